@@ -1,0 +1,37 @@
+#pragma once
+#include <filesystem>
+#include <optional>
+#include <string>
+
+namespace engine {
+
+// The two directories the game may touch: the read-only resources shipped with the game and the
+// player's writable documents. Every player-data write goes through writeAtomically so a crash
+// or a full disk never leaves half a file behind.
+class Files {
+public:
+    enum class Base { Documents, Resource };
+
+    Files(std::filesystem::path resourceDir, std::filesystem::path documentsDir);
+
+    const std::filesystem::path& resourceDir() const { return resources; }
+    const std::filesystem::path& documentsDir() const { return documents; }
+    std::filesystem::path dir(Base base) const { return base == Base::Resource ? resources : documents; }
+    std::filesystem::path resourcePath(const std::string& relative) const { return resources / relative; }
+    std::filesystem::path documentsPath(const std::string& relative) const { return documents / relative; }
+
+    // Desktop default: $XDG_DATA_HOME/fortlink, else ~/.local/share/fortlink.
+    static std::filesystem::path defaultDocumentsDir();
+    // Creates the documents directory when missing; false when it cannot be made.
+    bool ensureDocumentsDir() const;
+
+    static std::optional<std::string> readAll(const std::filesystem::path& file);
+    // Temporary file in the same folder, flushed to disk, then renamed over the target.
+    static bool writeAtomically(const std::filesystem::path& file, const std::string& content);
+
+private:
+    std::filesystem::path resources;
+    std::filesystem::path documents;
+};
+
+}  // namespace engine

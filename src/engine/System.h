@@ -1,0 +1,25 @@
+#pragma once
+#include <string>
+#include <vector>
+
+namespace engine {
+
+// Requests the game makes of its host: exit, open an address, keep the screen awake. The
+// backend's main loop reads exitRequested() after each frame.
+class System {
+public:
+    virtual ~System() = default;
+    void requestExit() { exitWanted = true; }
+    bool exitRequested() const { return exitWanted; }
+    virtual void openURL(const std::string& address) { opened.push_back(address); }
+    virtual void setIdleTimer(bool on) { idleTimer = on; }
+    bool idleTimerOn() const { return idleTimer; }
+    const std::vector<std::string>& openedAddresses() const { return opened; }
+
+private:
+    bool exitWanted = false;
+    bool idleTimer = true;
+    std::vector<std::string> opened;
+};
+
+}  // namespace engine
