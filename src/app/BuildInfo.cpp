@@ -1,0 +1,7 @@
+#include "app/BuildInfo.h"
+
+namespace app {
+
+std::string buildVersion() { return FORTLINK_VERSION; }
+
+}  // namespace app
