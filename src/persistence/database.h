@@ -15,8 +15,8 @@ namespace persistence {
 
 // The ranking row of the table `winner`.
 struct Winner {
-    int level = 1;
-    int point = 200;
+    int level = 0;
+    int point = 0;
 };
 
 // One row of `gameMessageTable` as getInfo hands it out.
