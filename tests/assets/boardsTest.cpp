@@ -110,7 +110,7 @@ TEST_P(ShippedBoard, IsPlayableAndReadable) {
     EXPECT_TRUE(kind >= 1 && kind <= 8) << kind;
     // Clear of the portrait and score bars on top, on the board at the bottom and sides, and
     // away from the mercenaries button in the bottom-right corner.
-    EXPECT_TRUE(f.x >= 50 && f.x <= 910 && f.y >= 120 && f.y <= 600) << f.x << "," << f.y;
+    EXPECT_TRUE(f.x >= 50 && f.x <= 910 && f.y >= 130 && f.y <= 600) << f.x << "," << f.y;
     EXPECT_GE(std::hypot(f.x - 880, f.y - 580), 80);
     if (battle) {
       const json& born = f.raw.at("born");
@@ -173,8 +173,9 @@ TEST(ShippedBoards, SomeFortsAreWorthMore) {
   }
 }
 
-// The tutorial script selects fort 1, then attacks fort 2 from it, pointing at both from above
-// while its instruction box covers the bottom of the screen; then colours 1 and 2 play it out.
+// The tutorial script selects fort 1, then attacks fort 2 from it, pointing at both from above;
+// its instruction box covers the bottom of the screen for most of the match, so no fort sits
+// there; colours 1 and 2 then play it out.
 TEST(ShippedBoards, TutorialBoardOpensWithTheScriptedAttack) {
   const std::vector<Fort> forts = fortsOf(readDocument("battle.json").at("battle_1"));
   ASSERT_GE(forts.size(), 2u);
@@ -184,7 +185,7 @@ TEST(ShippedBoards, TutorialBoardOpensWithTheScriptedAttack) {
   EXPECT_GT(first.at("troops").get<int>(), 1);
   EXPECT_NE(second.at("nation").get<int>(), 1);
   EXPECT_NE(std::find(forts[0].road.begin(), forts[0].road.end(), 2), forts[0].road.end());
-  for (int i : {0, 1}) EXPECT_LT(forts[i].y, 480) << "fort " << i + 1 << " hidden by the instruction box";
+  for (const Fort& f : forts) EXPECT_LT(f.y, 480) << "fort hidden by the instruction box";
   std::set<int> nations;
   for (const Fort& f : forts) nations.insert(f.raw.at("born").at("nation").get<int>());
   EXPECT_EQ(nations, (std::set<int>{1, 2}));

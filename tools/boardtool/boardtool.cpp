@@ -1,6 +1,7 @@
 // Authoring aid for the shipped boards: lays out boards from a seeded description and checks
 // any board document against the rules a playable board must meet. The JSON in resources/dat
 // stays the source of truth; this tool only helps write and review it.
+#include <cairo.h>
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
@@ -24,7 +25,7 @@ namespace {
 
 // The playable field of the 960 x 640 design board: the top band holds the portrait and score
 // bars, the bottom-right corner the mercenaries button.
-constexpr double kMinX = 60, kMaxX = 900, kMinY = 125, kMaxY = 595;
+constexpr double kMinX = 60, kMaxX = 900, kMinY = 140, kMaxY = 595;
 constexpr double kButtonX = 880, kButtonY = 580, kButtonClear = 90;
 // Token touch circles have radius 46, so centres 92 apart never share a touch.
 constexpr double kMinDistance = 92;
@@ -214,10 +215,11 @@ struct Spec {
   double keep = 0.8;
   std::vector<std::array<double, 5>> rivers;
   std::vector<int> kinds{1, 2, 3, 4};
+  double maxY = kMaxY;  // a board may keep its bottom clear, as the tutorial does for its text box
 };
 
-bool placeForts(Board& b, int n, std::mt19937& rng) {
-  std::uniform_real_distribution<double> ux(kMinX, kMaxX), uy(kMinY, kMaxY);
+bool placeForts(Board& b, int n, double maxY, std::mt19937& rng) {
+  std::uniform_real_distribution<double> ux(kMinX, kMaxX), uy(kMinY, maxY);
   for (double spacing : {118.0, 112.0, 106.0, 100.0, 96.0, 92.0}) {
     b.at.clear();
     for (int tries = 0; tries < 40000 && (int)b.at.size() < n; ++tries) {
@@ -233,9 +235,9 @@ bool placeForts(Board& b, int n, std::mt19937& rng) {
   std::uniform_real_distribution<double> jitter(-5, 5);
   std::vector<Pt> lattice;
   int row = 0;
-  for (double y = kMinY; y <= kMaxY; y += 90, ++row)
+  for (double y = kMinY; y <= maxY; y += 90, ++row)
     for (double x = kMinX + (row % 2 ? 52 : 0); x <= kMaxX; x += 104) {
-      Pt p{std::round(std::clamp(x + jitter(rng), kMinX, kMaxX)), std::round(std::clamp(y + jitter(rng), kMinY, kMaxY))};
+      Pt p{std::round(std::clamp(x + jitter(rng), kMinX, kMaxX)), std::round(std::clamp(y + jitter(rng), kMinY, maxY))};
       if (inField(p) && std::all_of(lattice.begin(), lattice.end(), [&](Pt q) { return dist(p, q) >= kMinDistance; }))
         lattice.push_back(p);
     }
@@ -248,6 +250,44 @@ bool placeForts(Board& b, int n, std::mt19937& rng) {
 
 bool crossesRiver(Pt a, Pt c, const std::array<double, 5>& rv) {
   return segmentsCross(a, c, {rv[0], rv[1]}, {rv[2], rv[3]});
+}
+
+bool linkFits(const Board& b, int i, int j) {
+  for (int k = 0; k < (int)b.at.size(); ++k)
+    if (k != i && k != j && pointSegment(b.at[k], b.at[i], b.at[j]) < kLinkClearance) return false;
+  for (auto [g, h] : edges(b))
+    if (g != i && g != j && h != i && h != j && segmentsCross(b.at[i], b.at[j], b.at[g], b.at[h])) return false;
+  return true;
+}
+
+// The length cut on links can strand a far fort or a cluster; join them with the shortest link
+// that crosses nothing.
+void joinComponents(Board& b) {
+  int n = (int)b.at.size();
+  while (components(b) > 1) {
+    std::vector<int> group(n, -1);
+    for (int s = 0, g = 0; s < n; ++s) {
+      if (group[s] >= 0) continue;
+      std::vector<int> stack{s};
+      group[s] = g;
+      while (!stack.empty()) {
+        int v = stack.back(); stack.pop_back();
+        for (int w : b.road[v]) if (group[w] < 0) { group[w] = g; stack.push_back(w); }
+      }
+      ++g;
+    }
+    std::vector<std::pair<double, std::pair<int, int>>> pairs;
+    for (int i = 0; i < n; ++i)
+      for (int j = i + 1; j < n; ++j)
+        if (group[i] != group[j]) pairs.push_back({dist(b.at[i], b.at[j]), {i, j}});
+    std::sort(pairs.begin(), pairs.end());
+    bool joined = false;
+    for (auto& [d, pr] : pairs)
+      if (linkFits(b, pr.first, pr.second)) {
+        b.road[pr.first].insert(pr.second); b.road[pr.second].insert(pr.first); joined = true; break;
+      }
+    if (!joined) return;  // the check reports the board as split
+  }
 }
 
 // The tutorial points at fort 1 and then at fort 2, so they sit in the open upper middle, clear
@@ -274,7 +314,7 @@ void teachingStart(Board& b) {
 std::optional<json> generate(const Spec& spec) {
   std::mt19937 rng(spec.seed);
   Board b;
-  if (!placeForts(b, spec.forts, rng)) return std::nullopt;
+  if (!placeForts(b, spec.forts, spec.maxY, rng)) return std::nullopt;
   // Order forts left to right in bands so fort numbers read like the board (the computer walks
   // them in number order).
   std::sort(b.at.begin(), b.at.end(), [](Pt p, Pt q) {
@@ -295,6 +335,7 @@ std::optional<json> generate(const Spec& spec) {
         if (k != i && k != j && pointSegment(b.at[k], b.at[i], b.at[j]) < kLinkClearance) empty = false;
       if (empty && dist(b.at[i], b.at[j]) < 230) { b.road[i].insert(j); b.road[j].insert(i); }
     }
+  joinComponents(b);
   auto drop = [&](int i, int j) { b.road[i].erase(j); b.road[j].erase(i); };
   auto add = [&](int i, int j) { b.road[i].insert(j); b.road[j].insert(i); };
   // Rivers: keep only the shortest crossings as fords.
@@ -374,6 +415,7 @@ int generateAll(const std::string& descFile, const std::string& prefix) {
     s.text = d.value("text", "");
     s.keep = d.value("keep", 0.8);
     s.capitals = d.value("capitals", 1);
+    s.maxY = std::min(kMaxY, d.value("maxY", kMaxY));
     if (d.contains("kinds")) s.kinds = d["kinds"].get<std::vector<int>>();
     if (d.contains("rivers")) for (auto& r : d["rivers"]) s.rivers.push_back({r[0], r[1], r[2], r[3], r[4]});
     auto board = generate(s);
@@ -384,6 +426,65 @@ int generateAll(const std::string& descFile, const std::string& prefix) {
   return 0;
 }
 
+// ---------------------------------------------------------------- drawing
+
+// A review picture of one board: the HUD band shaded, links, forts sized by yield and tinted by
+// kind, each labelled with its number (and its starting owner on battle boards).
+int draw(const std::string& file, const std::string& key, const std::string& png) {
+  std::ifstream in(file);
+  json doc = json::parse(in);
+  if (!doc.contains(key)) { std::cerr << key << " not in " << file << "\n"; return 1; }
+  Report r;
+  bool battle = key.rfind("battle_", 0) == 0;
+  auto b = readBoard(key, doc[key], battle, r);
+  if (!b) { std::cerr << key << " cannot be read\n"; return 1; }
+  cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, 960, 640);
+  cairo_t* cr = cairo_create(surface);
+  cairo_set_source_rgb(cr, 0.86, 0.82, 0.72);
+  cairo_paint(cr);
+  cairo_set_source_rgb(cr, 0.6, 0.5, 0.45);
+  cairo_rectangle(cr, 0, 0, 960, kMinY - 25);
+  cairo_fill(cr);
+  cairo_arc(cr, kButtonX, kButtonY, 40, 0, 2 * M_PI);
+  cairo_fill(cr);
+  cairo_set_source_rgb(cr, 0.25, 0.2, 0.15);
+  cairo_set_line_width(cr, 4);
+  for (auto [i, j] : edges(*b)) {
+    cairo_move_to(cr, b->at[i].x, b->at[i].y);
+    cairo_line_to(cr, b->at[j].x, b->at[j].y);
+    cairo_stroke(cr);
+  }
+  static const double tint[9][3] = {{0, 0, 0}, {0.5, 0.7, 0.4}, {0.4, 0.6, 0.8}, {0.8, 0.7, 0.4}, {0.7, 0.7, 0.7},
+                                    {0.9, 0.5, 0.2}, {0.8, 0.3, 0.3}, {0.9, 0.85, 0.2}, {0.6, 0.3, 0.8}};
+  cairo_select_font_face(cr, "sans", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_BOLD);
+  cairo_set_font_size(cr, 15);
+  for (int i = 0; i < (int)b->at.size(); ++i) {
+    const json& f = doc[key]["fort_" + std::to_string(i + 1)];
+    int kind = std::clamp(f.value("nodeType", 1), 1, 8);
+    int yield = f["info"].value("yield", 1);
+    Pt p = b->at[i];
+    cairo_set_source_rgba(cr, 0, 0, 0, 0.25);
+    cairo_set_line_width(cr, 1);
+    cairo_new_path(cr);
+    cairo_arc(cr, p.x, p.y, kMinDistance / 2, 0, 2 * M_PI);
+    cairo_stroke(cr);
+    cairo_set_source_rgb(cr, tint[kind][0], tint[kind][1], tint[kind][2]);
+    cairo_new_path(cr);
+    cairo_arc(cr, p.x, p.y, 12 + 6 * yield, 0, 2 * M_PI);
+    cairo_fill(cr);
+    std::string label = std::to_string(i + 1);
+    if (battle && f.contains("born"))
+      label += " c" + std::to_string(f["born"].value("nation", 0)) + "x" + std::to_string(f["born"].value("troops", 0));
+    cairo_set_source_rgb(cr, 0, 0, 0);
+    cairo_move_to(cr, p.x - 10, p.y + 5);
+    cairo_show_text(cr, label.c_str());
+  }
+  cairo_destroy(cr);
+  cairo_status_t status = cairo_surface_write_to_png(surface, png.c_str());
+  cairo_surface_destroy(surface);
+  return status == CAIRO_STATUS_SUCCESS ? 0 : 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -391,7 +492,9 @@ int main(int argc, char** argv) {
   if (args.size() >= 2 && args[0] == "check") return check({args.begin() + 1, args.end()});
   if ((args.size() == 2 || args.size() == 3) && args[0] == "generate")
     return generateAll(args[1], args.size() == 3 ? args[2] : "");
+  if (args.size() == 4 && args[0] == "draw") return draw(args[1], args[2], args[3]);
   std::cerr << "usage: boardtool check FILE...\n"
+               "       boardtool draw FILE BOARD_KEY OUT.png\n"
                "       boardtool generate DESCRIPTION.json [KEY_PREFIX] > boards.json\n";
   return 2;
 }
