@@ -44,11 +44,12 @@ Audios::Audios(engine::Audio& audio, Audiobase& audiobase, const engine::Files& 
 }
 
 engine::Audio::Sound Audios::load(const std::string& name, bool stream) {
-    // The sounds ship as MP3; a build whose encoder made OGG files carries those instead.
+    // The sounds ship as MP3; a build whose encoder made OGG (or plain WAV) files carries those.
     auto path = files.resourcePath("audio/" + name + ".mp3");
-    if (!std::filesystem::exists(path)) {
-        auto ogg = files.resourcePath("audio/" + name + ".ogg");
-        if (std::filesystem::exists(ogg)) path = ogg;
+    for (const char* ext : {".ogg", ".wav"}) {
+        if (std::filesystem::exists(path)) break;
+        auto other = files.resourcePath("audio/" + name + ext);
+        if (std::filesystem::exists(other)) path = other;
     }
     return stream ? audio.loadStream(path.string()) : audio.loadSound(path.string());
 }

@@ -102,11 +102,14 @@ void Special::float_(engine::DisplayRef object, double dx, double dy, int period
 
 void Special::rotate(engine::DisplayRef object, double angle, int period, int count, std::function<void()> onEnd) {
     auto runOnce = [this, object, angle, period](std::function<void()> done) {
-        auto* o = object.get();
-        if (!o) return;
+        if (!object) return;
+        // Added to the rotation the run starts from, read when it starts, so that the spin
+        // stays steady even when the previous run's last step lands in the same frame.
         engine::TransitionProps turn;
-        turn.rotation = o->rotation + angle;
-        transitions.to(object, turn, timed(period, 0, std::move(done)));
+        turn.rotation = angle;
+        auto opts = timed(period, 0, std::move(done));
+        opts.delta = true;
+        transitions.to(object, turn, opts);
     };
     // Only the last further run reports the end; without a count there is no last run.
     runOnce({});
