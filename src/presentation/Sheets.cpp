@@ -15,10 +15,17 @@ std::pair<std::shared_ptr<const engine::ImageSheet>, int> Sheets::find(const std
     return {nullptr, 0};
 }
 
+bool Sheets::shouldReport(const std::string& name) {
+    // Without any frame table the missing tables were reported already; naming every frame
+    // after that says nothing new.
+    bool anyTable = !ui_newsheet.getSheet().frames.empty() || !app_ui.getSheet().frames.empty();
+    return anyTable && reported.insert(name).second;
+}
+
 engine::Ref<engine::Image> Sheets::newFrame(engine::Display& display, engine::Group& parent, const std::string& name) {
     auto [sheet, index] = find(name);
     if (!sheet) {
-        if (reported.insert(name).second) log.prt("[sheets]: no frame named '" + name + "'; it is drawn as nothing");
+        if (shouldReport(name)) log.prt("[sheets]: no frame named '" + name + "'; it is drawn as nothing");
         return display.newImage(parent, ui_image, 0);
     }
     return display.newImage(parent, sheet, index);
@@ -34,7 +41,7 @@ engine::Ref<engine::Sprite> Sheets::newAnimation(engine::Display& display, engin
     for (const auto& f : frames) {
         auto [s, index] = find(f);
         if (!s) {
-            if (reported.insert(f).second) log.prt("[sheets]: no frame named '" + f + "'; the animation skips it");
+            if (shouldReport(f)) log.prt("[sheets]: no frame named '" + f + "'; the animation skips it");
             continue;
         }
         sheet = s;

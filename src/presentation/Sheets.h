@@ -31,6 +31,7 @@ public:
                                              const std::vector<std::string>& frames, int timeMs, int loopCount);
 
 private:
+    bool shouldReport(const std::string& name);
     engine::Log& log;
     std::set<std::string> reported;
 };

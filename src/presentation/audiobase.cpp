@@ -1,7 +1,5 @@
 #include "presentation/audiobase.h"
 
-#include <sqlite3.h>
-
 #include <cmath>
 #include <cstdlib>
 
@@ -39,47 +37,30 @@ Audiobase::Audiobase(engine::Audio& audio, engine::AppEvents& events, const engi
     apply(type.sound);
 }
 
-Audiobase::~Audiobase() {
-    if (db) sqlite3_close(db);
-}
-
 void Audiobase::openDatabase(const std::filesystem::path& file) {
-    if (sqlite3_open(file.string().c_str(), &db) != SQLITE_OK) {
-        log.prt("[audiobase]: cannot open " + file.string() + ": " + (db ? sqlite3_errmsg(db) : "out of memory") +
-                "; levels are not kept this run");
-        if (db) sqlite3_close(db);
-        db = nullptr;
+    db = persistence::SqliteDb::openChecked(file, log, persistence::SqliteDb::utcStamp).db;
+    if (!db.isOpen()) {
+        log.prt("[audiobase]: cannot open " + file.string() + "; levels are not kept this run");
         return;
     }
-    sqlite3_exec(db, createBatch, nullptr, nullptr, nullptr);
+    db.exec(createBatch);
 }
 
 int Audiobase::readLevel(const std::string& kind) {
-    if (!db) return 10;
-    sqlite3_stmt* st = nullptr;
-    int level = 10;  // a kind without a row reads as full
-    if (sqlite3_prepare_v2(db, "SELECT value FROM audios WHERE name = ?", -1, &st, nullptr) == SQLITE_OK) {
-        sqlite3_bind_text(st, 1, kind.c_str(), -1, SQLITE_TRANSIENT);
-        if (sqlite3_step(st) == SQLITE_ROW && sqlite3_column_type(st, 0) != SQLITE_NULL) {
-            // A hand-edited or damaged value must not turn into a volume above full.
-            level = clampLevel(std::llround(sqlite3_column_double(st, 0)));
-        }
-    }
-    sqlite3_finalize(st);
-    return level;
+    auto st = db.prepare("SELECT value FROM audios WHERE name = ?");
+    st.bind(1, kind);
+    // A kind without a row reads as full; a hand-edited or damaged value must not turn into a
+    // volume above full.
+    if (!st.next() || st.isNull(0)) return 10;
+    return clampLevel(std::llround(st.columnDouble(0)));
 }
 
 void Audiobase::store(const std::string& kind) {
-    if (!db) return;
-    sqlite3_stmt* st = nullptr;
-    if (sqlite3_prepare_v2(db, "UPDATE audios SET value = ? WHERE name = ?", -1, &st, nullptr) == SQLITE_OK) {
-        // Stored as the text of the number, as the file has always held it.
-        std::string text = std::to_string(level(kind));
-        sqlite3_bind_text(st, 1, text.c_str(), -1, SQLITE_TRANSIENT);
-        sqlite3_bind_text(st, 2, kind.c_str(), -1, SQLITE_TRANSIENT);
-        if (sqlite3_step(st) != SQLITE_DONE) log.prt("[audiobase]: cannot store " + kind + ": " + sqlite3_errmsg(db));
-    }
-    sqlite3_finalize(st);
+    if (!db.isOpen()) return;
+    // Stored as the text of the number, as the file has always held it.
+    std::string text = std::to_string(level(kind));
+    if (!db.prepare("UPDATE audios SET value = ? WHERE name = ?").bind(1, text).bind(2, kind).run())
+        log.prt("[audiobase]: cannot store " + kind + ": " + db.errorMessage());
 }
 
 int* Audiobase::slot(const std::string& kind) {

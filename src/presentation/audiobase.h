@@ -6,8 +6,7 @@
 #include "engine/Audio.h"
 #include "engine/Files.h"
 #include "engine/Log.h"
-
-struct sqlite3;
+#include "persistence/SqliteDb.h"
 
 namespace presentation {
 
@@ -29,10 +28,11 @@ public:
     const std::string up = "up";
     const std::string down = "down";
 
-    // Reserves channels 1..5, installs the suspend/resume handler, opens (or creates) the
-    // database with its default rows, reads the levels and applies master, music and sound.
+    // Channels 1..5 are reserved by the audio layer. Installs the suspend/resume handler, opens
+    // (or creates) the database with its default rows, reads the levels and applies master, music
+    // and sound. A damaged file is kept aside under a dated name and a fresh one made.
     Audiobase(engine::Audio& audio, engine::AppEvents& events, const engine::Files& files, engine::Log& log);
-    ~Audiobase();
+    ~Audiobase() = default;
     Audiobase(const Audiobase&) = delete;
     Audiobase& operator=(const Audiobase&) = delete;
 
@@ -57,7 +57,7 @@ private:
 
     engine::Audio& audio;
     engine::Log& log;
-    sqlite3* db = nullptr;
+    persistence::SqliteDb db;
     // The suspend/resume listener checks this token, so the audio settings may be destroyed
     // before or after the application events they listen to.
     std::shared_ptr<bool> alive = std::make_shared<bool>(true);

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <fstream>
+
 #include "AudioFixture.h"
 
 namespace {
@@ -105,6 +107,18 @@ TEST_F(AudiobaseTest, ADamagedLevelIsReadWithinRangeAndAMissingRowAsTen) {
     auto a = open();
     EXPECT_EQ(a->level("music"), 10);
     EXPECT_EQ(a->level("sound"), 10);
+}
+
+TEST_F(AudiobaseTest, AFileThatIsNoDatabaseIsKeptAsideAndLevelsWorkAgain) {
+    std::filesystem::create_directories(dbFile.parent_path());
+    { std::ofstream(dbFile) << "this is not a database, just some words that fill a page"; }
+    auto a = open();
+    a->off("music");
+    EXPECT_EQ(storedValue(dbFile, "music"), "-10");
+    int kept = 0;
+    for (const auto& e : std::filesystem::directory_iterator(dbFile.parent_path()))
+        if (e.path().filename().string().rfind("audiobase.damaged-", 0) == 0) ++kept;
+    EXPECT_EQ(kept, 1);
 }
 
 TEST_F(AudiobaseTest, SuspendPausesAllAudioAndResumeResumesIt) {
