@@ -20,6 +20,7 @@ RulesProfile RulesProfile::tutorial() {
     p.holdFactorDrawnOnce = true;
     p.hardTerms = false;
     p.continuationExtraMs = 400;
+    p.mercenariesOnOwnTurnOnly = false;
     p.endCheck = EndCheck::Tutorial;
     p.winDelayMs = 0;
     return p;

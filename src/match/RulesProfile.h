@@ -36,6 +36,9 @@ struct RulesProfile {
     bool hardTerms = true;                   // hard difficulty's hold factor and attack scale
     int continuationExtraMs = 600;           // after battleTime, before the computer goes on
 
+    // The mercenaries
+    bool mercenariesOnOwnTurnOnly = true;    // false: the tutorial's bonus also comes during the computer's turn
+
     // End of match
     EndCheck endCheck = EndCheck::FreeMatch;
     int winDelayMs = 2000;

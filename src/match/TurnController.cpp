@@ -78,7 +78,8 @@ bool TurnController::endTurn() {
 }
 
 bool TurnController::useMercenaries() {
-    if (!s.humanTurn || s.matchOver || s.currentColour != 1 || !s.mercenaryReady || s.isMultiplayer) return false;
+    if (s.matchOver || !s.mercenaryReady || s.isMultiplayer) return false;
+    if (profile.mercenariesOnOwnTurnOnly && (!s.humanTurn || s.currentColour != 1)) return false;
     s.reserve[1] += 10;
     s.mercenaryReady = false;
     for (MatchListener* l : listeners) l->mercenariesUsed();
