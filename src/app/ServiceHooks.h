@@ -25,6 +25,8 @@ public:
     void gameNetworkInit();
     // The menu's leaderboard button: `show` with "leaderboards".
     void gameNetworkShow(const std::string& what);
+    // The ranking's posts: `request` with "setHighScore", a leaderboard identifier and the value.
+    void gameNetworkSetHighScore(const std::string& leaderboard, int value);
 
 private:
     AppContext& app;

@@ -6,6 +6,9 @@
 #include "screens/SceneLoading.h"
 #include "screens/SceneMenu.h"
 #include "screens/SceneOptions.h"
+#include "screens/SceneEncounters.h"
+#include "screens/SceneMap.h"
+#include "screens/SceneloadingGame.h"
 
 namespace screens {
 
@@ -22,6 +25,11 @@ void registerScenes(app::AppContext& app) {
     add<SceneMenu>(app, "SceneMenu");
     add<SceneLoading>(app, "SceneLoading");
     add<SceneOptions>(app, "SceneOptions");
+    add<SceneEncounters>(app, "SceneEncounters");
+    add<SceneloadingGame>(app, "SceneloadingGame");
+    // The chooser's page outlives every visit to it, for as long as the program runs.
+    auto page = std::make_shared<RememberedPage>();
+    app.rt.scenes.registerScene("SceneMap", [&app, page] { return std::make_unique<SceneMap>(app, *page); });
 }
 
 }  // namespace screens

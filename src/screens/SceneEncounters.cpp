@@ -1,0 +1,194 @@
+#include "screens/SceneEncounters.h"
+
+#include "app/AppContext.h"
+#include "screens/Scenes.h"
+
+namespace screens {
+
+namespace {
+
+const char* const difficultyFrames[] = {"btn_easy", "btn_normal", "btn_hard"};
+
+}  // namespace
+
+void SceneEncounters::create(const engine::SceneParams& params) {
+    if (params.is_object() && params.contains("map") && params["map"].is_number_integer())
+        map = params["map"].get<int>();
+    table = EncounterSlots{};
+    auto& d = app.rt.display;
+    double cx = app._W / 2.0, cy = app._H / 2.0;
+    auto bg = d.newImage(view(), "image/background.png");
+    bg->x = cx;
+    bg->y = cy;
+    auto panel = d.newImage(view(), "image/enemies_bg.png");
+    panel->x = cx;
+    panel->y = cy;
+
+    // Left half: the map, the difficulty and start; right half: the slots; the hints between.
+    auto picture = d.newImage(view(), "map/bg_" + std::to_string(map) + ".png");
+    picture->xScale = picture->yScale = 0.26;
+    picture->x = cx - 200;
+    picture->y = cy - 140;
+    picture->name = "mapPicture";
+    makeDifficulty(cx - 200, cy + 10);
+    makeRows(cx + 190, cy - 2 * rowSpacing);
+    makeHints(cx - 200, cy - 140 + 105);
+    makeStartAndBack(cx - 200, cy + 150);
+}
+
+void SceneEncounters::makeDifficulty(double cx, double y) {
+    for (int i = 0; i < 3; ++i) {
+        presentation::ButtonOptions o;
+        // Unselected look as child 1, selected as child 2.
+        o.defaultSrc = app.frame(view(), std::string(difficultyFrames[i]) + "_1");
+        o.overSrc = app.frame(view(), difficultyFrames[i]);
+        o.x = cx + 110.0 * (i - 1);
+        o.y = y;
+        difficulty[static_cast<size_t>(i)] = app.ui->newImage(view(), std::move(o));
+        difficulty[static_cast<size_t>(i)]->name = difficultyFrames[i];
+    }
+    minusScore = app.frame(view(), "-score");
+    minusScore->x = cx - 110;
+    minusScore->y = y + 48;
+    plusScore = app.frame(view(), "+score");
+    plusScore->x = cx + 110;
+    plusScore->y = y + 48;
+    selectDifficulty(difficultyShown(app.database->getappHelp("ishard")));
+}
+
+void SceneEncounters::makeRows(double x, double top) {
+    auto& d = app.rt.display;
+    for (int slot = 1; slot <= EncounterSlots::count; ++slot) {
+        double y = top + rowSpacing * (slot - 1);
+        rowPicture[static_cast<size_t>(slot - 1)] = d.newGroup(view());
+        rowPicture[static_cast<size_t>(slot - 1)]->x = x;
+        rowPicture[static_cast<size_t>(slot - 1)]->y = y;
+        showSlot(slot);
+        auto arrow = [&](const std::string& side, double ax, bool forward) {
+            presentation::ButtonOptions o;
+            o.defaultSrc = "image/enemies_" + side + ".png";
+            o.overSrc = "image/enemies_" + side + "_1.png";
+            o.x = ax;
+            o.y = y;
+            o.onRelease = [this, slot, forward](const presentation::ButtonEvent&) {
+                app.music->ui_correct();
+                if (forward) table.stepForward(slot);
+                else table.stepBack(slot);
+                showSlot(slot);
+                showHints();
+            };
+            auto b = app.ui->newButton(view(), std::move(o));
+            b->name = "slot" + std::to_string(slot) + "_" + side;
+        };
+        arrow("left", x - 150, false);
+        arrow("right", x + 150, true);
+    }
+}
+
+void SceneEncounters::makeHints(double x, double y) {
+    auto& d = app.rt.display;
+    hints = d.newGroup(view());
+    hints->x = x;
+    hints->y = y;
+    hints->name = "enemies_help";
+    app.frame(*hints, "enemies_help");
+    int winnerNum = app.database->getappHelp("winnerNum").value_or(0);
+    int helpNum = app.database->getappHelp("helpNum").value_or(0);
+    auto toGo = d.newText(*hints, {std::to_string(10 - winnerNum), app.front, 24 + app.frontSize, std::nullopt});
+    toGo->x = -40 + app.frontX;
+    toGo->y = 4 + app.frontY;
+    toGo->name = "winsToGo";
+    auto held = d.newText(*hints, {std::to_string(helpNum), app.front, 36 + app.frontSize, std::nullopt});
+    held->x = 50 + app.frontX;
+    held->y = app.frontY;
+    held->name = "hintsHeld";
+    showHints();
+}
+
+void SceneEncounters::makeStartAndBack(double startX, double startY) {
+    presentation::ButtonOptions s;
+    s.defaultSrc = app.frame(view(), "enemies_start");
+    s.overSrc = app.frame(view(), "enemies_start_1");
+    s.x = startX;
+    s.y = startY;
+    s.onRelease = [this](const presentation::ButtonEvent&) { start(); };
+    app.ui->newButton(view(), std::move(s))->name = "enemies_start";
+
+    presentation::ButtonOptions b;
+    b.defaultSrc = app.frame(view(), "enemies_back");
+    b.overSrc = app.frame(view(), "enemies_back_1");
+    b.referencePoint = engine::ReferencePoint::TopLeft;
+    b.x = 0;
+    b.y = 0;
+    b.onRelease = [this](const presentation::ButtonEvent&) {
+        app.music->ui_correct();
+        app.s->gotoSceneMap();
+    };
+    auto back = app.ui->newButton(view(), std::move(b));
+    back->xScale = back->yScale = 0.8;
+    back->name = "enemies_back";
+}
+
+void SceneEncounters::selectDifficulty(int ishard) {
+    for (int i = 0; i < 3; ++i)
+        if (auto* item = difficulty[static_cast<size_t>(i)].get()) {
+            if (auto* off = item->child(1)) off->isVisible = i != ishard;
+            if (auto* on = item->child(2)) on->isVisible = i == ishard;
+        }
+    if (auto* m = minusScore.get()) m->isVisible = ishard == 0;
+    if (auto* p = plusScore.get()) p->isVisible = ishard == 2;
+}
+
+void SceneEncounters::showSlot(int slot) {
+    auto* row = rowPicture[static_cast<size_t>(slot - 1)].get();
+    if (!row) return;
+    row->removeAll();
+    std::string frame = std::string("enemies_") + match::slotKindText(table.kind(slot));
+    app.frame(*row, frame);
+    row->name = "slot" + std::to_string(slot) + "=" + match::slotKindText(table.kind(slot));
+}
+
+void SceneEncounters::showHints() {
+    if (auto* h = hints.get()) h->isVisible = !table.anyPlayer();
+}
+
+void SceneEncounters::start() {
+    if (!table.canStart()) {
+        app.music->ui_incorrect();
+        return;
+    }
+    app.music->ui_correct();
+    app.s->gotoSceneGame({map, table.playerTable(), "false"});
+}
+
+void SceneEncounters::enter(const engine::SceneParams&) {
+    const std::string& from = app.rt.scenes.previousName();
+    if (!from.empty() && from != name()) app.rt.scenes.removeScene(from);
+    for (int i = 0; i < 3; ++i) {
+        auto* item = difficulty[static_cast<size_t>(i)].get();
+        if (!item) continue;
+        difficultyListeners[static_cast<size_t>(i)] = item->addTouchListener([this, i](const engine::TouchEvent& e) {
+            if (e.phase == engine::TouchPhase::Ended) {
+                app.music->ui_correct();
+                selectDifficulty(i);
+                app.database->updataappHelp("ishard", i);
+            }
+            return true;
+        });
+    }
+}
+
+void SceneEncounters::exit() {
+    for (int i = 0; i < 3; ++i) {
+        if (auto* item = difficulty[static_cast<size_t>(i)].get())
+            item->removeTouchListener(difficultyListeners[static_cast<size_t>(i)]);
+        difficultyListeners[static_cast<size_t>(i)] = 0;
+    }
+}
+
+void SceneEncounters::dump(nlohmann::json& out) const {
+    out["encounters"] = {{"map", map}, {"players", table.playerTable()},
+                         {"hintsShown", hints.get() ? hints->isVisible : false}};
+}
+
+}  // namespace screens

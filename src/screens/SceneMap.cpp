@@ -1,0 +1,292 @@
+#include "screens/SceneMap.h"
+
+#include "app/AppContext.h"
+#include "screens/Scenes.h"
+
+namespace screens {
+
+namespace {
+
+constexpr double dotSpacing = 34;
+constexpr double dotY = 28;
+constexpr double arrowY = 184;
+constexpr double arrowDrift = 40;
+constexpr int arrowPeriodMs = 800;
+constexpr int previewPopMs = 100;
+
+}  // namespace
+
+void SceneMap::create(const engine::SceneParams&) {
+    auto& d = app.rt.display;
+    auto bg = d.newImage(view(), "image/background.png");
+    bg->x = app._W / 2.0;
+    bg->y = app._H / 2.0;
+    currentPage = 1;
+    chosen = 0;
+    makeStrip();
+    makeButtons(app.database->getappHelp("isHelp").value_or(0));
+    makeDots();
+    makeArrows();
+    makeNextAndBack();
+    showPageMarks();
+}
+
+void SceneMap::makeStrip() {
+    auto& d = app.rt.display;
+    strip = d.newGroup(view());
+    strip->x = stripX(1, app._W);
+    // The whole strip takes touches, so a swipe may start anywhere on the pages.
+    auto area = d.newRect(*strip, 0, 0, app._W * pageCount, app._H);
+    area->isVisible = false;
+    area->isHitTestable = true;
+    for (int i = 1; i <= pageCount; ++i) {
+        auto pic = d.newImage(*strip, "map/mapselect_" + std::to_string(i) + ".png");
+        pic->x = (2.0 * i - 1) / 2.0 * app._W;
+        pic->y = app._H / 2.0;
+    }
+    strip->addTouchListener([this](const engine::TouchEvent& e) { return onStripTouch(e); });
+}
+
+void SceneMap::makeButtons(int isHelp) {
+    for (const MapButtonSpot& spot : mapButtons) {
+        if (!buttonOffered(spot.button, isHelp)) continue;
+        std::string frame = spot.button == tutorialButton ? "mapselect_icon1" : "mapselect_icon";
+        presentation::ButtonOptions o;
+        o.defaultSrc = app.frame(*strip, frame);
+        o.overSrc = app.frame(*strip, frame + "_1");
+        o.x = spotX(spot, app._W);
+        o.y = spotY(spot, app._H);
+        o.id = spot.button;
+        o.onRelease = [this, spot](const presentation::ButtonEvent&) { choose(spot); };
+        // A touch that starts on a button and moves is a swipe: the move is handed on.
+        o.onMove = [this](const presentation::ButtonEvent& e) { dragMoved(e.x); };
+        auto b = app.ui->newButton(*strip, std::move(o));
+        b->name = "map_" + std::to_string(spot.map);
+        buttons.emplace_back(spot, b);
+    }
+}
+
+void SceneMap::makeDots() {
+    for (int i = 0; i < pageCount; ++i) {
+        presentation::ButtonOptions o;
+        o.defaultSrc = app.frame(view(), "point_select");
+        o.overSrc = app.frame(view(), "point_empty");
+        o.x = app._W / 2.0 + dotSpacing * (i - 1);
+        o.y = dotY;
+        dots[static_cast<size_t>(i)] = app.ui->newImage(view(), std::move(o));
+        dots[static_cast<size_t>(i)]->name = "dot_" + std::to_string(i + 1);
+    }
+}
+
+void SceneMap::makeArrows() {
+    leftArrow = app.frame(view(), "left");
+    leftArrow->x = app._W * 106.0 / 960.0;
+    leftArrow->y = arrowY;
+    leftArrow->name = "left";
+    rightArrow = app.frame(view(), "right");
+    rightArrow->x = app._W * 878.0 / 960.0;
+    rightArrow->y = arrowY;
+    rightArrow->name = "right";
+    app.special->float_(leftArrow, -arrowDrift, 0, arrowPeriodMs, 0);
+    app.special->float_(rightArrow, arrowDrift, 0, arrowPeriodMs, 0);
+}
+
+void SceneMap::makeNextAndBack() {
+    presentation::ButtonOptions n;
+    n.defaultSrc = app.frame(view(), "btn_next");
+    n.overSrc = app.frame(view(), "btn_next_1");
+    n.x = app._W / 2.0;
+    n.y = app._H - 56.0;
+    n.onRelease = [this](const presentation::ButtonEvent&) {
+        if (chosen == 0) {
+            app.music->ui_incorrect();
+            return;
+        }
+        app.music->ui_correct();
+        start();
+    };
+    next = app.ui->newButton(view(), std::move(n));
+    next->name = "btn_next";
+    next->isVisible = false;
+
+    presentation::ButtonOptions b;
+    b.defaultSrc = app.frame(view(), "enemies_back");
+    b.overSrc = app.frame(view(), "enemies_back_1");
+    b.referencePoint = engine::ReferencePoint::TopLeft;
+    b.x = 0;
+    b.y = 0;
+    b.onRelease = [this](const presentation::ButtonEvent&) {
+        app.music->ui_correct();
+        app.s->gotoSceneMenu();
+    };
+    auto back = app.ui->newButton(view(), std::move(b));
+    back->xScale = back->yScale = 0.8;
+    back->name = "enemies_back";
+}
+
+// ---- Choosing ----
+
+void SceneMap::choose(const MapButtonSpot& spot) {
+    app.music->ui_correct();
+    chosen = spot.map;
+    if (preview && previewButton == spot.button) {
+        start();
+        return;
+    }
+    removePreview();
+    showPreview(spot);
+    if (auto* n = next.get()) n->isVisible = true;
+}
+
+void SceneMap::showPreview(const MapButtonSpot& spot) {
+    auto pic = app.rt.display.newImage(*strip, "map/map_" + std::to_string(spot.map) + ".png");
+    pic->x = spotX(spot, app._W);
+    pic->y = spotY(spot, app._H);
+    pic->xScale = pic->yScale = 0.1;
+    pic->name = "preview";
+    preview = pic;
+    previewButton = spot.button;
+    // The preview takes its touches itself so no button beneath it sees them; a move is still a
+    // swipe (which removes the preview), and a release without one starts the map.
+    pic->addTouchListener([this](const engine::TouchEvent& e) {
+        switch (e.phase) {
+        case engine::TouchPhase::Began: dragBegan(e.x); break;
+        case engine::TouchPhase::Moved: dragMoved(e.x); break;
+        case engine::TouchPhase::Ended:
+            touchStartX.reset();
+            start();
+            break;
+        case engine::TouchPhase::Cancelled: dragEnded(e.x, true); break;
+        }
+        return true;
+    });
+    engine::TransitionProps pop;
+    pop.xScale = pop.yScale = 1.1;
+    engine::TransitionOptions t;
+    t.time = previewPopMs;
+    t.onComplete = [this, ref = preview]() { app.special->shake(ref, 0.6, 0.6, 1, 1, 100, 1); };
+    app.rt.managedTransitions.to(preview, pop, t);
+}
+
+void SceneMap::removePreview() {
+    if (auto* p = preview.get()) p->removeSelf();
+    preview.reset();
+    previewButton = 0;
+}
+
+void SceneMap::start() {
+    int map = chosen;
+    removePreview();
+    if (map == tutorialMap) app.s->gotoSceneHelp(tutorialMap);
+    else app.s->gotoSceneEncounters(map);
+}
+
+// ---- Dragging ----
+
+bool SceneMap::onStripTouch(const engine::TouchEvent& e) {
+    switch (e.phase) {
+    case engine::TouchPhase::Began: dragBegan(e.x); break;
+    case engine::TouchPhase::Moved: dragMoved(e.x); break;
+    case engine::TouchPhase::Ended: dragEnded(e.x, false); break;
+    case engine::TouchPhase::Cancelled: dragEnded(e.x, true); break;
+    }
+    return true;
+}
+
+void SceneMap::dragBegan(double x) {
+    touchStartX = x;
+    lastX = x;
+}
+
+void SceneMap::dragMoved(double x) {
+    if (!touchStartX) return;
+    if (x == lastX) return;
+    buttonsReact(false);
+    if (preview) {
+        removePreview();
+        chosen = 0;
+        if (auto* n = next.get()) n->isVisible = false;
+    }
+    cancelSlides();
+    if (auto* s = strip.get()) s->x += x - lastX;
+    lastX = x;
+}
+
+void SceneMap::dragEnded(double x, bool cancelled) {
+    if (!touchStartX) return;
+    buttonsReact(true);
+    double distance = x - *touchStartX;
+    touchStartX.reset();
+    int to = pageAfterSwipe(currentPage, distance, cancelled);
+    if (to != currentPage) goToPage(to);
+    else slideTo(currentPage);
+    showPageMarks();
+}
+
+void SceneMap::buttonsReact(bool on) {
+    if (buttonsDetached == !on) return;
+    buttonsDetached = !on;
+    for (auto& [spot, ref] : buttons)
+        if (auto* b = ref.get()) {
+            if (on) app.ui->addButtonEventListener(*b);
+            else app.ui->removeButtonEventListener(*b);
+        }
+}
+
+void SceneMap::goToPage(int page) {
+    currentPage = page;
+    remembered.page = page;
+    slideTo(page);
+}
+
+void SceneMap::slideTo(int page) {
+    cancelSlides();
+    engine::TransitionProps p;
+    p.x = stripX(page, app._W);
+    engine::TransitionOptions t;
+    t.time = pageSlideMs;
+    t.easing = engine::easing::outExpo;
+    slides.push_back(app.rt.managedTransitions.to(strip, p, t));
+}
+
+void SceneMap::cancelSlides() {
+    for (auto h : slides) app.rt.managedTransitions.cancel(h);
+    slides.clear();
+}
+
+void SceneMap::showPageMarks() {
+    for (int i = 0; i < pageCount; ++i)
+        if (auto* dot = dots[static_cast<size_t>(i)].get())
+            if (auto* mark = dot->child(2)) mark->isVisible = i + 1 == currentPage;
+    ArrowsShown a = arrowsFor(currentPage);
+    if (auto* l = leftArrow.get()) l->isVisible = a.left;
+    if (auto* r = rightArrow.get()) r->isVisible = a.right;
+}
+
+// ---- Lifecycle ----
+
+void SceneMap::enter(const engine::SceneParams&) {
+    const std::string& from = app.rt.scenes.previousName();
+    if (!from.empty() && from != name()) app.rt.scenes.removeScene(from);
+    // Back to the page last shown, one page at a time like a swipe.
+    int target = remembered.page;
+    if (target > currentPage) {
+        app.rt.managedTimers.performWithDelay(
+            pageAdvanceMs,
+            [this, target](int) {
+                if (currentPage >= target) return;
+                goToPage(currentPage + 1);
+                showPageMarks();
+            },
+            target - currentPage, strip);
+    }
+}
+
+void SceneMap::exit() { app.special->clear(); }
+
+void SceneMap::dump(nlohmann::json& out) const {
+    out["mapChooser"] = {{"page", currentPage}, {"chosen", chosen}, {"remembered", remembered.page},
+                         {"preview", previewButton}};
+}
+
+}  // namespace screens

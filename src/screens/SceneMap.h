@@ -1,0 +1,73 @@
+#pragma once
+#include <array>
+#include <optional>
+#include <vector>
+
+#include "engine/SceneManager.h"
+#include "engine/Transitions.h"
+#include "presentation/ui.h"
+#include "screens/MapChooser.h"
+
+namespace app {
+struct AppContext;
+}
+
+namespace screens {
+
+// The map chooser: three swipeable pages of world pictures on one strip, the map buttons on
+// them, a preview of the chosen map, page dots, arrows, the next button and back. The page it
+// last showed is remembered for the run of the program (RememberedPage, owned by whoever
+// registers the scene) and walked back to, one page every 100 ms, when it is built again.
+class SceneMap : public engine::Scene {
+public:
+    SceneMap(app::AppContext& app, RememberedPage& remembered) : app(app), remembered(remembered) {}
+
+    void create(const engine::SceneParams& params) override;
+    void enter(const engine::SceneParams& params) override;
+    void exit() override;
+    void dump(nlohmann::json& out) const override;
+
+    int page() const { return currentPage; }
+    int chosenMap() const { return chosen; }
+
+private:
+    void makeStrip();
+    void makeButtons(int isHelp);
+    void makeDots();
+    void makeArrows();
+    void makeNextAndBack();
+
+    void choose(const MapButtonSpot& spot);
+    void showPreview(const MapButtonSpot& spot);
+    void removePreview();
+    void start();
+
+    bool onStripTouch(const engine::TouchEvent& event);
+    void dragBegan(double x);
+    void dragMoved(double x);
+    void dragEnded(double x, bool cancelled);
+    void buttonsReact(bool on);
+
+    void goToPage(int page);
+    void slideTo(int page);
+    void cancelSlides();
+    void showPageMarks();
+
+    app::AppContext& app;
+    RememberedPage& remembered;
+    engine::Ref<engine::Group> strip;
+    std::vector<std::pair<MapButtonSpot, engine::Ref<presentation::Button>>> buttons;
+    std::array<engine::Ref<presentation::Button>, pageCount> dots;
+    engine::Ref<engine::Image> leftArrow, rightArrow;
+    engine::Ref<presentation::Button> next;
+    engine::DisplayRef preview;
+    int previewButton = 0;
+    int currentPage = 1;
+    int chosen = 0;
+    std::vector<engine::TransitionHandle> slides;
+    std::optional<double> touchStartX;
+    double lastX = 0;
+    bool buttonsDetached = false;
+};
+
+}  // namespace screens

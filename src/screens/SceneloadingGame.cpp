@@ -1,0 +1,95 @@
+#include "screens/SceneloadingGame.h"
+
+#include "app/AppContext.h"
+#include "presentation/TextBox.h"
+#include "screens/Ranking.h"
+#include "screens/ResumeOffer.h"
+#include "screens/Scenes.h"
+
+namespace screens {
+
+namespace {
+
+constexpr double panelScale = 0.7;
+constexpr double buttonScale = 0.75;
+
+Ranking rankingOf(app::AppContext& app) {
+    return Ranking(*app.database, [&app](const std::string& board, int value) {
+        app.hooks.gameNetworkSetHighScore(board, value);
+    });
+}
+
+}  // namespace
+
+void SceneloadingGame::create(const engine::SceneParams&) {
+    multiplayer = savedMatchIsMultiplayer(*app.database);
+    // The deduction is worked out now, from the window as it stands, so it is what a retreat
+    // then applies.
+    message = resumeMessage(multiplayer, multiplayer ? 0 : rankingOf(app).loseFen());
+
+    auto& d = app.rt.display;
+    double cx = app._W / 2.0, cy = app._H / 2.0;
+    auto panel = app.frame(view(), "help_arms_bg");
+    panel->x = cx;
+    panel->y = cy;
+    panel->xScale = panel->yScale = panelScale;
+    double pw = panel->width * panelScale, ph = panel->height * panelScale;
+    if (pw <= 0 || ph <= 0) pw = 640, ph = 440;  // no art: lay out as if the panel were there
+
+    auto title = app.frame(view(), "save_top");
+    title->setReferencePoint(engine::ReferencePoint::TopLeft);
+    title->x = cx - pw / 2 + 24;
+    title->y = cy - ph / 2 + 16;
+
+    presentation::TextBoxOptions box;
+    box.text = message;
+    box.font = app.front;
+    box.size = 30 + app.frontSize;
+    box.width = 360;
+    box.height = multiplayer ? 180 : 200;
+    auto text = presentation::newTextBox(d, view(), box);
+    text->x = cx + app.frontX;
+    text->y = cy - 10 + app.frontY;
+    text->name = "message";
+
+    presentation::ButtonOptions r;
+    r.defaultSrc = app.frame(view(), "btn_resume");
+    r.overSrc = app.frame(view(), "btn_resume_1");
+    r.x = cx - pw / 4;
+    r.y = cy + ph / 2 - 50;
+    r.onRelease = [this](const presentation::ButtonEvent&) { resume(); };
+    auto resumeButton = app.ui->newButton(view(), std::move(r));
+    resumeButton->xScale = resumeButton->yScale = buttonScale;
+    resumeButton->name = "btn_resume";
+
+    presentation::ButtonOptions g;
+    g.defaultSrc = app.frame(view(), "btn_restart");
+    // Giving up a ranked match shows no pressed look.
+    g.overSrc = app.frame(view(), multiplayer ? "btn_restart_1" : "btn_restart");
+    g.x = cx + pw / 4;
+    g.y = cy + ph / 2 - 50;
+    g.onRelease = [this](const presentation::ButtonEvent&) { giveUp(); };
+    auto retreatButton = app.ui->newButton(view(), std::move(g));
+    retreatButton->xScale = retreatButton->yScale = buttonScale;
+    retreatButton->name = "btn_restart";
+}
+
+void SceneloadingGame::resume() {
+    app.music->ui_correct();
+    app.s->SAVE_NUMBER = 1;
+    GameArgs args;
+    args.mode = "load";
+    app.s->gotoSceneGame(args);
+}
+
+void SceneloadingGame::giveUp() {
+    app.music->ui_correct();
+    Ranking ranking = rankingOf(app);
+    retreat(multiplayer, ranking, *app.s);
+}
+
+void SceneloadingGame::dump(nlohmann::json& out) const {
+    out["resumePrompt"] = {{"message", message}, {"isMultiplayer", multiplayer}};
+}
+
+}  // namespace screens

@@ -1,0 +1,29 @@
+#pragma once
+#include "engine/SceneManager.h"
+
+namespace app {
+struct AppContext;
+}
+
+namespace screens {
+
+// The resume prompt: the modal overlay the menu shows instead of the map chooser while a match
+// is saved unfinished. Resume rebuilds the saved match; retreat gives it up (a ranked loss for a
+// single-human match, whose cost the message names) and leaves the player on the menu.
+class SceneloadingGame : public engine::Scene {
+public:
+    explicit SceneloadingGame(app::AppContext& app) : app(app) {}
+
+    void create(const engine::SceneParams& params) override;
+    void dump(nlohmann::json& out) const override;
+
+private:
+    void resume();
+    void giveUp();
+
+    app::AppContext& app;
+    bool multiplayer = false;
+    std::string message;
+};
+
+}  // namespace screens

@@ -1,0 +1,143 @@
+#include "screens/SceneMap.h"
+
+#include <gtest/gtest.h>
+
+#include "FlowWorld.h"
+#include "app/AppContext.h"
+#include "presentation/ui.h"
+
+namespace {
+
+using flowworld::FlowWorld;
+using gameworld::GameWorld;
+
+struct Chooser {
+    FlowWorld world;
+    void open(int isHelp) {
+        world.start([](engine::Runtime& rt) { GameWorld::standIn(rt, "SceneHelp"); });
+        world.app->database->updataappHelp("isHelp", isHelp);
+        world.run(600);
+        world.app->s->gotoSceneMap();
+        world.rt->settle();
+        world.run(600);
+        ASSERT_EQ(world.rt->scenes.currentName(), "SceneMap");
+    }
+    nlohmann::json chooser() { return world.sceneDump("mapChooser"); }
+    engine::DisplayObject* button(int map) { return world.named("map_" + std::to_string(map)); }
+    bool shown(const std::string& name) {
+        auto* o = world.named(name);
+        return o && o->isShownOnStage();
+    }
+};
+
+struct SceneMapTest : ::testing::Test, Chooser {};
+
+TEST_F(SceneMapTest, BeforeTheFirstResultOnlyTheTutorialIsOfferedAndItOpensTheTutorial) {
+    open(0);
+    EXPECT_NE(button(5), nullptr);
+    for (const auto& spot : screens::mapButtons)
+        if (spot.button != screens::tutorialButton) EXPECT_EQ(button(spot.map), nullptr) << spot.map;
+    EXPECT_FALSE(shown("btn_next"));
+    world.tapOn("map_5");
+    EXPECT_TRUE(shown("preview"));
+    EXPECT_TRUE(shown("btn_next"));
+    world.tapOn("map_5");  // the same button again starts
+    world.run(100);
+    EXPECT_EQ(world.rt->scenes.currentName(), "SceneHelp");
+}
+
+TEST_F(SceneMapTest, ASwipeMustGoFurtherThanFortyUnitsToTurnThePage) {
+    struct Case {
+        int startPage;
+        double distance;
+        int page;
+    };
+    const Case cases[] = {
+        {1, -40, 1}, {1, -41, 2}, {2, 40, 2}, {2, 41, 1}, {1, 200, 1}, {3, -200, 3}, {2, -41, 3},
+    };
+    for (const Case& c : cases) {
+        Chooser fresh;
+        fresh.open(1);
+        for (int p = 1; p < c.startPage; ++p) {
+            fresh.world.drag(600, 500, 400, 500);
+            fresh.world.run(600);
+        }
+        ASSERT_EQ(fresh.chooser()["page"], c.startPage);
+        fresh.world.drag(500, 560, 500 + c.distance, 560);
+        fresh.world.run(600);
+        EXPECT_EQ(fresh.chooser()["page"], c.page) << c.startPage << " " << c.distance;
+        // The strip comes to rest on the page, whatever the swipe left it at.
+        auto* strip = fresh.button(6)->parent();
+        EXPECT_DOUBLE_EQ(strip->x, screens::stripX(c.page, fresh.world.app->_W));
+    }
+}
+
+TEST_F(SceneMapTest, ASwipeThatBeginsOnAButtonDoesNotChooseItAndRemovesThePreview) {
+    open(1);
+    world.tapOn("map_5");
+    ASSERT_TRUE(shown("preview"));
+    auto b = button(6)->contentBounds();  // button 1, map 6
+    world.drag(b.centerX(), b.centerY(), b.centerX() - 30, b.centerY());
+    world.run(600);
+    EXPECT_EQ(chooser()["chosen"], 0);
+    EXPECT_FALSE(shown("preview"));
+    EXPECT_FALSE(shown("btn_next"));
+    EXPECT_EQ(chooser()["page"], 1);
+    EXPECT_EQ(world.rt->scenes.currentName(), "SceneMap");
+    // The buttons react again afterwards.
+    world.tapOn("map_6");
+    EXPECT_EQ(chooser()["chosen"], 6);
+}
+
+TEST_F(SceneMapTest, TappingAPreviewThatReplacedAnotherStartsItsMap) {
+    open(1);
+    world.tapOn("map_6");
+    world.tapOn("map_16");
+    world.run(300);
+    EXPECT_EQ(chooser()["preview"], 2);
+    world.tapOn("preview");
+    world.run(600);
+    EXPECT_EQ(world.rt->scenes.currentName(), "SceneEncounters");
+    EXPECT_EQ(world.sceneDump("encounters")["map"], 16);
+}
+
+TEST_F(SceneMapTest, TheNextButtonStartsTheChosenMap) {
+    open(1);
+    world.tapOn("map_24");
+    world.tapOn("btn_next");
+    world.run(600);
+    EXPECT_EQ(world.sceneDump("encounters")["map"], 24);
+}
+
+TEST_F(SceneMapTest, ComingBackWalksFromPageOneToTheRememberedPage) {
+    open(1);
+    world.drag(600, 560, 400, 560);
+    world.run(600);
+    world.drag(600, 560, 400, 560);
+    world.run(600);
+    ASSERT_EQ(chooser()["page"], 3);
+    EXPECT_FALSE(shown("right"));
+    world.tapOn("map_13");
+    world.tapOn("map_13");
+    world.run(600);
+    ASSERT_EQ(world.rt->scenes.currentName(), "SceneEncounters");
+
+    world.app->s->gotoSceneMap();
+    world.rt->settle();
+    world.run(500);  // the fade: the new chooser starts on page 1
+    EXPECT_EQ(chooser()["page"], 1);
+    world.run(100);
+    EXPECT_EQ(chooser()["page"], 2);
+    world.run(100);
+    EXPECT_EQ(chooser()["page"], 3);
+    world.run(600);
+    EXPECT_TRUE(shown("left"));
+    EXPECT_FALSE(shown("right"));
+    auto* dot3 = dynamic_cast<engine::Group*>(world.named("dot_3"));
+    auto* dot1 = dynamic_cast<engine::Group*>(world.named("dot_1"));
+    EXPECT_TRUE(dot3->child(2)->isVisible);
+    EXPECT_FALSE(dot1->child(2)->isVisible);
+    EXPECT_DOUBLE_EQ(button(13)->parent()->x, screens::stripX(3, world.app->_W));
+}
+
+}  // namespace
