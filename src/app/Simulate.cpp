@@ -211,7 +211,7 @@ std::optional<match::Board> loadBoard(const std::string& file, int map, std::str
         f.yield = info.value("yield", 0);
         f.sign = info.value("sign", 0.0);
         f.kind = fort->value("nodeType", 1);
-        for (const auto& r : fort->value("road", nlohmann::json::array())) f.road.push_back(r.get<int>());
+        for (const auto& r : fort->value("road", nlohmann::json::array())) f.linkTable.push_back(r.get<int>());
         board.forts.push_back(std::move(f));
     }
     return board;

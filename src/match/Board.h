@@ -4,26 +4,28 @@
 
 namespace match {
 
-// One board as the match core reads it: forts 1 to F with their fixed values. The board
-// documents' readers hand out richer records; they are converted into this shape in one place
-// (boardFromData), so the rules, the simulator and the benchmarks build boards by hand as easily
-// as they load them.
+// A hand-made board as the match uses it: forts 1..F with their fixed values.
+
+// Starting state of a fort on a battle board.
+struct Born {
+    int nation = 0;  // owner colour 1..6
+    int troops = 0;  // 1..10
+};
+
 struct BoardFort {
-    struct Born {  // starting state, battle boards only
-        int nation = 1;
-        int troops = 1;
-    };
-    int no = 0;           // 1-based, its position on the board
-    double x = 0, y = 0;  // design units on the 960 by 640 board
+    int no = 0;    // 1..F, the fort's position on its board
+    double x = 0;  // design-board position, 960 x 640 units, 0 at the top left
+    double y = 0;
     int yield = 0;
-    int kind = 1;         // nodeType, 1 to 8
-    double sign = 0;      // the computer's attack weight from this fort
-    std::vector<int> road;
-    std::optional<Born> born;
+    double sign = 0;             // the computer's attack weight from this fort
+    int kind = 1;                // nodeType 1..8
+    std::vector<int> linkTable;  // the road list: numbers of the linked forts
+    std::optional<Born> born;    // battle boards only
 };
 
 struct Board {
-    std::vector<BoardFort> forts;  // forts[i] is fort number i + 1
+    int number = 0;
+    std::vector<BoardFort> forts;  // fort M at index M - 1
     int fortCount() const { return static_cast<int>(forts.size()); }
 };
 

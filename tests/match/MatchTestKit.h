@@ -65,7 +65,7 @@ inline match::Board makeBoard(const std::vector<FortSpec>& forts) {
         match::BoardFort f;
         f.no = static_cast<int>(i) + 1;
         f.yield = forts[i].yield;
-        f.road = forts[i].links;
+        f.linkTable = forts[i].links;
         f.sign = forts[i].sign;
         board.forts.push_back(f);
     }

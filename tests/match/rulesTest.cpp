@@ -130,7 +130,7 @@ TEST(MatchSetup, BoardTooSmallForTheColoursIsRefusedWithAReason) {
     none.slots = slotsOf("none,none,none,none,none");
     EXPECT_FALSE(newMatch(lineBoard(12), none, rng));
     match::Board broken = lineBoard(12);
-    broken.forts[3].road.push_back(13);
+    broken.forts[3].linkTable.push_back(13);
     NewMatchOptions two;
     two.slots = slotsOf("computer,none,none,none,none");
     SetupResult made = newMatch(broken, two, rng);
