@@ -1,5 +1,6 @@
 #include "app/Simulate.h"
 
+#include <algorithm>
 #include <chrono>
 #include <fstream>
 #include <iostream>
@@ -236,6 +237,12 @@ std::optional<SimulateOptions> parseSimulateArgs(const std::vector<std::string>&
         }
         if (name.rfind("--", 0) != 0) {
             error = "unexpected argument \"" + name + "\"";
+            return std::nullopt;
+        }
+        static const char* known[] = {"--map", "--slots", "--difficulty", "--speed", "--matches",
+                                      "--seed", "--log", "--resources", "--max-turns"};
+        if (std::find(std::begin(known), std::end(known), name) == std::end(known)) {
+            error = "unknown option \"" + name + "\"";
             return std::nullopt;
         }
         if (i + 1 >= args.size()) {
