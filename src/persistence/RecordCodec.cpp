@@ -41,8 +41,8 @@ std::optional<json> encodeValue(const RecordValue& v, const std::string& path, e
     if (auto n = v.number()) return encodeNumber(*n);
     if (auto b = v.boolean()) return json(*b);
     if (auto* m = v.map()) return encodeMap(*m, path, log);
-    log.prt("Ingore: The value can not be a function or userdata! [key: " + path + "]" + " [value: " +
-            v.describe() + "]");
+    log.prt("Ingore: The value can not be a function or userdata! [key: " + path + "]" +
+            " [value: " + v.describe() + "]");
     return std::nullopt;
 }
 
@@ -52,7 +52,8 @@ json encodeMap(const RecordMap& m, const std::string& path, engine::Log& log) {
     for (const auto& [k, v] : m) {
         std::string keyPath = path + k.pathText();
         if (auto reason = k.invalidReason()) {
-            log.prt("Ingore: The key " + *reason + " [key: " + keyPath + "]" + " [value: " + v.describe() + "]");
+            log.prt("Ingore: The key " + *reason + " [key: " + keyPath + "]" + " [value: " + v.describe() +
+                    "]");
             continue;
         }
         if (auto j = encodeValue(v, keyPath, log)) {
@@ -80,7 +81,8 @@ RecordKey decodedKey(const std::string& text) {
 std::optional<RecordValue> decodeValue(const json& j, bool blank, int depth);
 
 RecordMap decodeMap(const json& j, bool blank, int depth) {
-    if (depth > kMaxDepth) throw std::runtime_error("nested deeper than " + std::to_string(kMaxDepth) + " levels");
+    if (depth > kMaxDepth)
+        throw std::runtime_error("nested deeper than " + std::to_string(kMaxDepth) + " levels");
     RecordMap m;
     if (j.is_array()) {
         int pos = 0;
@@ -97,16 +99,20 @@ RecordMap decodeMap(const json& j, bool blank, int depth) {
 
 std::optional<RecordValue> decodeValue(const json& j, bool blank, int depth) {
     switch (j.type()) {
-        case json::value_t::string: return blank ? RecordValue("") : RecordValue(j.get<std::string>());
+        case json::value_t::string:
+            return blank ? RecordValue("") : RecordValue(j.get<std::string>());
         case json::value_t::number_integer:
         case json::value_t::number_unsigned:
-        case json::value_t::number_float: return blank ? RecordValue(0) : RecordValue(j.get<double>());
+        case json::value_t::number_float:
+            return blank ? RecordValue(0) : RecordValue(j.get<double>());
         case json::value_t::boolean:
             if (blank) return std::nullopt;
             return RecordValue(j.get<bool>());
         case json::value_t::object:
-        case json::value_t::array: return RecordValue(decodeMap(j, blank, depth));
-        default: return std::nullopt;
+        case json::value_t::array:
+            return RecordValue(decodeMap(j, blank, depth));
+        default:
+            return std::nullopt;
     }
 }
 

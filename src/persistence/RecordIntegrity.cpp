@@ -33,8 +33,8 @@ std::optional<Marks> readMarks(const std::optional<std::string>& integrity) {
 std::string hmacSha512Hex(const std::string& key, const std::string& text) {
     unsigned char digest[EVP_MAX_MD_SIZE];
     unsigned int len = 0;
-    HMAC(EVP_sha512(), key.data(), static_cast<int>(key.size()), reinterpret_cast<const unsigned char*>(text.data()),
-         text.size(), digest, &len);
+    HMAC(EVP_sha512(), key.data(), static_cast<int>(key.size()),
+         reinterpret_cast<const unsigned char*>(text.data()), text.size(), digest, &len);
     static const char* hex = "0123456789abcdef";
     std::string out;
     out.reserve(len * 2);
@@ -52,16 +52,19 @@ std::string integrityText(const std::string& id, bool encrypt, const std::string
     return j.dump();
 }
 
-int integrityCode(const std::string& id, const std::string& content, const std::optional<std::string>& integrity) {
+int integrityCode(const std::string& id, const std::string& content,
+                  const std::optional<std::string>& integrity) {
     if (!integrity) return 1;
     auto marks = readMarks(integrity);
     if (!marks) return 2;
-    if (marks->encrypt == hmacSha512Hex(id, kOnMarker)) return marks->value == hmacSha512Hex(id, content) ? 0 : 4;
+    if (marks->encrypt == hmacSha512Hex(id, kOnMarker))
+        return marks->value == hmacSha512Hex(id, content) ? 0 : 4;
     if (marks->encrypt == hmacSha512Hex(id, kOffMarker)) return 0;
     return 3;
 }
 
-bool pairIsWhole(const std::string& id, const std::string& content, const std::optional<std::string>& integrity) {
+bool pairIsWhole(const std::string& id, const std::string& content,
+                 const std::optional<std::string>& integrity) {
     auto marks = readMarks(integrity);
     return marks && integrityCode(id, content, integrity) == 0 && marks->value == hmacSha512Hex(id, content);
 }

@@ -19,10 +19,12 @@ std::string integrityText(const std::string& id, bool encrypt, const std::string
 // 0 when the content passes; otherwise the failure code shown to the player:
 // 1 no integrity file, 2 it lacks a mark, 3 the verification mark is neither marker's (another id
 // or edited), 4 the content was changed after a verified save.
-int integrityCode(const std::string& id, const std::string& content, const std::optional<std::string>& integrity);
+int integrityCode(const std::string& id, const std::string& content,
+                  const std::optional<std::string>& integrity);
 
 // Stricter than integrityCode: the content mark must match whatever the verification mark says.
 // This is what tells a pair written whole from one cut between its two files.
-bool pairIsWhole(const std::string& id, const std::string& content, const std::optional<std::string>& integrity);
+bool pairIsWhole(const std::string& id, const std::string& content,
+                 const std::optional<std::string>& integrity);
 
 }  // namespace persistence

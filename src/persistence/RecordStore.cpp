@@ -52,8 +52,10 @@ void checkKey(const RecordKey& key) {
 
 // -1, 0, 1 for two numbers or two texts; nothing for values that do not compare.
 std::optional<int> compare(const RecordValue& a, const RecordValue& b) {
-    if (a.isNumber() && b.isNumber()) return *a.number() < *b.number() ? -1 : (*a.number() > *b.number() ? 1 : 0);
-    if (a.isText() && b.isText()) return a.text()->compare(*b.text()) < 0 ? -1 : (*a.text() == *b.text() ? 0 : 1);
+    if (a.isNumber() && b.isNumber())
+        return *a.number() < *b.number() ? -1 : (*a.number() > *b.number() ? 1 : 0);
+    if (a.isText() && b.isText())
+        return a.text()->compare(*b.text()) < 0 ? -1 : (*a.text() == *b.text() ? 0 : 1);
     return std::nullopt;
 }
 
@@ -212,7 +214,8 @@ RecordStore::Location RecordStore::locate(const std::string& id, const std::stri
     return {id, path, where, relative, full.lexically_normal()};
 }
 
-RecordStore::Loaded RecordStore::create(const std::string& id, const std::string& path, const RecordBase& base) {
+RecordStore::Loaded RecordStore::create(const std::string& id, const std::string& path,
+                                        const RecordBase& base) {
     Location at = locate(id, path, base);
     RecordReserved r{at.id, at.path, at.base, at.relativePath, at.fullPath, false};
     records.push_back(std::unique_ptr<Record>(new Record(*this, std::move(r))));
@@ -242,17 +245,25 @@ bool RecordStore::loadInto(Record& record, const Location& from) {
     if (!content) return true;
     const fs::path hashPath = hashPathOf(from.fullPath);
 
-    int code = devMode ? 0 : integrityCode(from.id, *content, Files::readAll(hashPath));
+    const std::optional<std::string> hash = Files::readAll(hashPath);
+    int code = devMode ? 0 : integrityCode(from.id, *content, hash);
     if (code != 0) {
-        // A save interrupted between its two files leaves a pair that does not belong together;
-        // the pair it replaced is kept beside it, and is the last record that was saved whole.
-        auto oldContent = Files::readAll(backupOf(from.fullPath));
-        auto oldHash = Files::readAll(backupOf(hashPath));
-        if (oldContent && pairIsWhole(from.id, *oldContent, oldHash)) {
-            log.prt("RecordStore: " + from.fullPath.string() +
-                    " does not match its integrity file (a save was cut short); loaded the previous save");
-            content = std::move(oldContent);
-            code = 0;
+        // A save cut between its two files leaves a pair that does not belong together. Every save
+        // leaves a copy of the pair it wrote whole beside it; one of the mixes of the two pairs is
+        // the last record saved whole, even after a second cut while the copy was being written.
+        const auto oldContent = Files::readAll(backupOf(from.fullPath));
+        const auto oldHash = Files::readAll(backupOf(hashPath));
+        const std::pair<const std::optional<std::string>*, const std::optional<std::string>*> mixes[] = {
+            {&oldContent, &oldHash}, {&oldContent, &hash}, {&content, &oldHash}};
+        for (auto [c, h] : mixes) {
+            if (*c && pairIsWhole(from.id, **c, *h)) {
+                log.prt(
+                    "RecordStore: " + from.fullPath.string() +
+                    " does not match its integrity file (a save was cut short); loaded the last whole save");
+                content = **c;
+                code = 0;
+                break;
+            }
         }
     }
     if (code != 0) showCorrupted(record, code, from);
@@ -260,7 +271,8 @@ bool RecordStore::loadInto(Record& record, const Location& from) {
     std::string why;
     std::optional<RecordMap> decoded = decodeContent(*content, code != 0, &why);
     if (!decoded) {
-        log.prt("RecordStore: " + from.fullPath.string() + ": content is " + why + "; loaded as an empty record");
+        log.prt("RecordStore: " + from.fullPath.string() + ": content is " + why +
+                "; loaded as an empty record");
         return code == 0;
     }
     for (auto& [key, value] : *decoded) record.data[key] = std::move(value);
@@ -297,25 +309,21 @@ void RecordStore::saveRecord(Record& record) {
 
     const fs::path hashPath = hashPathOf(r.fullPath);
     const auto oldContent = Files::readAll(r.fullPath);
-    const auto oldHash = Files::readAll(hashPath);
-    if (oldContent == content && oldHash == integrity) return;  // the automatic save of an unchanged record
+    if (oldContent == content && Files::readAll(hashPath) == integrity) return;  // nothing changed since
 
-    if (oldContent && pairIsWhole(r.id, *oldContent, oldHash)) {
-        // Keep the pair being replaced until the new one is in place, so a crash between the two
-        // renames below still finds a record saved whole.
-        if (Files::readAll(backupOf(r.fullPath)) != oldContent) Files::writeAtomically(backupOf(r.fullPath), *oldContent);
-        if (Files::readAll(backupOf(hashPath)) != oldHash) Files::writeAtomically(backupOf(hashPath), *oldHash);
-    }
-    if (oldContent) {
-        // Content first: cut here, a record without verification still loads its newest whole
-        // content, and a verified one falls back to the backup.
-        Files::writeAtomically(r.fullPath, content);
-        Files::writeAtomically(hashPath, integrity);
-    } else {
-        // First save: integrity first, so a cut never leaves content without its integrity file
-        // (which would fail every later load with code 1).
-        Files::writeAtomically(hashPath, integrity);
-        Files::writeAtomically(r.fullPath, content);
+    // Each file is replaced whole, but the two renames are not one step. Content goes first
+    // (cut there, a record without verification still loads its newest whole content); on the
+    // very first save the integrity file goes first, so a cut never leaves content without its
+    // integrity file, which would fail every later load with code 1.
+    bool written =
+        oldContent
+            ? Files::writeAtomically(r.fullPath, content) && Files::writeAtomically(hashPath, integrity)
+            : Files::writeAtomically(hashPath, integrity) && Files::writeAtomically(r.fullPath, content);
+    // The copy of the pair just written whole is what a load falls back to when the next save is
+    // cut between its two files.
+    if (written) {
+        Files::writeAtomically(backupOf(r.fullPath), content);
+        Files::writeAtomically(backupOf(hashPath), integrity);
     }
 }
 

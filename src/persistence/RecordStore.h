@@ -45,8 +45,8 @@ private:
 
 // A record's bookkeeping, never saved.
 struct RecordReserved {
-    std::string id;                  // names the two files and keys their marks
-    std::string path;                // sub-folder of the base directory, "" for the base itself
+    std::string id;    // names the two files and keys their marks
+    std::string path;  // sub-folder of the base directory, "" for the base itself
     engine::Files::Base baseDir = engine::Files::Base::Documents;
     std::string relativePath;        // path + "/" + id + ".json"
     std::filesystem::path fullPath;  // the content file on disk
@@ -139,7 +139,8 @@ public:
 
     Loaded create(const std::string& id, const std::string& path = "", const RecordBase& base = {});
     // As create; an absent id is "a non-existent file".
-    Loaded load(const std::optional<std::string>& id, const std::string& path = "", const RecordBase& base = {});
+    Loaded load(const std::optional<std::string>& id, const std::string& path = "",
+                const RecordBase& base = {});
     // Turns developer mode on for the rest of the run; returns the store so it can be chained.
     RecordStore& DeveloperMode();
     bool developerMode() const { return devMode; }

@@ -24,9 +24,12 @@ std::optional<std::string> RecordKey::invalidReason() const {
 
 std::string RecordKey::pathText() const {
     switch (kind) {
-        case Kind::Text: return "[\"" + str + "\"]";
-        case Kind::Number: return "[" + numberText(num) + "]";
-        case Kind::Boolean: return flag() ? "[true]" : "[false]";
+        case Kind::Text:
+            return "[\"" + str + "\"]";
+        case Kind::Number:
+            return "[" + numberText(num) + "]";
+        case Kind::Boolean:
+            return flag() ? "[true]" : "[false]";
     }
     return "[]";
 }
