@@ -3,6 +3,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <type_traits>
 #include <variant>
 
 namespace persistence {
@@ -17,9 +18,10 @@ public:
 
     RecordKey(std::string text) : kind(Kind::Text), str(std::move(text)) {}
     RecordKey(const char* text) : kind(Kind::Text), str(text) {}
-    RecordKey(int n) : kind(Kind::Number), num(n) {}
-    RecordKey(long long n) : kind(Kind::Number), num(static_cast<double>(n)) {}
-    RecordKey(double n) : kind(Kind::Number), num(n) {}
+    template <class T, std::enable_if_t<std::is_arithmetic_v<T> && !std::is_same_v<T, bool>, int> = 0>
+    RecordKey(T n) : kind(Kind::Number), num(static_cast<double>(n)) {}
+    // A boolean key is only ever made on purpose, never by a stray conversion.
+    RecordKey(bool) = delete;
     static RecordKey boolean(bool b);
 
     Kind type() const { return kind; }
@@ -60,10 +62,12 @@ public:
     RecordValue() : v(RecordMap{}) {}
     RecordValue(std::string s) : v(std::move(s)) {}
     RecordValue(const char* s) : v(std::string(s)) {}
-    RecordValue(double n) : v(n) {}
-    RecordValue(int n) : v(static_cast<double>(n)) {}
-    RecordValue(long long n) : v(static_cast<double>(n)) {}
+    template <class T, std::enable_if_t<std::is_arithmetic_v<T> && !std::is_same_v<T, bool>, int> = 0>
+    RecordValue(T n) : v(static_cast<double>(n)) {}
     RecordValue(bool b) : v(b) {}
+    // Any other pointer would silently become a boolean.
+    template <class T>
+    RecordValue(const T*) = delete;
     RecordValue(RecordMap m) : v(std::move(m)) {}
     RecordValue(Native n) : v(std::move(n)) {}
 

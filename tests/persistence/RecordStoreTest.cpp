@@ -68,13 +68,15 @@ TEST_F(RecordStoreTest, KeysKeepTheirKindThroughSaveAndLoad) {
     r["holes"] = holes;
     r["list"] = RecordMap{{1, 10}, {2, 20}};
     r["mixed"] = RecordMap{{"name", "x"}, {1.5, true}};
+    for (size_t i = 1; i <= 3; ++i) r["sized"][i] = static_cast<unsigned>(i * 2);
     r.save();
     const std::string text = readText(doc("Keys.json"));
     EXPECT_NE(text.find("\"#12\""), std::string::npos) << text;
+    const RecordMap saved = r.fields();
 
     restart();
     Record& back = store->create("Keys").record;
-    EXPECT_EQ(back.fields(), r.fields());
+    EXPECT_EQ(back.fields(), saved);
     EXPECT_TRUE(back.find("text12")->find("12"));
     EXPECT_FALSE(back.find("text12")->find(12));
     EXPECT_TRUE(back.find("num12")->find(12));
@@ -388,6 +390,7 @@ TEST_F(RecordStoreTest, LoadWithAnotherIdMergesItsFilesButKeepsOwnBookkeeping) {
     EXPECT_EQ(dst.fields(), (RecordMap{{"a", "from src"}, {"b", "own"}}));
     EXPECT_EQ(dst.getFilename().second, "/Dst.json");
     EXPECT_EQ(dst.getFilename().first, doc("Dst.json"));
+    EXPECT_EQ(store->load("Src").record.fields(), src.fields());
 }
 
 TEST_F(RecordStoreTest, DeleteRemovesContentOnlyAndDestroyEndsTheRecord) {
