@@ -299,10 +299,10 @@ void RecordStore::showCorrupted(Record& record, int code, const Location& from) 
 
 void RecordStore::saveRecord(Record& record) {
     const RecordReserved& r = *record.bookkeeping;
-    const std::string content = encodeContent(record.data, log);
-    const std::string integrity = integrityText(r.id, r.encrypt, content);
     // Shipped data is read-only to the game, even where the desktop would let us write it.
     if (r.baseDir == Files::Base::Resource) return;
+    const std::string content = encodeContent(record.data, log);
+    const std::string integrity = integrityText(r.id, r.encrypt, content);
     if (!files.ensureDocumentsDir()) return;
     std::error_code ec;
     if (!r.path.empty()) fs::create_directories(r.fullPath.parent_path(), ec);
