@@ -59,6 +59,23 @@ std::optional<int> compare(const RecordValue& a, const RecordValue& b) {
     return std::nullopt;
 }
 
+// The copy is a second name for the file just written (already on disk, so no second write or
+// flush); the next save renames a new file over the first name and leaves the copy alone. Where
+// hard links are not available the bytes are written again.
+void keepCopy(const fs::path& file, const std::string& content) {
+    const fs::path copy = backupOf(file);
+    fs::path tmp = copy;
+    tmp += ".tmp";
+    std::error_code ec;
+    fs::remove(tmp, ec);
+    fs::create_hard_link(file, tmp, ec);
+    if (!ec) fs::rename(tmp, copy, ec);
+    if (ec) {
+        fs::remove(tmp, ec);
+        Files::writeAtomically(copy, content);
+    }
+}
+
 void removeQuietly(const fs::path& p) {
     std::error_code ec;
     fs::remove(p, ec);
@@ -322,8 +339,8 @@ void RecordStore::saveRecord(Record& record) {
     // The copy of the pair just written whole is what a load falls back to when the next save is
     // cut between its two files.
     if (written) {
-        Files::writeAtomically(backupOf(r.fullPath), content);
-        Files::writeAtomically(backupOf(hashPath), integrity);
+        keepCopy(r.fullPath, content);
+        keepCopy(hashPath, integrity);
     }
 }
 
