@@ -166,3 +166,33 @@ TEST(BoardPlacement, DesignBoardIsCentredAndFortsLifted) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ShippedBoardData, LoadsThroughTheReadersWithoutComplaint) {
+    TempDir docs;
+    Files files(FORTLINK_SOURCE_RESOURCES, docs.path);
+    engine::Log log(false);
+    log.setCapture(true);
+    engine::Alerts alerts;
+    engine::System system;
+    engine::AppEvents events;
+    persistence::RecordStore store(files, log, alerts, system, events);
+    Data data(store, log);
+    DataFileForBattle battles(store, log);
+
+    // The chooser's maps; map 5 opens the tutorial on battle board 1.
+    for (int map : {1, 3, 6, 7, 9, 10, 13, 14, 15, 16, 17, 20, 24, 27, 30}) {
+        SCOPED_TRACE(map);
+        const Board* board = data.getMapDataTable(map);
+        ASSERT_NE(board, nullptr);
+        EXPECT_GE(board->fortCount(), 12);
+    }
+    const Board* tutorial = battles.getMapBattleTable(1);
+    ASSERT_NE(tutorial, nullptr);
+    for (const auto& f : tutorial->forts) EXPECT_TRUE(f.born) << "fort " << f.no;
+    EXPECT_EQ(log.captured(), std::vector<std::string>{});
+    EXPECT_TRUE(alerts.pending().empty());
+}
+
+}  // namespace
