@@ -168,6 +168,19 @@ TEST(Screenshot, TinySceneIsDrawnAtOnePixelPerUnit) {
     auto hidden = rt.display.newRect(stage, 10, 10, 20, 20);
     hidden->fill = {0, 255, 0, 255};
     hidden->isVisible = false;
+    // A mask whose bright part is the middle 20 x 20 of a 40 x 40 picture, over a 200 x 200 square.
+    SDL_Surface* maskPic = SDL_CreateRGBSurfaceWithFormat(0, 40, 40, 32, SDL_PIXELFORMAT_RGBA32);
+    SDL_FillRect(maskPic, nullptr, SDL_MapRGBA(maskPic->format, 0, 0, 0, 255));
+    SDL_Rect bright{10, 10, 20, 20};
+    SDL_FillRect(maskPic, &bright, SDL_MapRGBA(maskPic->format, 255, 255, 255, 255));
+    ASSERT_EQ(IMG_SavePNG(maskPic, (dir.path / "res/image/mask.png").string().c_str()), 0);
+    SDL_FreeSurface(maskPic);
+    auto masked = rt.display.newGroup(stage);
+    masked->x = 200;
+    masked->y = 400;
+    masked->setMask(engine::Mask{"image/mask.png", 0, 0, 2, 2});  // shows 180..220 x 380..420
+    auto under = rt.display.newRect(*masked, -100, -100, 200, 200);
+    under->fill = {0, 255, 255, 255};
     auto label = rt.display.newText(stage, {"Fortlink", "", 32, engine::Color{255, 255, 0, 255}});
     label->x = 480;
     label->y = 550;
@@ -195,6 +208,11 @@ TEST(Screenshot, TinySceneIsDrawnAtOnePixelPerUnit) {
     EXPECT_EQ(px(111, 61), (std::array<int, 3>{0, 0, 0}));
     EXPECT_EQ(px(462, 300), (std::array<int, 3>{0, 0, 255}));  // scaled picture reaches x 460..540
     EXPECT_EQ(px(455, 300), (std::array<int, 3>{0, 0, 0}));
+    EXPECT_EQ(px(200, 400), (std::array<int, 3>{0, 255, 255}));
+    EXPECT_EQ(px(218, 418), (std::array<int, 3>{0, 255, 255}));
+    EXPECT_EQ(px(224, 400), (std::array<int, 3>{0, 0, 0}));
+    EXPECT_EQ(px(150, 400), (std::array<int, 3>{0, 0, 0}));  // inside the square, outside the mask
+    EXPECT_EQ(px(200, 424), (std::array<int, 3>{0, 0, 0}));
     auto mid = px(725, 125);
     EXPECT_NEAR(mid[0], 128, 2);  // half-transparent white over black
     bool yellow = false;
