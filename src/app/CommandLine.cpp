@@ -1,5 +1,7 @@
 #include "app/CommandLine.h"
 
+#include "app/BuildInfo.h"
+
 namespace app {
 
 bool CommandLine::parse(const std::vector<std::string>& args, CommandLine& out, std::string& error) {
@@ -8,7 +10,7 @@ bool CommandLine::parse(const std::vector<std::string>& args, CommandLine& out, 
 }
 
 std::string CommandLine::helpText() {
-    return "fortlink - a turn-based territory war game\n"
+    return "fortlink " + buildVersion() + " - a turn-based territory war game\n"
            "\n"
            "Usage: fortlink [options]\n"
            "\n" +
