@@ -83,7 +83,11 @@ void SceneMenu::makeButtons() {
     std::string board = app.RE.isAndroid ? "googleplay" : "btn_gamecenter";
     std::vector<Entry> row = {
         {"btn_option", [this] { app.s->gotoSceneOptions(); }},
-        {board, [this] { app.hooks.gameNetworkShow("leaderboards"); }},
+        {board,
+         [this] {
+             app.U->prt("connect");
+             app.hooks.gameNetworkShow("leaderboards");
+         }},
         {"btn_facebook", [this] { app.rt.system.openURL(app.settings.get("socialPage")); }},
     };
     // Android stores do not carry the maker's catalogue page of the other store.
