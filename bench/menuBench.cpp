@@ -36,7 +36,7 @@ struct MenuWorld {
         documents = mkdtemp(pattern.data());
         files = std::make_unique<engine::Files>(FORTLINK_DEFAULT_RESOURCES, documents);
         assets = std::make_unique<engine::sdl::SdlAssets>(*files, log, content, 1.0);
-        assets->mapFont(app::gameFontName, app::gameFontPath());
+        assets->mapFont(app::gameFontName, app::gameFontPath(files->resourceDir()));
         settings.load(files->resourcePath("config/settings.json"));
         rt = std::make_unique<engine::Runtime>(log, *files, *assets, silent, engine::Runtime::Config{device, 1});
         game = app::startUp(*rt, settings, {});

@@ -24,11 +24,12 @@ void cover(engine::Image& picture, int w, int h) {
 void SceneMenu::create(const engine::SceneParams&) {
     if (app.rt.audio.isChannelPlaying(1)) app.music->stop1();
     makeBackground();
+    // The dust drifts over the landscape but under the figures and the buttons.
+    makeDust("image/dust_01.png", 1500);
+    makeDust("image/dust_02.png", 2500);
     makeRanking();
     makePlayArea();
     makeButtons();
-    makeDust("image/dust_01.png", 1500);
-    makeDust("image/dust_02.png", 2500);
 }
 
 void SceneMenu::makeBackground() {
@@ -51,15 +52,15 @@ void SceneMenu::makeRanking() {
     flag->play();
 
     persistence::Winner rank = app.database->getwinner().value_or(persistence::Winner{});
-    // The figures sit on the flag's cloth, right of its pole.
-    double textX = flag->x + std::max(flag->width, 120.0) * 0.55 + app.frontX;
-    double top = flag->y + std::max(flag->height, 110.0) * 0.36 + app.frontY;
+    // The figures sit on the flag's cloth, right of the star by its pole.
+    double textX = flag->x + std::max(flag->width, 120.0) * 0.62 + app.frontX;
+    double top = flag->y + std::max(flag->height, 110.0) * 0.3 + app.frontY;
     points = d.newText(view(), {std::to_string(rank.point), app.front, 18 + app.frontSize, engine::Color{255, 255, 255, 255}});
     points->x = textX;
     points->y = top;
     level = d.newText(view(), {std::to_string(rank.level), app.front, 22 + app.frontSize, engine::Color{255, 255, 255, 255}});
     level->x = textX;
-    level->y = top + 30;
+    level->y = top + 28;
 }
 
 void SceneMenu::makePlayArea() {

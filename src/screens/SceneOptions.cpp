@@ -45,7 +45,7 @@ void SceneOptions::create(const engine::SceneParams&) {
     auto label = app.frame(g, "imgSpeed");
     label->x = cx;
     label->y = cy + ph * 0.1;
-    makeSpeed(cx, cy + ph * 0.29, pw * 0.22);
+    makeSpeed(cx, cy + ph * 0.29, pw * 0.3);
 }
 
 void SceneOptions::makeToggles(double cx, double y, double spread) {
