@@ -7,11 +7,18 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "engine/Alerts.h"
+#include "engine/AppEvents.h"
+#include "engine/Files.h"
+#include "engine/Log.h"
+#include "engine/System.h"
+#include "match/Board.h"
 #include "match/ComputerOpponent.h"
 #include "match/MatchRules.h"
 #include "match/RandomSource.h"
 #include "match/Scheduler.h"
 #include "match/TurnController.h"
+#include "persistence/RecordStore.h"
 
 namespace app {
 
@@ -188,40 +195,29 @@ private:
     std::string* out;
 };
 
-// Reads map N from a board document (dat/maps.json): "map_N" holds "fort_M" records with
-// info {x, y, yield, sign}, nodeType and road.
-std::optional<match::Board> loadBoard(const std::string& file, int map, std::string& error) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        error = file + ": cannot be read";
+// Map N of the board document in `resources` (dat/maps.json), read by the same index builder
+// the match screen's board module uses. The document ships without an integrity file, so the
+// store runs in developer mode; nothing is ever written.
+std::optional<match::Board> loadBoard(const std::string& resources, int map, std::string& error) {
+    engine::Files files(resources, resources);
+    engine::Log log;
+    engine::Alerts alerts;
+    engine::System system;
+    engine::AppEvents events;
+    persistence::RecordStore store(files, log, alerts, system, events);
+    persistence::Record& maps = store.DeveloperMode().create("maps", "dat", "").record;
+    const auto [fullPath, relativePath] = maps.getFilename();
+    if (maps.fields().empty()) {
+        error = fullPath.string() + ": no boards (missing or empty)";
         return std::nullopt;
     }
-    nlohmann::json doc = nlohmann::json::parse(in, nullptr, false);
-    if (doc.is_discarded() || !doc.is_object()) {
-        error = file + ": not a JSON object";
+    match::BoardIndex index = match::buildBoardIndex(maps.fields(), "map_", relativePath, log);
+    auto it = index.find(map);
+    if (it == index.end()) {
+        error = fullPath.string() + ": has no map " + std::to_string(map);
         return std::nullopt;
     }
-    auto it = doc.find("map_" + std::to_string(map));
-    if (it == doc.end() || !it->is_object()) {
-        error = file + ": has no map " + std::to_string(map);
-        return std::nullopt;
-    }
-    match::Board board;
-    for (int m = 1;; ++m) {
-        auto fort = it->find("fort_" + std::to_string(m));
-        if (fort == it->end()) break;
-        match::BoardFort f;
-        f.no = m;
-        const auto& info = fort->value("info", nlohmann::json::object());
-        f.x = info.value("x", 0.0);
-        f.y = info.value("y", 0.0);
-        f.yield = info.value("yield", 0);
-        f.sign = info.value("sign", 0.0);
-        f.kind = fort->value("nodeType", 1);
-        for (const auto& r : fort->value("road", nlohmann::json::array())) f.linkTable.push_back(r.get<int>());
-        board.forts.push_back(std::move(f));
-    }
-    return board;
+    return std::move(it->second);
 }
 
 }  // namespace
@@ -372,7 +368,7 @@ int simulate(const std::vector<std::string>& args, std::ostream& out, std::ostre
     }
     if (!options->seedGiven) options->seed = match::SeededRandom::clockSeed();
     const std::string resources = options->resources.empty() ? FORTLINK_DEFAULT_RESOURCES : options->resources;
-    std::optional<match::Board> board = loadBoard(resources + "/dat/maps.json", options->map, error);
+    std::optional<match::Board> board = loadBoard(resources, options->map, error);
     if (!board) {
         err << "fortlink simulate: " << error << "\n";
         return 1;
