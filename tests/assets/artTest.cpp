@@ -14,6 +14,8 @@
 #include <fstream>
 #include <map>
 #include <memory>
+#include <regex>
+#include <sstream>
 #include <set>
 #include <string>
 
@@ -175,6 +177,41 @@ TEST_F(Pictures, FightAnimationHoldsFiveFramesSideBySide) {
     for (int f = 0; f < names::fightFrameCount; ++f)
         EXPECT_TRUE(hasInk(p.get(), {f * names::fightFrameWidth, 0, names::fightFrameWidth, names::fightFrameHeight}))
             << "fight frame " << f + 1 << " is blank";
+}
+
+// Every literal the game's code hands to a frame lookup, and every picture path it spells out:
+// a typo there would show as a missing sprite only on the screen that uses it.
+struct SourceNames {
+    std::set<std::string> frames, pictures;
+};
+
+SourceNames namesInSource() {
+    SourceNames out;
+    const std::regex frameCall(R"re((?:frame|newFrame|Frame)\(\s*[^,()]*,\s*"([^"]+)"\s*\))re");
+    const std::regex picturePath(R"re("((?:image|map)/[A-Za-z0-9_]+\.png)")re");
+    fs::path src = fs::path(FORTLINK_SOURCE_RESOURCES).parent_path() / "src";
+    for (const auto& entry : fs::recursive_directory_iterator(src)) {
+        if (entry.path().extension() != ".cpp" && entry.path().extension() != ".h") continue;
+        std::ifstream in(entry.path());
+        std::stringstream text;
+        text << in.rdbuf();
+        std::string code = text.str();
+        for (std::sregex_iterator it(code.begin(), code.end(), frameCall), end; it != end; ++it)
+            out.frames.insert((*it)[1]);
+        for (std::sregex_iterator it(code.begin(), code.end(), picturePath), end; it != end; ++it)
+            out.pictures.insert((*it)[1]);
+    }
+    return out;
+}
+
+TEST_F(Pictures, EveryNameTheCodeSpellsOutExists) {
+    FrameTable ui = readTable("image/ui.json");
+    FrameTable app = readTable("image/app_ui.json");
+    SourceNames used = namesInSource();
+    for (const std::string& name : used.frames)
+        EXPECT_TRUE(ui.frames.count(name) || app.frames.count(name)) << "the code asks for frame " << name;
+    for (const std::string& file : used.pictures)
+        EXPECT_TRUE(fs::exists(resources / file)) << "the code opens " << file;
 }
 
 TEST(GameFont, ShipsAndOpens) {
