@@ -139,6 +139,12 @@ void handleEvent(const SDL_Event& e, Runtime& rt, SDL_Window* window, Fingers& f
         case SDL_WINDOWEVENT:
             if (e.window.event == SDL_WINDOWEVENT_MINIMIZED) rt.suspend();
             else if (e.window.event == SDL_WINDOWEVENT_RESTORED) rt.resume();
+            else if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+                int pw = c.width, ph = c.height;
+                if (SDL_Renderer* r = SDL_GetRenderer(window)) SDL_GetRendererOutputSize(r, &pw, &ph);
+                rt.contentScaleX = double(c.width) / std::max(1, pw);
+                rt.contentScaleY = double(c.height) / std::max(1, ph);
+            }
             break;
         case SDL_APP_WILLENTERBACKGROUND: rt.suspend(); break;
         case SDL_APP_DIDENTERFOREGROUND: rt.resume(); break;
@@ -230,6 +236,12 @@ int runHost(const HostConfig& cfg, Log& log, const StartFn& start) {
         AudioDevice& audioDevice = mixer.open() ? static_cast<AudioDevice&>(mixer) : silent;
 
         Runtime rt(log, files, assets, audioDevice, {device, seedFor(o)});
+        if (!o.headless) {
+            int pw = content.width, ph = content.height;
+            SDL_GetRendererOutputSize(win.renderer, &pw, &ph);
+            rt.contentScaleX = double(content.width) / std::max(1, pw);
+            rt.contentScaleY = double(content.height) / std::max(1, ph);
+        }
         if (!o.headless) rt.system.setOpener([&log](const std::string& url) {
             if (SDL_OpenURL(url.c_str()) != 0) log.prt("[host] cannot open " + url + ": " + SDL_GetError());
         });
