@@ -89,6 +89,8 @@ bool openWindow(const HostConfig& cfg, const ContentArea& content, Log& log, Win
         log.prt(std::string("[host] cannot create a renderer: ") + SDL_GetError());
         return false;
     }
+    SDL_RendererInfo info;
+    if (SDL_GetRendererInfo(out.renderer, &info) == 0) log.prt(std::string("[host] renderer: ") + info.name);
     return true;
 }
 

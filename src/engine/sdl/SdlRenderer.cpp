@@ -251,8 +251,10 @@ bool SdlRenderer::fillAxisAligned(const Bounds& b, const Affine& m, SDL_Color c)
     if (std::abs(m.b) > 1e-9 || std::abs(m.c) > 1e-9) return false;
     if (c.a == 0) return true;
     Point p0 = m.apply(b.xMin, b.yMin), p1 = m.apply(b.xMax, b.yMax);
-    SDL_Rect rect{int(std::lround(std::min(p0.x, p1.x))), int(std::lround(std::min(p0.y, p1.y))),
-                  int(std::lround(std::abs(p1.x - p0.x))), int(std::lround(std::abs(p1.y - p0.y)))};
+    // Round the edges, not the size, so boxes that share an edge meet without a seam.
+    int x0 = int(std::lround(std::min(p0.x, p1.x))), y0 = int(std::lround(std::min(p0.y, p1.y)));
+    int x1 = int(std::lround(std::max(p0.x, p1.x))), y1 = int(std::lround(std::max(p0.y, p1.y)));
+    SDL_Rect rect{x0, y0, x1 - x0, y1 - y0};
     if (rect.w <= 0 || rect.h <= 0) return true;
     if (c.a == 255) {
         SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_NONE);
