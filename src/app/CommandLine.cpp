@@ -4,7 +4,9 @@ namespace app {
 
 bool CommandLine::parse(const std::vector<std::string>& args, CommandLine& out, std::string& error) {
     out.args = args;
-    return engine::LaunchOptions::parse(args, out.launch, error);
+    std::vector<std::string> rest = args;
+    if (!DirectMatch::extract(rest, out.match, error)) return false;
+    return engine::LaunchOptions::parse(rest, out.launch, error);
 }
 
 std::string CommandLine::helpText() {
@@ -12,7 +14,7 @@ std::string CommandLine::helpText() {
            "\n"
            "Usage: fortlink [options]\n"
            "\n" +
-           engine::LaunchOptions::helpText();
+           engine::LaunchOptions::helpText() + DirectMatch::helpText();
 }
 
 }  // namespace app
