@@ -82,7 +82,10 @@ void registerMatchScenes(app::AppContext& app) {
         rt.settle();
         return true;
     });
-    app.rt.scenes.registerScene("SceneGame", [&app] { return std::make_unique<SceneGame>(app, app.matchSources); });
+    // A test may have put a stand-in there first.
+    if (!app.rt.scenes.isRegistered("SceneGame"))
+        app.rt.scenes.registerScene("SceneGame",
+                                    [&app] { return std::make_unique<SceneGame>(app, app.matchSources); });
 }
 
 }  // namespace match
