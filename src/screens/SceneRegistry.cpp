@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "app/AppContext.h"
+#include "match/MatchScenes.h"
 #include "screens/SceneLoading.h"
 #include "screens/SceneMenu.h"
 #include "screens/SceneOptions.h"
@@ -30,6 +31,7 @@ void registerScenes(app::AppContext& app) {
     // The chooser's page outlives every visit to it, for as long as the program runs.
     auto page = std::make_shared<RememberedPage>();
     app.rt.scenes.registerScene("SceneMap", [&app, page] { return std::make_unique<SceneMap>(app, *page); });
+    match::registerMatchScenes(app);
 }
 
 }  // namespace screens

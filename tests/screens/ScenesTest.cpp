@@ -96,13 +96,12 @@ TEST_F(ScenesTest, ResultReplacesThePauseOverlayOverTheMatch) {
 TEST_F(ScenesTest, ANameWithNoSceneYetIsLoggedAndIgnored) {
     world.start();
     world.run(600);
-    world.app->s->gotoSceneGame({7, twoComputers, "false"});
-    world.app->s->pause(false, twoComputers, 7);
+    // A name that no build will ever register, so the case stays true as screens arrive.
+    world.app->s->gotoScene("SceneNowhere", {7, twoComputers, "false"});
     world.run(1100);
     EXPECT_EQ(world.rt->scenes.currentName(), "SceneMenu");
     EXPECT_EQ(world.rt->scenes.overlayName(), "");
-    EXPECT_TRUE(world.log.contains("no scene named SceneGame"));
-    EXPECT_TRUE(world.log.contains("no scene named ScenePause"));
+    EXPECT_TRUE(world.log.contains("no scene named SceneNowhere"));
 }
 
 TEST_F(ScenesTest, DeleteSaveMarksThatNoMatchIsSaved) {
