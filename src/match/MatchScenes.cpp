@@ -38,7 +38,7 @@ std::optional<Board> readMapBoard(const std::filesystem::path& file, int map, st
         f.sign = info.value("sign", 0.0);
         f.kind = fort->value("nodeType", 1);
         for (const auto& r : fort->value("road", nlohmann::json::array()))
-            if (r.is_number_integer()) f.road.push_back(r.get<int>());
+            if (r.is_number_integer()) f.linkTable.push_back(r.get<int>());
         board.forts.push_back(std::move(f));
     }
     return board;

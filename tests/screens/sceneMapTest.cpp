@@ -36,7 +36,9 @@ TEST_F(SceneMapTest, BeforeTheFirstResultOnlyTheTutorialIsOfferedAndItOpensTheTu
     open(0);
     EXPECT_NE(button(5), nullptr);
     for (const auto& spot : screens::mapButtons)
-        if (spot.button != screens::tutorialButton) EXPECT_EQ(button(spot.map), nullptr) << spot.map;
+        if (spot.button != screens::tutorialButton) {
+            EXPECT_EQ(button(spot.map), nullptr) << spot.map;
+        }
     EXPECT_FALSE(shown("btn_next"));
     world.tapOn("map_5");
     EXPECT_TRUE(shown("preview"));
