@@ -10,6 +10,7 @@
 #include "screens/SceneEncounters.h"
 #include "screens/SceneMap.h"
 #include "screens/SceneloadingGame.h"
+#include "tutorial/SceneHelp.h"
 
 namespace screens {
 
@@ -31,6 +32,8 @@ void registerScenes(app::AppContext& app) {
     // The chooser's page outlives every visit to it, for as long as the program runs.
     auto page = std::make_shared<RememberedPage>();
     app.rt.scenes.registerScene("SceneMap", [&app, page] { return std::make_unique<SceneMap>(app, *page); });
+    // Before the match's scenes, so the tutorial answers "tap fort N" while it is on screen.
+    tutorial::registerTutorialScene(app);
     match::registerMatchScenes(app);
 }
 

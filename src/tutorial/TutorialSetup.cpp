@@ -1,6 +1,27 @@
 #include "tutorial/TutorialSetup.h"
 
+#include "engine/Files.h"
+#include "persistence/RecordCodec.h"
+
 namespace tutorial {
+
+std::optional<match::Board> readBattleBoard(const std::filesystem::path& file, int battle, engine::Log& log) {
+    std::optional<std::string> text = engine::Files::readAll(file);
+    std::optional<persistence::RecordMap> doc;
+    std::string why;
+    if (text) doc = persistence::decodeContent(*text, false, &why);
+    if (!doc) {
+        log.prt("[SceneHelp]: " + file.string() + ": cannot be read " + why);
+        return std::nullopt;
+    }
+    match::BoardIndex index = match::buildBoardIndex(*doc, "battle_", file.filename().string(), log);
+    auto it = index.find(battle);
+    if (it == index.end()) {
+        log.prt("[SceneHelp]: " + file.string() + ": no battle_" + std::to_string(battle));
+        return std::nullopt;
+    }
+    return it->second;
+}
 
 match::MatchState tutorialState(const match::Board& board, int mapNumber, int speed, match::RandomSource& rng) {
     match::MatchState s;

@@ -1,0 +1,673 @@
+#include "tutorial/SceneHelp.h"
+
+#include <cstdlib>
+#include <set>
+
+#include "app/AppContext.h"
+#include "match/playerTableJson.h"
+#include "presentation/TextBox.h"
+#include "screens/Scenes.h"
+#include "tutorial/TutorialSetup.h"
+
+namespace tutorial {
+
+namespace {
+
+constexpr double portraitOffsetX = -322;
+constexpr double portraitStepX = 97;
+constexpr double portraitTop = 13;
+constexpr double scoreTextY = 63;
+constexpr int scoreTextSize = 30;
+constexpr double scoreBarLift = 62;
+constexpr int fightFrames = 5;
+constexpr int fightFrameW = 62;
+constexpr int fightFrameH = 63;
+constexpr int fightMs = 600;
+constexpr double handAbove = 30;
+constexpr double stepAreaSize = 50;
+constexpr int handPeriodMs = 1000;
+constexpr int markRise = 20;
+constexpr int markRiseMs = 500;
+constexpr int shieldFadeMs = 1000;
+constexpr int markerBelow = 70;
+constexpr int countDelayMs = 1000;
+constexpr int countStepMs = 100;
+
+long long shownNumber(const std::string& text) { return std::strtoll(text.c_str(), nullptr, 10); }
+
+engine::TransitionOptions timed(int ms, int delay = 0, std::function<void()> done = {}) {
+    engine::TransitionOptions o;
+    o.time = ms;
+    o.delay = delay;
+    o.onComplete = std::move(done);
+    return o;
+}
+
+}  // namespace
+
+SceneHelp::SceneHelp(app::AppContext& app)
+    : app(app),
+      scheduler(app.rt.managedTimers),
+      nodes(app.rt.display, *app.sheets, app.rt.managedTimers, app.rt.managedTransitions),
+      heads(app.rt.display, *app.sheets, *app.special) {}
+
+SceneHelp::~SceneHelp() { destroy(); }
+
+// ---- Scene events ----------------------------------------------------------------------
+
+void SceneHelp::create(const engine::SceneParams& params) {
+    if (params.is_object() && params.contains("num") && params["num"].is_number_integer())
+        num = params["num"].get<int>();
+    if (!buildState()) return;
+    auto& d = app.rt.display;
+    boardLayer = d.newGroup(view());
+    scoreLayer = d.newGroup(view());
+    barLayer = d.newGroup(view());
+    stepLayer = d.newGroup(view());
+    textLayer = d.newGroup(view());
+    panelLayer = d.newGroup(view());
+
+    std::vector<engine::ImageSheet::Frame> frames;
+    for (int i = 0; i < fightFrames; ++i)
+        frames.push_back({"fight_" + std::to_string(i + 1), i * fightFrameW, 0, fightFrameW, fightFrameH});
+    fightSheet = std::make_shared<engine::ImageSheet>("image/fight_2.png", fightFrameW * fightFrames, fightFrameH,
+                                                      frames);
+
+    buildBars();
+    buildBoard();
+    buildLesson();
+    panel = std::make_unique<match::BattlePanel>(app, *panelLayer, heads);
+
+    controller = std::make_unique<match::TurnController>(*state, scheduler, rng, match::RulesProfile::tutorial());
+    controller->addListener(this);
+    state->addObserver(this);
+    lesson = std::make_unique<TutorialScript>(static_cast<TutorialScript::Actions&>(*this), scheduler);
+}
+
+bool SceneHelp::buildState() {
+    // Read like the match does, but the tutorial's panel time is fixed by its rules profile.
+    const int speed = app.database->getappHelp("speed").value_or(1);
+    rng.reseed(app.matchSources.seed ? app.matchSources.seed() : match::SeededRandom::clockSeed());
+    std::optional<match::Board> board = readBattleBoard(app.rt.files.resourcePath("dat/battle.json"), 1, app.rt.log);
+    if (!board) return false;
+    state = tutorialState(*board, num, speed, rng);
+    return true;
+}
+
+void SceneHelp::enter(const engine::SceneParams&) {
+    const std::string& from = app.rt.scenes.previousName();
+    if (!from.empty() && from != name()) app.rt.scenes.removeScene(from);
+    if (!state) {
+        app.s->gotoSceneMap();
+        return;
+    }
+    app.s->game = "SceneGame";
+    app.s->SCENE_NUMBER = num;
+    app.s->PLayer_NUMBER = 2;
+    app.s->GAME_Type = "1";
+    if (auto* bar = topBar.get())
+        topBarListener = bar->addTouchListener([this](const engine::TouchEvent& e) {
+            if (e.phase == engine::TouchPhase::Ended && !scoreBarSliding) slideScoreBar(!scoreBarVisible);
+            return true;
+        });
+    if (started) return;
+    started = true;
+    // The owners are drawn now rather than at creation: the chooser's clean-up on its way out
+    // stops every managed timer, the tokens' picture changes among them.
+    for (const match::Fort& fort : state->allForts()) {
+        auto& token = *tokens[static_cast<std::size_t>(fort.no - 1)];
+        token.setFlag(fort.getFlag(), state->colourImageKey(fort.getFlag()));
+        token.setNumber(fort.getNumber());
+    }
+    controller->start();
+    lesson->start();
+    markCurrentPortrait(1);
+    app.music->bg_6();
+}
+
+void SceneHelp::exit() {
+    if (auto* bar = topBar.get()) bar->removeTouchListener(topBarListener);
+    topBarListener = 0;
+    if (controller) controller->stop();
+    app.special->clear();
+}
+
+void SceneHelp::destroy() {
+    // The script and the controller hold timers on the scheduler; they go before it does.
+    lesson.reset();
+    if (state) state->removeObserver(this);
+    if (controller) controller->removeListener(this);
+    controller.reset();
+}
+
+// ---- Building ---------------------------------------------------------------------------
+
+void SceneHelp::buildBars() {
+    const double W = app._W, H = app._H;
+    auto bar1 = app.frame(*scoreLayer, "bar_1");
+    bar1->x = W / 2;
+    bar1->y = 50;
+    topBar = app.frame(*barLayer, "bar");
+    topBar->x = W / 2;
+    topBar->y = 21;
+    topBar->name = "bar";
+    buildPortrait(1, "player_0", W / 2 + portraitOffsetX);
+    buildPortrait(2, "robot_1", W / 2 + portraitOffsetX + portraitStepX);
+
+    presentation::ButtonOptions e;
+    e.defaultSrc = engine::DisplayRef(app.frame(*barLayer, "btn_endturn_1"));
+    e.overSrc = engine::DisplayRef(app.frame(*barLayer, "btn_endturn_1_1"));
+    e.x = W - 150;
+    e.y = 40;
+    e.trap = true;  // End Turn takes its taps: the step-4 watch never sees them
+    e.onTap = [this](const engine::TapEvent&) { tapEndTurn(); };
+    endTurn = app.ui->newButton(*barLayer, std::move(e));
+    endTurn->name = "btn_endturn_1";
+
+    presentation::ButtonOptions m;
+    m.defaultSrc = engine::DisplayRef(app.frame(*barLayer, "btn_add"));
+    m.overSrc = engine::DisplayRef(app.frame(*barLayer, "btn_add"));
+    m.x = W - 80;
+    m.y = H - 80;
+    m.trap = true;
+    m.onRelease = [this](const presentation::ButtonEvent&) { pressMercenaries(); };
+    mercenaries = app.ui->newButton(*barLayer, std::move(m));
+    mercenaries->name = "btn_add";
+    mercenaries->isVisible = false;
+
+    marker = app.frame(*barLayer, "specialHelp");
+    marker->isVisible = false;
+    marker->name = "specialHelp";
+}
+
+void SceneHelp::buildPortrait(int colour, const std::string& face, double x) {
+    presentation::ButtonOptions o;
+    o.defaultSrc = engine::DisplayRef(app.frame(*barLayer, face));
+    o.referencePoint = engine::ReferencePoint::TopCenter;
+    o.x = x;
+    o.y = portraitTop;
+    auto pair = app.ui->newImage(*barLayer, std::move(o));
+    pair->name = "portrait";
+    auto dim = app.frame(*pair, "q_25");
+    if (auto* faceImage = pair->defaultImage()) {
+        dim->x = faceImage->x;
+        dim->y = faceImage->y;
+    }
+    dim->name = "q_25";
+    portraits[static_cast<std::size_t>(colour)] = pair;
+
+    auto score = app.rt.display.newText(*scoreLayer, {"0", app.front, scoreTextSize + app.frontSize,
+                                                      engine::Color{255, 255, 255, 255}});
+    score->x = x + app.frontX;
+    score->y = scoreTextY + app.frontY;
+    score->name = "score_" + std::to_string(colour);
+    scoreTexts[static_cast<std::size_t>(colour)] = score;
+}
+
+void SceneHelp::buildBoard() {
+    const double W = app._W, H = app._H;
+    auto picture = app.rt.display.newImage(*boardLayer, "map/bg_" + std::to_string(num) + ".png");
+    picture->x = W / 2;
+    picture->y = H / 2;
+    for (const match::Fort& fort : state->allForts()) {
+        // Centred like the design board, without the lift of free matches.
+        auto token = nodes.createNode(*boardLayer, W / 2 - 480 + fort.x, H / 2 - 320 + fort.y, fort.getYield(),
+                                      fort.kind);
+        token->no = fort.no;
+        token->sign = fort.sign;
+        token->linkTable = fort.linkTable;
+        const int no = fort.no;
+        token->touchArea()->addTouchListener([this, no](const engine::TouchEvent& e) {
+            if (e.phase == engine::TouchPhase::Began) {
+                app.rt.input.setFocus(e.target, e.id);
+                if (lesson) lesson->fortTouchBegan();
+                touchFort(no);
+            }
+            return true;
+        });
+        tokens.push_back(std::move(token));
+    }
+}
+
+void SceneHelp::buildLesson() {
+    auto& d = app.rt.display;
+    const double W = app._W, H = app._H;
+    for (int i = 0; i < 2; ++i) {
+        auto pic = d.newImage(*stepLayer, "map/help_" + std::to_string(i + 1) + ".png");
+        pic->x = W / 2;
+        pic->y = H / 2;
+        pic->isVisible = false;
+        pic->name = "help_" + std::to_string(i + 1);
+        stepPictures[static_cast<std::size_t>(i)] = pic;
+    }
+    const engine::Point centres[3] = {fortScreenPosition(1), fortScreenPosition(2),
+                                      endTurn ? engine::Point{endTurn->x, endTurn->y} : engine::Point{}};
+    for (int i = 0; i < 3; ++i) {
+        auto area = d.newRect(*stepLayer, centres[i].x - stepAreaSize / 2, centres[i].y - stepAreaSize / 2,
+                              stepAreaSize, stepAreaSize);
+        area->isVisible = false;
+        area->isHitTestable = false;
+        area->name = "stepArea_" + std::to_string(i + 1);
+        area->addTouchListener([this, i](const engine::TouchEvent& e) {
+            if (e.phase == engine::TouchPhase::Ended && lesson) lesson->stepAreaTapped(i + 1);
+            return true;
+        });
+        stepAreas[static_cast<std::size_t>(i)] = area;
+    }
+    textBackground = app.frame(*textLayer, "help_bg");
+    textBackground->x = W / 2 - 50;
+    textBackground->y = H - 75;
+    presentation::TextBoxOptions box;
+    box.font = app.front;
+    box.size = 32 + app.frontSize;
+    box.width = 680;
+    box.height = 128;
+    text = presentation::newTextBox(d, *textLayer, box);
+    text->x = W / 2 - 50 + app.frontX;
+    text->y = H - 75 + app.frontY;
+    text->name = "instruction";
+    hand = app.frame(*textLayer, "btn_help");
+    hand->name = "btn_help";
+
+    // Step 4's screen-wide watch lies over everything and passes every touch on: a touch that a
+    // control takes for itself (End Turn) never ends here, anything else does.
+    tapWatch = d.newRect(view(), 0, 0, W, H);
+    tapWatch->isVisible = false;
+    tapWatch->isHitTestable = false;
+    tapWatch->name = "tapWatch";
+    tapWatch->addTouchListener([this](const engine::TouchEvent& e) {
+        if (e.phase == engine::TouchPhase::Ended && lesson) lesson->otherTapEnded();
+        return false;
+    });
+    if (auto* p = panelLayer.get()) p->toFront();
+}
+
+// ---- The script's requests ----------------------------------------------------------------
+
+void SceneHelp::showStep(const TutorialStep& step) {
+    if (auto* t = text.get()) presentation::setTextBoxText(app.rt.display, *t, step.text);
+    for (int i = 0; i < 2; ++i)
+        if (auto* p = stepPictures[static_cast<std::size_t>(i)].get()) p->isVisible = step.number == i + 1;
+    for (int i = 0; i < 3; ++i)
+        if (auto* a = stepAreas[static_cast<std::size_t>(i)].get()) a->isHitTestable = step.number == i + 1;
+    if (auto* w = tapWatch.get()) w->isHitTestable = step.advance == Advance::AnyTap;
+    if (step.number == 5)
+        if (auto* m = mercenaries.get()) m->isVisible = true;
+    placeHand(step.hand);
+}
+
+void SceneHelp::hideStep(int step) {
+    if (step >= 1 && step <= 2)
+        if (auto* p = stepPictures[static_cast<std::size_t>(step - 1)].get()) p->isVisible = false;
+    if (step >= 1 && step <= 3)
+        if (auto* a = stepAreas[static_cast<std::size_t>(step - 1)].get()) a->isHitTestable = false;
+    stopHand();
+}
+
+void SceneHelp::scriptedFortTap(int fortNo) { touchFort(fortNo); }
+
+void SceneHelp::scriptedEndTurn() { tapEndTurn(); }
+
+void SceneHelp::stopTapWatch() {
+    if (auto* w = tapWatch.get()) w->isHitTestable = false;
+}
+
+void SceneHelp::hideInstructions() {
+    if (auto* t = text.get()) t->isVisible = false;
+    if (auto* b = textBackground.get()) b->isVisible = false;
+}
+
+void SceneHelp::placeHand(HandSpot spot) {
+    auto* h = hand.get();
+    if (!h) return;
+    stopHand();
+    engine::Point at{};
+    double flip = 1;
+    switch (spot) {
+    case HandSpot::AboveFort1: at = fortScreenPosition(1), at.y -= handAbove; break;
+    case HandSpot::AboveFort2: at = fortScreenPosition(2), at.y -= handAbove; break;
+    case HandSpot::BelowEndTurn:
+        at = {endTurn->x, endTurn->y + handAbove};
+        flip = -1;  // pointing up at the button
+        break;
+    case HandSpot::RightOfText: at = {text->x + 300, text->y}; break;
+    case HandSpot::AboveMercenaries: at = {mercenaries->x, mercenaries->y - 80}; break;
+    case HandSpot::Hidden: return;
+    }
+    h->x = at.x;
+    h->y = at.y;
+    h->yScale = flip;
+    h->isVisible = true;
+    app.special->float_(hand, 0, 30, handPeriodMs, 0);
+}
+
+void SceneHelp::stopHand() {
+    auto* h = hand.get();
+    if (!h) return;
+    if (auto t = presentation::Special::timerOf(*h)) app.rt.managedTimers.cancel(*t);
+    app.rt.managedTransitions.cancelFor(*h);
+    h->isVisible = false;
+}
+
+// ---- Controls ----------------------------------------------------------------------------
+
+void SceneHelp::touchFort(int fortNo) {
+    if (!controller || !lesson || lesson->locked() || !state->humanTurn || state->panelShowing || state->matchOver)
+        return;
+    if (!selected) {
+        if (controller->canSelect(fortNo)) select(fortNo);
+        return;
+    }
+    const int from = *selected;
+    if (controller->canAttack(from, fortNo)) {
+        selected.reset();
+        controller->humanAttack(from, fortNo);
+        return;
+    }
+    clearSelection();
+}
+
+void SceneHelp::select(int fortNo) {
+    match::FortToken& t = *tokens[static_cast<std::size_t>(fortNo - 1)];
+    app.music->selectNum();
+    auto ring = app.rt.display.newImage(*boardLayer, "image/fight_1.png");
+    ring->x = t.group()->x;
+    ring->y = t.group()->y;
+    ring->name = "ring";
+    app.special->rotate(ring, 360, ringTurnMs, 0);
+    t.attackPicture = ring;
+    t.move();
+    selected = fortNo;
+}
+
+void SceneHelp::removeRing(int fortNo) {
+    match::FortToken& t = *tokens[static_cast<std::size_t>(fortNo - 1)];
+    if (auto* p = t.attackPicture.get()) p->removeSelf();
+    t.attackPicture = {};
+}
+
+void SceneHelp::clearSelection() {
+    if (!selected) return;
+    removeRing(*selected);
+    tokens[static_cast<std::size_t>(*selected - 1)]->cancel();
+    selected.reset();
+}
+
+void SceneHelp::tapEndTurn() {
+    // Every tap counts (no guard against repeats); the script lock and a running battle refuse.
+    if (!controller || !lesson || lesson->locked() || state->battleRunning || state->matchOver) return;
+    app.music->ui_correct();
+    clearSelection();
+    controller->endTurn();
+}
+
+void SceneHelp::pressMercenaries() {
+    if (lesson) lesson->mercenariesPressed();
+}
+
+void SceneHelp::mercenariesBonus() {
+    // The lesson's bonus is free: the hint stock is neither read nor spent.
+    app.music->add();
+    app.music->add();
+    if (!scoreBarVisible) slideScoreBar(true);
+    flyCoins();
+    if (auto* m = mercenaries.get()) m->isVisible = false;
+    auto score = scoreTexts[1];
+    if (auto* t = score.get()) {
+        if (auto* m = marker.get()) {
+            m->x = t->x;
+            m->y = t->y + markerBelow;
+            m->isVisible = true;
+        }
+    }
+    controller->useMercenaries();
+    app.special->narrow(score, 1000, 3, 3, 1, 1);
+    counting = true;
+    app.rt.managedTimers.performWithDelay(countDelayMs, [this, score](int) {
+        auto* t = score.get();
+        if (!t) return;
+        const long long from = shownNumber(t->text());
+        app.special->coins(score, from, from + 10, countStepMs, [this] {
+            if (auto* m = marker.get()) m->isVisible = false;
+            counting = false;
+        });
+    });
+    stopHand();
+}
+
+void SceneHelp::flyCoins() {
+    auto* button = mercenaries.get();
+    auto* score = scoreTexts[1].get();
+    if (!button || !score) return;
+    for (int i = 0; i < mercenaryFlights; ++i) {
+        auto fly = app.frame(*barLayer, "fly_0" + std::to_string(app.rt.random.uniform(1, 4)));
+        fly->x = button->x;
+        fly->y = button->y;
+        fly->name = "fly";
+        engine::TransitionProps to;
+        to.x = score->x;
+        to.y = score->y;
+        engine::DisplayRef ref = fly;
+        app.rt.managedTransitions.to(fly, to, timed(app.rt.random.uniform(1, 20) * 100, 0, [ref] {
+            if (auto* f = ref.get()) f->removeSelf();
+        }));
+    }
+}
+
+void SceneHelp::slideScoreBar(bool show) {
+    auto* layer = scoreLayer.get();
+    if (!layer) return;
+    scoreBarSliding = true;
+    scoreBarVisible = show;
+    engine::TransitionProps to;
+    to.y = show ? 0 : -scoreBarLift;
+    if (show) layer->isVisible = true;
+    app.rt.managedTransitions.to(scoreLayer, to, timed(scoreBarSlideMs, 0, [this, show] {
+        if (auto* l = scoreLayer.get()) l->isVisible = show;
+        scoreBarSliding = false;
+    }));
+}
+
+void SceneHelp::markCurrentPortrait(int colour) {
+    for (int c = 1; c <= 2; ++c) {
+        auto* pair = portraits[static_cast<std::size_t>(c)].get();
+        if (!pair) continue;
+        const bool current = c == colour;
+        pair->y = portraitTop + (current ? currentPortraitDrop : 0);
+        for (auto& child : pair->children())
+            if (child->name == "q_25") child->isVisible = !current;
+    }
+}
+
+// ---- What the rules report ---------------------------------------------------------------
+
+void SceneHelp::turnStarted(const match::TurnStart& turn) {
+    markCurrentPortrait(turn.colour);
+    if (auto* e = endTurn.get()) e->isVisible = turn.human;
+    if (turn.human && !turn.first)
+        for (auto& t : tokens)
+            if (t->getFlag() == turn.colour) t->began();
+}
+
+void SceneHelp::turnEnded(int colour) {
+    if (colour == 1)
+        if (auto* e = endTurn.get()) e->isVisible = false;
+}
+
+void SceneHelp::reinforced(const match::ReinforceReport& report) {
+    if (report.cue) app.music->up();
+    // One mark per fort that gained, all taken away together.
+    std::vector<engine::DisplayRef> marks;
+    std::set<int> shown;
+    for (int no : report.placed) {
+        if (!shown.insert(no).second) continue;
+        auto* g = tokens[static_cast<std::size_t>(no - 1)]->group();
+        auto up = app.frame(*boardLayer, "up");
+        up->x = g->x;
+        up->y = g->y;
+        up->name = "up";
+        engine::TransitionProps rise;
+        rise.y = up->y - markRise;
+        app.rt.managedTransitions.to(up, rise, timed(markRiseMs));
+        marks.push_back(up);
+    }
+    if (marks.empty()) return;
+    app.rt.managedTimers.performWithDelay(marksRemovedMs, [marks](int) {
+        for (const auto& m : marks)
+            if (auto* o = m.get()) o->removeSelf();
+    });
+}
+
+void SceneHelp::scoresChanged(const match::MatchState& s) {
+    for (int c = 1; c <= 2; ++c) {
+        if (c == 1 && counting) continue;  // the bonus count owns the text until it ends
+        if (auto* t = scoreTexts[static_cast<std::size_t>(c)].get()) t->setText(std::to_string(s.scores[c]));
+    }
+}
+
+void SceneHelp::attackStarted(int from, int to) {
+    match::FortToken& attacker = *tokens[static_cast<std::size_t>(from - 1)];
+    match::FortToken& defender = *tokens[static_cast<std::size_t>(to - 1)];
+    if (!attacker.attackPicture) {
+        auto ring = app.rt.display.newImage(*boardLayer, "image/fight_1.png");
+        ring->x = attacker.group()->x;
+        ring->y = attacker.group()->y;
+        ring->name = "ring";
+        app.special->rotate(ring, 360, ringTurnMs, 0);
+        attacker.attackPicture = ring;
+    }
+    engine::SpriteSequence seq;
+    seq.name = "fight";
+    seq.start = 1;
+    seq.count = fightFrames;
+    seq.time = fightMs;
+    seq.loopCount = 1;
+    auto fight = app.rt.display.newSprite(*boardLayer, fightSheet, {seq});
+    fight->x = defender.group()->x;
+    fight->y = defender.group()->y;
+    fight->name = "fight";
+    fight->play();
+    if (auto* old = defender.attackPicture.get()) old->removeSelf();
+    defender.attackPicture = fight;
+}
+
+void SceneHelp::attackResolved(const match::AttackReport& report) {
+    match::BattlePanel::Sides sides;
+    sides.attackerRace = state->raceTable[report.colour];
+    sides.defenderRace = state->raceTable[report.defenderColour];
+    // No camera: the panel places itself by the forts' own screen heights.
+    sides.attackerScreenY = fortScreenPosition(report.from).y;
+    sides.defenderScreenY = fortScreenPosition(report.to).y;
+    panel->show(report, sides, true);
+    if (report.captured) {
+        app.music->attackwin();
+    } else {
+        app.music->attacklose();
+        auto* g = tokens[static_cast<std::size_t>(report.to - 1)]->group();
+        auto shield = app.frame(*boardLayer, "dun");
+        shield->x = g->x;
+        shield->y = g->y;
+        shield->name = "shield";
+        engine::TransitionProps fade;
+        fade.alpha = 0.5;
+        engine::DisplayRef ref = shield;
+        app.rt.managedTransitions.to(shield, fade, timed(shieldFadeMs, 0, [ref] {
+            if (auto* s = ref.get()) s->removeSelf();
+        }));
+    }
+    panel->flickerLoser(report.captured);
+    tokens[static_cast<std::size_t>(report.from - 1)]->cancel();
+    app.music->prepare();
+}
+
+void SceneHelp::attackFinished(int from, int to) {
+    panel->remove();
+    removeRing(from);
+    removeRing(to);
+    selected.reset();
+}
+
+void SceneHelp::matchEnded(const match::MatchResult& result) {
+    const bool won = result.outcome == match::MatchOutcome::Win;
+    if (won) app.database->updateBattleSelect(num + 1);
+    screens::ResultArgs args;
+    args.map = num;
+    args.playerTable = match::playerTableToJson(state->players);
+    args.type = won ? "win" : "lose";
+    args.nowturn = won ? 1 : 2;
+    // The several-humans form: the lesson is never ranked and offers no restart.
+    args.isMultiplayer = true;
+    app.s->gotoResult(args);
+}
+
+void SceneHelp::fortFlagChanged(const match::Fort& fort, const std::string& imageKey) {
+    tokens[static_cast<std::size_t>(fort.no - 1)]->setFlag(fort.getFlag(), imageKey);
+}
+
+void SceneHelp::fortNumberChanged(const match::Fort& fort) {
+    tokens[static_cast<std::size_t>(fort.no - 1)]->setNumber(fort.getNumber());
+}
+
+// ---- Dumps -------------------------------------------------------------------------------
+
+engine::Point SceneHelp::fortScreenPosition(int fortNo) const {
+    if (fortNo < 1 || fortNo > int(tokens.size())) return {};
+    auto* g = tokens[static_cast<std::size_t>(fortNo - 1)]->group();
+    return g ? g->localToContent(0, 0) : engine::Point{};
+}
+
+void SceneHelp::dump(nlohmann::json& out) const {
+    if (!state) return;
+    nlohmann::json forts = nlohmann::json::array();
+    for (const match::Fort& f : state->allForts()) {
+        const engine::Point p = fortScreenPosition(f.no);
+        forts.push_back({{"no", f.no}, {"flag", f.getFlag()}, {"troops", f.getNumber()}, {"x", p.x}, {"y", p.y}});
+    }
+    auto shown = [](const auto& ref) { return ref.get() && ref->isShownOnStage(); };
+    std::string instruction;
+    if (auto* t = text.get(); t && t->isShownOnStage() && t->fields.count("text"))
+        instruction = std::any_cast<std::string>(t->fields.at("text"));
+    out["tutorial"] = {
+        {"step", lesson ? lesson->step() : 0},
+        {"locked", lesson ? lesson->locked() : true},
+        {"text", instruction},
+        {"hand", shown(hand)},
+        {"current", state->currentColour},
+        {"humanTurn", state->humanTurn},
+        {"forts", forts},
+        {"reserve", {state->reserve[1], state->reserve[2]}},
+        {"scores", {scoreTexts[1] ? shownNumber(scoreTexts[1]->text()) : 0,
+                    scoreTexts[2] ? shownNumber(scoreTexts[2]->text()) : 0}},
+        {"selected", selected ? nlohmann::json(*selected) : nlohmann::json()},
+        {"endTurn", shown(endTurn)},
+        {"mercenaries", shown(mercenaries)},
+        {"panel", panel && panel->isUp()},
+        {"over", state->matchOver},
+    };
+}
+
+// ---- Registration ------------------------------------------------------------------------
+
+void registerTutorialScene(app::AppContext& app) {
+    engine::Runtime& rt = app.rt;
+    // "tap fort N" on the tutorial's board; on any other screen the match's own command answers.
+    rt.scriptCommands.add("tap", [&rt](const std::vector<std::string>& w, std::string& error) -> std::optional<bool> {
+        if (w.size() != 3 || w[1] != "fort") return std::nullopt;
+        auto* help = dynamic_cast<SceneHelp*>(rt.scenes.currentScene());
+        if (!help) return std::nullopt;
+        char* end = nullptr;
+        const long no = std::strtol(w[2].c_str(), &end, 10);
+        if (*end != '\0' || no < 1 || !help->matchState() || no > help->matchState()->fortCount()) {
+            error = "'" + w[2] + "' is not a fort of the tutorial board";
+            return false;
+        }
+        const engine::Point p = help->fortScreenPosition(int(no));
+        rt.input.tap(p.x, p.y);
+        rt.settle();
+        return true;
+    });
+    if (!rt.scenes.isRegistered("SceneHelp"))
+        rt.scenes.registerScene("SceneHelp", [&app] { return std::make_unique<SceneHelp>(app); });
+}
+
+}  // namespace tutorial
