@@ -132,6 +132,7 @@ struct Ground {
     double waterAmount;  // 0: dry
     double relief;       // hill shading strength
     Rgb road, roadEdge;
+    Rgb shade = {0.12, 0.1, 0.16};  // the colour shadows lean towards
 };
 
 Ground groundOf(Terrain t) {
@@ -178,6 +179,7 @@ SurfacePtr drawBoard(int map, Terrain terrain, const std::optional<Board>& board
     const int W = boardWidth, H = boardHeight;
     uint32_t seed = uint32_t(map) * 7919u + 17u;
     Ground g = groundOf(terrain);
+    if (terrain == Terrain::Snow || terrain == Terrain::Tundra) g.shade = hex(0x7a96c0);  // blue snow shadows
     std::vector<Road> roads = board ? roadsOf(*board, seed) : std::vector<Road>{};
     std::vector<Segment> pieces;
     for (const Road& r : roads) pieces.insert(pieces.end(), r.pieces.begin(), r.pieces.end());
@@ -214,7 +216,7 @@ SurfacePtr drawBoard(int map, Terrain terrain, const std::optional<Board>& board
     std::vector<float> height(size_t(W + 2) * (H + 2));
     for (int y = -1; y <= H; ++y)
         for (int x = -1; x <= W; ++x)
-            height[size_t(y + 1) * (W + 2) + (x + 1)] = float(fbm(x / 130.0, y / 130.0, seed + 5, 5));
+            height[size_t(y + 1) * (W + 2) + (x + 1)] = float(fbm(x / 240.0, y / 240.0, seed + 5, 3));
 
     SurfacePtr surface = makeSurface(W, H);
     cairo_surface_flush(surface.get());
@@ -223,12 +225,13 @@ SurfacePtr drawBoard(int map, Terrain terrain, const std::optional<Board>& board
     for (int y = 0; y < H; ++y) {
         for (int x = 0; x < W; ++x) {
             auto h = [&](int a, int b) { return double(height[size_t(b + 1) * (W + 2) + (a + 1)]); };
-            double hv = h(x, y);
-            double t = std::clamp((hv - 0.3) / 0.4, 0.0, 1.0);
+            // broad patches of the two ground colours, with a finer mottle inside them
+            double patch = fbm(x / 150.0, y / 150.0, seed + 7, 4);
+            double t = std::clamp((patch - 0.32) / 0.36, 0.0, 1.0);
             Rgb c = mix(g.low, g.high, t);
-            // relief lit from the top left
-            double slope = (h(x - 1, y - 1) - h(x + 1, y + 1)) * 60 * g.relief;
-            c = slope > 0 ? lighter(c, std::min(0.25, slope)) : darker(c, std::min(0.3, -slope));
+            // gentle relief lit from the top left
+            double slope = (h(x - 1, y - 1) - h(x + 1, y + 1)) * 70 * g.relief;
+            c = slope > 0 ? lighter(c, std::min(0.18, slope)) : mix(c, g.shade, std::min(0.35, -slope));
             // fine grain so the ground never looks flat-filled
             double grain = valueNoise(x / 2.5, y / 2.5, seed + 9) - 0.5;
             c = grain > 0 ? lighter(c, grain * 0.08) : darker(c, -grain * 0.1);
