@@ -196,16 +196,30 @@ SurfacePtr drawBoard(int map, Terrain terrain, const std::optional<Board>& board
     // Clearance on a coarse grid, interpolated: exact enough for shore lines and far cheaper.
     const int step = 4;
     const int gw = W / step + 2, gh = H / step + 2;
-    std::vector<float> clear(size_t(gw) * gh);
+    // Where water is part of the theme (rivers, islands, coasts) roads may cross it on bridges,
+    // so only the forts keep it away; elsewhere the roads do too.
+    bool bridges = terrain == Terrain::River || terrain == Terrain::Islands || terrain == Terrain::Coast;
+    auto fortClearance = [&](double x, double y) {
+        double d = 1e9;
+        if (board)
+            for (const BoardFort& f : board->forts) d = std::min(d, std::hypot(x - f.x, (y - f.y - 12) * 1.3));
+        return d;
+    };
+    std::vector<float> clear(size_t(gw) * gh), wetClear(size_t(gw) * gh);
     for (int j = 0; j < gh; ++j)
-        for (int i = 0; i < gw; ++i) clear[size_t(j) * gw + i] = float(clearance(i * step, j * step));
-    auto clearAt = [&](double x, double y) {
+        for (int i = 0; i < gw; ++i) {
+            clear[size_t(j) * gw + i] = float(clearance(i * step, j * step));
+            wetClear[size_t(j) * gw + i] = bridges ? float(fortClearance(i * step, j * step)) : clear[size_t(j) * gw + i];
+        }
+    auto sample = [&](const std::vector<float>& grid, double x, double y) {
         double gx = x / step, gy = y / step;
         int i = std::clamp(int(gx), 0, gw - 2), j = std::clamp(int(gy), 0, gh - 2);
         double fx = gx - i, fy = gy - j;
-        auto at = [&](int a, int b) { return double(clear[size_t(b) * gw + a]); };
+        auto at = [&](int a, int b) { return double(grid[size_t(b) * gw + a]); };
         return (at(i, j) * (1 - fx) + at(i + 1, j) * fx) * (1 - fy) + (at(i, j + 1) * (1 - fx) + at(i + 1, j + 1) * fx) * fy;
     };
+    auto clearAt = [&](double x, double y) { return sample(clear, x, y); };
+    auto wetClearAt = [&](double x, double y) { return sample(wetClear, x, y); };
 
     bool hasWater = g.waterAmount > 0 || terrain == Terrain::Coast || terrain == Terrain::Islands ||
                     terrain == Terrain::River;
@@ -230,14 +244,14 @@ SurfacePtr drawBoard(int map, Terrain terrain, const std::optional<Board>& board
             double t = std::clamp((patch - 0.32) / 0.36, 0.0, 1.0);
             Rgb c = mix(g.low, g.high, t);
             // gentle relief lit from the top left
-            double slope = (h(x - 1, y - 1) - h(x + 1, y + 1)) * 70 * g.relief;
-            c = slope > 0 ? lighter(c, std::min(0.18, slope)) : mix(c, g.shade, std::min(0.35, -slope));
+            double slope = (h(x - 1, y - 1) - h(x + 1, y + 1)) * 38 * g.relief;
+            c = slope > 0 ? lighter(c, std::min(0.14, slope)) : mix(c, g.shade, std::min(0.22, -slope));
             // fine grain so the ground never looks flat-filled
             double grain = valueNoise(x / 2.5, y / 2.5, seed + 9) - 0.5;
             c = grain > 0 ? lighter(c, grain * 0.08) : darker(c, -grain * 0.1);
             if (hasWater) {
                 double wv = wetness(terrain, x, y, seed + 3);
-                double d = clearAt(x, y);
+                double d = wetClearAt(x, y);
                 wv -= std::max(0.0, (70 - d) / 70) * 0.5;
                 double depth = wv - threshold;
                 if (depth > 0) {
@@ -350,7 +364,15 @@ SurfacePtr drawBoard(int map, Terrain terrain, const std::optional<Board>& board
                 cairo_translate(cr, mx, my);
                 cairo_rotate(cr, ang);
                 cairo_rectangle(cr, -len / 2, -10, len, 20);
-                flatFill(cr, hex(0x9a6a3a), 2);
+                setColour(cr, hex(0x9a6a3a));
+                cairo_fill(cr);
+                for (double side : {-10.0, 10.0}) {
+                    cairo_move_to(cr, -len / 2, side);
+                    cairo_line_to(cr, len / 2, side);
+                }
+                setColour(cr, outline());
+                cairo_set_line_width(cr, 3);
+                cairo_stroke(cr);
                 setColour(cr, hex(0x5a3a1c));
                 cairo_set_line_width(cr, 1);
                 for (double k = -len / 2 + 3; k < len / 2; k += 5) {
