@@ -282,20 +282,23 @@ SurfacePtr drawBoard(int map, Terrain terrain, const std::optional<Board>& board
     // Ground features that lie under the roads (fields, dunes, mesas' skirts).
     decorateGround(cr, terrain, rng, W, H, [&](double x, double y, double r) { return clearAt(x, y) > r && !isWater(x, y); });
 
-    // Clearings under the forts so the tokens stand on trodden ground.
+    // Clearings under the forts so the tokens stand on trodden ground (one blurred pass for all).
     if (board) {
-        for (const BoardFort& f : board->forts) {
-            softShadow(
-                cr, W, H,
-                [&](cairo_t* c) {
+        softShadow(
+            cr, W, H,
+            [&](cairo_t* c) {
+                for (const BoardFort& f : board->forts) {
                     cairo_save(c);
                     cairo_translate(c, f.x, f.y + 22);
                     cairo_scale(c, 50, 24);
+                    cairo_new_sub_path(c);
                     cairo_arc(c, 0, 0, 1, 0, 2 * M_PI);
                     cairo_restore(c);
-                    cairo_fill(c);
-                },
-                0, 0, 14, 0.22);
+                }
+                cairo_fill(c);
+            },
+            0, 0, 14, 0.22);
+        for (const BoardFort& f : board->forts) {
             cairo_save(cr);
             cairo_translate(cr, f.x, f.y + 22);
             cairo_scale(cr, 44, 20);
