@@ -57,6 +57,44 @@ SetupResult newMatch(const Board& board, const NewMatchOptions& options, RandomS
     return result;
 }
 
+SetupResult newBattleMatch(const Board& board, const NewMatchOptions& options, RandomSource& rng) {
+    SetupResult result;
+    const std::string where = "battle board " + std::to_string(options.mapNumber) + ": ";
+    if (std::string problem = boardProblem(board); !problem.empty()) {
+        result.error = where + problem;
+        return result;
+    }
+    MatchState s;
+    s.mapNumber = options.mapNumber;
+    s.difficulty = options.difficulty;
+    s.setSpeed(options.speed);
+    s.matchType = "1";
+    s.players = PlayerTable::fromKinds(options.slots);
+    s.colours = s.players.colourCount();
+    s.isMultiplayer = s.players.isMultiplayer();
+    s.mercenaryReady = !s.isMultiplayer;
+    if (s.colours < 2) {
+        result.error = where + "a match needs at least one opponent";
+        return result;
+    }
+    for (int c = 1; c <= MatchState::maxColours; ++c) s.raceTable[static_cast<std::size_t>(c)] = c;
+    s.placeForts(board);
+    for (const BoardFort& f : board.forts) {
+        const int no = &f - board.forts.data() + 1;
+        if (!f.born || f.born->nation < 1 || f.born->nation > s.colours || f.born->troops < 1 ||
+            f.born->troops > MatchState::troopCap) {
+            result.error = where + "fort " + std::to_string(no) + " has no starting owner and troops for " +
+                           std::to_string(s.colours) + " colours";
+            return result;
+        }
+        s.setFlag(no, f.born->nation);
+        s.setNumber(no, f.born->troops);
+    }
+    for (int c = 1; c <= s.colours; ++c) s.holdFactor[static_cast<std::size_t>(c)] = rng.range(0, 5);
+    result.state = std::move(s);
+    return result;
+}
+
 std::optional<std::string> assignOwners(MatchState& state, RandomSource& rng) {
     const int f = state.fortCount();
     const int p = state.colours;
