@@ -10,5 +10,7 @@ void ServiceHooks::reviewsInit(int, int, int, const std::string&) {}
 void ServiceHooks::analyticsStart(const std::string&) {}
 void ServiceHooks::gameNetworkInit() {}
 void ServiceHooks::gameNetworkShow(const std::string&) {}
+void ServiceHooks::gameNetworkSetHighScore(const std::string&, int) {}
+void ServiceHooks::reviewsRun() {}
 
 }  // namespace app

@@ -25,6 +25,10 @@ public:
     void gameNetworkInit();
     // The menu's leaderboard button: `show` with "leaderboards".
     void gameNetworkShow(const std::string& what);
+    // The ranking's posts: `request` with "setHighScore", a leaderboard identifier and the value.
+    void gameNetworkSetHighScore(const std::string& leaderboard, int value);
+    // The result overlay, once it has dropped in: `run` of Reviews.
+    void reviewsRun();
 
 private:
     AppContext& app;

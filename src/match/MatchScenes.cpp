@@ -9,6 +9,8 @@
 #include "app/AppContext.h"
 #include "engine/Files.h"
 #include "match/SceneGame.h"
+#include "screens/ScenePause.h"
+#include "screens/SceneResult.h"
 
 namespace match {
 
@@ -83,9 +85,13 @@ void registerMatchScenes(app::AppContext& app) {
         return true;
     });
     // A test may have put a stand-in there first.
-    if (!app.rt.scenes.isRegistered("SceneGame"))
-        app.rt.scenes.registerScene("SceneGame",
-                                    [&app] { return std::make_unique<SceneGame>(app, app.matchSources); });
+    auto& scenes = app.rt.scenes;
+    if (!scenes.isRegistered("SceneGame"))
+        scenes.registerScene("SceneGame", [&app] { return std::make_unique<SceneGame>(app, app.matchSources); });
+    if (!scenes.isRegistered("ScenePause"))
+        scenes.registerScene("ScenePause", [&app] { return std::make_unique<screens::ScenePause>(app); });
+    if (!scenes.isRegistered("SceneResult"))
+        scenes.registerScene("SceneResult", [&app] { return std::make_unique<screens::SceneResult>(app); });
 }
 
 }  // namespace match

@@ -11,7 +11,8 @@ struct AppContext;
 
 namespace match {
 
-// Makes the match scene known to the scene manager and fills the context's match sources: the
+// Makes the match scene and its two overlays (pause, result) known to the scene manager, adds
+// the script command "tap fort N", and fills the context's match sources: the
 // free-match boards from "dat/maps.json", and the seed (drawn from the launch's random source
 // when --seed was given, so a scripted match plays the same every run; else the clock).
 void registerMatchScenes(app::AppContext& app);

@@ -138,6 +138,15 @@ void SceneGame::destroy() {
     if (controller) controller->removeListener(this);
 }
 
+void SceneGame::overlayBegan(const std::string& overlay) {
+    // Once the result is up (the match given up from the pause overlay) the match is over:
+    // a battle still on its timer must not decide it a second time underneath.
+    if (overlay == "SceneResult" && state && controller) {
+        state->matchOver = true;
+        controller->stop();
+    }
+}
+
 void SceneGame::overlayEnded(const std::string&) {
     if (controller) controller->setSpeed(app.database->getappHelp("speed").value_or(1));
 }
