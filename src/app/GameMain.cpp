@@ -39,7 +39,7 @@ int runGame(const std::vector<std::string>& args) {
     config.options = cl.launch;
     config.defaultResources = FORTLINK_DEFAULT_RESOURCES;
     config.appVersion = FORTLINK_VERSION;
-    config.fonts[gameFontName] = gameFontPath();
+    config.fonts[gameFontName] = gameFontPath(resources);
     // The context outlives the host's runtime: the scenes it shuts down at exit still use it,
     // and nothing in the context touches the runtime when it is destroyed afterwards.
     std::unique_ptr<AppContext> game;

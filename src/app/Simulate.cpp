@@ -1,15 +1,24 @@
 #include "app/Simulate.h"
 
+#include <algorithm>
 #include <chrono>
 #include <fstream>
 #include <iostream>
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "engine/Alerts.h"
+#include "engine/AppEvents.h"
+#include "engine/Files.h"
+#include "engine/Log.h"
+#include "engine/System.h"
+#include "match/Board.h"
+#include "match/ComputerOpponent.h"
 #include "match/MatchRules.h"
 #include "match/RandomSource.h"
 #include "match/Scheduler.h"
 #include "match/TurnController.h"
+#include "persistence/RecordStore.h"
 
 namespace app {
 
@@ -93,8 +102,13 @@ public:
         *out += "]}\n";
     }
 
+    // Checked at each turn start; the run stops the match when it is set.
+    const match::MatchState* watched = nullptr;
+    bool deadlocked = false;
+
     void turnStarted(const match::TurnStart& turn) override {
         ++turns;
+        if (watched && match::ComputerOpponent::isDeadlocked(*watched, match::RulesProfile::freeMatch())) deadlocked = true;
         if (!out) return;
         line("turn");
         field("colour", turn.colour);
@@ -149,9 +163,9 @@ public:
         *out += "}\n";
     }
 
-    void unfinished() {
+    void unfinished(const char* why) {
         if (!out) return;
-        line("unfinished");
+        line(why);
         field("turns", turns);
         field("attacks", attacks);
         *out += "}\n";
@@ -181,40 +195,29 @@ private:
     std::string* out;
 };
 
-// Reads map N from a board document (dat/maps.json): "map_N" holds "fort_M" records with
-// info {x, y, yield, sign}, nodeType and road.
-std::optional<match::Board> loadBoard(const std::string& file, int map, std::string& error) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        error = file + ": cannot be read";
+// Map N of the board document in `resources` (dat/maps.json), read by the same index builder
+// the match screen's board module uses. The document ships without an integrity file, so the
+// store runs in developer mode; nothing is ever written.
+std::optional<match::Board> loadBoard(const std::string& resources, int map, std::string& error) {
+    engine::Files files(resources, resources);
+    engine::Log log;
+    engine::Alerts alerts;
+    engine::System system;
+    engine::AppEvents events;
+    persistence::RecordStore store(files, log, alerts, system, events);
+    persistence::Record& maps = store.DeveloperMode().create("maps", "dat", "").record;
+    const auto [fullPath, relativePath] = maps.getFilename();
+    if (maps.fields().empty()) {
+        error = fullPath.string() + ": no boards (missing or empty)";
         return std::nullopt;
     }
-    nlohmann::json doc = nlohmann::json::parse(in, nullptr, false);
-    if (doc.is_discarded() || !doc.is_object()) {
-        error = file + ": not a JSON object";
+    match::BoardIndex index = match::buildBoardIndex(maps.fields(), "map_", relativePath, log);
+    auto it = index.find(map);
+    if (it == index.end()) {
+        error = fullPath.string() + ": has no map " + std::to_string(map);
         return std::nullopt;
     }
-    auto it = doc.find("map_" + std::to_string(map));
-    if (it == doc.end() || !it->is_object()) {
-        error = file + ": has no map " + std::to_string(map);
-        return std::nullopt;
-    }
-    match::Board board;
-    for (int m = 1;; ++m) {
-        auto fort = it->find("fort_" + std::to_string(m));
-        if (fort == it->end()) break;
-        match::BoardFort f;
-        f.no = m;
-        const auto& info = fort->value("info", nlohmann::json::object());
-        f.x = info.value("x", 0.0);
-        f.y = info.value("y", 0.0);
-        f.yield = info.value("yield", 0);
-        f.sign = info.value("sign", 0.0);
-        f.kind = fort->value("nodeType", 1);
-        for (const auto& r : fort->value("road", nlohmann::json::array())) f.road.push_back(r.get<int>());
-        board.forts.push_back(std::move(f));
-    }
-    return board;
+    return std::move(it->second);
 }
 
 }  // namespace
@@ -230,6 +233,12 @@ std::optional<SimulateOptions> parseSimulateArgs(const std::vector<std::string>&
         }
         if (name.rfind("--", 0) != 0) {
             error = "unexpected argument \"" + name + "\"";
+            return std::nullopt;
+        }
+        static const char* known[] = {"--map", "--slots", "--difficulty", "--speed", "--matches",
+                                      "--seed", "--log", "--resources", "--max-turns"};
+        if (std::find(std::begin(known), std::end(known), name) == std::end(known)) {
+            error = "unknown option \"" + name + "\"";
             return std::nullopt;
         }
         if (i + 1 >= args.size()) {
@@ -319,22 +328,27 @@ std::optional<SimulationSummary> runSimulation(const SimulateOptions& options, c
         lines.clear();
         EventLog events(i, log ? &lines : nullptr);
         events.start(state);
+        events.watched = &state;
         match::TurnController controller(state, scheduler, rng);
         controller.playEverySeat();
         controller.addListener(&events);
         controller.start();
-        scheduler.runUntilIdle([&] { return events.ended || events.turns > options.maxTurns; });
+        scheduler.runUntilIdle(
+            [&] { return events.ended || events.deadlocked || events.turns > options.maxTurns; });
         controller.stop();
 
         ++summary.matches;
         summary.turns += events.turns;
         summary.attacks += events.attacks;
-        if (!events.ended) {
-            ++summary.unfinished;
-            events.unfinished();
-        } else {
+        if (events.ended) {
             (events.result.outcome == match::MatchOutcome::Win ? summary.wins : summary.losses)++;
             if (events.result.nowturn >= 1 && events.result.nowturn <= 6) ++summary.decidingAttack[events.result.nowturn];
+        } else if (events.deadlocked) {
+            ++summary.stalemates;
+            events.unfinished("stalemate");
+        } else {
+            ++summary.unfinished;
+            events.unfinished("unfinished");
         }
         if (log) log->write(lines.data(), static_cast<std::streamsize>(lines.size()));
     }
@@ -354,7 +368,7 @@ int simulate(const std::vector<std::string>& args, std::ostream& out, std::ostre
     }
     if (!options->seedGiven) options->seed = match::SeededRandom::clockSeed();
     const std::string resources = options->resources.empty() ? FORTLINK_DEFAULT_RESOURCES : options->resources;
-    std::optional<match::Board> board = loadBoard(resources + "/dat/maps.json", options->map, error);
+    std::optional<match::Board> board = loadBoard(resources, options->map, error);
     if (!board) {
         err << "fortlink simulate: " << error << "\n";
         return 1;
@@ -392,6 +406,7 @@ int simulate(const std::vector<std::string>& args, std::ostream& out, std::ostre
         {"matches", summary->matches},
         {"seed", options->seed},
         {"results", {{"win", summary->wins}, {"lose", summary->losses}}},
+        {"stalemates", summary->stalemates},
         {"unfinished", summary->unfinished},
         {"decidingAttack", deciding},
         {"meanTurns", summary->turns / k},
@@ -399,7 +414,7 @@ int simulate(const std::vector<std::string>& args, std::ostream& out, std::ostre
         {"matchesPerSecond", seconds > 0 ? k / seconds : 0.0},
     };
     out << j.dump(2) << "\n";
-    return summary->unfinished == 0 ? 0 : 3;
+    return 0;
 }
 
 }  // namespace app

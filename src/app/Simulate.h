@@ -38,7 +38,8 @@ struct SimulationSummary {
     int matches = 0;
     int wins = 0;
     int losses = 0;
-    int unfinished = 0;
+    int stalemates = 0;   // boards that can never change again (ComputerOpponent::isDeadlocked)
+    int unfinished = 0;   // still open after maxTurns turns
     std::array<int, 7> decidingAttack{};  // by colour: the colour current when a result was decided
     int colours = 0;
     long long turns = 0;

@@ -10,7 +10,9 @@ namespace app {
 AppContext::AppContext(engine::Runtime& rt, engine::Settings& settings) : rt(rt), settings(settings) {}
 AppContext::~AppContext() = default;
 
-std::string gameFontPath() {
+std::string gameFontPath(const std::filesystem::path& resourceDir) {
+    auto shipped = resourceDir / gameFontResource;
+    if (std::filesystem::exists(shipped)) return shipped.string();
     return std::filesystem::exists(gameFontFile) ? gameFontFile : gameFontFallback;
 }
 
@@ -62,7 +64,7 @@ std::unique_ptr<AppContext> startUp(engine::Runtime& rt, engine::Settings& setti
     app.sheets = std::make_unique<presentation::Sheets>(rt.files, rt.log);
 
     app.front = gameFontName;
-    rt.display.assets().mapFont(gameFontName, gameFontPath());
+    rt.display.assets().mapFont(gameFontName, gameFontPath(rt.files.resourceDir()));
     app.frontSize = app.frontX = app.frontY = 0;
     app._W = rt.display.contentWidth();
     app._H = rt.display.contentHeight();

@@ -8,7 +8,7 @@
 
 int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
-    if (!args.empty() && args[0] == "simulate")
+    if (!args.empty() && args.front() == "simulate")
         return app::simulate(std::vector<std::string>(args.begin() + 1, args.end()), std::cout, std::cerr);
     return app::runGame(args);
 }

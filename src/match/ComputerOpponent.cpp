@@ -70,6 +70,21 @@ int ComputerOpponent::choose(const Weights& weights, int r) {
     return 0;
 }
 
+bool ComputerOpponent::isDeadlocked(const MatchState& state, const RulesProfile& profile) {
+    for (const Fort& f : state.allForts())
+        if (f.getNumber() < MatchState::troopCap) return false;
+    // Every fort is full: the scale at 10 troops is 1 at any difficulty, every defender holds 10.
+    (void)profile;
+    for (const Fort& f : state.allForts()) {
+        double total = 0;
+        for (int link : f.linkTable)
+            if (state.fort(link).getFlag() != f.getFlag())
+                total += (MatchState::troopCap - 1) * f.sign / MatchState::troopCap;
+        if (std::floor(total) >= 1) return false;
+    }
+    return true;
+}
+
 std::optional<int> ComputerOpponent::computerFortMove(int fortNo) {
     if (profile.skipFortWithOwnLinksOnly && !hasEnemyNeighbour(fortNo)) return std::nullopt;
     const Fort& fort = state.fort(fortNo);

@@ -42,6 +42,12 @@ public:
     // wins (so r = 0 always holds). Nothing chosen also holds. Result: index into options.
     static int choose(const Weights& weights, int r);
 
+    // True when no computer fort can ever attack again and no troop can ever be placed: every
+    // fort holds 10 (so every hold weight is 0 and every room is 0) and no fort's attack weights
+    // reach 1 (so the draw from 0 to the rounded-down total is always 0, which holds). Such a
+    // board never changes again; with computers in every seat the match cannot end.
+    static bool isDeadlocked(const MatchState& state, const RulesProfile& profile);
+
 private:
     bool hasEnemyNeighbour(int fortNo) const;
 

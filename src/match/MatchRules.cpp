@@ -13,7 +13,7 @@ std::string boardProblem(const Board& board) {
         const BoardFort& fort = board.forts[static_cast<std::size_t>(i)];
         if (fort.no != 0 && fort.no != i + 1)
             return "fort " + std::to_string(i + 1) + " is numbered " + std::to_string(fort.no);
-        for (int link : fort.road)
+        for (int link : fort.linkTable)
             if (link < 1 || link > f)
                 return "fort " + std::to_string(i + 1) + " links to fort " + std::to_string(link) +
                        ", which the board does not have";

@@ -1,5 +1,4 @@
 #pragma once
-#include <filesystem>
 #include <optional>
 #include <string>
 
@@ -7,6 +6,9 @@
 
 namespace app {
 struct AppContext;
+}
+namespace engine {
+class Runtime;
 }
 
 namespace match {
@@ -17,8 +19,8 @@ namespace match {
 // when --seed was given, so a scripted match plays the same every run; else the clock).
 void registerMatchScenes(app::AppContext& app);
 
-// Map N of a board document: "map_N" holding "fort_M" records (info x, y, yield, sign;
-// nodeType; road). Absent, with the reason, when the file or the map cannot be read.
-std::optional<Board> readMapBoard(const std::filesystem::path& file, int map, std::string& error);
+// Map N of the free-match boards ("dat/maps.json" of the resources), through the board
+// readers' index builder. Absent, with the reason, when the file or the map cannot be read.
+std::optional<Board> readMapBoard(engine::Runtime& rt, int map, std::string& error);
 
 }  // namespace match

@@ -49,7 +49,7 @@ void MatchState::placeForts(const Board& board) {
         f.yield = b.yield;
         f.kind = b.kind;
         f.sign = b.sign;
-        f.linkTable = b.road;
+        f.linkTable = b.linkTable;
         f.x = b.x;
         f.y = b.y;
         forts.push_back(std::move(f));

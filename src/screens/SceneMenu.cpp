@@ -24,11 +24,12 @@ void cover(engine::Image& picture, int w, int h) {
 void SceneMenu::create(const engine::SceneParams&) {
     if (app.rt.audio.isChannelPlaying(1)) app.music->stop1();
     makeBackground();
+    // The dust drifts over the landscape but under the figures and the buttons.
+    makeDust("image/dust_01.png", 1500);
+    makeDust("image/dust_02.png", 2500);
     makeRanking();
     makePlayArea();
     makeButtons();
-    makeDust("image/dust_01.png", 1500);
-    makeDust("image/dust_02.png", 2500);
 }
 
 void SceneMenu::makeBackground() {
@@ -51,15 +52,15 @@ void SceneMenu::makeRanking() {
     flag->play();
 
     persistence::Winner rank = app.database->getwinner().value_or(persistence::Winner{});
-    // The figures sit on the flag's cloth, right of its pole.
-    double textX = flag->x + std::max(flag->width, 120.0) * 0.55 + app.frontX;
-    double top = flag->y + std::max(flag->height, 110.0) * 0.36 + app.frontY;
+    // The figures sit on the flag's cloth, right of the star by its pole.
+    double textX = flag->x + std::max(flag->width, 120.0) * 0.62 + app.frontX;
+    double top = flag->y + std::max(flag->height, 110.0) * 0.3 + app.frontY;
     points = d.newText(view(), {std::to_string(rank.point), app.front, 18 + app.frontSize, engine::Color{255, 255, 255, 255}});
     points->x = textX;
     points->y = top;
     level = d.newText(view(), {std::to_string(rank.level), app.front, 22 + app.frontSize, engine::Color{255, 255, 255, 255}});
     level->x = textX;
-    level->y = top + 30;
+    level->y = top + 28;
 }
 
 void SceneMenu::makePlayArea() {
@@ -69,10 +70,10 @@ void SceneMenu::makePlayArea() {
     playArea->isHitTestable = true;
     playArea->name = "playArea";
 
-    auto start = app.frame(view(), "btn_start");
-    start->x = app._W / 2.0;
-    start->y = app._H - buttonRowHeight - 40.0;
-    app.special->flicker(start, 1000, 0, 1, 0);
+    startPrompt = app.frame(view(), "btn_start");
+    startPrompt->name = "btn_start";
+    startPrompt->x = app._W / 2.0;
+    startPrompt->y = app._H - buttonRowHeight - 40.0;
 }
 
 void SceneMenu::makeButtons() {
@@ -83,7 +84,11 @@ void SceneMenu::makeButtons() {
     std::string board = app.RE.isAndroid ? "googleplay" : "btn_gamecenter";
     std::vector<Entry> row = {
         {"btn_option", [this] { app.s->gotoSceneOptions(); }},
-        {board, [this] { app.hooks.gameNetworkShow("leaderboards"); }},
+        {board,
+         [this] {
+             app.U->prt("connect");
+             app.hooks.gameNetworkShow("leaderboards");
+         }},
         {"btn_facebook", [this] { app.rt.system.openURL(app.settings.get("socialPage")); }},
     };
     // Android stores do not carry the maker's catalogue page of the other store.
@@ -109,28 +114,42 @@ void SceneMenu::makeButtons() {
 }
 
 void SceneMenu::makeDust(const std::string& file, int crossingMs) {
-    auto dust = app.rt.display.newImage(view(), file);
-    dust->xScale = dust->yScale = 2;
-    dust->y = app._H - dust->height;  // resting on the bottom edge at twice its size
-    double from = app._W + 568.0, to = -568.0;
-    auto drift = [this, ref = engine::DisplayRef(dust), from, to, crossingMs](int) {
-        auto* o = ref.get();
-        if (!o) return;
-        o->x = from;
-        engine::TransitionProps p;
-        p.x = to;
-        engine::TransitionOptions t;
-        t.time = crossingMs;
-        app.rt.managedTransitions.to(ref, p, t);
-    };
-    drift(0);
-    app.rt.managedTimers.performWithDelay(crossingMs, drift, 0, dust);
+    auto cloud = app.rt.display.newImage(view(), file);
+    cloud->xScale = cloud->yScale = 2;
+    cloud->y = app._H - cloud->height;  // resting on the bottom edge at twice its size
+    cloud->x = app._W + 568.0;
+    dust.push_back({cloud, crossingMs});
+}
+
+// The endless effects start on entering rather than on creation: leaving the menu clears every
+// managed effect, and a menu shown again must move again.
+void SceneMenu::startEffects() {
+    if (auto* start = startPrompt.get()) {
+        start->alpha = 1;
+        app.special->flicker(startPrompt, 1000, 0, 1, 0);
+    }
+    for (const auto& d : dust) {
+        double from = app._W + 568.0, to = -568.0;
+        auto drift = [this, ref = d.cloud, from, to, time = d.crossingMs](int) {
+            auto* o = ref.get();
+            if (!o) return;
+            o->x = from;
+            engine::TransitionProps p;
+            p.x = to;
+            engine::TransitionOptions t;
+            t.time = time;
+            app.rt.managedTransitions.to(ref, p, t);
+        };
+        drift(0);
+        app.rt.managedTimers.performWithDelay(d.crossingMs, drift, 0, d.cloud);
+    }
 }
 
 void SceneMenu::enter(const engine::SceneParams&) {
     const std::string& from = app.rt.scenes.previousName();
     if (!from.empty() && from != name()) app.rt.scenes.removeScene(from);
     app.music->bg_1();
+    startEffects();
     if (auto* area = playArea.get())
         playListener = area->addTouchListener([this](const engine::TouchEvent& e) { return onPlayTouch(e); });
 }

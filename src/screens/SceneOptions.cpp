@@ -45,7 +45,7 @@ void SceneOptions::create(const engine::SceneParams&) {
     auto label = app.frame(g, "imgSpeed");
     label->x = cx;
     label->y = cy + ph * 0.1;
-    makeSpeed(cx, cy + ph * 0.29, pw * 0.22);
+    makeSpeed(cx, cy + ph * 0.29, pw * 0.3);
 }
 
 void SceneOptions::makeToggles(double cx, double y, double spread) {
@@ -130,6 +130,7 @@ void SceneOptions::selectSpeed(int speed) {
 }
 
 void SceneOptions::enter(const engine::SceneParams&) {
+    app.U->prt("Showing overlay: " + name());
     app.special->down(panel, 500);
     for (int i = 0; i < 3; ++i) {
         auto* item = speedItems[i].get();
@@ -146,6 +147,7 @@ void SceneOptions::enter(const engine::SceneParams&) {
 }
 
 void SceneOptions::exit() {
+    app.U->prt("Overlay removed: " + name());
     for (int i = 0; i < 3; ++i) {
         if (auto* item = speedItems[i].get()) item->removeTouchListener(speedListeners[i]);
         speedListeners[i] = 0;
