@@ -9,6 +9,7 @@ namespace screens {
 namespace {
 
 constexpr engine::Color white{255, 255, 255, 255};
+constexpr engine::Color panelText{110, 66, 44, 255};
 
 }  // namespace
 
@@ -106,8 +107,8 @@ void SceneResult::buildButtons() {
 void SceneResult::illustration(bool won) {
     const int pick = app.rt.random.uniform(1, 2);
     auto art = app.frame(*content, std::string(won ? "result_win" : "result_lose") + std::to_string(pick));
-    art->x = multiplayer ? cx : cx - pw * 0.22;
-    art->y = cy - 10;
+    art->x = multiplayer ? cx : cx - pw * 0.23;
+    art->y = cy - ph * 0.17;
     art->name = art->name.empty() ? "illustration" : art->name;
 }
 
@@ -132,7 +133,7 @@ void SceneResult::buildMultiplayer() {
     if (winner) {
         auto banner = app.frame(*content, "result_player" + std::to_string(*winner));
         banner->x = cx;
-        banner->y = cy + ph * 0.28;
+        banner->y = cy + ph * 0.16;
     }
     if (map == tutorialMap)
         if (auto* b = restartButton.get()) b->isVisible = false;
@@ -146,13 +147,15 @@ engine::Ref<engine::Text> SceneResult::label(const std::string& text, int size, 
 }
 
 void SceneResult::buildSinglePlayer() {
-    const double rx = cx + pw * 0.2;
+    // The illustration on the left, the level caption and points on the right, the level bar
+    // across the panel below them with the score badge riding under its end.
+    const double rx = cx + pw * 0.17;
     auto level = app.frame(*content, "result_level");
     level->x = rx;
-    level->y = cy - ph * 0.22;
+    level->y = cy - ph * 0.25;
     auto background = app.frame(*content, "banner_background");
-    background->x = rx;
-    background->y = cy + ph * 0.02;
+    background->x = cx + pw * 0.07;
+    background->y = cy + ph * 0.14;
 
     const bool won = type != "lose";
     if (!won) {
@@ -173,24 +176,31 @@ void SceneResult::buildSinglePlayer() {
     const std::string sign = D > 0 ? "+" : "";
 
     auto bannerBg = app.frame(*content, "banner_bg");
-    bannerBg->x = rx;
+    bannerBg->x = background->x + 12;
     bannerBg->y = background->y;
     const int T = L >= maxLevel ? levelThreshold(maxLevel) : levelThreshold(L + 1);
 
     bar = std::make_unique<LevelBar>(app.rt.display, *app.sheets, app.rt.managedTimers, app.rt.managedTransitions,
                                      *content, LevelBar::Frames{}, T);
     const double barWidth = bar->stripWidth() > 0 ? bar->stripWidth() : 300;
-    bar->bar()->x = rx - barWidth / 2 + 20;
+    const double backgroundWidth = background->width > 0 ? background->width : barWidth + 80;
+    bar->bar()->x = bannerBg->x - barWidth / 2;
     bar->bar()->y = background->y;
-    bar->scoreNum(bar->bar()->x, background->y - 46, app.front, 40 + app.frontSize);
+    bar->scoreNum(bar->bar()->x, background->y + 50, app.front, 40 + app.frontSize);
     bar->setnum(sign + std::to_string(D));
 
     auto levelBadge = app.frame(*content, "banner_level");
-    levelBadge->x = rx - barWidth / 2 - 24;
+    levelBadge->x = background->x - backgroundWidth / 2 - 10;
     levelBadge->y = background->y;
     levelFigure = label(std::to_string(L), 50, levelBadge->x, levelBadge->y);
-    pointsFigure = label(std::to_string(P), 20, rx - 10, background->y + 44);
-    totalFigure = label("/" + std::to_string(T), 20, rx + 50, background->y + 44);
+    // "points/total" reads as one figure: the points end where the total begins.
+    // White would vanish on the light panel: these two take the panel's brown.
+    pointsFigure = label(std::to_string(P), 20, rx, level->y + 44);
+    pointsFigure->anchorX = 1;
+    pointsFigure->color = panelText;
+    totalFigure = label("/" + std::to_string(T), 20, rx, level->y + 44);
+    totalFigure->anchorX = 0;
+    totalFigure->color = panelText;
     animateBar(L, L2, P, D, T);
 }
 
