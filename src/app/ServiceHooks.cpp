@@ -11,5 +11,6 @@ void ServiceHooks::analyticsStart(const std::string&) {}
 void ServiceHooks::gameNetworkInit() {}
 void ServiceHooks::gameNetworkShow(const std::string&) {}
 void ServiceHooks::gameNetworkSetHighScore(const std::string&, int) {}
+void ServiceHooks::reviewsRun() {}
 
 }  // namespace app

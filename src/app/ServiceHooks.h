@@ -27,6 +27,8 @@ public:
     void gameNetworkShow(const std::string& what);
     // The ranking's posts: `request` with "setHighScore", a leaderboard identifier and the value.
     void gameNetworkSetHighScore(const std::string& leaderboard, int value);
+    // The result overlay, once it has dropped in: `run` of Reviews.
+    void reviewsRun();
 
 private:
     AppContext& app;

@@ -4,55 +4,37 @@
 #include <cstdlib>
 #include <memory>
 
-#include <nlohmann/json.hpp>
-
 #include "app/AppContext.h"
-#include "engine/Files.h"
+#include "persistence/RecordStore.h"
 #include "match/SceneGame.h"
+#include "screens/ScenePause.h"
+#include "screens/SceneResult.h"
 
 namespace match {
 
-std::optional<Board> readMapBoard(const std::filesystem::path& file, int map, std::string& error) {
-    std::optional<std::string> text = engine::Files::readAll(file);
-    if (!text) {
-        error = file.string() + ": cannot be read";
+std::optional<Board> readMapBoard(engine::Runtime& rt, int map, std::string& error) {
+    // The boards document ships without an integrity file: the store reads it in developer mode
+    // and never writes it.
+    persistence::RecordStore store(rt.files, rt.log, rt.alerts, rt.system, rt.appEvents);
+    persistence::Record& maps = store.DeveloperMode().create("maps", "dat", "").record;
+    const auto [fullPath, relativePath] = maps.getFilename();
+    BoardIndex index = buildBoardIndex(maps.fields(), "map_", relativePath, rt.log);
+    auto it = index.find(map);
+    if (it == index.end()) {
+        error = fullPath.string() + ": has no map " + std::to_string(map);
         return std::nullopt;
     }
-    nlohmann::json doc = nlohmann::json::parse(*text, nullptr, false);
-    const std::string key = "map_" + std::to_string(map);
-    if (doc.is_discarded() || !doc.is_object() || !doc.contains(key) || !doc[key].is_object()) {
-        error = file.string() + ": " + key + ": no such board";
-        return std::nullopt;
-    }
-    const nlohmann::json& m = doc[key];
-    Board board;
-    for (int no = 1;; ++no) {
-        auto fort = m.find("fort_" + std::to_string(no));
-        if (fort == m.end() || !fort->is_object()) break;
-        BoardFort f;
-        f.no = no;
-        const nlohmann::json info = fort->value("info", nlohmann::json::object());
-        f.x = info.value("x", 0.0);
-        f.y = info.value("y", 0.0);
-        f.yield = info.value("yield", 0);
-        f.sign = info.value("sign", 0.0);
-        f.kind = fort->value("nodeType", 1);
-        for (const auto& r : fort->value("road", nlohmann::json::array()))
-            if (r.is_number_integer()) f.linkTable.push_back(r.get<int>());
-        board.forts.push_back(std::move(f));
-    }
-    return board;
+    return std::move(it->second);
 }
 
 void registerMatchScenes(app::AppContext& app) {
     MatchSources& sources = app.matchSources;
     if (!sources.mapBoard) {
-        const std::filesystem::path file = app.rt.files.resourcePath("dat/maps.json");
-        engine::Log& log = app.rt.log;
-        sources.mapBoard = [file, &log](int map) {
+        engine::Runtime& rt = app.rt;
+        sources.mapBoard = [&rt](int map) {
             std::string error;
-            std::optional<Board> board = readMapBoard(file, map, error);
-            if (!board) log.prt("[SceneGame]: " + error);
+            std::optional<Board> board = readMapBoard(rt, map, error);
+            if (!board) rt.log.prt("[SceneGame]: " + error);
             return board;
         };
     }
@@ -83,9 +65,13 @@ void registerMatchScenes(app::AppContext& app) {
         return true;
     });
     // A test may have put a stand-in there first.
-    if (!app.rt.scenes.isRegistered("SceneGame"))
-        app.rt.scenes.registerScene("SceneGame",
-                                    [&app] { return std::make_unique<SceneGame>(app, app.matchSources); });
+    auto& scenes = app.rt.scenes;
+    if (!scenes.isRegistered("SceneGame"))
+        scenes.registerScene("SceneGame", [&app] { return std::make_unique<SceneGame>(app, app.matchSources); });
+    if (!scenes.isRegistered("ScenePause"))
+        scenes.registerScene("ScenePause", [&app] { return std::make_unique<screens::ScenePause>(app); });
+    if (!scenes.isRegistered("SceneResult"))
+        scenes.registerScene("SceneResult", [&app] { return std::make_unique<screens::SceneResult>(app); });
 }
 
 }  // namespace match

@@ -138,6 +138,15 @@ void SceneGame::destroy() {
     if (controller) controller->removeListener(this);
 }
 
+void SceneGame::overlayBegan(const std::string& overlay) {
+    // Once the result is up (the match given up from the pause overlay) the match is over:
+    // a battle still on its timer must not decide it a second time underneath.
+    if (overlay == "SceneResult" && state && controller) {
+        state->matchOver = true;
+        controller->stop();
+    }
+}
+
 void SceneGame::overlayEnded(const std::string&) {
     if (controller) controller->setSpeed(app.database->getappHelp("speed").value_or(1));
 }
@@ -230,7 +239,6 @@ void SceneGame::buildPortrait(int colour, const std::string& face, const std::st
     presentation::ButtonOptions o;
     o.defaultSrc = engine::DisplayRef(app.frame(*hudLayer, face));
     o.overSrc = engine::DisplayRef(app.frame(*hudLayer, eliminated));
-    o.referencePoint = engine::ReferencePoint::TopCenter;
     o.x = x;
     o.y = portraitTop;
     auto pair = app.ui->newImage(*hudLayer, std::move(o));
@@ -247,6 +255,8 @@ void SceneGame::buildPortrait(int colour, const std::string& face, const std::st
 
     auto score = app.rt.display.newText(*scoreLayer, {"0", app.front, scoreTextSize + app.frontSize,
                                                       engine::Color{255, 255, 255, 255}});
+    // Texts are placed by their top edge, as the game's layout was drawn.
+    score->anchorY = 0;
     score->x = x + app.frontX;
     score->y = scoreTextY + app.frontY;
     score->name = "score";

@@ -54,6 +54,7 @@ public:
     void enter(const engine::SceneParams& params) override;
     void exit() override;
     void destroy() override;
+    void overlayBegan(const std::string& overlay) override;
     void overlayEnded(const std::string& overlay) override;
     void dump(nlohmann::json& out) const override;
 
