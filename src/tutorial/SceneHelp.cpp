@@ -88,9 +88,10 @@ bool SceneHelp::buildState() {
     // Read like the match does, but the tutorial's panel time is fixed by its rules profile.
     const int speed = app.database->getappHelp("speed").value_or(1);
     rng.reseed(app.matchSources.seed ? app.matchSources.seed() : match::SeededRandom::clockSeed());
-    std::optional<match::Board> board = readBattleBoard(app.rt.files.resourcePath("dat/battle.json"), 1, app.rt.log);
+    std::optional<match::Board> board = readBattleBoard(app.rt, 1);
     if (!board) return false;
-    state = tutorialState(*board, num, speed, rng);
+    state = tutorialState(*board, num, speed, rng, app.rt.log);
+    if (!state) return false;
     return true;
 }
 

@@ -1,49 +1,33 @@
 #include "tutorial/TutorialSetup.h"
 
-#include "engine/Files.h"
-#include "persistence/RecordCodec.h"
+#include "match/MatchRules.h"
+#include "match/dataFileForBattle.h"
+#include "persistence/RecordStore.h"
 
 namespace tutorial {
 
-std::optional<match::Board> readBattleBoard(const std::filesystem::path& file, int battle, engine::Log& log) {
-    std::optional<std::string> text = engine::Files::readAll(file);
-    std::optional<persistence::RecordMap> doc;
-    std::string why;
-    if (text) doc = persistence::decodeContent(*text, false, &why);
-    if (!doc) {
-        log.prt("[SceneHelp]: " + file.string() + ": cannot be read " + why);
-        return std::nullopt;
-    }
-    match::BoardIndex index = match::buildBoardIndex(*doc, "battle_", file.filename().string(), log);
-    auto it = index.find(battle);
-    if (it == index.end()) {
-        log.prt("[SceneHelp]: " + file.string() + ": no battle_" + std::to_string(battle));
-        return std::nullopt;
-    }
-    return it->second;
+std::optional<match::Board> readBattleBoard(engine::Runtime& rt, int battle) {
+    persistence::RecordStore store(rt.files, rt.log, rt.alerts, rt.system, rt.appEvents);
+    match::DataFileForBattle battles(store, rt.log);
+    if (const match::Board* board = battles.getMapBattleTable(battle)) return *board;
+    rt.log.prt("[SceneHelp]: dat/battle.json has no battle_" + std::to_string(battle));
+    return std::nullopt;
 }
 
-match::MatchState tutorialState(const match::Board& board, int mapNumber, int speed, match::RandomSource& rng) {
-    match::MatchState s;
-    s.mapNumber = mapNumber;
-    s.matchType.assign(1, '1');  // the battle-board type
-    s.players = match::PlayerTable::fromKinds({match::SlotKind::Computer, match::SlotKind::None,
-                                              match::SlotKind::None, match::SlotKind::None, match::SlotKind::None});
-    s.colours = s.players.colourCount();
-    s.isMultiplayer = false;
-    s.difficulty = 1;  // the tutorial has no difficulty effects
-    s.speed = speed;   // read, as in the match, but the panel time is fixed by the rules profile
-    s.currentColour = 1;
-    s.raceTable[1] = 1;
-    s.raceTable[2] = 2;
-    s.placeForts(board);
-    for (const match::BoardFort& f : board.forts) {
-        if (!f.born) continue;
-        s.setFlag(f.no, f.born->nation);
-        s.setNumber(f.no, f.born->troops);
+std::optional<match::MatchState> tutorialState(const match::Board& board, int mapNumber, int speed,
+                                               match::RandomSource& rng, engine::Log& log) {
+    match::NewMatchOptions options;
+    options.mapNumber = mapNumber;
+    options.slots = {match::SlotKind::Computer, match::SlotKind::None, match::SlotKind::None, match::SlotKind::None,
+                     match::SlotKind::None};
+    options.difficulty = 1;  // the tutorial has no difficulty effects
+    options.speed = speed;   // read as in the match; the panel time is the rules profile's
+    match::SetupResult made = match::newBattleMatch(board, options, rng);
+    if (!made) {
+        log.prt("[SceneHelp]: cannot set up the tutorial: " + made.error);
+        return std::nullopt;
     }
-    for (int c = 1; c <= s.colours; ++c) s.holdFactor[c] = rng.range(0, 5);
-    return s;
+    return std::move(made.state);
 }
 
 }  // namespace tutorial

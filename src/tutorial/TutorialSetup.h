@@ -1,22 +1,22 @@
 #pragma once
-#include <filesystem>
 #include <optional>
 
-#include "engine/Log.h"
+#include "engine/Runtime.h"
 #include "match/Board.h"
 #include "match/MatchState.h"
 #include "match/RandomSource.h"
 
 namespace tutorial {
 
-// The tutorial's fixed starting position: the human (colour 1) against one computer (colour 2,
-// slot 1) on a battle board, every fort with the owner and troops of its `born` record, the
-// portrait numbers 1 and 2, and one hold factor 0..5 per colour drawn here. Forts without a
-// `born` record stay colour 1 with one troop, the board loader's defaults.
-// Battle board N of a battles document ("battle_N"), read through the board readers' index.
-// Absent, with a log line, when the file or the board cannot be read.
-std::optional<match::Board> readBattleBoard(const std::filesystem::path& file, int battle, engine::Log& log);
+// Battle board N of the battles document "dat/battle.json", read through the record store in
+// developer mode like every shipped board. Absent, with a log line, when it cannot be read.
+std::optional<match::Board> readBattleBoard(engine::Runtime& rt, int battle);
 
-match::MatchState tutorialState(const match::Board& board, int mapNumber, int speed, match::RandomSource& rng);
+// The tutorial's fixed starting position: the human (colour 1) against one computer (colour 2,
+// slot 1) on a battle board, every fort with the owner and troops of its `born` record, races 1
+// and 2, and one hold factor 0..5 per colour. Absent, with a log line, for a board that cannot
+// give it.
+std::optional<match::MatchState> tutorialState(const match::Board& board, int mapNumber, int speed,
+                                               match::RandomSource& rng, engine::Log& log);
 
 }  // namespace tutorial
