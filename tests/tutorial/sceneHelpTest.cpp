@@ -24,6 +24,8 @@ struct SceneHelpTest : ::testing::Test {
     FlowWorld world;
     nlohmann::json result;
 
+    std::uint64_t seed = 7;
+
     void open(const std::string& battleJson = "") {
         fs::path battle = world.files.resourcePath("dat/battle.json");
         fs::create_directories(battle.parent_path());
@@ -34,7 +36,7 @@ struct SceneHelpTest : ::testing::Test {
                 s.onCreate = [this](const engine::SceneParams& p) { result = p; };
             });
         });
-        world.app->matchSources.seed = [] { return std::uint64_t(7); };
+        world.app->matchSources.seed = [this] { return seed; };
         world.run(600);
         world.app->s->gotoSceneHelp(5);
         world.rt->settle();
