@@ -12,31 +12,36 @@
 
 namespace match {
 
-std::optional<Board> readMapBoard(engine::Runtime& rt, int map, std::string& error) {
-    // The boards document ships without an integrity file: the store reads it in developer mode
-    // and never writes it.
-    persistence::RecordStore store(rt.files, rt.log, rt.alerts, rt.system, rt.appEvents);
-    persistence::Record& maps = store.DeveloperMode().create("maps", "dat", "").record;
-    const auto [fullPath, relativePath] = maps.getFilename();
-    BoardIndex index = buildBoardIndex(maps.fields(), "map_", relativePath, rt.log);
-    auto it = index.find(map);
-    if (it == index.end()) {
-        error = fullPath.string() + ": has no map " + std::to_string(map);
-        return std::nullopt;
-    }
-    return std::move(it->second);
-}
+MatchStorage::MatchStorage(engine::Runtime& rt, persistence::Database& database)
+    : store(rt.files, rt.log, rt.alerts, rt.system, rt.appEvents),
+      maps(store, rt.log),
+      battles(store, rt.log),
+      game(maps.Game(), database, rt.log) {}
 
 void registerMatchScenes(app::AppContext& app) {
     MatchSources& sources = app.matchSources;
     if (!sources.mapBoard) {
-        engine::Runtime& rt = app.rt;
-        sources.mapBoard = [&rt](int map) {
-            std::string error;
-            std::optional<Board> board = readMapBoard(rt, map, error);
-            if (!board) rt.log.prt("[SceneGame]: " + error);
-            return board;
+        sources.storage = std::make_shared<MatchStorage>(app.rt, *app.database);
+        MatchStorage& files = *sources.storage;
+        sources.mapBoard = [&files](int map) -> std::optional<Board> {
+            if (const Board* board = files.maps.getMapDataTable(map)) return *board;
+            return std::nullopt;
         };
+        sources.resume = [&files](int difficulty, int speed, std::string& error) {
+            std::optional<MatchState> state = files.game.resume(files.maps, files.battles, difficulty, speed);
+            if (!state) error = "the saved match cannot be rebuilt";
+            return state;
+        };
+        sources.saver = &files.game;
+        // The store writes the held records when the application exits (its own listener,
+        // added first, runs first); then it goes, while the runtime it listens to still exists.
+        app.rt.appEvents.add([&sources](engine::AppEvents::Kind kind) {
+            if (kind != engine::AppEvents::Kind::Exit) return;
+            sources.mapBoard = nullptr;
+            sources.resume = nullptr;
+            sources.saver = nullptr;
+            sources.storage.reset();
+        });
     }
     const auto& args = app.launchArgs;
     if (!sources.seed && std::find(args.begin(), args.end(), "--seed") != args.end()) {

@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -9,6 +10,8 @@
 #include "match/MatchState.h"
 
 namespace match {
+
+struct MatchStorage;
 
 // Where the match screen takes what lies outside it: the boards, the saved match and the seed of
 // its random source. Start-up fills it from the board documents and the record "Game"; a test
@@ -23,6 +26,9 @@ struct MatchSources {
     MatchSaver* saver = nullptr;
     // The seed of each new match's random source; empty seeds from the clock in whole seconds.
     std::function<std::uint64_t()> seed;
+    // What the functions above read from: the record store with the board documents and the
+    // record "Game" (made by registerMatchScenes).
+    std::shared_ptr<MatchStorage> storage;
 };
 
 }  // namespace match

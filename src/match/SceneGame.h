@@ -8,9 +8,9 @@
 #include "engine/SceneManager.h"
 #include "match/BattlePanel.h"
 #include "match/Camera.h"
-#include "match/ManagedScheduler.h"
 #include "match/MatchSources.h"
 #include "match/RandomSource.h"
+#include "match/TimerScheduler.h"
 #include "match/TurnController.h"
 #include "match/headPortrait.h"
 #include "match/nodeFactory.h"
@@ -134,7 +134,7 @@ private:
 
     std::optional<MatchState> state;
     SeededRandom rng;
-    ManagedScheduler scheduler;
+    TimerScheduler scheduler;
     std::unique_ptr<TurnController> controller;
 
     NodeFactory nodes;
