@@ -7,7 +7,7 @@
 
 #include "engine/SceneManager.h"
 #include "match/BattlePanel.h"
-#include "match/ManagedScheduler.h"
+#include "match/TimerScheduler.h"
 #include "match/RandomSource.h"
 #include "match/TurnController.h"
 #include "match/headPortrait.h"
@@ -105,7 +105,7 @@ private:
     int num = 5;
     std::optional<match::MatchState> state;
     match::SeededRandom rng;
-    match::ManagedScheduler scheduler;
+    match::TimerScheduler scheduler;
     std::unique_ptr<match::TurnController> controller;
     std::unique_ptr<TutorialScript> lesson;
 
