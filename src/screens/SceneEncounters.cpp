@@ -8,6 +8,9 @@ namespace screens {
 namespace {
 
 const char* const difficultyFrames[] = {"btn_easy", "btn_normal", "btn_hard"};
+// The three items share the left column with the map picture, so they stand a little smaller.
+constexpr double itemScale = 0.7;
+constexpr double itemSpacing = 124;
 
 }  // namespace
 
@@ -24,16 +27,17 @@ void SceneEncounters::create(const engine::SceneParams& params) {
     panel->x = cx;
     panel->y = cy;
 
-    // Left half: the map, the difficulty and start; right half: the slots; the hints between.
+    // Left column: the map, the difficulty, the hints and start; right column: the slots.
+    const double left = cx - 220, right = cx + 200;
     auto picture = d.newImage(view(), "map/bg_" + std::to_string(map) + ".png");
     picture->xScale = picture->yScale = 0.26;
-    picture->x = cx - 200;
-    picture->y = cy - 140;
+    picture->x = left;
+    picture->y = cy - 175;
     picture->name = "mapPicture";
-    makeDifficulty(cx - 200, cy + 10);
-    makeRows(cx + 190, cy - 2 * rowSpacing);
-    makeHints(cx - 200, cy - 140 + 105);
-    makeStartAndBack(cx - 200, cy + 150);
+    makeDifficulty(left, cy - 48);
+    makeRows(right, cy - 2 * rowSpacing);
+    makeHints(left, cy + 80);
+    makeStartAndBack(left, cy + 210);
 }
 
 void SceneEncounters::makeDifficulty(double cx, double y) {
@@ -42,17 +46,21 @@ void SceneEncounters::makeDifficulty(double cx, double y) {
         // Unselected look as child 1, selected as child 2.
         o.defaultSrc = app.frame(view(), std::string(difficultyFrames[i]) + "_1");
         o.overSrc = app.frame(view(), difficultyFrames[i]);
-        o.x = cx + 110.0 * (i - 1);
+        o.x = cx + itemSpacing * (i - 1);
         o.y = y;
-        difficulty[static_cast<size_t>(i)] = app.ui->newImage(view(), std::move(o));
-        difficulty[static_cast<size_t>(i)]->name = difficultyFrames[i];
+        auto item = app.ui->newImage(view(), std::move(o));
+        item->xScale = item->yScale = itemScale;
+        item->name = difficultyFrames[i];
+        difficulty[static_cast<size_t>(i)] = item;
     }
     minusScore = app.frame(view(), "-score");
-    minusScore->x = cx - 110;
-    minusScore->y = y + 48;
+    minusScore->x = cx - itemSpacing;
+    minusScore->y = y + 40;
+    minusScore->xScale = minusScore->yScale = itemScale;
     plusScore = app.frame(view(), "+score");
-    plusScore->x = cx + 110;
-    plusScore->y = y + 48;
+    plusScore->x = cx + itemSpacing;
+    plusScore->y = y + 40;
+    plusScore->xScale = plusScore->yScale = itemScale;
     selectDifficulty(difficultyShown(app.database->getappHelp("ishard")));
 }
 

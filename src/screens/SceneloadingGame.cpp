@@ -1,5 +1,7 @@
 #include "screens/SceneloadingGame.h"
 
+#include <algorithm>
+
 #include "app/AppContext.h"
 #include "presentation/TextBox.h"
 #include "screens/Ranking.h"
@@ -45,18 +47,21 @@ void SceneloadingGame::create(const engine::SceneParams&) {
     box.text = message;
     box.font = app.front;
     box.size = 30 + app.frontSize;
-    box.width = 360;
+    // The box stays inside the panel's paper when the panel is narrower than the box.
+    box.width = std::min(360.0, pw - 50);
     box.height = multiplayer ? 180 : 200;
     auto text = presentation::newTextBox(d, view(), box);
     text->x = cx + app.frontX;
-    text->y = cy - 10 + app.frontY;
+    text->y = cy + app.frontY;
     text->name = "message";
 
     presentation::ButtonOptions r;
     r.defaultSrc = app.frame(view(), "btn_resume");
     r.overSrc = app.frame(view(), "btn_resume_1");
-    r.x = cx - pw / 4;
-    r.y = cy + ph / 2 - 50;
+    // Side by side on the panel's bottom edge, however narrow the panel.
+    double half = std::max(pw / 4, 320 * buttonScale / 2 + 6);
+    r.x = cx - half;
+    r.y = cy + ph / 2 - 24;
     r.onRelease = [this](const presentation::ButtonEvent&) { resume(); };
     auto resumeButton = app.ui->newButton(view(), std::move(r));
     resumeButton->xScale = resumeButton->yScale = buttonScale;
@@ -66,8 +71,8 @@ void SceneloadingGame::create(const engine::SceneParams&) {
     g.defaultSrc = app.frame(view(), "btn_restart");
     // Giving up a ranked match shows no pressed look.
     g.overSrc = app.frame(view(), multiplayer ? "btn_restart_1" : "btn_restart");
-    g.x = cx + pw / 4;
-    g.y = cy + ph / 2 - 50;
+    g.x = cx + half;
+    g.y = cy + ph / 2 - 24;
     g.onRelease = [this](const presentation::ButtonEvent&) { giveUp(); };
     auto retreatButton = app.ui->newButton(view(), std::move(g));
     retreatButton->xScale = retreatButton->yScale = buttonScale;
