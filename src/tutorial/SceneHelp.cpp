@@ -184,7 +184,6 @@ void SceneHelp::buildBars() {
 void SceneHelp::buildPortrait(int colour, const std::string& face, double x) {
     presentation::ButtonOptions o;
     o.defaultSrc = engine::DisplayRef(app.frame(*barLayer, face));
-    o.referencePoint = engine::ReferencePoint::TopCenter;
     o.x = x;
     o.y = portraitTop;
     auto pair = app.ui->newImage(*barLayer, std::move(o));
@@ -199,6 +198,7 @@ void SceneHelp::buildPortrait(int colour, const std::string& face, double x) {
 
     auto score = app.rt.display.newText(*scoreLayer, {"0", app.front, scoreTextSize + app.frontSize,
                                                       engine::Color{255, 255, 255, 255}});
+    score->anchorY = 0;  // placed by its top edge, like the match's scores
     score->x = x + app.frontX;
     score->y = scoreTextY + app.frontY;
     score->name = "score_" + std::to_string(colour);
@@ -560,6 +560,20 @@ void SceneHelp::attackResolved(const match::AttackReport& report) {
     sides.attackerScreenY = fortScreenPosition(report.from).y;
     sides.defenderScreenY = fortScreenPosition(report.to).y;
     panel->show(report, sides, true);
+    // The lesson's totals: a lucky (yellow) one pops from twice its size, a white one stands still.
+    const std::pair<engine::Ref<engine::Text>, bool> totals[] = {
+        {panel->attackerTotal(), match::BattlePanel::isLucky(report.attackerTotal, int(report.attackerDice.size()))},
+        {panel->defenderTotal(), match::BattlePanel::isLucky(report.defenderTotal, int(report.defenderDice.size()))}};
+    for (const auto& [ref, lucky] : totals) {
+        auto* total = ref.get();
+        if (!total) continue;
+        app.rt.managedTransitions.cancelFor(*total);
+        total->xScale = total->yScale = lucky ? 2 : 1;
+        if (!lucky) continue;
+        engine::TransitionProps normal;
+        normal.xScale = normal.yScale = 1;
+        app.rt.managedTransitions.to(ref, normal, timed(match::BattlePanel::popMs));
+    }
     if (report.captured) {
         app.music->attackwin();
     } else {
