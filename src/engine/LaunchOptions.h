@@ -1,0 +1,35 @@
+#pragma once
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace engine {
+
+// The launch options both modes share:
+//   --headless            no window: virtual clock, software renderer on a surface
+//   --script FILE|-       commands to run (headless); "-" reads them from standard input
+//   --documents DIR       the player's data folder (default: Files::defaultDocumentsDir)
+//   --resources DIR       the game's resources (default: the build's resource folder)
+//   --seed S              random seed (default: the clock's whole seconds)
+//   --device MODEL        a device profile (DeviceProfiles::names)
+//   --fullscreen          window mode only
+//   --setting KEY=VALUE   build-setting override (may repeat)
+//   --help
+struct LaunchOptions {
+    bool headless = false;
+    std::string script;
+    std::string documents;
+    std::string resources;
+    std::optional<uint64_t> seed;
+    std::string device;
+    bool fullscreen = false;
+    bool help = false;
+    std::vector<std::string> settings;
+
+    // False with error set for an unknown option or a missing/bad value.
+    static bool parse(const std::vector<std::string>& args, LaunchOptions& out, std::string& error);
+    static std::string helpText();
+};
+
+}  // namespace engine

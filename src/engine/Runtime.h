@@ -1,0 +1,95 @@
+#pragma once
+#include <functional>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <vector>
+
+#include "engine/AlertView.h"
+#include "engine/Alerts.h"
+#include "engine/AppEvents.h"
+#include "engine/Assets.h"
+#include "engine/Audio.h"
+#include "engine/Clock.h"
+#include "engine/ContentArea.h"
+#include "engine/Device.h"
+#include "engine/Display.h"
+#include "engine/Files.h"
+#include "engine/Input.h"
+#include "engine/Log.h"
+#include "engine/Notifications.h"
+#include "engine/Random.h"
+#include "engine/SceneManager.h"
+#include "engine/System.h"
+#include "engine/Timers.h"
+#include "engine/Transitions.h"
+
+namespace engine {
+
+// Everything the game stands on, owned in one place and handed to the game's start-up: the
+// clock, both timer and transition managers, the display, input, scenes, audio, alerts and the
+// small native services. The backend (window loop or script runner) feeds it input and calls
+// frame(); tests build one around FixedAssets and a SilentAudioDevice.
+//
+// One frame, in order: clock advance, timers (plain, then managed), transitions (plain, then
+// managed), sprites, audio end events, notifications, queued scene changes, the alert box;
+// then the backend draws. Suspended, frames do nothing (the clock stops, as on a phone).
+class Runtime {
+public:
+    struct Config {
+        DeviceInfo device = DeviceProfiles::desktopDefault();
+        uint64_t seed = 0;
+    };
+
+    Runtime(Log& log, Files& files, Assets& assets, AudioDevice& audioDevice, Config config);
+    ~Runtime();
+    Runtime(const Runtime&) = delete;
+    Runtime& operator=(const Runtime&) = delete;
+
+    Log& log;
+    Files& files;
+    Clock clock;
+    Timers timers{clock};            // plain: survives scene changes
+    Timers managedTimers{clock};     // managed: cancelled all at once when a scene is left
+    Transitions transitions{clock};
+    Transitions managedTransitions{clock};
+    ContentArea content;
+    Display display;
+    Input input{clock};
+    SceneManager scenes;
+    Audio audio;
+    Alerts alerts;
+    AlertView alertView;
+    AppEvents appEvents;
+    System system;
+    Notifications notifications{clock};
+    Random random;
+    DeviceInfo device;
+
+    // Advances the clock by stepMs and runs one frame's updates (see above).
+    void frame(int stepMs);
+    // A frame with no time passing: applies queued scene changes and whatever is due now.
+    void settle() { frame(0); }
+    void suspend();   // AppEvents Suspend, audio paused, clock stopped
+    void resume();
+    bool isSuspended() const { return suspended; }
+    // Exit: AppEvents Exit, scenes shut down, System asked to exit.
+    void exit();
+
+    // The headless dump: scene, overlay, alerts, texts on screen, audio playing; then the
+    // current scene's and overlay's Scene::dump, then every added hook.
+    nlohmann::json dump() const;
+    int addDumpHook(std::function<void(nlohmann::json&)> hook);
+    void removeDumpHook(int handle);
+
+    // The topmost object shown on stage that displays a sheet frame or picture named `name`
+    // (frame name, file path, or the file's name without folder/extension); null when none.
+    const DisplayObject* findShown(const std::string& name) const;
+
+private:
+    DisplayObject* touchRoot() const;
+    bool suspended = false;
+    std::map<int, std::function<void(nlohmann::json&)>> dumpHooks;
+    int nextHook = 1;
+};
+
+}  // namespace engine

@@ -1,0 +1,50 @@
+#pragma once
+#include <SDL.h>
+#include <SDL_ttf.h>
+
+#include <map>
+#include <memory>
+#include <string>
+#include <unordered_map>
+
+#include "engine/Assets.h"
+#include "engine/ContentArea.h"
+#include "engine/Files.h"
+#include "engine/Log.h"
+
+namespace engine::sdl {
+
+// Pictures and fonts for the SDL backend. Pictures are decoded once (with the content area's
+// image-variant rule) and kept as surfaces until the renderer turns them into textures; a missing
+// file is logged once and then answers "absent". Fonts are opened once per (file, size).
+class SdlAssets : public Assets {
+public:
+    SdlAssets(Files& files, Log& log, const ContentArea& content, double scaleFactor);
+    ~SdlAssets() override;
+
+    std::optional<Size> pictureSize(const std::string& file) override;
+    Size measureText(const std::string& text, const std::string& font, int size) override;
+    void mapFont(const std::string& name, const std::string& file) override;
+
+    // The decoded picture (owned here), null when missing.
+    SDL_Surface* picture(const std::string& file);
+    // A rendered line of text (caller owns the surface), null on failure.
+    SDL_Surface* renderText(const std::string& text, const std::string& font, int size, SDL_Color color);
+    TTF_Font* font(const std::string& name, int size);
+    // The brightness-bounding box of a mask picture, in its own pixels.
+    std::optional<SDL_Rect> maskBox(const std::string& file);
+
+private:
+    std::string fontFile(const std::string& name) const;
+    Files& files;
+    Log& log;
+    ContentArea content;
+    double scaleFactor;
+    std::unordered_map<std::string, SDL_Surface*> surfaces;  // null = missing, logged
+    std::unordered_map<std::string, std::optional<SDL_Rect>> masks;
+    std::map<std::string, std::string> fontFiles;
+    std::map<std::pair<std::string, int>, TTF_Font*> fonts;
+    bool ttfReady = false;
+};
+
+}  // namespace engine::sdl

@@ -1,0 +1,49 @@
+#pragma once
+#include <SDL.h>
+
+#include <list>
+#include <string>
+#include <unordered_map>
+
+#include "engine/Display.h"
+#include "engine/sdl/SdlAssets.h"
+
+namespace engine::sdl {
+
+// Draws a display tree with an SDL_Renderer: textures cached per picture file (a sheet is one
+// texture, its frames are source rectangles), text cached as textures per (text, font, size,
+// colour) with least-recently-used eviction, rects and circles as geometry. Content units map
+// to output pixels by the zoomStretch factors. Drawing changes no state of the tree.
+class SdlRenderer {
+public:
+    SdlRenderer(SDL_Renderer* renderer, SdlAssets& assets, int contentWidth, int contentHeight);
+    ~SdlRenderer();
+
+    // Clears and draws the stage; the caller presents (window) or reads pixels (headless).
+    void draw(const Group& stage);
+    SDL_Renderer* sdl() const { return renderer; }
+    size_t cachedTextures() const { return textures.size() + texts.size(); }
+
+private:
+    struct Ctx { Affine toPixels; double alpha; };
+    void drawObject(const DisplayObject& o, const Affine& parent, double parentAlpha);
+    void drawImage(const Image& img, const Affine& m, double alpha);
+    void drawText(const Text& t, const Affine& m, double alpha);
+    void drawRect(const Rect& r, const Affine& m, double alpha);
+    void drawCircle(const Circle& c, const Affine& m, double alpha);
+    void drawQuad(SDL_Texture* tex, const SDL_Rect* src, const Bounds& box, const Affine& m, double alpha,
+                  SDL_Color tint, bool opaque);
+    SDL_Texture* texture(const std::string& file, bool* opaque);
+    SDL_Texture* textTexture(const Text& t, int* w, int* h);
+
+    SDL_Renderer* renderer;
+    SdlAssets& assets;
+    int contentW, contentH;
+    struct Tex { SDL_Texture* tex; bool opaque; };
+    std::unordered_map<std::string, Tex> textures;  // null tex = missing
+    struct TextTex { SDL_Texture* tex; int w, h; std::list<std::string>::iterator lru; };
+    std::unordered_map<std::string, TextTex> texts;
+    std::list<std::string> textOrder;
+};
+
+}  // namespace engine::sdl
