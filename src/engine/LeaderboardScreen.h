@@ -1,0 +1,42 @@
+#pragma once
+#include <optional>
+#include <vector>
+
+#include "engine/Display.h"
+#include "engine/Input.h"
+#include "engine/LocalLeaderboards.h"
+
+namespace engine {
+
+// The desktop leaderboard service's own screen. Like the alert box it is the platform's, not a
+// scene of the game, so it is drawn on the display's system layer above scenes and overlays and
+// works over any of them (the menu, the result overlay): a dim backdrop that swallows touches, a
+// panel listing each leaderboard with its best and last value, and a "Close" button. The device
+// back key closes it as well, and is not passed on while it is up.
+//
+// Touches reach it through touchRoot(): whoever routes touches (the runtime) offers them here
+// first while isShowing().
+class LeaderboardScreen {
+public:
+    LeaderboardScreen(Display& display, Input& input);
+    ~LeaderboardScreen();
+    LeaderboardScreen(const LeaderboardScreen&) = delete;
+    LeaderboardScreen& operator=(const LeaderboardScreen&) = delete;
+
+    void open(const std::vector<LocalLeaderboards::Standing>& standings);
+    void close();
+    bool isShowing() const { return static_cast<bool>(box); }
+    DisplayObject* touchRoot() const { return box ? box.get() : nullptr; }
+    // Centre of the close button in content units, for tests and scripts.
+    std::optional<Point> closeButtonCenter() const;
+
+private:
+    void build(const std::vector<LocalLeaderboards::Standing>& standings);
+    Display& display;
+    Input& input;
+    Ref<Group> box;
+    Ref<Rect> closeButton;
+    int keyListener = 0;
+};
+
+}  // namespace engine
