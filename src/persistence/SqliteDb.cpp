@@ -1,0 +1,263 @@
+#include "persistence/SqliteDb.h"
+
+#include <chrono>
+#include <ctime>
+#include <system_error>
+#include <utility>
+
+#include "engine/Log.h"
+
+namespace persistence {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// SQLite's companions of a database file; a hot journal left beside a fresh file would be
+// replayed into it, so they travel with the file they belong to.
+constexpr const char* sidecarSuffixes[] = {"-journal", "-wal", "-shm"};
+
+SqliteDb::Check classify(int code) {
+    code &= 0xff;
+    return code == SQLITE_NOTADB || code == SQLITE_CORRUPT ? SqliteDb::Check::Damaged
+                                                           : SqliteDb::Check::Unavailable;
+}
+
+fs::path withSuffix(const fs::path& file, const char* suffix) {
+    fs::path p = file;
+    p += suffix;
+    return p;
+}
+
+bool takenName(const fs::path& candidate) {
+    std::error_code ec;
+    if (fs::exists(fs::symlink_status(candidate, ec))) return true;
+    for (const char* s : sidecarSuffixes)
+        if (fs::exists(fs::symlink_status(withSuffix(candidate, s), ec))) return true;
+    return false;
+}
+
+fs::path freeDamagedName(const fs::path& file, const std::string& stamp) {
+    const std::string stem = file.stem().string() + ".damaged-" + stamp;
+    const std::string ext = file.extension().string();
+    fs::path candidate = file.parent_path() / (stem + ext);
+    for (int n = 2; takenName(candidate); ++n)
+        candidate = file.parent_path() / (stem + "-" + std::to_string(n) + ext);
+    return candidate;
+}
+
+// Renames the file and then whatever journal files it has; the file itself must move or
+// nothing is done.
+bool moveAside(const fs::path& file, const fs::path& target) {
+    std::error_code ec;
+    fs::rename(file, target, ec);
+    if (ec) return false;
+    for (const char* s : sidecarSuffixes) {
+        fs::path from = withSuffix(file, s);
+        if (fs::exists(fs::symlink_status(from, ec))) fs::rename(from, withSuffix(target, s), ec);
+    }
+    return true;
+}
+
+std::string describe(int code) { return sqlite3_errstr(code); }
+
+}  // namespace
+
+// --- Statement ---
+
+Statement::~Statement() {
+    if (stmt) sqlite3_finalize(stmt);
+}
+
+Statement::Statement(Statement&& other) noexcept
+    : stmt(std::exchange(other.stmt, nullptr)), bindFailed(other.bindFailed), stepFailed(other.stepFailed) {}
+
+Statement& Statement::operator=(Statement&& other) noexcept {
+    if (this != &other) {
+        if (stmt) sqlite3_finalize(stmt);
+        stmt = std::exchange(other.stmt, nullptr);
+        bindFailed = other.bindFailed;
+        stepFailed = other.stepFailed;
+    }
+    return *this;
+}
+
+Statement& Statement::checkBind(int rc) {
+    if (rc != SQLITE_OK) bindFailed = true;
+    return *this;
+}
+
+Statement& Statement::bind(int index, int value) { return bind(index, static_cast<int64_t>(value)); }
+
+Statement& Statement::bind(int index, int64_t value) {
+    if (!stmt) return *this;
+    return checkBind(sqlite3_bind_int64(stmt, index, value));
+}
+
+Statement& Statement::bind(int index, double value) {
+    if (!stmt) return *this;
+    return checkBind(sqlite3_bind_double(stmt, index, value));
+}
+
+Statement& Statement::bind(int index, std::string_view value) {
+    if (!stmt) return *this;
+    return checkBind(
+        sqlite3_bind_text64(stmt, index, value.data(), value.size(), SQLITE_TRANSIENT, SQLITE_UTF8));
+}
+
+Statement& Statement::bind(int index, std::nullptr_t) {
+    if (!stmt) return *this;
+    return checkBind(sqlite3_bind_null(stmt, index));
+}
+
+bool Statement::next() {
+    if (!ok() || stepFailed) return false;
+    int rc = sqlite3_step(stmt);
+    if (rc == SQLITE_ROW) return true;
+    if (rc != SQLITE_DONE) stepFailed = true;
+    return false;
+}
+
+bool Statement::run() {
+    while (next()) {
+    }
+    return !failed();
+}
+
+void Statement::reset() {
+    if (!stmt) return;
+    sqlite3_reset(stmt);
+    stepFailed = false;
+}
+
+int Statement::columnType(int column) const { return stmt ? sqlite3_column_type(stmt, column) : SQLITE_NULL; }
+
+bool Statement::isNumber(int column) const {
+    int t = columnType(column);
+    return t == SQLITE_INTEGER || t == SQLITE_FLOAT;
+}
+
+int Statement::columnInt(int column) const { return stmt ? sqlite3_column_int(stmt, column) : 0; }
+
+int64_t Statement::columnInt64(int column) const { return stmt ? sqlite3_column_int64(stmt, column) : 0; }
+
+double Statement::columnDouble(int column) const { return stmt ? sqlite3_column_double(stmt, column) : 0.0; }
+
+std::string Statement::columnText(int column) const {
+    if (!stmt) return {};
+    const unsigned char* text = sqlite3_column_text(stmt, column);
+    if (!text) return {};
+    return std::string(reinterpret_cast<const char*>(text),
+                       static_cast<size_t>(sqlite3_column_bytes(stmt, column)));
+}
+
+int Statement::changes() const { return stmt ? sqlite3_changes(sqlite3_db_handle(stmt)) : 0; }
+
+// --- SqliteDb ---
+
+SqliteDb::SqliteDb(const fs::path& file, Access access) {
+    int flags =
+        access == Access::ReadOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
+    openCode = sqlite3_open_v2(file.c_str(), &db, flags, nullptr);
+    if (openCode != SQLITE_OK) close();
+}
+
+SqliteDb::~SqliteDb() { close(); }
+
+SqliteDb::SqliteDb(SqliteDb&& other) noexcept
+    : db(std::exchange(other.db, nullptr)), openCode(other.openCode) {}
+
+SqliteDb& SqliteDb::operator=(SqliteDb&& other) noexcept {
+    if (this != &other) {
+        close();
+        db = std::exchange(other.db, nullptr);
+        openCode = other.openCode;
+    }
+    return *this;
+}
+
+void SqliteDb::close() {
+    // sqlite3_close_v2 defers the close until the last statement is finalized, so a Statement
+    // that outlives its connection stays safe to destroy.
+    if (db) sqlite3_close_v2(db);
+    db = nullptr;
+}
+
+bool SqliteDb::exec(const char* sql) {
+    if (!db) return false;
+    return sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
+}
+
+Statement SqliteDb::prepare(std::string_view sql) const {
+    if (!db) return Statement();
+    sqlite3_stmt* stmt = nullptr;
+    if (sqlite3_prepare_v2(db, sql.data(), static_cast<int>(sql.size()), &stmt, nullptr) != SQLITE_OK) {
+        if (stmt) sqlite3_finalize(stmt);
+        return Statement();
+    }
+    return Statement(stmt);
+}
+
+SqliteDb::Check SqliteDb::quickCheck() const {
+    if (!db) return Check::Unavailable;
+    Statement check = prepare("PRAGMA quick_check(1)");
+    if (!check.ok()) return classify(errorCode());
+    if (!check.next()) return check.failed() ? classify(errorCode()) : Check::Damaged;
+    return check.columnText(0) == "ok" ? Check::Ok : Check::Damaged;
+}
+
+int SqliteDb::errorCode() const { return db ? (sqlite3_errcode(db) & 0xff) : (openCode & 0xff); }
+
+std::string SqliteDb::errorMessage() const { return db ? sqlite3_errmsg(db) : describe(openCode); }
+
+SqliteDb::Opened SqliteDb::openChecked(const fs::path& file, engine::Log& log, const Stamp& stamp) {
+    const std::string prefix = "[SQLite]: " + file.filename().string() + " ";
+    Opened result;
+    SqliteDb db(file);
+    if (!db.isOpen()) {
+        log.prt(prefix + "cannot be opened (" + db.errorMessage() + "); nothing will be kept this session");
+        return result;
+    }
+    Check check = db.quickCheck();
+    if (check == Check::Ok) {
+        result.db = std::move(db);
+        result.outcome = Outcome::Opened;
+        return result;
+    }
+    const std::string why = db.errorMessage();
+    db.close();
+    if (check == Check::Unavailable) {
+        log.prt(prefix + "cannot be read now (" + why +
+                "); left as it is, nothing will be kept this session");
+        return result;
+    }
+    fs::path target = freeDamagedName(file, stamp ? stamp() : utcStamp());
+    if (!moveAside(file, target)) {
+        log.prt(prefix + "is damaged (" + why +
+                ") and cannot be moved aside; nothing will be kept this session");
+        return result;
+    }
+    SqliteDb fresh(file);
+    if (!fresh.isOpen() || fresh.quickCheck() != Check::Ok) {
+        log.prt(prefix + "was damaged (" + why + ") and kept as " + target.filename().string() +
+                ", but a fresh one cannot be made (" + fresh.errorMessage() + ")");
+        return result;
+    }
+    log.prt(prefix + "was damaged (" + why + "); kept as " + target.filename().string() +
+            " and a fresh one started");
+    result.db = std::move(fresh);
+    result.outcome = Outcome::ReplacedDamaged;
+    result.movedTo = target;
+    return result;
+}
+
+std::string SqliteDb::utcStamp() {
+    std::time_t now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
+    std::tm utc{};
+    gmtime_r(&now, &utc);
+    char text[32];
+    std::strftime(text, sizeof text, "%Y%m%d-%H%M%S", &utc);
+    return text;
+}
+
+}  // namespace persistence

@@ -1,0 +1,215 @@
+#include "persistence/database.h"
+
+#include <variant>
+
+#include "engine/Files.h"
+#include "engine/Log.h"
+
+namespace persistence {
+
+namespace {
+
+using Cell = std::variant<int, const char*>;
+using Row = std::vector<Cell>;
+
+// One table of the file: how it is made and what it holds when it is new. The column names and
+// types are the file format of every earlier release, so they never change.
+struct TableSpec {
+    const char* create;
+    const char* insert;
+    std::vector<Row> rows;
+};
+
+std::vector<Row> numberedRows(int count, const Cell& value) {
+    std::vector<Row> rows;
+    for (int i = 1; i <= count; ++i) rows.push_back({i, value});
+    return rows;
+}
+
+// In the order they are made on a first launch.
+std::vector<TableSpec> tableSpecs() {
+    return {
+        {"CREATE TABLE saveMsgTable (name integer, nodeID integer, flag integer, nodeNumber integer)",
+         "",
+         {}},
+        {"CREATE TABLE gameMessageTable (name integer, nowTurn integer, sceneNumber integer, day text, "
+         "gameType text, bool integer, player1num integer, player2num integer, player3num integer, "
+         "player4num integer, player5num integer, player6num integer)",
+         "",
+         {}},
+        {"CREATE TABLE playerMsgTable (name integer, playerType text, playerNumber integer)", "", {}},
+        {"CREATE TABLE raceTable (name integer, flag integer, race integer)", "", {}},
+        {"CREATE TABLE appHelp (name integer, value)",
+         "INSERT INTO appHelp (name, value) VALUES (?1, ?2)",
+         {{"helpNum", 5},
+          {"winnerNum", 0},
+          {"allWin", 0},
+          {"all", 0},
+          {"speed", 1},
+          {"isHelp", 0},
+          {"ishard", 1}}},
+        {"CREATE TABLE winner (name integer, level integer, point integer)",
+         "INSERT INTO winner (name, level, point) VALUES (?1, ?2, ?3)",
+         {{"level", 1, 200}}},
+        {"CREATE TABLE victory (id integer, value integer)",
+         "INSERT INTO victory (id, value) VALUES (?1, ?2)", numberedRows(20, 0)},
+        {"CREATE TABLE isover (name integer, value)",
+         "INSERT INTO isover (name, value) VALUES (?1, ?2)",
+         {{"isgameover", "true"}, {"isMultiplayer", "false"}}},
+        {"CREATE TABLE battleFinish (name integer, condition text)",
+         "INSERT INTO battleFinish (name, condition) VALUES (?1, ?2)", numberedRows(40, "false")},
+    };
+}
+
+bool insertRows(SqliteDb& db, const TableSpec& spec) {
+    if (spec.rows.empty()) return true;
+    Statement insert = db.prepare(spec.insert);
+    for (const Row& row : spec.rows) {
+        insert.reset();
+        for (size_t i = 0; i < row.size(); ++i)
+            std::visit([&](auto value) { insert.bind(static_cast<int>(i) + 1, value); }, row[i]);
+        if (!insert.run()) return false;
+    }
+    return true;
+}
+
+// Several statements that belong together land all or not at all, with a single sync to disk.
+template <typename Body>
+void atomically(SqliteDb& db, Body&& body) {
+    if (!db.exec("BEGIN IMMEDIATE")) return;
+    if (!body() || !db.exec("COMMIT")) db.exec("ROLLBACK");
+}
+
+}  // namespace
+
+Database::Database(const engine::Files& files, engine::Log& log, const SqliteDb::Stamp& stamp) {
+    files.ensureDocumentsDir();
+    SqliteDb::Opened opened = SqliteDb::openChecked(files.documentsPath(fileName), log, stamp);
+    db = std::move(opened.db);
+    damagedCopy = opened.movedTo;
+}
+
+// Each table is made inside its own savepoint: a table that already exists fails to be created
+// and gets no default rows, and a table whose default rows cannot all be written is not left
+// behind half filled (it would never be filled on a later launch). The outer transaction only
+// saves a disk sync per table on a first launch.
+void Database::createTables() {
+    const bool outer = db.exec("BEGIN");
+    for (const TableSpec& spec : tableSpecs()) {
+        if (!db.exec("SAVEPOINT createTable")) continue;
+        const bool made = db.exec(spec.create) && insertRows(db, spec);
+        if (!made) db.exec("ROLLBACK TO createTable");
+        db.exec("RELEASE createTable");
+    }
+    if (outer && !db.exec("COMMIT")) db.exec("ROLLBACK");
+}
+
+std::optional<int> Database::getappHelp(const std::string& name) const {
+    Statement query = db.prepare("SELECT value FROM appHelp WHERE name = ?1 ORDER BY rowid");
+    query.bind(1, name);
+    std::optional<int> value;
+    while (query.next()) value = query.isNumber(0) ? std::optional<int>(query.columnInt(0)) : std::nullopt;
+    return value;
+}
+
+void Database::updataappHelp(const std::string& name, int value) {
+    db.prepare("UPDATE appHelp SET value = ?1 WHERE name = ?2").bind(1, value).bind(2, name).run();
+}
+
+std::optional<Winner> Database::getwinner() const {
+    Statement query = db.prepare("SELECT level, point FROM winner WHERE name = ?1 ORDER BY rowid");
+    query.bind(1, "level");
+    std::optional<Winner> winner;
+    while (query.next()) {
+        if (query.isNumber(0) && query.isNumber(1))
+            winner = Winner{query.columnInt(0), query.columnInt(1)};
+        else
+            winner.reset();
+    }
+    return winner;
+}
+
+void Database::updatawinner(int level, int point) {
+    db.prepare("UPDATE winner SET level = ?1, point = ?2 WHERE name = ?3")
+        .bind(1, level)
+        .bind(2, point)
+        .bind(3, "level")
+        .run();
+}
+
+// A value that is not a number reads as 0, an empty place, which the ranking rules skip.
+std::vector<int> Database::getvectory() const {
+    Statement query = db.prepare("SELECT value FROM victory ORDER BY id, rowid");
+    std::vector<int> values;
+    while (query.next()) values.push_back(query.isNumber(0) ? query.columnInt(0) : 0);
+    return values;
+}
+
+// The window is rewritten as a whole, so a failure part-way keeps the previous window rather
+// than a mix of two.
+void Database::updatavectory(const std::vector<int>& values) {
+    atomically(db, [&] {
+        Statement update = db.prepare("UPDATE victory SET value = ?1 WHERE id = ?2");
+        for (size_t i = 0; i < values.size(); ++i) {
+            update.reset();
+            if (!update.bind(1, values[i]).bind(2, static_cast<int>(i) + 1).run()) return false;
+        }
+        return true;
+    });
+}
+
+std::optional<std::string> Database::getisover(const std::string& name) const {
+    Statement query = db.prepare("SELECT value FROM isover WHERE name = ?1 ORDER BY rowid");
+    query.bind(1, name);
+    std::optional<std::string> value;
+    while (query.next())
+        value = query.isNull(0) ? std::nullopt : std::optional<std::string>(query.columnText(0));
+    return value;
+}
+
+void Database::updateisover(const std::string& name, const std::string& value) {
+    db.prepare("UPDATE isover SET value = ?1 WHERE name = ?2").bind(1, value).bind(2, name).run();
+}
+
+std::vector<std::string> Database::getBattleSelect() const {
+    Statement query = db.prepare("SELECT condition FROM battleFinish ORDER BY rowid");
+    std::vector<std::string> conditions;
+    while (query.next()) conditions.push_back(query.columnText(0));
+    return conditions;
+}
+
+void Database::updateBattleSelect(int battle) {
+    db.prepare("UPDATE battleFinish SET condition = ?1 WHERE name = ?2")
+        .bind(1, "true")
+        .bind(2, battle)
+        .run();
+}
+
+std::vector<int> Database::getRaceTable(int name) const {
+    Statement query = db.prepare("SELECT race FROM raceTable WHERE name = ?1 ORDER BY rowid");
+    query.bind(1, name);
+    std::vector<int> races;
+    while (query.next()) races.push_back(query.columnInt(0));
+    return races;
+}
+
+void Database::saveRaceTable(int name, const std::vector<int>& races) {
+    atomically(db, [&] {
+        Statement insert = db.prepare("INSERT INTO raceTable (name, flag, race) VALUES (?1, ?2, ?3)");
+        for (size_t i = 0; i < races.size(); ++i) {
+            insert.reset();
+            if (!insert.bind(1, name).bind(2, static_cast<int>(i) + 1).bind(3, races[i]).run()) return false;
+        }
+        return true;
+    });
+}
+
+std::vector<GameInfo> Database::getInfo() const {
+    Statement query = db.prepare("SELECT name, sceneNumber, day FROM gameMessageTable ORDER BY rowid");
+    std::vector<GameInfo> rows;
+    while (query.next())
+        rows.push_back(GameInfo{query.columnText(0), query.columnInt(1), query.columnText(2)});
+    return rows;
+}
+
+}  // namespace persistence

@@ -1,0 +1,89 @@
+#pragma once
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "persistence/SqliteDb.h"
+
+namespace engine {
+class Files;
+class Log;
+}  // namespace engine
+
+namespace persistence {
+
+// The ranking row of the table `winner`.
+struct Winner {
+    int level = 0;
+    int point = 0;
+};
+
+// One row of `gameMessageTable` as getInfo hands it out.
+struct GameInfo {
+    std::string name;
+    int sceneNumber = 0;
+    std::string day;
+};
+
+// `database`: the player's progress and settings between launches, in "trelmdatabase.db" in the
+// documents directory. The screens and the ranking rules call it directly; nothing is cached, so
+// every read sees what the last write stored.
+//
+// No operation reports a failure: a write that fails leaves the tables as they were, and a read
+// that finds no row (or no usable database) answers absent, an empty list or an empty record.
+// When a lookup matches several rows, the last row read is the answer.
+//
+// The file is opened when the object is built and checked with quick_check; a damaged file is
+// kept under a dated name and a fresh one takes its place (see SqliteDb::openChecked).
+class Database {
+public:
+    static constexpr const char* fileName = "trelmdatabase.db";
+
+    Database(const engine::Files& files, engine::Log& log, const SqliteDb::Stamp& stamp = SqliteDb::utcStamp);
+
+    // Creates every missing table with its default rows; a table that exists is left as it is,
+    // so stored values survive every later launch.
+    void createTables();
+
+    // `appHelp`: "helpNum", "winnerNum", "allWin", "all", "speed", "isHelp", "ishard".
+    std::optional<int> getappHelp(const std::string& name) const;
+    void updataappHelp(const std::string& name, int value);  // a name without a row changes nothing
+
+    // `winner`, row "level".
+    std::optional<Winner> getwinner() const;
+    void updatawinner(int level, int point);
+
+    // `victory`: the recent-results window, element 0 is row id 1 (the newest result).
+    std::vector<int> getvectory() const;
+    // Element i goes to row id i + 1; elements past the twentieth match no row.
+    void updatavectory(const std::vector<int>& values);
+
+    // `isover`: "isgameover", "isMultiplayer", holding "true" or "false".
+    std::optional<std::string> getisover(const std::string& name) const;
+    void updateisover(const std::string& name, const std::string& value);
+
+    // `battleFinish`: conditions of rows 1 to 40 in row order; the update sets "true".
+    std::vector<std::string> getBattleSelect() const;
+    void updateBattleSelect(int battle);
+
+    // `raceTable`: the races stored under a name in row order; saving appends one row per race
+    // with flag 1, 2, ... and keeps earlier rows of that name.
+    std::vector<int> getRaceTable(int name) const;
+    void saveRaceTable(int name, const std::vector<int>& races);
+
+    // `gameMessageTable`, every row in row order.
+    std::vector<GameInfo> getInfo() const;
+
+    // For the application's exit; every operation afterwards answers as if no row existed.
+    void close() { db.close(); }
+    bool isOpen() const { return db.isOpen(); }
+    // Where a damaged file was moved when this object opened the database, empty otherwise.
+    const std::filesystem::path& movedAside() const { return damagedCopy; }
+
+private:
+    SqliteDb db;
+    std::filesystem::path damagedCopy;
+};
+
+}  // namespace persistence
