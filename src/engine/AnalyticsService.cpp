@@ -26,7 +26,8 @@ std::string isoTime(int64_t epochSeconds) {
 
 }  // namespace
 
-AnalyticsService::AnalyticsService(std::filesystem::path file, AppEvents& events, const EpochTime& time, Log& log)
+AnalyticsService::AnalyticsService(std::filesystem::path file, AppEvents& events, const EpochTime& time,
+                                   Log& log)
     : file(std::move(file)), events(events), time(time), log(log) {}
 
 AnalyticsService::~AnalyticsService() {

@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <functional>
+#include <string>
 
 namespace engine {
 
@@ -12,6 +13,8 @@ public:
     EpochTime(std::function<int64_t()> clockMs, int64_t epochSecondsAtStart)
         : clockMs(std::move(clockMs)), start(epochSecondsAtStart) {}
     int64_t now() const { return start + clockMs() / 1000; }
+    // "20261201-000000": names a file moved aside now (UTC).
+    std::string utcStamp() const;
     // The wall clock, read once by start-up; nothing else calls it.
     static int64_t wallClockSeconds();
 

@@ -45,8 +45,10 @@ bool isLoopbackIPv4(const std::string& host) {
     if (host.rfind("127.", 0) != 0) return false;
     int dots = 0;
     for (char c : host) {
-        if (c == '.') ++dots;
-        else if (!std::isdigit(static_cast<unsigned char>(c))) return false;
+        if (c == '.')
+            ++dots;
+        else if (!std::isdigit(static_cast<unsigned char>(c)))
+            return false;
     }
     return dots == 3;
 }
@@ -101,7 +103,8 @@ bool HttpRequest::send(const std::string& method, const std::string& url, const 
     t->method = method;
     t->requestBody = body;
     t->callback = std::move(callback);
-    if (!contentType.empty()) t->headers = curl_slist_append(nullptr, ("Content-Type: " + contentType).c_str());
+    if (!contentType.empty())
+        t->headers = curl_slist_append(nullptr, ("Content-Type: " + contentType).c_str());
 
     curl_easy_setopt(easy, CURLOPT_URL, t->url.c_str());
     curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");

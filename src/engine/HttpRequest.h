@@ -16,10 +16,10 @@ namespace engine {
 class HttpRequest {
 public:
     struct Response {
-        bool isError = false;   // no answer: refused address, network failure, time-out, too large
-        long status = 0;        // the HTTP status when an answer arrived
+        bool isError = false;  // no answer: refused address, network failure, time-out, too large
+        long status = 0;       // the HTTP status when an answer arrived
         std::string body;
-        std::string error;      // why, when isError
+        std::string error;  // why, when isError
     };
     using Callback = std::function<void(const Response&)>;
 

@@ -37,9 +37,9 @@ LeaderboardScreen::LeaderboardScreen(Display& display, Input& input) : display(d
 
 LeaderboardScreen::~LeaderboardScreen() { close(); }
 
-void LeaderboardScreen::open(const std::vector<LocalLeaderboards::Standing>& standings) {
+void LeaderboardScreen::open(const std::vector<Row>& rows) {
     close();
-    build(standings);
+    build(rows);
     // Swallows both phases of "back": closing on the release, so the release cannot reach the
     // game's exit question beneath.
     keyListener = input.addKeyListener([this](const KeyEvent& e) {
@@ -64,7 +64,7 @@ std::optional<Point> LeaderboardScreen::closeButtonCenter() const {
     return Point{bounds.centerX(), bounds.centerY()};
 }
 
-void LeaderboardScreen::build(const std::vector<LocalLeaderboards::Standing>& standings) {
+void LeaderboardScreen::build(const std::vector<Row>& rows) {
     double w = display.contentWidth(), h = display.contentHeight();
     box = display.newGroup(display.systemLayer());
     box->name = "leaderboards";
@@ -86,10 +86,10 @@ void LeaderboardScreen::build(const std::vector<LocalLeaderboards::Standing>& st
     double y = top + 95;
     label(display, g, "Best", 20, faint, bestX, y, 1);
     label(display, g, "Last", 20, faint, lastX, y, 1);
-    for (const auto& s : standings) {
+    for (const auto& s : rows) {
         y += rowHeight * 0.8;
-        label(display, g, s.board.title, 28, ink, titleX, y, 0);
-        label(display, g, valueText(s.best), 28, ink, bestX, y, 1)->name = "best:" + s.board.title;
+        label(display, g, s.title, 28, ink, titleX, y, 0);
+        label(display, g, valueText(s.best), 28, ink, bestX, y, 1)->name = "best:" + s.title;
         label(display, g, valueText(s.last), 22, faint, lastX, y, 1);
     }
 

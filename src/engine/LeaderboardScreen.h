@@ -1,10 +1,10 @@
 #pragma once
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "engine/Display.h"
 #include "engine/Input.h"
-#include "engine/LocalLeaderboards.h"
 
 namespace engine {
 
@@ -18,12 +18,18 @@ namespace engine {
 // first while isShowing().
 class LeaderboardScreen {
 public:
+    struct Row {
+        std::string title;
+        std::optional<double> best;  // absent: nothing posted yet
+        std::optional<double> last;
+    };
+
     LeaderboardScreen(Display& display, Input& input);
     ~LeaderboardScreen();
     LeaderboardScreen(const LeaderboardScreen&) = delete;
     LeaderboardScreen& operator=(const LeaderboardScreen&) = delete;
 
-    void open(const std::vector<LocalLeaderboards::Standing>& standings);
+    void open(const std::vector<Row>& rows);
     void close();
     bool isShowing() const { return static_cast<bool>(box); }
     DisplayObject* touchRoot() const { return box ? box.get() : nullptr; }
@@ -31,7 +37,7 @@ public:
     std::optional<Point> closeButtonCenter() const;
 
 private:
-    void build(const std::vector<LocalLeaderboards::Standing>& standings);
+    void build(const std::vector<Row>& rows);
     Display& display;
     Input& input;
     Ref<Group> box;

@@ -7,7 +7,7 @@ namespace engine {
 
 // The platform's leaderboard service as the game's `gameCenter` module sees it: initialise for
 // one provider, log in, submit a score, report an achievement, show the service's own screens.
-// Answers arrive through callbacks on the event thread. A desktop uses LocalLeaderboards for
+// Answers arrive through callbacks on the event thread. A desktop uses services::LocalLeaderboards for
 // either provider; a phone backend would bind the real service here.
 class LeaderboardService {
 public:

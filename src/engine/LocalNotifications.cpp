@@ -1,8 +1,7 @@
 #include "engine/LocalNotifications.h"
 
-#include <nlohmann/json.hpp>
-
 #include <algorithm>
+#include <nlohmann/json.hpp>
 
 #include "engine/Files.h"
 
@@ -98,7 +97,8 @@ LocalNotifications::Stored LocalNotifications::read() const {
 void LocalNotifications::write(const Stored& s) const {
     json doc = {{"badge", s.badge}, {"pending", json::array()}};
     for (const auto& n : s.pending)
-        doc["pending"].push_back({{"alert", n.alert}, {"badge", n.badge}, {"custom", n.custom}, {"fireAt", n.fireAt}});
+        doc["pending"].push_back(
+            {{"alert", n.alert}, {"badge", n.badge}, {"custom", n.custom}, {"fireAt", n.fireAt}});
     std::error_code ec;
     std::filesystem::create_directories(file.parent_path(), ec);
     if (!Files::writeAtomically(file, doc.dump(2) + "\n"))

@@ -16,7 +16,7 @@ struct Notification {
     std::string alert;
     int badge = 0;
     std::map<std::string, std::string> custom;  // the game's own data, e.g. "url"
-    int64_t fireAt = 0;                          // seconds since the epoch
+    int64_t fireAt = 0;                         // seconds since the epoch
 };
 
 // Local notifications on a desktop: what is scheduled is kept in a small JSON file in the

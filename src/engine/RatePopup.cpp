@@ -4,7 +4,8 @@
 
 namespace engine {
 
-RatePopup::RatePopup(System& system, std::string storePage) : system(system), storePage(std::move(storePage)) {}
+RatePopup::RatePopup(System& system, std::string storePage)
+    : system(system), storePage(std::move(storePage)) {}
 
 bool RatePopup::canShow() const { return HttpRequest::isHttpsAddress(storePage); }
 

@@ -20,9 +20,17 @@ bool missing(const std::string& id) { return id.empty() || id == "nil"; }
 }  // namespace
 
 Reviews::Reviews(Platform platform, Config config) : p(platform), config(std::move(config)) {
-    db = std::make_unique<engine::SqliteFile>(p.files.documentsPath("reviews.db"), p.log, p.time.now());
-    db->run("CREATE TABLE IF NOT EXISTS reviews (name TEXT PRIMARY KEY, flag, time, count)");
-    db->run("INSERT OR IGNORE INTO reviews (name, flag, time, count) VALUES ('review', 0, 0, 0)");
+    auto& time = p.time;
+    db = persistence::SqliteDb::openChecked(p.files.documentsPath("reviews.db"), p.log, [&time] {
+             return time.utcStamp();
+         }).db;
+    // Table and row are made in one go, so a crash between the two cannot leave a table without
+    // its row; both are no-ops once they exist, so stored values stay.
+    db.exec(
+        "BEGIN;"
+        "CREATE TABLE IF NOT EXISTS reviews (name TEXT PRIMARY KEY, flag, time, count);"
+        "INSERT OR IGNORE INTO reviews (name, flag, time, count) VALUES ('review', 0, 0, 0);"
+        "COMMIT;");
 }
 
 Reviews::~Reviews() {
@@ -43,7 +51,7 @@ bool Reviews::init(double firstResult, double resultsBetween, double daysBeforeR
 void Reviews::run(std::function<void()> callback) {
     Row r = row();
     bool due = isDue(r);
-    db->run("UPDATE reviews SET count = ? WHERE name = 'review'", {r.count + 1});
+    db.prepare("UPDATE reviews SET count = ? WHERE name = 'review'").bind(1, r.count + 1).run();
     if (due && question == 0 && isEnabled("show")) {
         ask(std::move(callback));
         return;
@@ -53,11 +61,11 @@ void Reviews::run(std::function<void()> callback) {
 
 Reviews::Row Reviews::row() const {
     Row r;
-    auto rows = db->query("SELECT flag, time, count FROM reviews WHERE name = 'review'");
-    if (rows.empty()) return r;
-    r.flag = engine::SqliteFile::asInt(rows[0][0]);
-    r.time = engine::SqliteFile::asInt(rows[0][1]);
-    r.count = engine::SqliteFile::asInt(rows[0][2]);
+    auto st = db.prepare("SELECT flag, time, count FROM reviews WHERE name = 'review'");
+    if (!st.next()) return r;
+    r.flag = st.columnInt64(0);
+    r.time = st.columnInt64(1);
+    r.count = st.columnInt64(2);
     return r;
 }
 
@@ -105,8 +113,10 @@ void Reviews::answer(int button, const std::function<void()>& callback) {
         rate(callback);
         return;
     }
-    if (button == 2) store(0, 0);
-    else store(-1, p.time.now());
+    if (button == 2)
+        store(0, 0);
+    else
+        store(-1, p.time.now());
     if (callback) callback();
 }
 
@@ -127,7 +137,10 @@ void Reviews::rate(const std::function<void()>& callback) {
 }
 
 void Reviews::store(int64_t flag, int64_t time) {
-    db->run("UPDATE reviews SET flag = ?, time = ? WHERE name = 'review'", {flag, time});
+    db.prepare("UPDATE reviews SET flag = ?, time = ? WHERE name = 'review'")
+        .bind(1, flag)
+        .bind(2, time)
+        .run();
 }
 
 }  // namespace services

@@ -10,8 +10,8 @@
 #include "engine/Files.h"
 #include "engine/Log.h"
 #include "engine/RatePopup.h"
-#include "engine/SqliteFile.h"
 #include "engine/System.h"
+#include "persistence/SqliteDb.h"
 
 namespace services {
 
@@ -69,7 +69,7 @@ private:
 
     Platform p;
     Config config;
-    std::unique_ptr<engine::SqliteFile> db;
+    persistence::SqliteDb db;
     int64_t first = 1, interval = 1, days = 1;
     std::string iOSAppId = "nil", nookProductNumber = "nil";
     int question = 0;  // the alert on screen, 0 when none

@@ -1,9 +1,8 @@
 #include "services/VersionControl.h"
 
-#include <nlohmann/json.hpp>
-
 #include <cctype>
 #include <charconv>
+#include <nlohmann/json.hpp>
 
 namespace services {
 
@@ -91,7 +90,8 @@ private:
             ++i;
         }
         t.selfClosing = !t.closing && xml[gt - 1] == '/';
-        while (i < gt && !std::isspace(static_cast<unsigned char>(xml[i])) && xml[i] != '/') t.name += xml[i++];
+        while (i < gt && !std::isspace(static_cast<unsigned char>(xml[i])) && xml[i] != '/')
+            t.name += xml[i++];
         pos = gt + 1;
         return t;
     }
@@ -138,13 +138,15 @@ void VersionControl::check(const std::string& storeAppId,
         return;
     }
     if (!engine::HttpRequest::isAllowedAddress(config.lookupUrl)) {
-        p.log.prt(std::string(prefix) + "The lookup address is refused: https only (plain http to this machine).");
+        p.log.prt(std::string(prefix) +
+                  "The lookup address is refused: https only (plain http to this machine).");
         return;
     }
     std::weak_ptr<bool> token = alive;
     std::string version = *running;
     p.http.send("POST", config.lookupUrl, "id=" + engine::HttpRequest::formEncode(storeAppId),
-                "application/x-www-form-urlencoded", [this, token, version](const engine::HttpRequest::Response& r) {
+                "application/x-www-form-urlencoded",
+                [this, token, version](const engine::HttpRequest::Response& r) {
                     if (auto live = token.lock(); live && *live) onLookupAnswer(version, r);
                 });
 }
@@ -175,18 +177,20 @@ void VersionControl::onLookupAnswer(const std::string& running, const engine::Ht
     // An answer may name any address; only an https page of the store is opened, anything else
     // falls back to the page the build configured.
     std::string page = config.makerStorePage;
-    if (auto u = first.find("trackViewUrl"); u != first.end() && u->is_string() &&
-                                              engine::HttpRequest::isHttpsAddress(u->get<std::string>()))
+    if (auto u = first.find("trackViewUrl");
+        u != first.end() && u->is_string() && engine::HttpRequest::isHttpsAddress(u->get<std::string>()))
         page = u->get<std::string>();
 
     static const char* parts[] = {"Major", "Minor", "Revision"};
     for (int i = 0; i < 3; ++i) {
         if (mine[i] == store[i]) continue;
         bool upgrade = store[i] > mine[i];
-        if (upgrade && i == 0) startForcedUpgrade(page);
-        else if (upgrade) waitForBackground(page);
-        p.log.prt(std::string(prefix) + "[" + printable(running) + "][" + printable(storeText) + "] " + parts[i] +
-                  (upgrade ? " Upgrade!" : " Downgrade?"));
+        if (upgrade && i == 0)
+            startForcedUpgrade(page);
+        else if (upgrade)
+            waitForBackground(page);
+        p.log.prt(std::string(prefix) + "[" + printable(running) + "][" + printable(storeText) + "] " +
+                  parts[i] + (upgrade ? " Upgrade!" : " Downgrade?"));
         return;
     }
 }
@@ -225,7 +229,8 @@ void VersionControl::scheduleReminder() {
     p.events.remove(suspendListener);
     suspendListener = 0;
     if (!notificationListener)
-        notificationListener = p.notifications.addListener([this](const engine::Notification& n) { return onNotification(n); });
+        notificationListener =
+            p.notifications.addListener([this](const engine::Notification& n) { return onNotification(n); });
     p.notifications.cancelAll();
     engine::Notification n;
     n.alert = "There's a minor upgrade, you can upgrade now!";
@@ -248,8 +253,10 @@ bool VersionControl::onNotification(const engine::Notification& n) {
 // The stored notification file and the lookup answer are both outside input: only https pages
 // are opened, through the platform's opener (never a shell).
 void VersionControl::openStorePage(const std::string& page) {
-    if (engine::HttpRequest::isHttpsAddress(page)) p.system.openURL(page);
-    else if (engine::HttpRequest::isHttpsAddress(config.makerStorePage)) p.system.openURL(config.makerStorePage);
+    if (engine::HttpRequest::isHttpsAddress(page))
+        p.system.openURL(page);
+    else if (engine::HttpRequest::isHttpsAddress(config.makerStorePage))
+        p.system.openURL(config.makerStorePage);
 }
 
 void VersionControl::removeListeners() {

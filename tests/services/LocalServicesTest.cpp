@@ -3,14 +3,15 @@
 
 #include "TestPlatform.h"
 #include "engine/AnalyticsService.h"
-#include "engine/LocalLeaderboards.h"
+#include "services/LocalLeaderboards.h"
 
 namespace {
 
-using engine::LocalLeaderboards;
+using services::LocalLeaderboards;
 
 std::vector<LocalLeaderboards::Board> boards() {
-    return {{"kv001.leaderboard.001", "Level"}, {"kv001.leaderboard.002", "Total wins"},
+    return {{"kv001.leaderboard.001", "Level"},
+            {"kv001.leaderboard.002", "Total wins"},
             {"kv001.leaderboard.003", "Points"}};
 }
 

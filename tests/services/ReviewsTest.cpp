@@ -1,10 +1,9 @@
-#include "services/Reviews.h"
-
 #include <gtest/gtest.h>
 
 #include <memory>
 
 #include "TestPlatform.h"
+#include "services/Reviews.h"
 
 namespace {
 
@@ -19,7 +18,8 @@ struct Harness : testsupport::TestPlatform {
     std::unique_ptr<Reviews> reviews;
     int callbacks = 0;
 
-    explicit Harness(bool isIOS = true, bool isNook = false, std::string storePage = "https://store.test/maker")
+    explicit Harness(bool isIOS = true, bool isNook = false,
+                     std::string storePage = "https://store.test/maker")
         : popup(system, std::move(storePage)) {
         reopen(isIOS, isNook);
     }
@@ -34,8 +34,10 @@ struct Harness : testsupport::TestPlatform {
     bool result() {
         int before = callbacks;
         reviews->run([this] { ++callbacks; });
-        bool asked = !alerts.pending().empty() && alerts.pending().back().message == "Do you want to rate this game now?";
-        EXPECT_EQ(callbacks, asked ? before : before + 1) << "callback runs at once exactly when nothing is asked";
+        bool asked = !alerts.pending().empty() &&
+                     alerts.pending().back().message == "Do you want to rate this game now?";
+        EXPECT_EQ(callbacks, asked ? before : before + 1)
+            << "callback runs at once exactly when nothing is asked";
         return asked;
     }
     void answer(int button) {
@@ -133,9 +135,11 @@ TEST(Reviews, DisabledPromptLogsWhyAndNeverAsks) {
         h.log.clearCaptured();
         h.reopen(c.isIOS, c.isNook, c.appId, c.nookId);
         EXPECT_FALSE(h.enabled);
-        EXPECT_EQ(h.linesWith("[Reviews]"), std::vector<std::string>{"[Reviews][init] Disabled. " + c.reason});
+        EXPECT_EQ(h.linesWith("[Reviews]"),
+                  std::vector<std::string>{"[Reviews][init] Disabled. " + c.reason});
         for (int result = 1; result <= 10; ++result) EXPECT_FALSE(h.result());
-        EXPECT_EQ(h.linesWith("[Reviews][show]"), std::vector<std::string>{"[Reviews][show] Disabled. " + c.reason});
+        EXPECT_EQ(h.linesWith("[Reviews][show]"),
+                  std::vector<std::string>{"[Reviews][show] Disabled. " + c.reason});
         EXPECT_EQ(h.reviews->row().count, 10);
     }
     Harness nook(false, true);
@@ -162,7 +166,7 @@ TEST(Reviews, DamagedDatabaseIsKeptAsideAndStartsAfresh) {
     r.init(10, 5, 1, "12345", std::nullopt);
     r.run();
     EXPECT_EQ(r.row().count, 1);
-    EXPECT_TRUE(std::filesystem::exists(t.docs / "reviews.db.damaged-20261201-000000"));
+    EXPECT_TRUE(std::filesystem::exists(t.docs / "reviews.damaged-20261201-000000.db"));
 }
 
 }  // namespace

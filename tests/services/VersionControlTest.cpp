@@ -1,11 +1,10 @@
-#include "services/VersionControl.h"
-
 #include <gtest/gtest.h>
 
 #include <memory>
 
 #include "LoopbackServer.h"
 #include "TestPlatform.h"
+#include "services/VersionControl.h"
 
 namespace {
 
@@ -16,7 +15,8 @@ const std::string makerPage = "https://store.test/maker";
 const std::string trackPage = "https://store.test/app/fortlink";
 
 std::string storeAnswer(const std::string& version, const std::string& page = trackPage) {
-    return R"({"resultCount":1,"results":[{"version":")" + version + R"(","trackViewUrl":")" + page + R"("}]})";
+    return R"({"resultCount":1,"results":[{"version":")" + version + R"(","trackViewUrl":")" + page +
+           R"("}]})";
 }
 
 struct Harness : testsupport::TestPlatform {
@@ -38,9 +38,8 @@ TEST(VersionControl, ParsesVersionTexts) {
         std::string text;
         VersionControl::Version want;
     } cases[] = {
-        {"1.2", {1, 2, 0}},        {"1.2.0.5", {1, 2, 0, 5}}, {"2", {2, 0, 0}},
-        {"1.x.3", {1, 3, 0}},      {"", {}},                  {"beta", {}},
-        {"10.04.7", {10, 4, 7}},   {"1..2", {1, 2, 0}},       {"-1.2", {2, 0, 0}},
+        {"1.2", {1, 2, 0}}, {"1.2.0.5", {1, 2, 0, 5}}, {"2", {2, 0, 0}},    {"1.x.3", {1, 3, 0}}, {"", {}},
+        {"beta", {}},       {"10.04.7", {10, 4, 7}},   {"1..2", {1, 2, 0}}, {"-1.2", {2, 0, 0}},
     };
     for (const auto& c : cases) EXPECT_EQ(VersionControl::parseVersion(c.text), c.want) << c.text;
 }
@@ -51,8 +50,9 @@ TEST(VersionControl, ReadsBundleVersionFromPlistSkippingNestedValues) {
     EXPECT_EQ(VersionControl::bundleVersionFromPlist(*xml), "7.4.1");
     EXPECT_EQ(VersionControl::bundleVersionFromPlist("<plist><array><string>1.0</string></array></plist>"),
               std::nullopt);
-    EXPECT_EQ(VersionControl::bundleVersionFromPlist("<dict><key>CFBundleVersion</key><string>1</string></dict>"),
-              std::nullopt);
+    EXPECT_EQ(
+        VersionControl::bundleVersionFromPlist("<dict><key>CFBundleVersion</key><string>1</string></dict>"),
+        std::nullopt);
 }
 
 TEST(VersionControl, RunningVersionFallsBackToInfoPlistOnIOSOnly) {
@@ -105,8 +105,8 @@ TEST(VersionControl, MinorOrRevisionUpgradeLeavesReminderWhenLeaving) {
         Harness h;
         h.start("1.2", store.url());
         std::string part = storeVersion == "1.3" ? "Minor" : "Revision";
-        EXPECT_EQ(h.vcLines(), std::vector<std::string>{"[VersionControl]: [1.2][" + storeVersion + "] " + part +
-                                                        " Upgrade!"});
+        EXPECT_EQ(h.vcLines(), std::vector<std::string>{"[VersionControl]: [1.2][" + storeVersion + "] " +
+                                                        part + " Upgrade!"});
         EXPECT_TRUE(h.alerts.pending().empty());
         EXPECT_TRUE(h.notifications.pending().empty()) << "nothing before the game goes to the background";
 
@@ -183,7 +183,8 @@ TEST(VersionControl, UnusableAnswersEndTheCheckQuietly) {
 }
 
 TEST(VersionControl, OpensOnlyHttpsStorePagesFromTheAnswer) {
-    for (std::string page : {"http://store.test/app", "javascript:alert(1)", "file:///etc/passwd", "; rm -rf ~"}) {
+    for (std::string page :
+         {"http://store.test/app", "javascript:alert(1)", "file:///etc/passwd", "; rm -rf ~"}) {
         LoopbackServer store(storeAnswer("2.0", page));
         Harness h;
         h.start("1.2", store.url());

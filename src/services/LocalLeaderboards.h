@@ -2,7 +2,6 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
-#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -10,15 +9,16 @@
 #include "engine/EpochTime.h"
 #include "engine/LeaderboardService.h"
 #include "engine/Log.h"
-#include "engine/SqliteFile.h"
+#include "persistence/SqliteDb.h"
 
-namespace engine {
+namespace services {
 
-// The desktop's leaderboard service: the local player is always there, so a login answers at
-// once, and every score is kept in a small SQLite file in the documents folder, one row per
-// leaderboard identifier (best value, last value, date of the last post). Its leaderboard
-// screen is drawn by the engine (LeaderboardScreen), opened through the screen opener.
-class LocalLeaderboards : public LeaderboardService {
+// The desktop's leaderboard service, under `gameCenter` for either provider: the local player
+// is always there, so a login answers at once, and every score is kept in a small SQLite file in
+// the documents folder, one row per leaderboard identifier (best value, last value, date of the
+// last post). Its leaderboard screen is the engine's LeaderboardScreen, opened through the
+// screen opener.
+class LocalLeaderboards : public engine::LeaderboardService {
 public:
     struct Board {
         std::string id;     // the identifier the game posts to on this device
@@ -32,7 +32,8 @@ public:
     };
     using ScreenOpener = std::function<void(const std::vector<Standing>&)>;
 
-    LocalLeaderboards(std::filesystem::path file, Log& log, const EpochTime& time, std::vector<Board> boards);
+    LocalLeaderboards(std::filesystem::path file, engine::Log& log, const engine::EpochTime& time,
+                      std::vector<Board> boards);
 
     void init(Provider provider, Callback onAnswer) override;
     void login(bool userInitiated, Callback onAnswer) override;
@@ -45,11 +46,13 @@ public:
     std::vector<Standing> standings() const;
 
 private:
-    Log& log;
-    const EpochTime& time;
+    Answer loginAnswer() const;
+
+    engine::Log& log;
+    const engine::EpochTime& time;
     std::vector<Board> boards;
-    std::unique_ptr<SqliteFile> db;
+    persistence::SqliteDb db;
     ScreenOpener screenOpener;
 };
 
-}  // namespace engine
+}  // namespace services
