@@ -80,15 +80,16 @@ private:
     Group* overlay;
     Group* system;
     std::vector<std::weak_ptr<Sprite>> sprites;
+    int64_t lastNow = 0;
     Color defaultColor{255, 255, 255, 255};
     std::string defaultFont;
     int defaultSize = 20;
 };
 
 // Helpers that walk a tree in draw order.
-// Topmost-first list of the objects that could take a touch at a stage point under `root`:
-// for each hit leaf, the leaf, then each ancestor up to root that has listeners, nearest first;
-// an object appears once.
+// Topmost-first list of the objects with listeners that a touch at a stage point under `root`
+// reaches: children before the group that holds them (a group counts as hit when any of its
+// children is), later children before earlier ones.
 std::vector<DisplayObject*> hitCandidates(DisplayObject& root, double x, double y);
 // Calls fn for every object shown on stage under root (visible and alpha > 0 all the way up),
 // in draw order.

@@ -69,11 +69,15 @@ public:
     void frame(int stepMs);
     // A frame with no time passing: applies queued scene changes and whatever is due now.
     void settle() { frame(0); }
-    void suspend();   // AppEvents Suspend, audio paused, clock stopped
+    // A device key from the backend. A "back" release that no listener handled does what the
+    // platform does with it: leaves the application.
+    void deviceKey(const KeyEvent& event);
+    void suspend();   // AppEvents Suspend, touches cancelled, clock stopped (audio: the game's handler)
     void resume();
     bool isSuspended() const { return suspended; }
-    // Exit: AppEvents Exit, scenes shut down, System asked to exit.
+    // Exit: AppEvents Exit, scenes shut down, System asked to exit. Only the first call acts.
     void exit();
+    bool hasExited() const { return exited; }
 
     // The headless dump: scene, overlay, alerts, texts on screen, audio playing; then the
     // current scene's and overlay's Scene::dump, then every added hook.
@@ -88,6 +92,7 @@ public:
 private:
     DisplayObject* touchRoot() const;
     bool suspended = false;
+    bool exited = false;
     std::map<int, std::function<void(nlohmann::json&)>> dumpHooks;
     int nextHook = 1;
 };

@@ -130,9 +130,8 @@ private:
         int time;
         SceneParams params;
     };
-    struct Live { std::unique_ptr<Scene> scene; std::shared_ptr<Group> holder; };
 
-    Scene* ensure(const std::string& name, const SceneParams& params, Group& layer);
+    std::unique_ptr<Scene> make(const std::string& name, const SceneParams& params, Group& layer);
     void apply(Request& r);
     void doGoto(Request& r);
     void doShow(Request& r);
@@ -145,7 +144,7 @@ private:
     Display& display;
     Log& log;
     std::map<std::string, SceneFactory> factories;
-    std::map<std::string, Live> live;
+    std::map<std::string, std::unique_ptr<Scene>> live;
     std::unique_ptr<Scene> overlayObj;
     std::deque<Request> queue;
     std::optional<Fade> fade;

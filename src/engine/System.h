@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -11,7 +12,13 @@ public:
     virtual ~System() = default;
     void requestExit() { exitWanted = true; }
     bool exitRequested() const { return exitWanted; }
-    virtual void openURL(const std::string& address) { opened.push_back(address); }
+    // Every address is recorded (tests and dumps read them); the backend installs the opener
+    // that really shows it (the desktop browser).
+    virtual void openURL(const std::string& address) {
+        opened.push_back(address);
+        if (opener) opener(address);
+    }
+    void setOpener(std::function<void(const std::string&)> fn) { opener = std::move(fn); }
     virtual void setIdleTimer(bool on) { idleTimer = on; }
     bool idleTimerOn() const { return idleTimer; }
     const std::vector<std::string>& openedAddresses() const { return opened; }
@@ -20,6 +27,7 @@ private:
     bool exitWanted = false;
     bool idleTimer = true;
     std::vector<std::string> opened;
+    std::function<void(const std::string&)> opener;
 };
 
 }  // namespace engine

@@ -26,8 +26,10 @@ public:
     Size measureText(const std::string& text, const std::string& font, int size) override;
     void mapFont(const std::string& name, const std::string& file) override;
 
-    // The decoded picture (owned here), null when missing.
+    // The decoded picture (owned here), null when missing. variantScale() is how many of its
+    // pixels make one pixel of the named file (2 for an "@2x" variant, 1 without one).
     SDL_Surface* picture(const std::string& file);
+    double variantScale(const std::string& file);
     // A rendered line of text (caller owns the surface), null on failure.
     SDL_Surface* renderText(const std::string& text, const std::string& font, int size, SDL_Color color);
     TTF_Font* font(const std::string& name, int size);
@@ -40,7 +42,8 @@ private:
     Log& log;
     ContentArea content;
     double scaleFactor;
-    std::unordered_map<std::string, SDL_Surface*> surfaces;  // null = missing, logged
+    struct Picture { SDL_Surface* surface = nullptr; double scale = 1; };
+    std::unordered_map<std::string, Picture> surfaces;  // null surface = missing, logged
     std::unordered_map<std::string, std::optional<SDL_Rect>> masks;
     std::map<std::string, std::string> fontFiles;
     std::map<std::pair<std::string, int>, TTF_Font*> fonts;

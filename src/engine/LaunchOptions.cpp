@@ -1,0 +1,71 @@
+#include "engine/LaunchOptions.h"
+
+#include <charconv>
+
+#include "engine/Device.h"
+
+namespace engine {
+
+bool LaunchOptions::parse(const std::vector<std::string>& args, LaunchOptions& out, std::string& error) {
+    auto value = [&](size_t& i, const std::string& opt, std::string& dst) {
+        if (i + 1 >= args.size()) {
+            error = opt + " needs a value";
+            return false;
+        }
+        dst = args[++i];
+        return true;
+    };
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        if (a == "--help" || a == "-h") out.help = true;
+        else if (a == "--headless") out.headless = true;
+        else if (a == "--fullscreen") out.fullscreen = true;
+        else if (a == "--script") { if (!value(i, a, out.script)) return false; }
+        else if (a == "--documents") { if (!value(i, a, out.documents)) return false; }
+        else if (a == "--resources") { if (!value(i, a, out.resources)) return false; }
+        else if (a == "--setting") {
+            std::string s;
+            if (!value(i, a, s)) return false;
+            out.settings.push_back(s);
+        } else if (a == "--device") {
+            if (!value(i, a, out.device)) return false;
+            if (!DeviceProfiles::find(out.device)) {
+                error = "unknown device '" + out.device + "' (known: " + DeviceProfiles::names() + ")";
+                return false;
+            }
+        } else if (a == "--seed") {
+            std::string s;
+            if (!value(i, a, s)) return false;
+            uint64_t v = 0;
+            auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
+            if (ec != std::errc() || p != s.data() + s.size()) {
+                error = "--seed needs a whole number, not '" + s + "'";
+                return false;
+            }
+            out.seed = v;
+        } else {
+            error = "unknown option '" + a + "'";
+            return false;
+        }
+    }
+    if (!out.script.empty() && !out.headless) {
+        error = "--script needs --headless";
+        return false;
+    }
+    return true;
+}
+
+std::string LaunchOptions::helpText() {
+    return "  --headless            run without a window (virtual clock, software renderer)\n"
+           "  --script FILE         with --headless: run the commands in FILE; '-' reads them\n"
+           "                        from standard input and answers each with ok / error: ...\n"
+           "  --documents DIR       folder for the player's data\n"
+           "  --resources DIR       folder of the game's pictures, sounds and data\n"
+           "  --seed S              seed of the random numbers (default: the clock's seconds)\n"
+           "  --device MODEL        run as this device: " + DeviceProfiles::names() + "\n"
+           "  --fullscreen          open the window full screen\n"
+           "  --setting KEY=VALUE   override a build setting\n"
+           "  --help                this text\n";
+}
+
+}  // namespace engine

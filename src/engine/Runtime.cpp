@@ -1,0 +1,122 @@
+#include "engine/Runtime.h"
+
+#include <cmath>
+#include <filesystem>
+
+namespace engine {
+
+Runtime::Runtime(Log& log, Files& files, Assets& assets, AudioDevice& audioDevice, Config config)
+    : log(log),
+      files(files),
+      content(ContentArea::forDevice(config.device)),
+      display(assets, content.width, content.height),
+      scenes(clock, display, log),
+      audio(clock, audioDevice, log),
+      alertView(display, alerts),
+      random(config.seed),
+      device(config.device) {
+    input.setTouchRoot([this] { return touchRoot(); });
+}
+
+Runtime::~Runtime() = default;
+
+DisplayObject* Runtime::touchRoot() const {
+    if (alertView.isShowing()) return alertView.touchRoot();
+    return scenes.touchRoot();
+}
+
+void Runtime::frame(int stepMs) {
+    if (suspended) return;
+    clock.advance(stepMs);
+    timers.update();
+    managedTimers.update();
+    transitions.update();
+    managedTransitions.update();
+    display.update(clock.now());
+    audio.update();
+    notifications.update();
+    scenes.applyPending();
+    alertView.sync();
+}
+
+void Runtime::deviceKey(const KeyEvent& event) {
+    bool handled = input.key(event);
+    if (!handled && event.keyName == "back" && event.phase == KeyEvent::Phase::Up) exit();
+}
+
+void Runtime::suspend() {
+    if (suspended) return;
+    input.cancelAll();
+    appEvents.emit(AppEvents::Kind::Suspend);
+    suspended = true;
+}
+
+void Runtime::resume() {
+    if (!suspended) return;
+    suspended = false;
+    appEvents.emit(AppEvents::Kind::Resume);
+}
+
+void Runtime::exit() {
+    if (exited) return;
+    exited = true;
+    appEvents.emit(AppEvents::Kind::Exit);
+    scenes.shutdown();
+    system.requestExit();
+}
+
+nlohmann::json Runtime::dump() const {
+    nlohmann::json out;
+    out["time"] = clock.now();
+    out["device"] = device.profile;
+    out["content"] = {{"width", content.width}, {"height", content.height}};
+    out["suspended"] = suspended;
+    nlohmann::json alertList = nlohmann::json::array();
+    for (const auto& a : alerts.pending())
+        alertList.push_back({{"title", a.title}, {"message", a.message}, {"buttons", a.buttons}});
+    out["alerts"] = alertList;
+    nlohmann::json texts = nlohmann::json::array();
+    forEachShown(display.stage(), [&](const DisplayObject& o) {
+        if (o.kind() != DisplayKind::Text) return;
+        const auto& t = static_cast<const Text&>(o);
+        if (t.text().empty()) return;
+        Bounds b = t.contentBounds();
+        texts.push_back({{"text", t.text()}, {"x", std::lround(b.centerX())}, {"y", std::lround(b.centerY())}});
+    });
+    out["texts"] = texts;
+    out["audio"] = audio.playingJson();
+    scenes.dumpInto(out);
+    for (const auto& [_, hook] : dumpHooks) hook(out);
+    return out;
+}
+
+int Runtime::addDumpHook(std::function<void(nlohmann::json&)> hook) {
+    int h = nextHook++;
+    dumpHooks.emplace(h, std::move(hook));
+    return h;
+}
+
+void Runtime::removeDumpHook(int handle) { dumpHooks.erase(handle); }
+
+namespace {
+bool namesMatch(const Image& img, const std::string& name) {
+    if (img.frame()) return img.frame()->name == name;
+    if (img.file.empty()) return false;
+    if (img.file == name) return true;
+    std::filesystem::path p(img.file);
+    return p.filename().string() == name || p.stem().string() == name;
+}
+}  // namespace
+
+const DisplayObject* Runtime::findShown(const std::string& name) const {
+    const DisplayObject* found = nullptr;
+    forEachShown(display.stage(), [&](const DisplayObject& o) {
+        if (o.kind() != DisplayKind::Image && o.kind() != DisplayKind::Sprite) return;
+        if (!namesMatch(static_cast<const Image&>(o), name)) return;
+        if (o.contentBounds().empty()) return;
+        found = &o;  // later in draw order is on top
+    });
+    return found;
+}
+
+}  // namespace engine

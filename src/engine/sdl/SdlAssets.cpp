@@ -1,0 +1,137 @@
+#include "engine/sdl/SdlAssets.h"
+
+#include <SDL_image.h>
+
+#include <algorithm>
+#include <filesystem>
+
+namespace engine::sdl {
+
+namespace {
+// Used when a font name is not mapped or its file is missing: bold display faces first, as the
+// game's texts are headings and numbers.
+const char* const fallbackFonts[] = {
+    "/usr/share/fonts/opentype/cabin/Cabin-Bold.otf",
+    "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf",
+    "/usr/share/fonts/opentype/cabin/Cabin-Regular.otf",
+    "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
+};
+}  // namespace
+
+SdlAssets::SdlAssets(Files& files, Log& log, const ContentArea& content, double scaleFactor)
+    : files(files), log(log), content(content), scaleFactor(scaleFactor) {
+    if (TTF_WasInit() || TTF_Init() == 0) ttfReady = true;
+    else log.prt(std::string("[assets] text is off: ") + TTF_GetError());
+    IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG);
+}
+
+SdlAssets::~SdlAssets() {
+    for (auto& [_, p] : surfaces)
+        if (p.surface) SDL_FreeSurface(p.surface);
+    for (auto& [_, f] : fonts)
+        if (f) TTF_CloseFont(f);
+    // TTF_Quit is left to process end: other owners (tests) may still hold fonts.
+}
+
+SDL_Surface* SdlAssets::picture(const std::string& file) {
+    auto it = surfaces.find(file);
+    if (it != surfaces.end()) return it->second.surface;
+    auto exists = [&](const std::string& f) { return std::filesystem::exists(files.resourcePath(f)); };
+    std::string chosen = content.variantFor(file, scaleFactor, exists);
+    Picture p;
+    p.surface = IMG_Load(files.resourcePath(chosen).string().c_str());
+    if (!p.surface) {
+        log.prt("[assets] cannot load picture " + file + ": " + IMG_GetError() + "; it draws as nothing");
+    } else if (chosen != file) {
+        for (const auto& s : content.suffixes)
+            if (chosen.find(s.suffix) != std::string::npos) p.scale = s.minScale;
+    }
+    surfaces.emplace(file, p);
+    return p.surface;
+}
+
+double SdlAssets::variantScale(const std::string& file) {
+    picture(file);
+    return surfaces[file].scale;
+}
+
+std::optional<Assets::Size> SdlAssets::pictureSize(const std::string& file) {
+    SDL_Surface* s = picture(file);
+    if (!s) return std::nullopt;
+    double k = surfaces[file].scale;
+    return Size{static_cast<int>(s->w / k + 0.5), static_cast<int>(s->h / k + 0.5)};
+}
+
+void SdlAssets::mapFont(const std::string& name, const std::string& file) { fontFiles[name] = file; }
+
+std::string SdlAssets::fontFile(const std::string& name) const {
+    auto it = fontFiles.find(name);
+    if (it != fontFiles.end()) {
+        std::filesystem::path p(it->second);
+        if (p.is_relative()) p = files.resourcePath(it->second);
+        if (std::filesystem::exists(p)) return p.string();
+    }
+    for (const char* f : fallbackFonts)
+        if (std::filesystem::exists(f)) return f;
+    return {};
+}
+
+TTF_Font* SdlAssets::font(const std::string& name, int size) {
+    if (!ttfReady) return nullptr;
+    size = std::clamp(size, 1, 512);
+    auto key = std::make_pair(name, size);
+    auto it = fonts.find(key);
+    if (it != fonts.end()) return it->second;
+    std::string file = fontFile(name);
+    TTF_Font* f = file.empty() ? nullptr : TTF_OpenFont(file.c_str(), size);
+    if (!f) log.prt("[assets] no font for '" + name + "': texts in it are not drawn");
+    fonts.emplace(key, f);
+    return f;
+}
+
+Assets::Size SdlAssets::measureText(const std::string& text, const std::string& fontName, int size) {
+    TTF_Font* f = font(fontName, size);
+    if (!f) return {static_cast<int>(text.size()) * size / 2, size};
+    int w = 0, h = 0;
+    if (text.empty()) return {0, TTF_FontHeight(f)};
+    TTF_SizeUTF8(f, text.c_str(), &w, &h);
+    return {w, h};
+}
+
+SDL_Surface* SdlAssets::renderText(const std::string& text, const std::string& fontName, int size, SDL_Color color) {
+    TTF_Font* f = font(fontName, size);
+    if (!f || text.empty()) return nullptr;
+    return TTF_RenderUTF8_Blended(f, text.c_str(), color);
+}
+
+std::optional<SDL_Rect> SdlAssets::maskBox(const std::string& file) {
+    auto it = masks.find(file);
+    if (it != masks.end()) return it->second;
+    std::optional<SDL_Rect> box;
+    if (SDL_Surface* src = picture(file)) {
+        SDL_Surface* s = SDL_ConvertSurfaceFormat(src, SDL_PIXELFORMAT_RGBA32, 0);
+        if (s) {
+            int x0 = s->w, y0 = s->h, x1 = -1, y1 = -1;
+            SDL_LockSurface(s);
+            for (int y = 0; y < s->h; ++y) {
+                auto* row = static_cast<const Uint8*>(s->pixels) + y * s->pitch;
+                for (int x = 0; x < s->w; ++x) {
+                    const Uint8* p = row + 4 * x;
+                    // Bright and not transparent is "shows through".
+                    if (p[3] > 127 && (p[0] + p[1] + p[2]) > 3 * 127) {
+                        x0 = std::min(x0, x); y0 = std::min(y0, y);
+                        x1 = std::max(x1, x); y1 = std::max(y1, y);
+                    }
+                }
+            }
+            SDL_UnlockSurface(s);
+            if (x1 >= x0) box = SDL_Rect{x0, y0, x1 - x0 + 1, y1 - y0 + 1};
+            else box = SDL_Rect{0, 0, 0, 0};
+            SDL_FreeSurface(s);
+        }
+    }
+    masks.emplace(file, box);
+    return box;
+}
+
+}  // namespace engine::sdl

@@ -1,0 +1,231 @@
+#include "engine/sdl/SdlRenderer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+namespace engine::sdl {
+
+namespace {
+constexpr size_t textCacheLimit = 512;
+
+SDL_Vertex vertex(Point p, SDL_Color c) { return {{float(p.x), float(p.y)}, c, {0, 0}}; }
+
+SDL_Color modulate(Color c, double alpha) {
+    return {Uint8(std::clamp(c.r, 0, 255)), Uint8(std::clamp(c.g, 0, 255)), Uint8(std::clamp(c.b, 0, 255)),
+            Uint8(std::clamp(c.a * alpha, 0.0, 255.0))};
+}
+
+// A convex polygon as a triangle fan.
+void fillPolygon(SDL_Renderer* r, const std::vector<Point>& pts, SDL_Color c) {
+    if (pts.size() < 3 || c.a == 0) return;
+    std::vector<SDL_Vertex> v;
+    v.reserve(pts.size());
+    for (auto& p : pts) v.push_back(vertex(p, c));
+    std::vector<int> idx;
+    for (size_t i = 1; i + 1 < pts.size(); ++i) idx.insert(idx.end(), {0, int(i), int(i + 1)});
+    SDL_SetRenderDrawBlendMode(r, c.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+    SDL_RenderGeometry(r, nullptr, v.data(), int(v.size()), idx.data(), int(idx.size()));
+}
+
+std::vector<Point> corners(const Bounds& b, const Affine& m) {
+    return {m.apply(b.xMin, b.yMin), m.apply(b.xMax, b.yMin), m.apply(b.xMax, b.yMax), m.apply(b.xMin, b.yMax)};
+}
+
+bool surfaceOpaque(SDL_Surface* s) {
+    if (!s->format->Amask && !SDL_HasColorKey(s)) return true;
+    if (s->w * s->h > 2'000'000) return false;  // sheets: never opaque, not worth the scan
+    SDL_Surface* c = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_RGBA32, 0);
+    if (!c) return false;
+    bool opaque = true;
+    SDL_LockSurface(c);
+    for (int y = 0; y < c->h && opaque; ++y) {
+        auto* row = static_cast<const Uint8*>(c->pixels) + y * c->pitch;
+        for (int x = 0; x < c->w; ++x)
+            if (row[4 * x + 3] != 255) { opaque = false; break; }
+    }
+    SDL_UnlockSurface(c);
+    SDL_FreeSurface(c);
+    return opaque;
+}
+}  // namespace
+
+SdlRenderer::SdlRenderer(SDL_Renderer* renderer, SdlAssets& assets, int contentWidth, int contentHeight)
+    : renderer(renderer), assets(assets), contentW(contentWidth), contentH(contentHeight) {}
+
+SdlRenderer::~SdlRenderer() {
+    for (auto& [_, t] : textures)
+        if (t.tex) SDL_DestroyTexture(t.tex);
+    for (auto& [_, t] : texts)
+        if (t.tex) SDL_DestroyTexture(t.tex);
+}
+
+void SdlRenderer::draw(const Group& stage) {
+    int w = contentW, h = contentH;
+    SDL_GetRendererOutputSize(renderer, &w, &h);
+    SDL_RenderSetClipRect(renderer, nullptr);
+    SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
+    SDL_RenderClear(renderer);
+    // zoomStretch: each axis stretched on its own to the output.
+    Affine toPixels{double(w) / contentW, 0, 0, double(h) / contentH, 0, 0};
+    drawObject(stage, toPixels, 1.0);
+}
+
+void SdlRenderer::drawObject(const DisplayObject& o, const Affine& parent, double parentAlpha) {
+    if (!o.isVisible || o.alpha <= 0) return;
+    double alpha = parentAlpha * std::min(1.0, o.alpha);
+    Affine m = parent * o.localTransform();
+
+    SDL_Rect savedClip;
+    bool hadClip = SDL_RenderIsClipEnabled(renderer);
+    if (hadClip) SDL_RenderGetClipRect(renderer, &savedClip);
+    bool clipped = false;
+    if (const auto& mk = o.mask()) {
+        auto box = assets.maskBox(mk->file);
+        SDL_Surface* pic = assets.picture(mk->file);
+        if (!box || !pic || box->w == 0) return;  // a mask that shows nothing hides everything
+        double k = assets.variantScale(mk->file);
+        // Mask picture centred on the object's origin, moved and scaled by the mask's fields.
+        Affine local = m * Affine{mk->xScale, 0, 0, mk->yScale, mk->x, mk->y};
+        Bounds b{(box->x - pic->w / 2.0) / k, (box->y - pic->h / 2.0) / k, (box->x + box->w - pic->w / 2.0) / k,
+                 (box->y + box->h - pic->h / 2.0) / k};
+        auto pts = corners(b, local);
+        double x0 = pts[0].x, y0 = pts[0].y, x1 = x0, y1 = y0;
+        for (auto& p : pts) { x0 = std::min(x0, p.x); y0 = std::min(y0, p.y); x1 = std::max(x1, p.x); y1 = std::max(y1, p.y); }
+        SDL_Rect clip{int(std::floor(x0)), int(std::floor(y0)), int(std::ceil(x1) - std::floor(x0)),
+                      int(std::ceil(y1) - std::floor(y0))};
+        if (hadClip) {
+            SDL_Rect both;
+            if (!SDL_IntersectRect(&clip, &savedClip, &both)) return;
+            clip = both;
+        }
+        SDL_RenderSetClipRect(renderer, &clip);
+        clipped = true;
+    }
+
+    switch (o.kind()) {
+        case DisplayKind::Group:
+            for (const auto& k : static_cast<const Group&>(o).children()) drawObject(*k, m, alpha);
+            break;
+        case DisplayKind::Image:
+        case DisplayKind::Sprite: drawImage(static_cast<const Image&>(o), m, alpha); break;
+        case DisplayKind::Text: drawText(static_cast<const Text&>(o), m, alpha); break;
+        case DisplayKind::Rect: drawRect(static_cast<const Rect&>(o), m, alpha); break;
+        case DisplayKind::Circle: drawCircle(static_cast<const Circle&>(o), m, alpha); break;
+    }
+    if (clipped) SDL_RenderSetClipRect(renderer, hadClip ? &savedClip : nullptr);
+}
+
+SDL_Texture* SdlRenderer::texture(const std::string& file, bool* opaque) {
+    auto it = textures.find(file);
+    if (it == textures.end()) {
+        Tex t{nullptr, false};
+        if (SDL_Surface* s = assets.picture(file)) {
+            t.tex = SDL_CreateTextureFromSurface(renderer, s);
+            t.opaque = surfaceOpaque(s);
+        }
+        it = textures.emplace(file, t).first;
+    }
+    *opaque = it->second.opaque;
+    return it->second.tex;
+}
+
+void SdlRenderer::drawQuad(SDL_Texture* tex, const SDL_Rect* src, const Bounds& box, const Affine& m, double alpha,
+                           SDL_Color tint, bool opaque) {
+    // Split the transform into rotation and per-axis scale; a negative determinant is a mirror.
+    double sx = std::hypot(m.a, m.b);
+    if (sx < 1e-9) return;
+    double sy = (m.a * m.d - m.b * m.c) / sx;
+    double angle = std::atan2(m.b, m.a) * 180.0 / std::numbers::pi;
+    double w = (box.xMax - box.xMin) * sx, h = (box.yMax - box.yMin) * std::abs(sy);
+    if (w < 0.01 || h < 0.01) return;
+    Point c = m.apply((box.xMin + box.xMax) / 2, (box.yMin + box.yMax) / 2);
+    SDL_FRect dst{float(c.x - w / 2), float(c.y - h / 2), float(w), float(h)};
+    Uint8 a = Uint8(std::clamp(alpha * 255.0, 0.0, 255.0));
+    SDL_SetTextureAlphaMod(tex, a);
+    SDL_SetTextureColorMod(tex, tint.r, tint.g, tint.b);
+    // An opaque picture drawn without blending is far cheaper on the software renderer.
+    SDL_SetTextureBlendMode(tex, opaque && a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+    SDL_RenderCopyExF(renderer, tex, src, &dst, angle, nullptr, sy < 0 ? SDL_FLIP_VERTICAL : SDL_FLIP_NONE);
+}
+
+void SdlRenderer::drawImage(const Image& img, const Affine& m, double alpha) {
+    if (img.file.empty() || img.width <= 0 || img.height <= 0) return;
+    bool opaque = false;
+    SDL_Texture* tex = texture(img.file, &opaque);
+    if (!tex) return;
+    SDL_Rect src;
+    const SDL_Rect* srcPtr = nullptr;
+    if (img.sheet) {
+        const auto* f = img.frame();
+        if (!f) return;
+        double k = assets.variantScale(img.file);
+        src = {int(f->x * k), int(f->y * k), int(f->width * k), int(f->height * k)};
+        srcPtr = &src;
+        opaque = false;
+    }
+    drawQuad(tex, srcPtr, img.localBox(), m, alpha, {255, 255, 255, 255}, opaque);
+}
+
+SDL_Texture* SdlRenderer::textTexture(const Text& t, int* w, int* h) {
+    std::string key = t.font() + '\x1f' + std::to_string(t.size()) + '\x1f' + t.text();
+    auto it = texts.find(key);
+    if (it != texts.end()) {
+        textOrder.splice(textOrder.begin(), textOrder, it->second.lru);
+        *w = it->second.w;
+        *h = it->second.h;
+        return it->second.tex;
+    }
+    // Rendered white once and tinted per draw, so a colour change costs no new texture.
+    SDL_Surface* s = assets.renderText(t.text(), t.font(), t.size(), {255, 255, 255, 255});
+    SDL_Texture* tex = s ? SDL_CreateTextureFromSurface(renderer, s) : nullptr;
+    *w = s ? s->w : 0;
+    *h = s ? s->h : 0;
+    if (s) SDL_FreeSurface(s);
+    textOrder.push_front(key);
+    texts.emplace(key, TextTex{tex, *w, *h, textOrder.begin()});
+    if (texts.size() > textCacheLimit) {
+        auto old = texts.find(textOrder.back());
+        if (old->second.tex) SDL_DestroyTexture(old->second.tex);
+        texts.erase(old);
+        textOrder.pop_back();
+    }
+    return tex;
+}
+
+void SdlRenderer::drawText(const Text& t, const Affine& m, double alpha) {
+    if (t.text().empty()) return;
+    int w = 0, h = 0;
+    SDL_Texture* tex = textTexture(t, &w, &h);
+    if (!tex) return;
+    drawQuad(tex, nullptr, t.localBox(), m, alpha * t.color.a / 255.0,
+             {Uint8(std::clamp(t.color.r, 0, 255)), Uint8(std::clamp(t.color.g, 0, 255)),
+              Uint8(std::clamp(t.color.b, 0, 255)), 255},
+             false);
+}
+
+void SdlRenderer::drawRect(const Rect& r, const Affine& m, double alpha) {
+    Bounds b = r.localBox();
+    fillPolygon(renderer, corners(b, m), modulate(r.fill, alpha));
+    if (r.strokeWidth > 0 && r.stroke.a > 0) {
+        SDL_Color c = modulate(r.stroke, alpha);
+        double s = r.strokeWidth;
+        Bounds edges[4] = {{b.xMin, b.yMin, b.xMax, b.yMin + s}, {b.xMin, b.yMax - s, b.xMax, b.yMax},
+                           {b.xMin, b.yMin + s, b.xMin + s, b.yMax - s}, {b.xMax - s, b.yMin + s, b.xMax, b.yMax - s}};
+        for (auto& e : edges) fillPolygon(renderer, corners(e, m), c);
+    }
+}
+
+void SdlRenderer::drawCircle(const Circle& c, const Affine& m, double alpha) {
+    if (c.radius <= 0) return;
+    constexpr int segments = 48;
+    std::vector<Point> pts;
+    pts.reserve(segments);
+    for (int i = 0; i < segments; ++i) {
+        double a = 2 * std::numbers::pi * i / segments;
+        pts.push_back(m.apply(c.radius * std::cos(a), c.radius * std::sin(a)));
+    }
+    fillPolygon(renderer, pts, modulate(c.fill, alpha));
+}
+
+}  // namespace engine::sdl
