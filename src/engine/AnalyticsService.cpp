@@ -30,17 +30,14 @@ AnalyticsService::AnalyticsService(std::filesystem::path file, AppEvents& events
                                    Log& log)
     : file(std::move(file)), events(events), time(time), log(log) {}
 
-AnalyticsService::~AnalyticsService() {
-    if (listener) events.remove(listener);
-}
-
 void AnalyticsService::startSession(const std::string& appKey) {
-    if (listener) return;  // one service per run
+    if (started) return;  // one service per run
+    started = true;
     key = appKey;
-    listener = events.add([this](AppEvents::Kind k) {
+    events.add(lifetime.guard([this](AppEvents::Kind k) {
         if (k == AppEvents::Kind::Resume) begin();
         if (k == AppEvents::Kind::Suspend || k == AppEvents::Kind::Exit) end();
-    });
+    }));
     begin();
 }
 

@@ -4,6 +4,7 @@
 
 #include "engine/AppEvents.h"
 #include "engine/EpochTime.h"
+#include "engine/Lifetime.h"
 #include "engine/Log.h"
 
 namespace engine {
@@ -16,7 +17,6 @@ namespace engine {
 class AnalyticsService {
 public:
     AnalyticsService(std::filesystem::path file, AppEvents& events, const EpochTime& time, Log& log);
-    ~AnalyticsService();
     AnalyticsService(const AnalyticsService&) = delete;
     AnalyticsService& operator=(const AnalyticsService&) = delete;
 
@@ -33,8 +33,9 @@ private:
     const EpochTime& time;
     Log& log;
     std::string key;
-    int listener = 0;
+    bool started = false;
     int64_t sessionStart = -1;
+    Lifetime lifetime;
 };
 
 }  // namespace engine

@@ -35,18 +35,20 @@ Ref<Text> label(Display& d, Group& parent, const std::string& text, int size, Co
 
 LeaderboardScreen::LeaderboardScreen(Display& display, Input& input) : display(display), input(input) {}
 
-LeaderboardScreen::~LeaderboardScreen() { close(); }
+LeaderboardScreen::~LeaderboardScreen() {
+    if (auto* g = box.get()) g->removeSelf();
+}
 
 void LeaderboardScreen::open(const std::vector<Row>& rows) {
     close();
     build(rows);
     // Swallows both phases of "back": closing on the release, so the release cannot reach the
     // game's exit question beneath.
-    keyListener = input.addKeyListener([this](const KeyEvent& e) {
+    keyListener = input.addKeyListener(lifetime.guard([this](const KeyEvent& e) {
         if (e.keyName != "back") return false;
         if (e.phase == KeyEvent::Phase::Up) close();
         return true;
-    });
+    }));
 }
 
 void LeaderboardScreen::close() {
@@ -96,10 +98,10 @@ void LeaderboardScreen::build(const std::vector<Row>& rows) {
     closeButton = display.newRect(g, w / 2 - 90, top + panelHeight - 80, 180, 56);
     closeButton->fill = ink;
     closeButton->name = "leaderboards.close";
-    closeButton->addTapListener([this](const TapEvent&) {
+    closeButton->addTapListener(lifetime.guard([this](const TapEvent&) {
         close();
         return true;
-    });
+    }));
     closeButton->addTouchListener([](const TouchEvent&) { return true; });
     label(display, g, "Close", 28, paper, w / 2, top + panelHeight - 52, 0.5);
 }

@@ -5,6 +5,7 @@
 
 #include "engine/Display.h"
 #include "engine/Input.h"
+#include "engine/Lifetime.h"
 
 namespace engine {
 
@@ -25,6 +26,8 @@ public:
     };
 
     LeaderboardScreen(Display& display, Input& input);
+    // Takes its box off the display if both are still there; never reaches into Input, which
+    // may already be gone at the end of the run (its key listener is guarded instead).
     ~LeaderboardScreen();
     LeaderboardScreen(const LeaderboardScreen&) = delete;
     LeaderboardScreen& operator=(const LeaderboardScreen&) = delete;
@@ -43,6 +46,7 @@ private:
     Ref<Group> box;
     Ref<Rect> closeButton;
     int keyListener = 0;
+    Lifetime lifetime;
 };
 
 }  // namespace engine

@@ -33,11 +33,6 @@ Reviews::Reviews(Platform platform, Config config) : p(platform), config(std::mo
         "COMMIT;");
 }
 
-Reviews::~Reviews() {
-    *alive = false;
-    if (question) p.alerts.cancel(question);
-}
-
 bool Reviews::init(double firstResult, double resultsBetween, double daysBeforeReminder,
                    std::optional<std::string> appId, std::optional<std::string> nookId) {
     first = positiveWholeOrOne(firstResult);
@@ -99,13 +94,11 @@ bool Reviews::isDue(const Row& r) const {
 }
 
 void Reviews::ask(std::function<void()> callback) {
-    std::weak_ptr<bool> token = alive;
     question = p.alerts.show("", "Do you want to rate this game now?", {"Yes", "No", "Remind me later."},
-                             [this, token, callback](int button) {
-                                 if (auto live = token.lock(); !live || !*live) return;
+                             lifetime.guard([this, callback](int button) {
                                  question = 0;
                                  answer(button, callback);
-                             });
+                             }));
 }
 
 void Reviews::answer(int button, const std::function<void()>& callback) {

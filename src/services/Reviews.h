@@ -1,13 +1,13 @@
 #pragma once
 #include <cstdint>
 #include <functional>
-#include <memory>
 #include <optional>
 #include <string>
 
 #include "engine/Alerts.h"
 #include "engine/EpochTime.h"
 #include "engine/Files.h"
+#include "engine/Lifetime.h"
 #include "engine/Log.h"
 #include "engine/RatePopup.h"
 #include "engine/System.h"
@@ -46,7 +46,6 @@ public:
     };
 
     Reviews(Platform platform, Config config);
-    ~Reviews();
     Reviews(const Reviews&) = delete;
     Reviews& operator=(const Reviews&) = delete;
 
@@ -73,7 +72,7 @@ private:
     int64_t first = 1, interval = 1, days = 1;
     std::string iOSAppId = "nil", nookProductNumber = "nil";
     int question = 0;  // the alert on screen, 0 when none
-    std::shared_ptr<bool> alive = std::make_shared<bool>(true);
+    engine::Lifetime lifetime;
 };
 
 }  // namespace services

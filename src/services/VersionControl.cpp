@@ -118,12 +118,6 @@ bool skipContainer(PlistReader& r) {
 
 VersionControl::VersionControl(Platform platform, Config config) : p(platform), config(std::move(config)) {}
 
-VersionControl::~VersionControl() {
-    *alive = false;
-    removeListeners();
-    if (upgradeAlert) p.alerts.cancel(upgradeAlert);
-}
-
 void VersionControl::check(const std::string& storeAppId,
                            const std::optional<engine::Notification>& launchNotification) {
     if (!config.isIOS) {
@@ -142,13 +136,11 @@ void VersionControl::check(const std::string& storeAppId,
                   "The lookup address is refused: https only (plain http to this machine).");
         return;
     }
-    std::weak_ptr<bool> token = alive;
     std::string version = *running;
     p.http.send("POST", config.lookupUrl, "id=" + engine::HttpRequest::formEncode(storeAppId),
                 "application/x-www-form-urlencoded",
-                [this, token, version](const engine::HttpRequest::Response& r) {
-                    if (auto live = token.lock(); live && *live) onLookupAnswer(version, r);
-                });
+                lifetime.guard(
+                    [this, version](const engine::HttpRequest::Response& r) { onLookupAnswer(version, r); }));
 }
 
 std::optional<std::string> VersionControl::runningVersion() const {
@@ -199,38 +191,36 @@ void VersionControl::startForcedUpgrade(const std::string& page) {
     storePage = page;
     showUpgradeAlert();
     if (!resumeListener)
-        resumeListener = p.events.add([this](engine::AppEvents::Kind k) {
+        resumeListener = p.events.add(lifetime.guard([this](engine::AppEvents::Kind k) {
             if (k == engine::AppEvents::Kind::Resume) showUpgradeAlert();
-        });
+        }));
 }
 
 // One upgrade alert at a time: a return to the foreground while it is still up adds no second
 // copy behind it.
 void VersionControl::showUpgradeAlert() {
     if (upgradeAlert) return;
-    std::weak_ptr<bool> token = alive;
     upgradeAlert = p.alerts.show("Upgrade", "There's a major upgrade, you must upgrade now!", {"OK"},
-                                 [this, token](int) {
-                                     if (auto live = token.lock(); !live || !*live) return;
+                                 lifetime.guard([this](int) {
                                      upgradeAlert = 0;
                                      openStorePage(storePage);
-                                 });
+                                 }));
 }
 
 void VersionControl::waitForBackground(const std::string& page) {
     storePage = page;
     if (suspendListener) return;
-    suspendListener = p.events.add([this](engine::AppEvents::Kind k) {
+    suspendListener = p.events.add(lifetime.guard([this](engine::AppEvents::Kind k) {
         if (k == engine::AppEvents::Kind::Suspend) scheduleReminder();
-    });
+    }));
 }
 
 void VersionControl::scheduleReminder() {
     p.events.remove(suspendListener);
     suspendListener = 0;
     if (!notificationListener)
-        notificationListener =
-            p.notifications.addListener([this](const engine::Notification& n) { return onNotification(n); });
+        notificationListener = p.notifications.addListener(
+            lifetime.guard([this](const engine::Notification& n) { return onNotification(n); }));
     p.notifications.cancelAll();
     engine::Notification n;
     n.alert = "There's a minor upgrade, you can upgrade now!";
@@ -257,13 +247,6 @@ void VersionControl::openStorePage(const std::string& page) {
         p.system.openURL(page);
     else if (engine::HttpRequest::isHttpsAddress(config.makerStorePage))
         p.system.openURL(config.makerStorePage);
-}
-
-void VersionControl::removeListeners() {
-    if (resumeListener) p.events.remove(resumeListener);
-    if (suspendListener) p.events.remove(suspendListener);
-    if (notificationListener) p.notifications.removeListener(notificationListener);
-    resumeListener = suspendListener = notificationListener = 0;
 }
 
 VersionControl::Version VersionControl::parseVersion(const std::string& text) {

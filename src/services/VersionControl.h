@@ -1,5 +1,4 @@
 #pragma once
-#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -8,6 +7,7 @@
 #include "engine/AppEvents.h"
 #include "engine/Files.h"
 #include "engine/HttpRequest.h"
+#include "engine/Lifetime.h"
 #include "engine/LocalNotifications.h"
 #include "engine/Log.h"
 #include "engine/System.h"
@@ -42,7 +42,6 @@ public:
     };
 
     VersionControl(Platform platform, Config config);
-    ~VersionControl();
     VersionControl(const VersionControl&) = delete;
     VersionControl& operator=(const VersionControl&) = delete;
 
@@ -65,7 +64,6 @@ private:
     void waitForBackground(const std::string& storePage);
     void scheduleReminder();
     void openStorePage(const std::string& page);
-    void removeListeners();
 
     Platform p;
     Config config;
@@ -74,8 +72,7 @@ private:
     int suspendListener = 0;
     int notificationListener = 0;
     int upgradeAlert = 0;  // the upgrade alert on screen, 0 when none
-    // Late answers (lookup, alert) check this before touching a check that is gone.
-    std::shared_ptr<bool> alive = std::make_shared<bool>(true);
+    engine::Lifetime lifetime;
 };
 
 }  // namespace services
