@@ -30,6 +30,9 @@ public:
         };
     }
 
+    // For a callback that must go on working, differently, once the object is gone.
+    std::weak_ptr<const bool> token() const { return alive; }
+
 private:
     std::shared_ptr<const bool> alive = std::make_shared<const bool>(true);
 };
