@@ -75,7 +75,7 @@ public:
         int channel = 0;   // 0 = a free channel among 6..32
         int loops = 0;
         int fadeIn = 0;    // ms
-        std::function<void(const EndEvent&)> onComplete;
+        std::function<void(const EndEvent&)> onComplete{};
     };
 
     Audio(const Clock& clock, AudioDevice& device, Log& log);

@@ -29,7 +29,7 @@ public:
         std::string text;
         std::string font;   // "" = the default font
         int size = 0;       // 0 = the default size
-        std::optional<Color> color;  // absent = the default text colour
+        std::optional<Color> color{};  // absent = the default text colour
     };
 
     Display(Assets& assets, int contentWidth, int contentHeight);

@@ -85,6 +85,7 @@ nlohmann::json Runtime::dump() const {
     });
     out["texts"] = texts;
     out["audio"] = audio.playingJson();
+    out["openedAddresses"] = system.openedAddresses();
     scenes.dumpInto(out);
     for (const auto& [_, hook] : dumpHooks) hook(out);
     return out;

@@ -64,12 +64,12 @@ using SceneFactory = std::function<std::unique_ptr<Scene>()>;
 struct GotoOptions {
     enum class Effect { None, CrossFade } effect = Effect::None;
     int time = 500;  // cross-fade length, ms
-    SceneParams params;
+    SceneParams params{};
 };
 
 struct OverlayOptions {
     bool isModal = true;
-    SceneParams params;
+    SceneParams params{};
 };
 
 // The scene manager: scenes by name from registered factories, one current scene, at most one

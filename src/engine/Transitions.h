@@ -21,7 +21,8 @@ struct TransitionHandle {
 
 // The properties a transition animates; absent ones are left alone.
 struct TransitionProps {
-    std::optional<double> x, y, xScale, yScale, rotation, alpha;
+    // Default initializers keep designated initialisation ({.x = 10}) free of warnings.
+    std::optional<double> x{}, y{}, xScale{}, yScale{}, rotation{}, alpha{};
 };
 
 struct TransitionOptions {
@@ -29,8 +30,8 @@ struct TransitionOptions {
     int delay = 0;     // ms before the start values are read and the motion begins
     Easing easing = easing::linear;
     bool delta = false;  // props are added to the start values instead of being targets
-    std::function<void()> onStart;
-    std::function<void()> onComplete;  // not called when cancelled or the target was removed
+    std::function<void()> onStart{};
+    std::function<void()> onComplete{};  // not called when cancelled or the target was removed
 };
 
 // Property transitions on display objects, on the engine clock. Like Timers there are two

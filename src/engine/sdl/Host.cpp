@@ -153,7 +153,14 @@ int windowLoop(Runtime& rt, SDL_Window* window, SdlRenderer& drawer) {
     bool mouseDown = false;
     Uint64 last = SDL_GetTicks64();
     Uint64 carried = 0;
+    bool idleTimer = true;
     while (!rt.system.exitRequested()) {
+        // The game turns the idle timer off so the screen never dims during play.
+        if (rt.system.idleTimerOn() != idleTimer) {
+            idleTimer = rt.system.idleTimerOn();
+            if (idleTimer) SDL_EnableScreenSaver();
+            else SDL_DisableScreenSaver();
+        }
         SDL_Event e;
         if (rt.isSuspended()) {
             // Minimized: nothing runs, so wait for the window to come back instead of spinning.
@@ -227,6 +234,7 @@ int runHost(const HostConfig& cfg, Log& log, const StartFn& start) {
             if (SDL_OpenURL(url.c_str()) != 0) log.prt("[host] cannot open " + url + ": " + SDL_GetError());
         });
         start(rt);
+        rt.appEvents.emit(AppEvents::Kind::Start);
         rt.settle();
 
         if (o.headless) {

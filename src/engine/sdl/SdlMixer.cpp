@@ -9,9 +9,14 @@ namespace engine::sdl {
 SdlMixer::SdlMixer(Log& log) : log(log) { std::fill(std::begin(channelVolume), std::end(channelVolume), 1.0); }
 
 SdlMixer::~SdlMixer() {
-    if (opened) Mix_HaltChannel(-1);
-    for (Mix_Chunk* c : chunks)
-        if (c) Mix_FreeChunk(c);
+    if (opened) {
+        Mix_HaltChannel(-1);
+        Mix_HaltMusic();
+    }
+    for (Item& i : items) {
+        if (i.chunk) Mix_FreeChunk(i.chunk);
+        if (i.music) Mix_FreeMusic(i.music);
+    }
     if (opened) Mix_CloseAudio();
 }
 
@@ -32,31 +37,58 @@ bool SdlMixer::open() {
     return true;
 }
 
-AudioDevice::Loaded SdlMixer::load(const std::string& path, bool) {
+AudioDevice::Loaded SdlMixer::load(const std::string& path, bool stream) {
     if (!opened) return {};
+    if (stream) {
+        if (Mix_Music* m = Mix_LoadMUS(path.c_str())) {
+            double seconds = Mix_MusicDuration(m);
+            if (seconds > 0) {
+                items.push_back({nullptr, m});
+                return {static_cast<int>(items.size()), static_cast<int64_t>(seconds * 1000 + 0.5)};
+            }
+            Mix_FreeMusic(m);
+        }
+    }
     Mix_Chunk* c = Mix_LoadWAV(path.c_str());
     if (!c) return {};
-    chunks.push_back(c);
+    items.push_back({c, nullptr});
     int bytesPerFrame = (SDL_AUDIO_BITSIZE(format) / 8) * outChannels;
     int64_t frames = bytesPerFrame ? c->alen / bytesPerFrame : 0;
-    return {static_cast<int>(chunks.size()), frequency ? frames * 1000 / frequency : 0};
+    return {static_cast<int>(items.size()), frequency ? frames * 1000 / frequency : 0};
 }
 
 void SdlMixer::play(int channel, int soundId, int loops, int fadeInMs) {
-    if (!opened || soundId < 1 || soundId > static_cast<int>(chunks.size()) || channel < 1 || channel > 32) return;
-    Mix_Chunk* c = chunks[soundId - 1];
-    if (fadeInMs > 0) Mix_FadeInChannel(channel - 1, c, loops, fadeInMs);
-    else Mix_PlayChannel(channel - 1, c, loops);
+    if (!opened || soundId < 1 || soundId > static_cast<int>(items.size()) || channel < 1 || channel > 32) return;
+    const Item& item = items[soundId - 1];
+    if (channel == musicChannel) halt(channel);
+    if (item.music) {
+        Mix_HaltChannel(channel - 1);
+        musicChannel = channel;
+        // The music stream counts plays, not repeats: 1 is once.
+        int plays = loops < 0 ? -1 : loops + 1;
+        if (fadeInMs > 0) Mix_FadeInMusic(item.music, plays, fadeInMs);
+        else Mix_PlayMusic(item.music, plays);
+    } else {
+        if (fadeInMs > 0) Mix_FadeInChannel(channel - 1, item.chunk, loops, fadeInMs);
+        else Mix_PlayChannel(channel - 1, item.chunk, loops);
+    }
     applyVolume(channel);
 }
 
 void SdlMixer::halt(int channel) {
-    if (opened && channel >= 1 && channel <= 32) Mix_HaltChannel(channel - 1);
+    if (!opened || channel < 1 || channel > 32) return;
+    Mix_HaltChannel(channel - 1);
+    if (channel == musicChannel) {
+        Mix_HaltMusic();
+        musicChannel = 0;
+    }
 }
 
 void SdlMixer::applyVolume(int channel) {
     if (!opened) return;
-    Mix_Volume(channel - 1, static_cast<int>(channelVolume[channel] * master * MIX_MAX_VOLUME + 0.5));
+    int v = static_cast<int>(channelVolume[channel] * master * MIX_MAX_VOLUME + 0.5);
+    Mix_Volume(channel - 1, v);
+    if (channel == musicChannel) Mix_VolumeMusic(v);
 }
 
 void SdlMixer::setChannelVolume(int channel, double volume) {
@@ -71,11 +103,15 @@ void SdlMixer::setMasterVolume(double volume) {
 }
 
 void SdlMixer::pauseAll() {
-    if (opened) Mix_Pause(-1);
+    if (!opened) return;
+    Mix_Pause(-1);
+    Mix_PauseMusic();
 }
 
 void SdlMixer::resumeAll() {
-    if (opened) Mix_Resume(-1);
+    if (!opened) return;
+    Mix_Resume(-1);
+    Mix_ResumeMusic();
 }
 
 }  // namespace engine::sdl

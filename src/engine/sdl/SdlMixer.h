@@ -8,10 +8,13 @@
 
 namespace engine::sdl {
 
-// The SDL_mixer output on 32 channels. Every sound, stream or not, is decoded into a chunk: the
-// mixer's single music stream cannot serve two music channels, and the decoded length is what
-// Audio keeps its channel state by. open() fails when there is no audio device; the caller then
-// uses a SilentAudioDevice.
+// The SDL_mixer output on 32 channels. Sounds are decoded whole into chunks. Streams (the music
+// tracks) are opened as the mixer's music, decoded as they play, so start-up does not pay for
+// decoding minutes of music; their length comes from the file. The mixer has one music stream,
+// so one stream is audible at a time: playing a stream on another channel takes the sound over
+// (the game only ever plays music on one channel at once). A stream whose length the file does
+// not tell is decoded into a chunk instead. open() fails when there is no audio device; the
+// caller then uses a SilentAudioDevice.
 class SdlMixer : public AudioDevice {
 public:
     explicit SdlMixer(Log& log);
@@ -35,7 +38,9 @@ private:
     int frequency = 44100;
     Uint16 format = AUDIO_S16SYS;
     int outChannels = 2;
-    std::vector<Mix_Chunk*> chunks;  // id - 1
+    struct Item { Mix_Chunk* chunk = nullptr; Mix_Music* music = nullptr; };
+    std::vector<Item> items;  // id - 1
+    int musicChannel = 0;     // the channel the mixer's music stream plays for, 0 = none
     double channelVolume[33];
     double master = 1;
 };

@@ -2,12 +2,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <numbers>
 
 namespace engine::sdl {
 
 namespace {
 constexpr size_t textCacheLimit = 512;
+constexpr size_t fillCacheLimit = 32;
 
 SDL_Vertex vertex(Point p, SDL_Color c) { return {{float(p.x), float(p.y)}, c, {0, 0}}; }
 
@@ -58,6 +60,7 @@ SdlRenderer::~SdlRenderer() {
         if (t.tex) SDL_DestroyTexture(t.tex);
     for (auto& [_, t] : texts)
         if (t.tex) SDL_DestroyTexture(t.tex);
+    for (auto& [_, t] : fills) SDL_DestroyTexture(t);
 }
 
 void SdlRenderer::draw(const Group& stage) {
@@ -121,8 +124,16 @@ SDL_Texture* SdlRenderer::texture(const std::string& file, bool* opaque) {
     if (it == textures.end()) {
         Tex t{nullptr, false};
         if (SDL_Surface* s = assets.picture(file)) {
-            t.tex = SDL_CreateTextureFromSurface(renderer, s);
+            // Pictures decode as RGBA; in the output's own pixel order the software renderer
+            // blits them without swizzling every pixel.
+            SDL_RendererInfo info;
+            Uint32 want = SDL_PIXELFORMAT_ARGB8888;
+            if (SDL_GetRendererInfo(renderer, &info) == 0 && info.num_texture_formats > 0)
+                want = info.texture_formats[0];
+            SDL_Surface* converted = s->format->format == want ? nullptr : SDL_ConvertSurfaceFormat(s, want, 0);
+            t.tex = SDL_CreateTextureFromSurface(renderer, converted ? converted : s);
             t.opaque = surfaceOpaque(s);
+            if (converted) SDL_FreeSurface(converted);
         }
         it = textures.emplace(file, t).first;
     }
@@ -206,14 +217,54 @@ void SdlRenderer::drawText(const Text& t, const Affine& m, double alpha) {
 
 void SdlRenderer::drawRect(const Rect& r, const Affine& m, double alpha) {
     Bounds b = r.localBox();
-    fillPolygon(renderer, corners(b, m), modulate(r.fill, alpha));
+    SDL_Color fill = modulate(r.fill, alpha);
+    if (!fillAxisAligned(b, m, fill)) fillPolygon(renderer, corners(b, m), fill);
     if (r.strokeWidth > 0 && r.stroke.a > 0) {
         SDL_Color c = modulate(r.stroke, alpha);
         double s = r.strokeWidth;
         Bounds edges[4] = {{b.xMin, b.yMin, b.xMax, b.yMin + s}, {b.xMin, b.yMax - s, b.xMax, b.yMax},
                            {b.xMin, b.yMin + s, b.xMin + s, b.yMax - s}, {b.xMax - s, b.yMin + s, b.xMax, b.yMax - s}};
-        for (auto& e : edges) fillPolygon(renderer, corners(e, m), c);
+        for (auto& e : edges)
+            if (!fillAxisAligned(e, m, c)) fillPolygon(renderer, corners(e, m), c);
     }
+}
+
+// An unturned box: opaque ones take the plain rectangle fill; translucent ones (dim layers)
+// are drawn as a texture of that size and colour with per-pixel alpha, the one blend the
+// software renderer does fast (triangles or an alpha-modulated texture cost several times more).
+bool SdlRenderer::fillAxisAligned(const Bounds& b, const Affine& m, SDL_Color c) {
+    if (std::abs(m.b) > 1e-9 || std::abs(m.c) > 1e-9) return false;
+    if (c.a == 0) return true;
+    Point p0 = m.apply(b.xMin, b.yMin), p1 = m.apply(b.xMax, b.yMax);
+    SDL_Rect rect{int(std::lround(std::min(p0.x, p1.x))), int(std::lround(std::min(p0.y, p1.y))),
+                  int(std::lround(std::abs(p1.x - p0.x))), int(std::lround(std::abs(p1.y - p0.y)))};
+    if (rect.w <= 0 || rect.h <= 0) return true;
+    if (c.a == 255) {
+        SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_NONE);
+        SDL_SetRenderDrawColor(renderer, c.r, c.g, c.b, c.a);
+        SDL_RenderFillRect(renderer, &rect);
+        return true;
+    }
+    char key[64];
+    std::snprintf(key, sizeof key, "%d,%d,%02x%02x%02x%02x", rect.w, rect.h, c.r, c.g, c.b, c.a);
+    auto it = fills.find(key);
+    if (it == fills.end()) {
+        if (fills.size() >= fillCacheLimit) {
+            for (auto& [_, t] : fills) SDL_DestroyTexture(t);
+            fills.clear();
+        }
+        SDL_Texture* tex = nullptr;
+        if (SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, rect.w, rect.h, 32, SDL_PIXELFORMAT_ARGB8888)) {
+            SDL_FillRect(s, nullptr, SDL_MapRGBA(s->format, c.r, c.g, c.b, c.a));
+            tex = SDL_CreateTextureFromSurface(renderer, s);
+            SDL_FreeSurface(s);
+        }
+        if (!tex) return false;
+        SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
+        it = fills.emplace(key, tex).first;
+    }
+    SDL_RenderCopy(renderer, it->second, nullptr, &rect);
+    return true;
 }
 
 void SdlRenderer::drawCircle(const Circle& c, const Affine& m, double alpha) {

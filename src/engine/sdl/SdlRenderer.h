@@ -31,6 +31,7 @@ private:
     void drawText(const Text& t, const Affine& m, double alpha);
     void drawRect(const Rect& r, const Affine& m, double alpha);
     void drawCircle(const Circle& c, const Affine& m, double alpha);
+    bool fillAxisAligned(const Bounds& b, const Affine& m, SDL_Color c);
     void drawQuad(SDL_Texture* tex, const SDL_Rect* src, const Bounds& box, const Affine& m, double alpha,
                   SDL_Color tint, bool opaque);
     SDL_Texture* texture(const std::string& file, bool* opaque);
@@ -44,6 +45,7 @@ private:
     struct TextTex { SDL_Texture* tex; int w, h; std::list<std::string>::iterator lru; };
     std::unordered_map<std::string, TextTex> texts;
     std::list<std::string> textOrder;
+    std::unordered_map<std::string, SDL_Texture*> fills;  // translucent boxes by size and colour
 };
 
 }  // namespace engine::sdl

@@ -1,0 +1,20 @@
+#pragma once
+#include <string>
+#include <vector>
+
+#include "engine/LaunchOptions.h"
+
+namespace app {
+
+// The game's launch options: the engine's shared ones (--headless, --script, --documents,
+// --resources, --seed, --device, --fullscreen, --setting, --help).
+struct CommandLine {
+    engine::LaunchOptions launch;
+    std::vector<std::string> args;  // as given, handed on to the update check
+
+    // False with error for an unknown option or a bad value.
+    static bool parse(const std::vector<std::string>& args, CommandLine& out, std::string& error);
+    static std::string helpText();
+};
+
+}  // namespace app

@@ -1,0 +1,48 @@
+#include "app/GameMain.h"
+
+#include <cstdio>
+#include <memory>
+
+#include "app/CommandLine.h"
+#include "app/Startup.h"
+#include "engine/Settings.h"
+#include "engine/sdl/Host.h"
+
+namespace app {
+
+int runGame(const std::vector<std::string>& args) {
+    CommandLine cl;
+    std::string error;
+    if (!CommandLine::parse(args, cl, error)) {
+        std::fprintf(stderr, "fortlink: %s (try --help)\n", error.c_str());
+        return 2;
+    }
+    if (cl.launch.help) {
+        std::printf("%s", CommandLine::helpText().c_str());
+        return 0;
+    }
+
+    std::filesystem::path resources = cl.launch.resources.empty() ? FORTLINK_DEFAULT_RESOURCES : cl.launch.resources;
+    engine::Settings settings;
+    if (!settings.load(resources / "config" / "settings.json"))
+        std::fprintf(stderr, "fortlink: %s; outside addresses and keys are empty\n", settings.error().c_str());
+    for (const auto& s : cl.launch.settings) {
+        if (!settings.applyOverride(s)) {
+            std::fprintf(stderr, "fortlink: %s\n", settings.error().c_str());
+            return 2;
+        }
+    }
+
+    engine::Log log;
+    engine::sdl::HostConfig config;
+    config.options = cl.launch;
+    config.defaultResources = FORTLINK_DEFAULT_RESOURCES;
+    config.appVersion = FORTLINK_VERSION;
+    config.fonts[gameFontName] = gameFontPath(resources);
+    // The context outlives the host's runtime: the scenes it shuts down at exit still use it,
+    // and nothing in the context touches the runtime when it is destroyed afterwards.
+    std::unique_ptr<AppContext> game;
+    return engine::sdl::runHost(config, log, [&](engine::Runtime& rt) { game = startUp(rt, settings, cl.args); });
+}
+
+}  // namespace app

@@ -1,0 +1,80 @@
+#include "app/Startup.h"
+
+#include <filesystem>
+
+#include "screens/SceneRegistry.h"
+#include "screens/Scenes.h"
+
+namespace app {
+
+AppContext::AppContext(engine::Runtime& rt, engine::Settings& settings) : rt(rt), settings(settings) {}
+AppContext::~AppContext() = default;
+
+std::string gameFontPath(const std::filesystem::path& resourceDir) {
+    auto shipped = resourceDir / gameFontResource;
+    if (std::filesystem::exists(shipped)) return shipped.string();
+    return std::filesystem::exists(gameFontFile) ? gameFontFile : gameFontFallback;
+}
+
+namespace {
+
+// A screen shows more device pixels than content units when its pixel size (portrait terms)
+// is larger than the content area on either axis; button texts are then drawn at double size.
+bool highResolution(const engine::Runtime& rt) {
+    int w = rt.display.contentWidth(), h = rt.display.contentHeight();
+    return rt.device.pixelHeight > w || rt.device.pixelWidth > h;
+}
+
+}  // namespace
+
+std::unique_ptr<AppContext> startUp(engine::Runtime& rt, engine::Settings& settings,
+                                    std::vector<std::string> launchArgs) {
+    auto ctx = std::make_unique<AppContext>(rt, settings);
+    AppContext& app = *ctx;
+    app.launchArgs = std::move(launchArgs);
+
+    // A desktop window has no status bar to hide.
+    app.RE = RuntimeEnvironment::fromFacts(
+        {rt.device.environment, rt.device.platformName, rt.device.model, rt.device.targetStore});
+
+    app.backKey = std::make_unique<BackKey>(rt.alerts, rt.system);
+    rt.input.addKeyListener([&app](const engine::KeyEvent& e) {
+        return app.backKey->onKey(e.keyName, e.phase == engine::KeyEvent::Phase::Up ? "up" : "down");
+    });
+
+    const std::string storeAppId = settings.get("storeAppId");
+    app.hooks.versionControlCheck(storeAppId, app.launchArgs);
+    app.hooks.reviewsInit(10, 5, 1, storeAppId);
+    rt.system.setIdleTimer(false);
+    app.hooks.analyticsStart(settings.get(app.RE.isIOS ? "analyticsKeyIOS" : "analyticsKeyOther"));
+
+    // The random generator is seeded by the launcher (clock seconds, or --seed).
+    app.U = std::make_unique<presentation::Utilities>(rt.log);
+    app.special = std::make_unique<presentation::Special>(rt.managedTimers, rt.managedTransitions, rt.transitions,
+                                                          rt.display.contentHeight());
+    app.ui = std::make_unique<presentation::Ui>(rt.display, rt.input, highResolution(rt));
+    app.s = std::make_unique<screens::Scenes>(app);
+
+    app.audiobase = std::make_unique<presentation::Audiobase>(rt.audio, rt.appEvents, rt.files, rt.log);
+    app.music = std::make_unique<presentation::Audios>(rt.audio, *app.audiobase, rt.files, rt.log);
+
+    app.database = std::make_unique<persistence::Database>(rt.files, rt.log);
+    app.database->createTables();
+
+    app.sheets = std::make_unique<presentation::Sheets>(rt.files, rt.log);
+
+    app.front = gameFontName;
+    rt.display.assets().mapFont(gameFontName, gameFontPath(rt.files.resourceDir()));
+    app.frontSize = app.frontX = app.frontY = 0;
+    app._W = rt.display.contentWidth();
+    app._H = rt.display.contentHeight();
+    rt.display.setDefaultTextColor({138, 86, 64, 255});
+
+    app.hooks.gameNetworkInit();
+
+    screens::registerScenes(app);
+    app.s->gotoSceneMenu();
+    return ctx;
+}
+
+}  // namespace app

@@ -1,0 +1,42 @@
+#include "screens/SceneLoading.h"
+
+#include "app/AppContext.h"
+
+namespace screens {
+
+void SceneLoading::takeParams(const engine::SceneParams& params) {
+    if (!params.is_object()) return;
+    if (params.contains("goto") && params["goto"].is_string()) target = params["goto"].get<std::string>();
+    if (params.contains("map")) values = params["map"];
+}
+
+void SceneLoading::create(const engine::SceneParams& params) {
+    auto picture = app.rt.display.newImage(view(), "image/loading.png");
+    picture->x = app._W / 2.0;
+    picture->y = app._H / 2.0;
+    takeParams(params);
+}
+
+void SceneLoading::enter(const engine::SceneParams& params) {
+    // The loading scene's own view lives on between uses, so the values come from this visit.
+    takeParams(params);
+    const std::string& from = app.rt.scenes.previousName();
+    if (!from.empty() && from != name()) app.rt.scenes.removeScene(from);
+
+    auto& scenes = app.rt.scenes;
+    std::string to = target;
+    nlohmann::json v = values;
+    prepareTimer = app.rt.timers.performWithDelay(prepareMs, [&scenes, to, v](int) { scenes.loadScene(to, v); });
+    changeTimer = app.rt.timers.performWithDelay(changeMs, [&scenes, to, v](int) {
+        engine::GotoOptions go;
+        go.params = v;
+        scenes.gotoScene(to, go);
+    });
+}
+
+void SceneLoading::exit() {
+    app.rt.timers.cancel(prepareTimer);
+    app.rt.timers.cancel(changeTimer);
+}
+
+}  // namespace screens

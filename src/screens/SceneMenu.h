@@ -1,0 +1,41 @@
+#pragma once
+#include "engine/SceneManager.h"
+#include "engine/Shapes.h"
+#include "engine/Text.h"
+
+namespace app {
+struct AppContext;
+}
+
+namespace screens {
+
+// The main menu: title art, the player's ranking beside a waving flag, a touch anywhere above
+// the button row to play, and the row of options, leaderboards and the two outside pages.
+// Play goes to the map chooser, or to the resume prompt when a match is saved.
+class SceneMenu : public engine::Scene {
+public:
+    static constexpr int buttonRowHeight = 200;  // the bottom band where a touch never starts play
+
+    explicit SceneMenu(app::AppContext& app) : app(app) {}
+
+    void create(const engine::SceneParams& params) override;
+    void enter(const engine::SceneParams& params) override;
+    void exit() override;
+    void overlayEnded(const std::string& overlay) override;
+
+private:
+    void makeBackground();
+    void makeRanking();
+    void makePlayArea();
+    void makeButtons();
+    void makeDust(const std::string& file, int crossingMs);
+    bool onPlayTouch(const engine::TouchEvent& event);
+    void play();
+
+    app::AppContext& app;
+    engine::Ref<engine::Text> points, level;
+    engine::Ref<engine::Rect> playArea;
+    int playListener = 0;
+};
+
+}  // namespace screens

@@ -1,0 +1,94 @@
+#include "screens/Scenes.h"
+
+#include "app/AppContext.h"
+
+namespace screens {
+
+nlohmann::json GameArgs::toParams() const {
+    return nlohmann::json::array({map ? nlohmann::json(*map) : nlohmann::json(), playerTable, mode});
+}
+
+GameArgs GameArgs::fromParams(const nlohmann::json& params) {
+    GameArgs args;
+    if (!params.is_array()) return args;
+    if (params.size() > 0 && params[0].is_number_integer()) args.map = params[0].get<int>();
+    if (params.size() > 1) args.playerTable = params[1];
+    if (params.size() > 2 && params[2].is_string()) args.mode = params[2].get<std::string>();
+    return args;
+}
+
+Scenes::Scenes(app::AppContext& app) : app(app) {}
+
+bool Scenes::known(const std::string& name) const {
+    if (app.rt.scenes.isRegistered(name)) return true;
+    app.rt.log.prt("[Scenes]: no scene named " + name + " in this build; staying here");
+    return false;
+}
+
+void Scenes::fadeTo(const std::string& name, nlohmann::json params) {
+    if (!known(name)) return;
+    engine::GotoOptions go;
+    go.effect = engine::GotoOptions::Effect::CrossFade;
+    go.time = fadeMs;
+    go.params = std::move(params);
+    app.rt.scenes.gotoScene(name, go);
+}
+
+void Scenes::overlay(const std::string& name, nlohmann::json params) {
+    if (!known(name)) return;
+    engine::OverlayOptions o;
+    o.isModal = true;
+    o.params = std::move(params);
+    app.rt.scenes.showOverlay(name, o);
+}
+
+void Scenes::gotoSceneMenu() { fadeTo("SceneMenu", nlohmann::json::object()); }
+void Scenes::gotoSceneMap() { fadeTo("SceneMap", nlohmann::json::object()); }
+void Scenes::gotoSceneEncounters(int map) { fadeTo("SceneEncounters", {{"map", map}}); }
+
+void Scenes::gotoSceneHelp(int map) {
+    if (!known("SceneHelp")) return;
+    engine::GotoOptions go;
+    go.params = {{"num", map}};
+    app.rt.scenes.gotoScene("SceneHelp", go);
+}
+
+void Scenes::gotoSceneGame(const GameArgs& args) {
+    // The menu music ends here; a resumed match starts without the start cue.
+    app.music->stop1();
+    if (args.mode == "false") app.music->began();
+    gotoScene("SceneGame", args);
+}
+
+void Scenes::restart(const GameArgs& args) { gotoScene(game, args); }
+
+void Scenes::gotoScene(const std::string& target, const GameArgs& args) {
+    if (!known("SceneLoading") || !known(target)) return;
+    engine::GotoOptions go;
+    go.params = {{"goto", target}, {"map", args.toParams()}};
+    app.rt.scenes.gotoScene("SceneLoading", go);
+}
+
+void Scenes::pause(bool isMultiplayer, const nlohmann::json& playerTable, int map) {
+    overlay("ScenePause", {{"isMultiplayer", isMultiplayer}, {"playerNumTable", playerTable}, {"sceneNumber", map}});
+}
+
+void Scenes::gotoloadingGame() { overlay("SceneloadingGame", nlohmann::json::object()); }
+void Scenes::gotoSceneOptions() { overlay("SceneOptions", nlohmann::json::object()); }
+
+void Scenes::gotoResult(const ResultArgs& args) {
+    app.music->stop2();
+    nlohmann::json p = {{"r_scene", args.map}, {"r_player", args.playerTable}, {"r_type", args.type}};
+    p["r_nowturn"] = args.nowturn ? nlohmann::json(*args.nowturn) : nlohmann::json();
+    p["r_isMultiplayer"] = args.isMultiplayer ? nlohmann::json(*args.isMultiplayer) : nlohmann::json();
+    overlay("SceneResult", std::move(p));
+}
+
+void Scenes::continue_() { app.rt.scenes.hideOverlay(); }
+
+void Scenes::deleteSave() {
+    app.database->updateisover("isgameover", "true");
+    app.database->updateisover("isMultiplayer", "false");
+}
+
+}  // namespace screens

@@ -1,0 +1,77 @@
+#pragma once
+#include <optional>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+namespace app {
+struct AppContext;
+}
+
+namespace screens {
+
+// The three values a match start hands through the loading scene to the match: the map number,
+// the player table (five slots, passed on untouched) and the mode, "false" for a new match or
+// "load" to resume the saved one (which comes with no map and no table).
+struct GameArgs {
+    std::optional<int> map;
+    nlohmann::json playerTable;  // null when absent
+    std::string mode = "false";
+
+    // Positional parameters 1, 2, 3 as the match scene receives them.
+    nlohmann::json toParams() const;
+    static GameArgs fromParams(const nlohmann::json& params);
+};
+
+// What the end of a match hands the result overlay; the last two may be absent.
+struct ResultArgs {
+    int map = 0;
+    nlohmann::json playerTable;
+    std::string type;  // "win" or "lose"
+    std::optional<int> nowturn;
+    std::optional<bool> isMultiplayer;
+};
+
+// The navigator (`s`): the one place that changes scenes and shows and hides overlays. Screens
+// call its operations by name; it knows each target's name, transition and parameters. A target
+// that is not built into this game yet is logged and ignored, so the player stays where they are.
+// It also holds a few values about the running match, which live only while the program runs.
+class Scenes {
+public:
+    static constexpr int fadeMs = 500;
+
+    explicit Scenes(app::AppContext& app);
+
+    // The scene a restart goes back to; the match and the tutorial set it on entering.
+    std::string game;
+    // "0" a free match on a map board, "1" a battle board (the tutorial's).
+    std::string GAME_Type = "0";
+    int SCENE_NUMBER = 0;
+    int PLayer_NUMBER = 0;
+    // 1 when the player chose to resume the saved match.
+    int SAVE_NUMBER = 0;
+
+    void gotoSceneMenu();
+    void gotoSceneMap();
+    void gotoSceneEncounters(int map);
+    void gotoSceneHelp(int map);
+    void gotoSceneGame(const GameArgs& args);
+    void restart(const GameArgs& args);
+    void gotoScene(const std::string& target, const GameArgs& args);
+    void pause(bool isMultiplayer, const nlohmann::json& playerTable, int map);
+    void gotoloadingGame();
+    void gotoSceneOptions();
+    void gotoResult(const ResultArgs& args);
+    // The game calls this `continue`, a C++ keyword: hides the overlay that is up.
+    void continue_();
+    void deleteSave();
+
+private:
+    bool known(const std::string& name) const;
+    void fadeTo(const std::string& name, nlohmann::json params);
+    void overlay(const std::string& name, nlohmann::json params);
+
+    app::AppContext& app;
+};
+
+}  // namespace screens

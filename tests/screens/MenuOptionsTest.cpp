@@ -1,0 +1,161 @@
+#include <gtest/gtest.h>
+
+#include "GameWorld.h"
+#include "app/AppContext.h"
+#include "presentation/ui.h"
+#include "screens/SceneMenu.h"
+
+namespace {
+
+using gameworld::GameWorld;
+using gameworld::StandIn;
+
+struct MenuTest : ::testing::Test {
+    GameWorld world;
+
+    void start(engine::DeviceInfo device = {}) {
+        world.start(
+            [](engine::Runtime& rt) {
+                GameWorld::standIn(rt, "SceneMap");
+                GameWorld::standIn(rt, "SceneloadingGame");
+            },
+            device);
+        world.run(600);
+        ASSERT_EQ(world.rt->scenes.currentName(), "SceneMenu");
+    }
+    std::string text(int index) const {
+        auto texts = world.rt->dump()["texts"];
+        return texts.size() > size_t(index) ? texts[index]["text"].get<std::string>() : "";
+    }
+    engine::DisplayObject* frame(int n, const std::string& item) {
+        auto* o = world.named(item);
+        auto* b = dynamic_cast<engine::Group*>(o);
+        return b ? b->child(n) : nullptr;
+    }
+};
+
+TEST_F(MenuTest, FreshInstallShowsTwoHundredPointsLevelOneAndPlayGoesToTheMapChooser) {
+    start();
+    EXPECT_EQ(text(0), "200");
+    EXPECT_EQ(text(1), "1");
+    world.rt->input.tap(480, 200);
+    world.rt->settle();
+    world.run(600);
+    EXPECT_EQ(world.rt->scenes.currentName(), "SceneMap");
+}
+
+TEST_F(MenuTest, WithASavedMatchPlayOpensTheResumePrompt) {
+    start();
+    world.app->database->updateisover("isgameover", "false");
+    world.rt->input.tap(480, 200);
+    world.rt->settle();
+    EXPECT_EQ(world.rt->scenes.overlayName(), "SceneloadingGame");
+    EXPECT_EQ(world.rt->scenes.currentName(), "SceneMenu");
+}
+
+TEST_F(MenuTest, TouchesInTheButtonRowNeverStartPlay) {
+    start();
+    int bottom = world.app->_H - screens::SceneMenu::buttonRowHeight;
+    world.rt->input.tap(20, bottom + 10);
+    world.rt->input.touch(engine::TouchPhase::Began, 0, 20, bottom + 10);
+    world.rt->input.touch(engine::TouchPhase::Moved, 0, 20, 100);
+    world.rt->input.touch(engine::TouchPhase::Ended, 0, 20, 100);
+    world.run(600);
+    EXPECT_EQ(world.rt->scenes.currentName(), "SceneMenu");
+}
+
+TEST_F(MenuTest, OutsidePageButtonsOpenTheConfiguredAddresses) {
+    start(*engine::DeviceProfiles::find("iPhone"));
+    world.tapOn("btn_facebook");
+    world.tapOn("btn_moregame");
+    EXPECT_EQ(world.rt->system.openedAddresses(),
+              (std::vector<std::string>{"https://social.example/page", "https://catalog.example/games"}));
+    EXPECT_NE(world.named("btn_gamecenter"), nullptr);
+}
+
+TEST_F(MenuTest, AndroidShowsThePlayServicesButtonAndNoCataloguePage) {
+    engine::DeviceInfo android;
+    android.model = "Nexus 5";
+    android.platformName = "Android";
+    android.targetStore = "google";
+    start(android);
+    EXPECT_NE(world.named("googleplay"), nullptr);
+    EXPECT_EQ(world.named("btn_gamecenter"), nullptr);
+    EXPECT_EQ(world.named("btn_moregame"), nullptr);
+}
+
+TEST_F(MenuTest, OptionsSwitchMusicAndSoundAndTheirLooksFollow) {
+    start();
+    world.tapOn("btn_option");
+    world.run(600);  // the panel's drop
+    ASSERT_EQ(world.rt->scenes.overlayName(), "SceneOptions");
+    auto& audio = *world.app->audiobase;
+
+    world.tapOn("btn_music");
+    EXPECT_FALSE(audio.state().music);
+    EXPECT_LT(audio.level("music"), 0);
+    EXPECT_TRUE(frame(1, "btn_music")->isVisible);
+    EXPECT_TRUE(frame(2, "btn_music")->isVisible);  // the off look over the note
+    world.tapOn("btn_music");
+    EXPECT_TRUE(audio.state().music);
+    EXPECT_FALSE(frame(2, "btn_music")->isVisible);
+
+    world.tapOn("btn_sound");
+    EXPECT_FALSE(audio.state().sound);
+    EXPECT_FALSE(frame(1, "btn_sound")->isVisible);
+    EXPECT_TRUE(frame(2, "btn_sound")->isVisible);
+}
+
+TEST_F(MenuTest, SpeedChosenInOptionsIsStoredAndShownNextTime) {
+    start();
+    world.tapOn("btn_option");
+    world.run(600);
+    EXPECT_TRUE(frame(2, "btn1")->isVisible);  // a fresh install plays at speed 1
+    world.tapOn("btn3");
+    EXPECT_EQ(world.app->database->getappHelp("speed"), 3);
+    EXPECT_TRUE(frame(2, "btn3")->isVisible);
+    EXPECT_FALSE(frame(2, "btn1")->isVisible);
+
+    world.tapOn("help_arms_close");
+    world.run(100);
+    EXPECT_EQ(world.rt->scenes.overlayName(), "");
+    world.app->database->updataappHelp("speed", 2);  // as the pause overlay would
+    world.tapOn("btn_option");
+    world.run(600);
+    EXPECT_TRUE(frame(2, "btn2")->isVisible);
+    EXPECT_FALSE(frame(2, "btn3")->isVisible);
+}
+
+TEST_F(MenuTest, ClosingAnOverlayCountsThePointsToTheStoredValue) {
+    start();
+    world.tapOn("btn_option");
+    world.run(600);
+    world.app->database->updatawinner(3, 295);
+    world.tapOn("help_arms_close");
+    world.run(1600);
+    EXPECT_NE(text(0), "295");  // still counting: 30 steps of 100 ms
+    EXPECT_EQ(text(1), "3");
+    world.run(1600);
+    EXPECT_EQ(text(0), "295");
+}
+
+TEST_F(MenuTest, StartUpKeepsTheScreenAwakeAndDrawsUncolouredTextBrown) {
+    start();
+    EXPECT_FALSE(world.rt->system.idleTimerOn());
+    EXPECT_EQ(world.rt->display.defaultTextColor(), (engine::Color{138, 86, 64, 255}));
+    EXPECT_EQ(world.app->front, "Squealer");
+    EXPECT_EQ(world.app->_W, 960);
+    EXPECT_EQ(world.app->_H, 640);
+}
+
+TEST_F(MenuTest, BackKeyAsksOnceAndExitLeaves) {
+    start();
+    engine::KeyEvent up{"back", engine::KeyEvent::Phase::Up};
+    EXPECT_TRUE(world.rt->input.key(up));
+    EXPECT_TRUE(world.rt->input.key(up));
+    ASSERT_EQ(world.rt->alerts.pending().size(), 1u);
+    world.rt->alerts.answer(2);
+    EXPECT_TRUE(world.rt->system.exitRequested());
+}
+
+}  // namespace
