@@ -5,6 +5,8 @@ namespace services {
 LocalLeaderboards::LocalLeaderboards(std::filesystem::path file, engine::Log& log,
                                      const engine::EpochTime& time, std::vector<Board> boards)
     : log(log), time(time), boards(std::move(boards)) {
+    std::error_code ec;
+    std::filesystem::create_directories(file.parent_path(), ec);
     db = persistence::SqliteDb::openChecked(file, log, [&time] { return time.utcStamp(); }).db;
     db.exec(
         "CREATE TABLE IF NOT EXISTS scores (leaderboard TEXT PRIMARY KEY, best REAL, last REAL, date "

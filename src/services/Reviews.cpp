@@ -20,6 +20,7 @@ bool missing(const std::string& id) { return id.empty() || id == "nil"; }
 }  // namespace
 
 Reviews::Reviews(Platform platform, Config config) : p(platform), config(std::move(config)) {
+    p.files.ensureDocumentsDir();
     auto& time = p.time;
     db = persistence::SqliteDb::openChecked(p.files.documentsPath("reviews.db"), p.log, [&time] {
              return time.utcStamp();
