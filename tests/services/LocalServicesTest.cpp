@@ -79,3 +79,39 @@ TEST(AnalyticsService, RecordsSessionsLocallyWithTheKeyShortened) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(LocalNotifications, ReminderOutlivesTheProcessAndIsTakenOnceDue) {
+    testsupport::TestPlatform t;
+    engine::Notification n;
+    n.alert = "There's a minor upgrade, you can upgrade now!";
+    n.badge = 1;
+    n.custom["url"] = "https://store.test/app";
+    t.notifications.schedule(1, n);
+    t.notifications.setBadge(1);
+
+    // The next launch: a new store over the same file, on a clock that starts again from 0.
+    int64_t nextClock = 0;
+    engine::EpochTime later([&] { return nextClock; }, testsupport::TestPlatform::startEpoch);
+    engine::LocalNotifications next(t.docs / "notifications.json", later, t.log);
+    EXPECT_FALSE(next.takeDue()) << "not due yet";
+    nextClock = 1000;
+    auto due = next.takeDue();
+    ASSERT_TRUE(due);
+    EXPECT_EQ(due->custom.at("url"), "https://store.test/app");
+    EXPECT_EQ(next.badge(), 1);
+    EXPECT_FALSE(next.takeDue()) << "taken once";
+}
+
+TEST(LocalNotifications, DamagedFileMeansNothingPending) {
+    testsupport::TestPlatform t;
+    ASSERT_TRUE(engine::Files::writeAtomically(t.docs / "notifications.json",
+                                               "{\"pending\": [1, {\"fireAt\": \"x\""));
+    EXPECT_TRUE(t.notifications.pending().empty());
+    EXPECT_FALSE(t.notifications.takeDue());
+    t.notifications.schedule(0, {});
+    EXPECT_EQ(t.notifications.pending().size(), 1u);
+}
+
+}  // namespace
