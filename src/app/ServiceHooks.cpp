@@ -22,7 +22,8 @@ services::PlatformServices& ServiceHooks::services() {
         auto& rt = app.rt;
         // The record "GPGS" is read during start-up, before any board reader turns the store's
         // developer mode on, so its integrity is checked.
-        records = std::make_unique<persistence::RecordStore>(rt.files, rt.log, rt.alerts, rt.system, rt.appEvents);
+        records =
+            std::make_unique<persistence::RecordStore>(rt.files, rt.log, rt.alerts, rt.system, rt.appEvents);
         platform = std::make_unique<services::PlatformServices>(services::PlatformServices::Needs{
             rt, app.settings, app.RE, *records, engine::EpochTime::wallClockSeconds()});
         rt.appEvents.add(lifetime.guard([this](engine::AppEvents::Kind k) {
@@ -32,7 +33,8 @@ services::PlatformServices& ServiceHooks::services() {
     return *platform;
 }
 
-void ServiceHooks::versionControlCheck(const std::string& storeAppId, const std::vector<std::string>& launchArgs) {
+void ServiceHooks::versionControlCheck(const std::string& storeAppId,
+                                       const std::vector<std::string>& launchArgs) {
     services().versionControlCheck(storeAppId, launchArgs);
 }
 
@@ -40,15 +42,17 @@ void ServiceHooks::reviewsInit(int firstAt, int every, int reminderDays, const s
     services().reviewsInit(firstAt, every, reminderDays, storeAppId);
 }
 
-void ServiceHooks::analyticsStart(const std::string& applicationKey) { services().analyticsStart(applicationKey); }
+void ServiceHooks::analyticsStart(const std::string& applicationKey) {
+    services().analyticsStart(applicationKey);
+}
 
 void ServiceHooks::gameNetworkInit() { services().gameNetworkInit(); }
 
 void ServiceHooks::gameNetworkShow(const std::string& what) { services().gameNetworkShow(what); }
 
 void ServiceHooks::gameNetworkPost(int leaderboard, double value) {
-    services().gameNetwork.request("setHighScore", services::gameCenter::leaderboard(leaderboard, app.settings),
-                                   value);
+    services().gameNetwork.request("setHighScore",
+                                   services::gameCenter::leaderboard(leaderboard, app.settings), value);
 }
 
 void ServiceHooks::reviewsRun(std::function<void()> callback) { services().reviews.run(std::move(callback)); }
