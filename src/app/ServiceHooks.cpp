@@ -8,13 +8,14 @@ namespace app {
 
 ServiceHooks::ServiceHooks(AppContext& app) : app(app) {}
 
-// The context outlives the runtime at the end of a run (the host destroys the runtime first).
-// The services never reach into the runtime from their destructors, but the record store
-// unregisters from the runtime's events; once the runtime has exited -- and the store's exit
-// save has run -- it is left to the end of the process instead of being destroyed.
+// Today the host destroys the runtime before the context. The services never reach into the
+// runtime from their destructors, but the record store unregisters from the runtime's events and
+// alerts; when the runtime is already gone (its exit save has run) the store is left to the end
+// of the process instead of being destroyed against freed memory. Destroying the context before
+// the runtime (a stop hook of the host, after its exit) makes this a plain destruction.
 ServiceHooks::~ServiceHooks() {
     platform.reset();
-    if (runtimeExited) (void)records.release();
+    if (runtimeStage.expired()) (void)records.release();
 }
 
 services::PlatformServices& ServiceHooks::services() {
@@ -26,9 +27,7 @@ services::PlatformServices& ServiceHooks::services() {
             std::make_unique<persistence::RecordStore>(rt.files, rt.log, rt.alerts, rt.system, rt.appEvents);
         platform = std::make_unique<services::PlatformServices>(services::PlatformServices::Needs{
             rt, app.settings, app.RE, *records, engine::EpochTime::wallClockSeconds()});
-        rt.appEvents.add(lifetime.guard([this](engine::AppEvents::Kind k) {
-            if (k == engine::AppEvents::Kind::Exit) runtimeExited = true;
-        }));
+        runtimeStage = rt.display.stage().refAs<engine::Group>();
     }
     return *platform;
 }

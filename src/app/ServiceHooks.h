@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/Lifetime.h"
+#include "engine/DisplayObject.h"
 
 namespace persistence {
 class RecordStore;
@@ -51,8 +51,8 @@ private:
     AppContext& app;
     std::unique_ptr<persistence::RecordStore> records;
     std::unique_ptr<services::PlatformServices> platform;
-    bool runtimeExited = false;
-    engine::Lifetime lifetime;
+    // Expires with the runtime's display, i.e. when the runtime is gone.
+    engine::Ref<engine::Group> runtimeStage;
 };
 
 }  // namespace app
