@@ -57,6 +57,44 @@ SetupResult newMatch(const Board& board, const NewMatchOptions& options, RandomS
     return result;
 }
 
+SetupResult newBattleMatch(const Board& board, const NewMatchOptions& options, RandomSource& rng) {
+    SetupResult result;
+    const std::string where = "battle board " + std::to_string(options.mapNumber) + ": ";
+    if (std::string problem = boardProblem(board); !problem.empty()) {
+        result.error = where + problem;
+        return result;
+    }
+    MatchState s;
+    s.mapNumber = options.mapNumber;
+    s.difficulty = options.difficulty;
+    s.setSpeed(options.speed);
+    s.matchType = "1";
+    s.players = PlayerTable::fromKinds(options.slots);
+    s.colours = s.players.colourCount();
+    s.isMultiplayer = s.players.isMultiplayer();
+    s.mercenaryReady = !s.isMultiplayer;
+    if (s.colours < 2) {
+        result.error = where + "a match needs at least one opponent";
+        return result;
+    }
+    for (int c = 1; c <= MatchState::maxColours; ++c) s.raceTable[static_cast<std::size_t>(c)] = c;
+    s.placeForts(board);
+    for (const BoardFort& f : board.forts) {
+        const int no = &f - board.forts.data() + 1;
+        if (!f.born || f.born->nation < 1 || f.born->nation > s.colours || f.born->troops < 1 ||
+            f.born->troops > MatchState::troopCap) {
+            result.error = where + "fort " + std::to_string(no) + " has no starting owner and troops for " +
+                           std::to_string(s.colours) + " colours";
+            return result;
+        }
+        s.setFlag(no, f.born->nation);
+        s.setNumber(no, f.born->troops);
+    }
+    for (int c = 1; c <= s.colours; ++c) s.holdFactor[static_cast<std::size_t>(c)] = rng.range(0, 5);
+    result.state = std::move(s);
+    return result;
+}
+
 std::optional<std::string> assignOwners(MatchState& state, RandomSource& rng) {
     const int f = state.fortCount();
     const int p = state.colours;
@@ -141,32 +179,37 @@ ReinforceReport reinforce(MatchState& state, int colour, RandomSource& rng, cons
 namespace {
 
 // Groups of forts. A fort x joins the group of y when x's own linkTable names y and both have
-// the same key (the colour, or "listed"), so the group grown from a fort is every fort with a
-// chain of such links to it: the fixed point that repeated sweeps reach, found here by one walk
-// over the reversed links. Since every member of a group reaches its start, a member's own group
-// lies inside it and yields no more; the best group of a key is therefore found by growing only
-// from forts that no earlier group covered, which keeps a whole board linear.
+// the same key (the owner colour, or "listed"), so the group grown from a fort is every fort with
+// a chain of such links to it: the fixed point that repeated sweeps reach, found here by one walk
+// over the reversed links. When every link is listed at both ends (as on the shipped boards) the
+// reversed links are the forts' own lists and nothing needs building.
+//
+// Every member of a group reaches its start, so a member's own group lies inside that group and
+// yields no more: the best group of a key is found by growing only from forts no earlier group
+// covered, which keeps a whole board linear.
 class GroupFinder {
 public:
-    // key[no] (1-based) is the group key of fort no, 0 for a fort outside every group.
-    GroupFinder(const MatchState& state, std::vector<int> keys) : state(state), key(std::move(keys)) {
+    // listed: 1-based flags of the forts taking part, all under one key; null groups every fort
+    // by its owner.
+    GroupFinder(const MatchState& state, const std::vector<char>* listed) : state(state), listed(listed) {
         const int f = state.fortCount();
+        mark.assign(static_cast<std::size_t>(f) + 1, 0);
+        if (state.linksSymmetric()) return;
         joinStart.assign(static_cast<std::size_t>(f) + 2, 0);
-        for (int x = 1; x <= f; ++x) {
-            if (!key[static_cast<std::size_t>(x)]) continue;
+        for (int x = 1; x <= f; ++x)
             for (int y : state.fort(x).linkTable)
-                if (key[static_cast<std::size_t>(y)] == key[static_cast<std::size_t>(x)]) ++joinStart[static_cast<std::size_t>(y) + 1];
-        }
+                if (sameGroupKey(x, y)) ++joinStart[static_cast<std::size_t>(y) + 1];
         for (int i = 1; i <= f + 1; ++i) joinStart[static_cast<std::size_t>(i)] += joinStart[static_cast<std::size_t>(i) - 1];
         joiners.resize(static_cast<std::size_t>(joinStart[static_cast<std::size_t>(f) + 1]));
         std::vector<int> fill(joinStart.begin(), joinStart.end() - 1);
-        for (int x = 1; x <= f; ++x) {
-            if (!key[static_cast<std::size_t>(x)]) continue;
+        for (int x = 1; x <= f; ++x)
             for (int y : state.fort(x).linkTable)
-                if (key[static_cast<std::size_t>(y)] == key[static_cast<std::size_t>(x)])
-                    joiners[static_cast<std::size_t>(fill[static_cast<std::size_t>(y)]++)] = x;
-        }
-        mark.assign(static_cast<std::size_t>(f) + 1, 0);
+                if (sameGroupKey(x, y)) joiners[static_cast<std::size_t>(fill[static_cast<std::size_t>(y)]++)] = x;
+    }
+
+    int key(int no) const {
+        if (listed) return (*listed)[static_cast<std::size_t>(no)] ? 1 : 0;
+        return state.fort(no).getFlag();
     }
 
     // Yield of the group grown from `start`; its members are marked with `stamp`.
@@ -179,12 +222,11 @@ public:
             const int y = stack.back();
             stack.pop_back();
             total += state.fort(y).getYield();
-            for (int i = joinStart[static_cast<std::size_t>(y)]; i < joinStart[static_cast<std::size_t>(y) + 1]; ++i) {
-                const int x = joiners[static_cast<std::size_t>(i)];
-                if (mark[static_cast<std::size_t>(x)] != stamp) {
-                    mark[static_cast<std::size_t>(x)] = stamp;
-                    stack.push_back(x);
-                }
+            if (joinStart.empty()) {
+                for (int x : state.fort(y).linkTable) visit(y, x, stamp);
+            } else {
+                for (int i = joinStart[static_cast<std::size_t>(y)]; i < joinStart[static_cast<std::size_t>(y) + 1]; ++i)
+                    visit(y, joiners[static_cast<std::size_t>(i)], stamp);
             }
         }
         return total;
@@ -193,54 +235,63 @@ public:
     // Best group yield per key, for keys 1..6.
     MatchState::PerColour best() {
         MatchState::PerColour out{};
-        // A fort any earlier group marked is covered by that group.
-        std::fill(mark.begin(), mark.end(), 0);
+        std::fill(mark.begin(), mark.end(), 0);  // a fort any earlier group marked is covered
         int stamp = 0;
         for (int no = 1; no < static_cast<int>(mark.size()); ++no) {
-            const int k = key[static_cast<std::size_t>(no)];
-            if (!k || mark[static_cast<std::size_t>(no)]) continue;
+            const int k = key(no);
+            if (k < 1 || k > MatchState::maxColours || mark[static_cast<std::size_t>(no)]) continue;
             const int total = grow(no, ++stamp);
-            if (k >= 1 && k <= MatchState::maxColours) out[static_cast<std::size_t>(k)] = std::max(out[static_cast<std::size_t>(k)], total);
+            out[static_cast<std::size_t>(k)] = std::max(out[static_cast<std::size_t>(k)], total);
         }
         return out;
     }
 
 private:
+    bool sameGroupKey(int x, int y) const {
+        const int k = key(x);
+        return k != 0 && key(y) == k;
+    }
+    void visit(int y, int x, int stamp) {
+        if (mark[static_cast<std::size_t>(x)] != stamp && sameGroupKey(x, y)) {
+            mark[static_cast<std::size_t>(x)] = stamp;
+            stack.push_back(x);
+        }
+    }
+
     const MatchState& state;
-    std::vector<int> key;
+    const std::vector<char>* listed;
     std::vector<int> joinStart;  // reversed links in one array: joiners of y at [joinStart[y], joinStart[y+1])
     std::vector<int> joiners;
     std::vector<int> mark;
     std::vector<int> stack;
 };
 
-std::vector<int> listedKeys(const MatchState& state, const std::vector<int>& forts) {
-    std::vector<int> keys(static_cast<std::size_t>(state.fortCount()) + 1, 0);
-    for (int no : forts) keys[static_cast<std::size_t>(no)] = 1;
-    return keys;
+std::vector<char> listedForts(const MatchState& state, const std::vector<int>& forts) {
+    std::vector<char> listed(static_cast<std::size_t>(state.fortCount()) + 1, 0);
+    for (int no : forts) listed[static_cast<std::size_t>(no)] = 1;
+    return listed;
 }
 
 }  // namespace
 
 int groupYield(const MatchState& state, int fortNo, const std::vector<int>& fortsOfColour) {
-    std::vector<int> keys = listedKeys(state, fortsOfColour);
-    if (!keys[static_cast<std::size_t>(fortNo)]) return state.fort(fortNo).getYield();
-    GroupFinder finder(state, std::move(keys));
+    const std::vector<char> listed = listedForts(state, fortsOfColour);
+    if (!listed[static_cast<std::size_t>(fortNo)]) return state.fort(fortNo).getYield();
+    GroupFinder finder(state, &listed);
     return finder.grow(fortNo, 1);
 }
 
 int largestGroupYield(const MatchState& state, int colour, const std::vector<int>& forts) {
     (void)colour;  // the list already is that colour's forts
     if (forts.empty()) return 0;
-    GroupFinder finder(state, listedKeys(state, forts));
+    const std::vector<char> listed = listedForts(state, forts);
+    GroupFinder finder(state, &listed);
     return finder.best()[1];
 }
 
 void refreshScores(MatchState& state) {
     // One pass over the board groups every colour at once.
-    std::vector<int> keys(static_cast<std::size_t>(state.fortCount()) + 1, 0);
-    for (const Fort& f : state.allForts()) keys[static_cast<std::size_t>(f.no)] = f.getFlag();
-    GroupFinder finder(state, std::move(keys));
+    GroupFinder finder(state, nullptr);
     const MatchState::PerColour best = finder.best();
     state.scores.fill(0);
     for (int c = 1; c <= state.colours; ++c)

@@ -40,6 +40,12 @@ std::string boardProblem(const Board& board);
 // (from the clock in whole seconds for a real match).
 SetupResult newMatch(const Board& board, const NewMatchOptions& options, RandomSource& rng);
 
+// A match on a battle board, as the tutorial starts one: owners and troops from each fort's
+// `born`, match type "1", race c for colour c, and one hold factor (0..5) drawn per colour for a
+// rules profile that keeps it (RulesProfile::holdFactorDrawnOnce). A fort without a sound `born`
+// refuses the board.
+SetupResult newBattleMatch(const Board& board, const NewMatchOptions& options, RandomSource& rng);
+
 // Draws the owner of every fort uniformly from 1..P until each colour owns at least two.
 // A board with fewer than 2 × P forts can never pass, so it is refused: the error says so and
 // nothing changes.

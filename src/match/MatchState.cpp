@@ -35,6 +35,8 @@ MatchState& MatchState::operator=(const MatchState& other) {
     attacker = other.attacker;
     defender = other.defender;
     forts = other.forts;
+    owned = other.owned;
+    symmetric = other.symmetric;
     observers = std::move(keep);
     return *this;
 }
@@ -54,6 +56,12 @@ void MatchState::placeForts(const Board& board) {
         f.y = b.y;
         forts.push_back(std::move(f));
     }
+    owned.fill(0);
+    owned[1] = static_cast<int>(forts.size());
+    symmetric = true;
+    for (const Fort& f : forts)
+        for (int link : f.linkTable)
+            if (link < 1 || link > fortCount() || !fort(link).linksTo(f.no)) symmetric = false;
 }
 
 std::vector<int> MatchState::fortsOf(int colour) const {
@@ -63,16 +71,11 @@ std::vector<int> MatchState::fortsOf(int colour) const {
     return out;
 }
 
-int MatchState::fortCountOf(int colour) const {
-    int n = 0;
-    for (const Fort& f : forts)
-        if (f.flag == colour) ++n;
-    return n;
-}
-
 void MatchState::setFlag(int no, int colour) {
     Fort& f = mutableFort(no);
+    if (f.flag >= 1 && f.flag <= maxColours) --owned[static_cast<std::size_t>(f.flag)];
     f.flag = colour;
+    if (colour >= 1 && colour <= maxColours) ++owned[static_cast<std::size_t>(colour)];
     const std::string key = colourImageKey(colour);
     for (FortObserver* o : observers) o->fortFlagChanged(f, key);
 }

@@ -92,13 +92,17 @@ public:
     const Fort& fort(int no) const { return forts[static_cast<std::size_t>(no - 1)]; }
     const std::vector<Fort>& allForts() const { return forts; }
     std::vector<int> fortsOf(int colour) const;
-    int fortCountOf(int colour) const;
+    int fortCountOf(int colour) const { return colour >= 1 && colour <= maxColours ? owned[static_cast<std::size_t>(colour)] : 0; }
     bool ownsAll(int colour) const { return fortCountOf(colour) == fortCount(); }
 
     // The only writers of owner, troops and number visibility; each tells the observers.
     void setFlag(int no, int colour);
     void setNumber(int no, int troops);
     void setNumberShown(int no, bool shown);
+
+    // Every link of the board is listed at both ends (the shipped boards are); groups can then
+    // be grown along each fort's own list.
+    bool linksSymmetric() const { return symmetric; }
 
     std::string colourImageKey(int colour) const { return players.colourImageKey(colour); }
     void setSpeed(int newSpeed);
@@ -110,6 +114,8 @@ private:
     Fort& mutableFort(int no) { return forts[static_cast<std::size_t>(no - 1)]; }
 
     std::vector<Fort> forts;
+    PerColour owned{};  // forts per colour, kept by setFlag: the end check asks after every attack
+    bool symmetric = true;
     std::vector<FortObserver*> observers;  // not copied: a copy is a snapshot nobody watches
 };
 

@@ -1,6 +1,8 @@
 #pragma once
 #include <cstdint>
 
+#include "engine/Random.h"
+
 namespace match {
 
 // Where the match takes its chance from: owner draws, troop placement, races, dice and the
@@ -14,21 +16,19 @@ public:
     virtual int range(int lo, int hi) = 0;
 };
 
-// The game's generator: xoshiro256** seeded through splitmix64. The range mapping is our own
-// (rejection sampling) rather than a standard distribution, whose output differs between
-// standard libraries, so a seed gives the same match on every build.
+// The game's generator (the engine's fixed xoshiro256**, the same sequence for a seed on every
+// build and standard library) as the match's random source.
 class SeededRandom : public RandomSource {
 public:
-    explicit SeededRandom(std::uint64_t seed = 0) { reseed(seed); }
-    void reseed(std::uint64_t seed);
-    int range(int lo, int hi) override;
-    std::uint64_t next();
+    explicit SeededRandom(std::uint64_t seed = 0) : generator(seed) {}
+    void reseed(std::uint64_t seed) { generator.setSeed(seed); }
+    int range(int lo, int hi) override { return generator.uniform(lo, hi); }
 
     // Seconds since the epoch, the seed a match takes when no seed is given.
     static std::uint64_t clockSeed();
 
 private:
-    std::uint64_t s[4];
+    engine::Random generator;
 };
 
 }  // namespace match

@@ -138,6 +138,34 @@ TEST(MatchSetup, BoardTooSmallForTheColoursIsRefusedWithAReason) {
     EXPECT_NE(made.error.find("links to fort 13"), std::string::npos) << made.error;
 }
 
+TEST(MatchSetup, ABattleBoardStartsFromItsBornRecords) {
+    match::Board board = lineBoard(4);
+    const int nations[] = {1, 2, 2, 1}, troops[] = {5, 3, 1, 10};
+    for (int i = 0; i < 4; ++i) board.forts[i].born = Born{nations[i], troops[i]};
+    NewMatchOptions options;
+    options.mapNumber = 1;
+    options.slots = slotsOf("computer,none,none,none,none");
+    matchtest::ScriptedRandom rng({4, 0});  // the hold factors of colours 1 and 2, nothing else
+    SetupResult made = newBattleMatch(board, options, rng);
+    ASSERT_TRUE(made) << made.error;
+    const MatchState& s = *made.state;
+    EXPECT_EQ(s.matchType, "1");
+    for (int no = 1; no <= 4; ++no) {
+        EXPECT_EQ(s.fort(no).getFlag(), nations[no - 1]);
+        EXPECT_EQ(s.fort(no).getNumber(), troops[no - 1]);
+    }
+    EXPECT_EQ(s.holdFactor[1], 4);
+    EXPECT_EQ(s.holdFactor[2], 0);
+    EXPECT_EQ(s.raceTable[2], 2);
+    EXPECT_TRUE(rng.exhausted());
+
+    board.forts[2].born = Born{3, 1};  // a colour the slots do not have
+    matchtest::ScriptedRandom none;
+    SetupResult refused = newBattleMatch(board, options, none);
+    EXPECT_FALSE(refused);
+    EXPECT_NE(refused.error.find("fort 3"), std::string::npos) << refused.error;
+}
+
 TEST(Groups, OnlyTheLargestConnectedGroupCounts) {
     // Forts 1 (yield 3) and 2 (yield 2) are linked; fort 3 (yield 4) stands alone; fort 4 is an
     // enemy fort between 3 and 5, so 3 and 5 (yield 4 and 4) are not one group.
