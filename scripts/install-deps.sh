@@ -10,6 +10,7 @@ PACKAGES=(
   libcairo2-dev libmp3lame-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   fonts-cabin fonts-dejavu-core
+  ca-certificates xdg-utils
   xvfb xauth
 )
 
