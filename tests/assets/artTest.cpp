@@ -1,0 +1,270 @@
+// The generated art and sound in the build's resource folder: what the game opens must be there,
+// in the form and at the places the game reads it.
+
+#include "presentation/frameNames.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+#include <SDL_mixer.h>
+#include <SDL_ttf.h>
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <regex>
+#include <sstream>
+#include <set>
+#include <string>
+
+namespace fs = std::filesystem;
+namespace names = presentation::frameNames;
+
+namespace {
+
+const fs::path resources = FORTLINK_DEFAULT_RESOURCES;
+
+struct FrameBox {
+    int x, y, w, h;
+};
+
+struct FrameTable {
+    int width = 0, height = 0;
+    std::vector<std::string> order;
+    std::map<std::string, FrameBox> frames;
+};
+
+FrameTable readTable(const std::string& relative) {
+    std::ifstream in(resources / relative);
+    EXPECT_TRUE(in.good()) << relative;
+    FrameTable t;
+    if (!in) return t;
+    nlohmann::json j = nlohmann::json::parse(in);
+    t.width = j.at("width");
+    t.height = j.at("height");
+    for (const auto& f : j.at("frames")) {
+        std::string name = f.at("name");
+        EXPECT_FALSE(t.frames.count(name)) << "frame listed twice: " << name;
+        t.order.push_back(name);
+        t.frames[name] = {f.at("x"), f.at("y"), f.at("width"), f.at("height")};
+    }
+    return t;
+}
+
+using SurfacePtr = std::unique_ptr<SDL_Surface, void (*)(SDL_Surface*)>;
+
+SurfacePtr loadPicture(const std::string& relative) {
+    SDL_Surface* raw = IMG_Load((resources / relative).c_str());
+    if (!raw) return {nullptr, SDL_FreeSurface};
+    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_RGBA32, 0);
+    SDL_FreeSurface(raw);
+    return {rgba, SDL_FreeSurface};
+}
+
+// True when any pixel of the box is not fully transparent: a frame that was never drawn is blank.
+bool hasInk(SDL_Surface* s, const FrameBox& b) {
+    auto* px = static_cast<const uint8_t*>(s->pixels);
+    for (int y = b.y; y < b.y + b.h; ++y)
+        for (int x = b.x; x < b.x + b.w; ++x)
+            if (px[y * s->pitch + x * 4 + 3] > 0) return true;
+    return false;
+}
+
+class Pictures : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { IMG_Init(IMG_INIT_PNG); }
+};
+
+void checkSheet(const std::string& png, const std::string& table, const std::vector<std::string>& wanted) {
+    FrameTable t = readTable(table);
+    SurfacePtr sheet = loadPicture(png);
+    ASSERT_TRUE(sheet) << png << ": " << IMG_GetError();
+    EXPECT_EQ(sheet->w, t.width) << png;
+    EXPECT_EQ(sheet->h, t.height) << png;
+    for (const std::string& name : wanted) {
+        auto it = t.frames.find(name);
+        if (it == t.frames.end()) {
+            ADD_FAILURE() << png << " has no frame " << name;
+            continue;
+        }
+        const FrameBox& b = it->second;
+        ASSERT_TRUE(b.w > 0 && b.h > 0 && b.x >= 0 && b.y >= 0 && b.x + b.w <= t.width && b.y + b.h <= t.height)
+            << name << " lies off its sheet";
+        EXPECT_TRUE(hasInk(sheet.get(), b)) << name << " is blank";
+    }
+}
+
+TEST_F(Pictures, UiSheetHoldsEveryFrameTheGameAsksFor) {
+    checkSheet("image/ui.png", std::string(names::uiFrameTable), names::uiFrames());
+}
+
+TEST_F(Pictures, AppUiSheetHoldsEveryFrameTheGameAsksFor) {
+    checkSheet("image/app_ui.png", std::string(names::appUiFrameTable), names::appUiFrames());
+}
+
+TEST_F(Pictures, PackedFramesNeverOverlap) {
+    // Overlapping frames would show a piece of a neighbour at the edge of a sprite.
+    for (const char* table : {"image/ui.json", "image/app_ui.json"}) {
+        FrameTable t = readTable(table);
+        std::vector<FrameBox> boxes;
+        for (const std::string& n : t.order) boxes.push_back(t.frames[n]);
+        for (size_t i = 0; i < boxes.size(); ++i)
+            for (size_t j = i + 1; j < boxes.size(); ++j) {
+                const FrameBox &a = boxes[i], &b = boxes[j];
+                bool apart = a.x + a.w <= b.x || b.x + b.w <= a.x || a.y + a.h <= b.y || b.y + b.h <= a.y;
+                EXPECT_TRUE(apart) << table << ": " << t.order[i] << " overlaps " << t.order[j];
+            }
+    }
+}
+
+TEST_F(Pictures, AppUiFramesSitAtTheirFixedPlaces) {
+    // The second sheet's layout is a fixed contract: sheet size and every frame's box.
+    struct Spot {
+        const char* name;
+        int x, y, w, h;
+    };
+    const Spot spots[] = {
+        {"btn_endturn_1", 629, 740, 300, 102},       {"btn_endturn_1_1", 1623, 834, 300, 102},
+        {"btn_endturn_2", 1623, 730, 300, 102},      {"btn_endturn_2_1", 1623, 626, 300, 102},
+        {"btn_endturn_3", 1136, 721, 300, 102},      {"btn_endturn_3_1", 1136, 617, 300, 102},
+        {"btn_endturn_4", 1695, 522, 300, 102},      {"btn_endturn_4_1", 1695, 418, 300, 102},
+        {"btn_endturn_5", 1695, 314, 300, 102},      {"btn_endturn_5_1", 1695, 210, 300, 102},
+        {"btn_endturn_6", 1695, 106, 300, 102},      {"btn_endturn_6_1", 1695, 2, 300, 102},
+        {"head_portrait_1", 2, 927, 183, 235},       {"head_portrait_2", 1064, 1202, 183, 235},
+        {"head_portrait_3", 1301, 1091, 183, 235},   {"head_portrait_4", 1773, 938, 183, 235},
+        {"head_portrait_5", 1588, 938, 183, 235},    {"head_portrait_6", 879, 977, 183, 235},
+        {"head_portrait_bg_1", 694, 844, 183, 235},  {"head_portrait_bg_2", 509, 844, 183, 235},
+        {"head_portrait_bg_3", 1116, 965, 183, 235}, {"head_portrait_bg_4", 1403, 854, 183, 235},
+        {"head_portrait_bg_5", 931, 740, 183, 235},  {"head_portrait_bg_6", 1438, 617, 183, 235},
+    };
+    FrameTable t = readTable("image/app_ui.json");
+    EXPECT_EQ(t.width, 2048);
+    EXPECT_EQ(t.height, 2048);
+    for (const Spot& s : spots) {
+        ASSERT_TRUE(t.frames.count(s.name)) << s.name;
+        const FrameBox& b = t.frames[s.name];
+        EXPECT_EQ(b.x, s.x) << s.name;
+        EXPECT_EQ(b.y, s.y) << s.name;
+        EXPECT_EQ(b.w, s.w) << s.name;
+        EXPECT_EQ(b.h, s.h) << s.name;
+    }
+}
+
+TEST_F(Pictures, EveryPictureTheGameOpensLoads) {
+    for (const std::string& file : names::pictureFiles()) {
+        SurfacePtr p = loadPicture(file);
+        EXPECT_TRUE(p) << file << ": " << IMG_GetError();
+    }
+}
+
+TEST_F(Pictures, BoardPicturesAreTheDesignBoardSize) {
+    for (int map : names::chooserMaps) {
+        std::string file = "map/bg_" + std::to_string(map) + ".png";
+        SurfacePtr p = loadPicture(file);
+        ASSERT_TRUE(p) << file;
+        EXPECT_EQ(p->w, 960) << file;
+        EXPECT_EQ(p->h, 640) << file;
+    }
+}
+
+TEST_F(Pictures, FightAnimationHoldsFiveFramesSideBySide) {
+    SurfacePtr p = loadPicture("image/fight_2.png");
+    ASSERT_TRUE(p);
+    EXPECT_EQ(p->w, names::fightFrameCount * names::fightFrameWidth);
+    EXPECT_EQ(p->h, names::fightFrameHeight);
+    for (int f = 0; f < names::fightFrameCount; ++f)
+        EXPECT_TRUE(hasInk(p.get(), {f * names::fightFrameWidth, 0, names::fightFrameWidth, names::fightFrameHeight}))
+            << "fight frame " << f + 1 << " is blank";
+}
+
+// Every literal the game's code hands to a frame lookup, and every picture path it spells out:
+// a typo there would show as a missing sprite only on the screen that uses it.
+struct SourceNames {
+    std::set<std::string> frames, pictures;
+};
+
+SourceNames namesInSource() {
+    SourceNames out;
+    const std::regex frameCall(R"re((?:frame|newFrame|Frame)\(\s*[^,()]*,\s*"([^"]+)"\s*\))re");
+    const std::regex picturePath(R"re("((?:image|map)/[A-Za-z0-9_]+\.png)")re");
+    fs::path src = fs::path(FORTLINK_SOURCE_RESOURCES).parent_path() / "src";
+    for (const auto& entry : fs::recursive_directory_iterator(src)) {
+        if (entry.path().extension() != ".cpp" && entry.path().extension() != ".h") continue;
+        std::ifstream in(entry.path());
+        std::stringstream text;
+        text << in.rdbuf();
+        std::string code = text.str();
+        for (std::sregex_iterator it(code.begin(), code.end(), frameCall), end; it != end; ++it)
+            out.frames.insert((*it)[1]);
+        for (std::sregex_iterator it(code.begin(), code.end(), picturePath), end; it != end; ++it)
+            out.pictures.insert((*it)[1]);
+    }
+    return out;
+}
+
+TEST_F(Pictures, EveryNameTheCodeSpellsOutExists) {
+    FrameTable ui = readTable("image/ui.json");
+    FrameTable app = readTable("image/app_ui.json");
+    SourceNames used = namesInSource();
+    for (const std::string& name : used.frames)
+        EXPECT_TRUE(ui.frames.count(name) || app.frames.count(name)) << "the code asks for frame " << name;
+    for (const std::string& file : used.pictures)
+        EXPECT_TRUE(fs::exists(resources / file)) << "the code opens " << file;
+}
+
+TEST(GameFont, ShipsAndOpens) {
+    ASSERT_EQ(TTF_Init(), 0) << TTF_GetError();
+    TTF_Font* font = TTF_OpenFont((resources / names::fontFile).c_str(), 30);
+    EXPECT_NE(font, nullptr) << TTF_GetError();
+    if (font) {
+        int w = 0, h = 0;
+        EXPECT_EQ(TTF_SizeUTF8(font, "End Turn", &w, &h), 0);
+        EXPECT_GT(w, 0);
+        TTF_CloseFont(font);
+    }
+    TTF_Quit();
+}
+
+class Sounds : public ::testing::Test {
+protected:
+    void SetUp() override {
+        // The real mixer on the dummy driver, also when the suite is started by hand.
+        SDL_setenv("SDL_AUDIODRIVER", "dummy", 0);
+        ASSERT_EQ(SDL_Init(SDL_INIT_AUDIO), 0) << SDL_GetError();
+        ASSERT_NE(Mix_Init(MIX_INIT_MP3) & MIX_INIT_MP3, 0) << Mix_GetError();
+        ASSERT_EQ(Mix_OpenAudio(44100, AUDIO_S16SYS, 2, 1024), 0) << Mix_GetError();
+    }
+    void TearDown() override {
+        Mix_CloseAudio();
+        Mix_Quit();
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    }
+};
+
+TEST_F(Sounds, MusicTracksStreamAndLastLongEnoughToLoop) {
+    for (const char* file : {"audio/Ri001.mp3", "audio/Ri002.mp3", "audio/Ri003.mp3", "audio/Ri004.mp3", "audio/Ri006.mp3"}) {
+        Mix_Music* m = Mix_LoadMUS((resources / file).c_str());
+        ASSERT_NE(m, nullptr) << file << ": " << Mix_GetError();
+        EXPECT_GE(Mix_MusicDuration(m), 40.0) << file;
+        Mix_FreeMusic(m);
+    }
+}
+
+TEST_F(Sounds, CuesDecodeWholeAndAreAudible) {
+    for (const char* file : {"audio/Ri011.mp3", "audio/Ri012.mp3", "audio/Ri013.mp3", "audio/Ri014.mp3",
+                             "audio/Ri100.mp3", "audio/Ri102.mp3", "audio/Ri103.mp3", "audio/Ri104.mp3",
+                             "audio/Ri105.mp3", "audio/Ri106.mp3", "audio/Ri107.mp3"}) {
+        Mix_Chunk* c = Mix_LoadWAV((resources / file).c_str());
+        ASSERT_NE(c, nullptr) << file << ": " << Mix_GetError();
+        int peak = 0;
+        auto* s = reinterpret_cast<const int16_t*>(c->abuf);
+        for (Uint32 i = 0; i < c->alen / 2; ++i) peak = std::max(peak, std::abs(int(s[i])));
+        EXPECT_GT(peak, 8000) << file << " is nearly silent";
+        EXPECT_LT(c->alen, 44100u * 4 * 4) << file << " is too long for a cue";
+        Mix_FreeChunk(c);
+    }
+}
+
+}  // namespace

@@ -1,0 +1,45 @@
+#pragma once
+#include "Paint.h"
+
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <vector>
+
+// Board pictures: themed terrain per map with a road along every link, drawn from the board
+// documents so the player sees what is connected.
+namespace artgen {
+
+struct BoardFort {
+    double x = 0, y = 0;  // where the token stands on the 960 x 640 picture
+    int kind = 1;
+    std::vector<int> road;  // linked fort numbers, 1-based
+};
+
+struct Board {
+    std::vector<BoardFort> forts;  // fort 1 at index 0
+};
+
+// Reads every "map_N" (or "battle_N") board of a document. Forts of free matches stand 20 units
+// above their design spot, so `lift` moves them up by that much; the tutorial uses 0.
+std::map<int, Board> readBoards(const std::filesystem::path& file, const std::string& prefix, double lift);
+
+enum class Terrain { Grass, Snow, Desert, Coast, Forest, Mountain, Autumn, Islands, Canyon, Marsh, Farmland, Ash, River, Steppe, Meadow, Tundra };
+
+// Terrain theme of each map of the chooser.
+Terrain terrainOf(int map);
+
+inline constexpr int boardWidth = 960;
+inline constexpr int boardHeight = 640;
+
+// The 960 x 640 board picture; an absent board draws terrain only.
+SurfacePtr drawBoard(int map, Terrain terrain, const std::optional<Board>& board);
+
+// A small framed preview of a board picture.
+SurfacePtr drawPreview(cairo_surface_t* boardPicture, const std::optional<Board>& board, int width, int height);
+
+// A patch of a terrain for the world pages of the chooser: the ground colour and a few of its
+// decorations inside a circle of radius r.
+void terrainVignette(cairo_t* cr, Terrain terrain, double cx, double cy, double r, uint64_t seed);
+
+}  // namespace artgen

@@ -1,0 +1,12 @@
+#pragma once
+#include <cairo.h>
+
+// The fort pictures: eight buildings (by picture number 1..8), each in the six colour families.
+namespace artgen {
+
+inline constexpr int fortFrameSize = 96;
+
+// Draws picture `picture` (1..8) of family `key` (1..6) onto a fortFrameSize square.
+void drawFort(cairo_t* cr, int picture, int key);
+
+}  // namespace artgen
