@@ -173,6 +173,16 @@ TEST(ShippedBoards, SomeFortsAreWorthMore) {
   }
 }
 
+// The computer's attack weight from a full fort against a full neighbour is 9 x sign / 10, and
+// its draw is rounded down: below 10/9 that weight is 0, so a board where every fort is full
+// would freeze with no side able to attack. Only dead ends (one link) may sit below it.
+TEST(ShippedBoards, FullFortsCanStillAttack) {
+  for (const auto& c : shippedBoards())
+    for (const Fort& f : fortsOf(readDocument(c.document).at(c.key)))
+      if (f.raw.at("road").size() > 1)
+        EXPECT_GE(f.raw["info"]["sign"].get<double>() * 9.0 / 10.0, 1.0) << c.key << " fort " << f.raw.dump();
+}
+
 // A chokepoint is a fort whose fall cuts the board in two: holding it decides who reaches the
 // other side.
 TEST(ShippedBoards, EachHasAChokepoint) {
