@@ -55,6 +55,9 @@ struct MatchWorld {
         rt = std::make_unique<engine::Runtime>(log, files, assets, *device, engine::Runtime::Config{});
         app = app::startUp(*rt, settings, {});
         rt->settle();
+        // A fresh install on this profile first asks about the leaderboard login: "No".
+        while (!rt->alerts.pending().empty()) rt->alerts.answer(2);
+        rt->settle();
     }
     ~MatchWorld() {
         if (rt) rt->exit();

@@ -111,6 +111,7 @@ TEST(KillResumeTest, AMatchKilledDuringAComputerTurnResumesAsSavedAtTheHumansTur
     {
         GameProcess game(documents, {"--match", "7", "--slots", "computer,computer,none,none,none"});
         ASSERT_EQ(game.send("wait-for SceneGame 3000"), "ok");
+        game.send("try alert 2");  // a fresh install first asks about the leaderboard login
         ASSERT_EQ(game.send("wait 100"), "ok");
         nlohmann::json atStart = game.dump();
         ASSERT_EQ(atStart["match"]["current"], 1);
@@ -128,6 +129,7 @@ TEST(KillResumeTest, AMatchKilledDuringAComputerTurnResumesAsSavedAtTheHumansTur
     {
         GameProcess game(documents, {});
         ASSERT_EQ(game.send("wait-for SceneMenu 3000"), "ok");
+        game.send("try alert 2");
         ASSERT_EQ(game.send("wait 600"), "ok");
         ASSERT_EQ(game.send("tap 480 200"), "ok");
         ASSERT_EQ(game.send("wait-for SceneloadingGame 1000"), "ok");
