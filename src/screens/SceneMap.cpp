@@ -1,5 +1,7 @@
 #include "screens/SceneMap.h"
 
+#include <algorithm>
+
 #include "app/AppContext.h"
 #include "screens/Scenes.h"
 
@@ -43,6 +45,7 @@ void SceneMap::makeStrip() {
         auto pic = d.newImage(*strip, "map/mapselect_" + std::to_string(i) + ".png");
         pic->x = (2.0 * i - 1) / 2.0 * app._W;
         pic->y = app._H / 2.0;
+        pages[static_cast<size_t>(i - 1)] = pic;
     }
     strip->addTouchListener([this](const engine::TouchEvent& e) { return onStripTouch(e); });
 }
@@ -254,7 +257,21 @@ void SceneMap::cancelSlides() {
     slides.clear();
 }
 
+void SceneMap::raisePage(int page) {
+    // The page pictures are drawn for the widest screen, so on a narrower one neighbours overlap:
+    // the page on show lies above the other two (and still under the buttons).
+    auto* s = strip.get();
+    auto* pic = pages[static_cast<size_t>(page - 1)].get();
+    if (!s || !pic) return;
+    int top = 0;
+    for (const auto& p : pages)
+        if (auto* o = p.get()) top = std::max(top, s->indexOf(*o));
+    std::shared_ptr<engine::DisplayObject> keep = s->remove(*pic);
+    s->insert(top, keep);
+}
+
 void SceneMap::showPageMarks() {
+    raisePage(currentPage);
     for (int i = 0; i < pageCount; ++i)
         if (auto* dot = dots[static_cast<size_t>(i)].get())
             if (auto* mark = dot->child(2)) mark->isVisible = i + 1 == currentPage;

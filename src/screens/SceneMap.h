@@ -52,10 +52,12 @@ private:
     void slideTo(int page);
     void cancelSlides();
     void showPageMarks();
+    void raisePage(int page);
 
     app::AppContext& app;
     RememberedPage& remembered;
     engine::Ref<engine::Group> strip;
+    std::array<engine::Ref<engine::Image>, pageCount> pages;
     std::vector<std::pair<MapButtonSpot, engine::Ref<presentation::Button>>> buttons;
     std::array<engine::Ref<presentation::Button>, pageCount> dots;
     engine::Ref<engine::Image> leftArrow, rightArrow;
