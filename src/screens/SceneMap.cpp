@@ -62,7 +62,7 @@ void SceneMap::makeButtons(int isHelp) {
         o.id = spot.button;
         o.onRelease = [this, spot](const presentation::ButtonEvent&) { choose(spot); };
         // A touch that starts on a button and moves is a swipe: the move is handed on.
-        o.onMove = [this](const presentation::ButtonEvent& e) { dragMoved(e.x); };
+        o.onMove = [this](const presentation::ButtonEvent& e) { dragMoved(e.x, e.touchId); };
         auto b = app.ui->newButton(*strip, std::move(o));
         b->name = "map_" + std::to_string(spot.map);
         buttons.emplace_back(spot, b);
@@ -154,7 +154,7 @@ void SceneMap::showPreview(const MapButtonSpot& spot) {
     pic->addTouchListener([this](const engine::TouchEvent& e) {
         switch (e.phase) {
         case engine::TouchPhase::Began: dragBegan(e.x); break;
-        case engine::TouchPhase::Moved: dragMoved(e.x); break;
+        case engine::TouchPhase::Moved: dragMoved(e.x, e.id); break;
         case engine::TouchPhase::Ended:
             touchStartX.reset();
             start();
@@ -188,8 +188,13 @@ void SceneMap::start() {
 
 bool SceneMap::onStripTouch(const engine::TouchEvent& e) {
     switch (e.phase) {
-    case engine::TouchPhase::Began: dragBegan(e.x); break;
-    case engine::TouchPhase::Moved: dragMoved(e.x); break;
+    case engine::TouchPhase::Began:
+        // The strip holds the touch so that a cancel reaches it; a button under the finger took
+        // it first and hands it over when the touch turns into a swipe.
+        if (!app.rt.input.focus(e.id)) app.rt.input.setFocus(strip.get(), e.id);
+        dragBegan(e.x);
+        break;
+    case engine::TouchPhase::Moved: dragMoved(e.x, e.id); break;
     case engine::TouchPhase::Ended: dragEnded(e.x, false); break;
     case engine::TouchPhase::Cancelled: dragEnded(e.x, true); break;
     }
@@ -201,10 +206,11 @@ void SceneMap::dragBegan(double x) {
     lastX = x;
 }
 
-void SceneMap::dragMoved(double x) {
+void SceneMap::dragMoved(double x, int touchId) {
     if (!touchStartX) return;
     if (x == lastX) return;
     buttonsReact(false);
+    app.rt.input.setFocus(strip.get(), touchId);
     if (preview) {
         removePreview();
         chosen = 0;

@@ -44,7 +44,7 @@ private:
 
     bool onStripTouch(const engine::TouchEvent& event);
     void dragBegan(double x);
-    void dragMoved(double x);
+    void dragMoved(double x, int touchId);
     void dragEnded(double x, bool cancelled);
     void buttonsReact(bool on);
 

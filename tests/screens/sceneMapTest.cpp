@@ -91,6 +91,26 @@ TEST_F(SceneMapTest, ASwipeThatBeginsOnAButtonDoesNotChooseItAndRemovesThePrevie
     EXPECT_EQ(chooser()["chosen"], 6);
 }
 
+TEST_F(SceneMapTest, ACancelledSwipeSlidesBackWhereverItBegan) {
+    open(1);
+    for (const char* from : {"map_6", ""}) {
+        double x = 600, y = 560;
+        if (*from) {
+            auto b = world.named(from)->contentBounds();
+            x = b.centerX(), y = b.centerY();
+        }
+        world.rt->input.touch(engine::TouchPhase::Began, 0, x, y);
+        world.rt->input.touch(engine::TouchPhase::Moved, 0, x - 100, y);
+        world.rt->input.touch(engine::TouchPhase::Moved, 0, x - 200, y);
+        world.rt->input.cancelAll();  // as when the game goes to the background
+        world.run(600);
+        EXPECT_EQ(chooser()["page"], 1) << from;
+        EXPECT_DOUBLE_EQ(button(6)->parent()->x, 0) << from;
+        world.tapOn("map_6");  // the buttons react again
+        EXPECT_EQ(chooser()["chosen"], 6) << from;
+    }
+}
+
 TEST_F(SceneMapTest, TappingAPreviewThatReplacedAnotherStartsItsMap) {
     open(1);
     world.tapOn("map_6");
