@@ -132,6 +132,7 @@ struct Ground {
     double waterAmount;  // 0: dry
     double relief;       // hill shading strength
     Rgb road, roadEdge;
+    Rgb shade = {0.12, 0.1, 0.16};  // the colour shadows lean towards
 };
 
 Ground groundOf(Terrain t) {
@@ -178,6 +179,7 @@ SurfacePtr drawBoard(int map, Terrain terrain, const std::optional<Board>& board
     const int W = boardWidth, H = boardHeight;
     uint32_t seed = uint32_t(map) * 7919u + 17u;
     Ground g = groundOf(terrain);
+    if (terrain == Terrain::Snow || terrain == Terrain::Tundra) g.shade = hex(0x7a96c0);  // blue snow shadows
     std::vector<Road> roads = board ? roadsOf(*board, seed) : std::vector<Road>{};
     std::vector<Segment> pieces;
     for (const Road& r : roads) pieces.insert(pieces.end(), r.pieces.begin(), r.pieces.end());
@@ -194,16 +196,30 @@ SurfacePtr drawBoard(int map, Terrain terrain, const std::optional<Board>& board
     // Clearance on a coarse grid, interpolated: exact enough for shore lines and far cheaper.
     const int step = 4;
     const int gw = W / step + 2, gh = H / step + 2;
-    std::vector<float> clear(size_t(gw) * gh);
+    // Where water is part of the theme (rivers, islands, coasts) roads may cross it on bridges,
+    // so only the forts keep it away; elsewhere the roads do too.
+    bool bridges = terrain == Terrain::River || terrain == Terrain::Islands || terrain == Terrain::Coast;
+    auto fortClearance = [&](double x, double y) {
+        double d = 1e9;
+        if (board)
+            for (const BoardFort& f : board->forts) d = std::min(d, std::hypot(x - f.x, (y - f.y - 12) * 1.3));
+        return d;
+    };
+    std::vector<float> clear(size_t(gw) * gh), wetClear(size_t(gw) * gh);
     for (int j = 0; j < gh; ++j)
-        for (int i = 0; i < gw; ++i) clear[size_t(j) * gw + i] = float(clearance(i * step, j * step));
-    auto clearAt = [&](double x, double y) {
+        for (int i = 0; i < gw; ++i) {
+            clear[size_t(j) * gw + i] = float(clearance(i * step, j * step));
+            wetClear[size_t(j) * gw + i] = bridges ? float(fortClearance(i * step, j * step)) : clear[size_t(j) * gw + i];
+        }
+    auto sample = [&](const std::vector<float>& grid, double x, double y) {
         double gx = x / step, gy = y / step;
         int i = std::clamp(int(gx), 0, gw - 2), j = std::clamp(int(gy), 0, gh - 2);
         double fx = gx - i, fy = gy - j;
-        auto at = [&](int a, int b) { return double(clear[size_t(b) * gw + a]); };
+        auto at = [&](int a, int b) { return double(grid[size_t(b) * gw + a]); };
         return (at(i, j) * (1 - fx) + at(i + 1, j) * fx) * (1 - fy) + (at(i, j + 1) * (1 - fx) + at(i + 1, j + 1) * fx) * fy;
     };
+    auto clearAt = [&](double x, double y) { return sample(clear, x, y); };
+    auto wetClearAt = [&](double x, double y) { return sample(wetClear, x, y); };
 
     bool hasWater = g.waterAmount > 0 || terrain == Terrain::Coast || terrain == Terrain::Islands ||
                     terrain == Terrain::River;
@@ -214,7 +230,7 @@ SurfacePtr drawBoard(int map, Terrain terrain, const std::optional<Board>& board
     std::vector<float> height(size_t(W + 2) * (H + 2));
     for (int y = -1; y <= H; ++y)
         for (int x = -1; x <= W; ++x)
-            height[size_t(y + 1) * (W + 2) + (x + 1)] = float(fbm(x / 130.0, y / 130.0, seed + 5, 5));
+            height[size_t(y + 1) * (W + 2) + (x + 1)] = float(fbm(x / 240.0, y / 240.0, seed + 5, 3));
 
     SurfacePtr surface = makeSurface(W, H);
     cairo_surface_flush(surface.get());
@@ -223,18 +239,19 @@ SurfacePtr drawBoard(int map, Terrain terrain, const std::optional<Board>& board
     for (int y = 0; y < H; ++y) {
         for (int x = 0; x < W; ++x) {
             auto h = [&](int a, int b) { return double(height[size_t(b + 1) * (W + 2) + (a + 1)]); };
-            double hv = h(x, y);
-            double t = std::clamp((hv - 0.3) / 0.4, 0.0, 1.0);
+            // broad patches of the two ground colours, with a finer mottle inside them
+            double patch = fbm(x / 150.0, y / 150.0, seed + 7, 4);
+            double t = std::clamp((patch - 0.32) / 0.36, 0.0, 1.0);
             Rgb c = mix(g.low, g.high, t);
-            // relief lit from the top left
-            double slope = (h(x - 1, y - 1) - h(x + 1, y + 1)) * 60 * g.relief;
-            c = slope > 0 ? lighter(c, std::min(0.25, slope)) : darker(c, std::min(0.3, -slope));
+            // gentle relief lit from the top left
+            double slope = (h(x - 1, y - 1) - h(x + 1, y + 1)) * 38 * g.relief;
+            c = slope > 0 ? lighter(c, std::min(0.14, slope)) : mix(c, g.shade, std::min(0.22, -slope));
             // fine grain so the ground never looks flat-filled
             double grain = valueNoise(x / 2.5, y / 2.5, seed + 9) - 0.5;
             c = grain > 0 ? lighter(c, grain * 0.08) : darker(c, -grain * 0.1);
             if (hasWater) {
                 double wv = wetness(terrain, x, y, seed + 3);
-                double d = clearAt(x, y);
+                double d = wetClearAt(x, y);
                 wv -= std::max(0.0, (70 - d) / 70) * 0.5;
                 double depth = wv - threshold;
                 if (depth > 0) {
@@ -265,20 +282,23 @@ SurfacePtr drawBoard(int map, Terrain terrain, const std::optional<Board>& board
     // Ground features that lie under the roads (fields, dunes, mesas' skirts).
     decorateGround(cr, terrain, rng, W, H, [&](double x, double y, double r) { return clearAt(x, y) > r && !isWater(x, y); });
 
-    // Clearings under the forts so the tokens stand on trodden ground.
+    // Clearings under the forts so the tokens stand on trodden ground (one blurred pass for all).
     if (board) {
-        for (const BoardFort& f : board->forts) {
-            softShadow(
-                cr, W, H,
-                [&](cairo_t* c) {
+        softShadow(
+            cr, W, H,
+            [&](cairo_t* c) {
+                for (const BoardFort& f : board->forts) {
                     cairo_save(c);
                     cairo_translate(c, f.x, f.y + 22);
                     cairo_scale(c, 50, 24);
+                    cairo_new_sub_path(c);
                     cairo_arc(c, 0, 0, 1, 0, 2 * M_PI);
                     cairo_restore(c);
-                    cairo_fill(c);
-                },
-                0, 0, 14, 0.22);
+                }
+                cairo_fill(c);
+            },
+            0, 0, 14, 0.22);
+        for (const BoardFort& f : board->forts) {
             cairo_save(cr);
             cairo_translate(cr, f.x, f.y + 22);
             cairo_scale(cr, 44, 20);
@@ -347,7 +367,15 @@ SurfacePtr drawBoard(int map, Terrain terrain, const std::optional<Board>& board
                 cairo_translate(cr, mx, my);
                 cairo_rotate(cr, ang);
                 cairo_rectangle(cr, -len / 2, -10, len, 20);
-                flatFill(cr, hex(0x9a6a3a), 2);
+                setColour(cr, hex(0x9a6a3a));
+                cairo_fill(cr);
+                for (double side : {-10.0, 10.0}) {
+                    cairo_move_to(cr, -len / 2, side);
+                    cairo_line_to(cr, len / 2, side);
+                }
+                setColour(cr, outline());
+                cairo_set_line_width(cr, 3);
+                cairo_stroke(cr);
                 setColour(cr, hex(0x5a3a1c));
                 cairo_set_line_width(cr, 1);
                 for (double k = -len / 2 + 3; k < len / 2; k += 5) {

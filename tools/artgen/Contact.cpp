@@ -139,4 +139,43 @@ void writeContactSheet(const Sheet& ui, const Sheet& appUi, const std::filesyste
     writePng(s.get(), file);
 }
 
+void writeMatchMock(const Sheet& ui, const Sheet& appUi, cairo_surface_t* boardPicture, const Board& board,
+                    const std::filesystem::path& file) {
+    const int W = 960, H = 640;
+    SurfacePtr s = makeSurface(W, H);
+    ContextPtr ctx = makeContext(s.get());
+    cairo_t* cr = ctx.get();
+    cairo_set_source_surface(cr, boardPicture, 0, 0);
+    cairo_paint(cr);
+    auto blit = [&](const Sheet& sheet, const std::string& name, double cx, double cy) {
+        const Frame* f = find(sheet, name);
+        if (!f) return;
+        cairo_set_source_surface(cr, f->pixels.get(), cx - f->width / 2.0, cy - f->height / 2.0);
+        cairo_paint(cr);
+    };
+    Rng rng(7);
+    const char* kinds[] = {"008", "005", "006", "002", "007", "004", "003", "001"};
+    for (size_t i = 0; i < board.forts.size(); ++i) {
+        const BoardFort& f = board.forts[i];
+        int key = int(i % 4) + 1;
+        blit(ui, family(key).word + kinds[(f.kind - 1) % 8], f.x, f.y);
+        blit(ui, "score_" + std::to_string(rng.whole(1, 10)), f.x, f.y + 10);
+    }
+    if (!board.forts.empty()) {
+        const Frame* ring = nullptr;
+        (void)ring;
+    }
+    blit(ui, "bar_1", W / 2.0, 50);
+    blit(ui, "bar", W / 2.0, 21);
+    blit(ui, "player_0", W / 2.0 - 322, 13 + 21);
+    for (int k = 1; k <= 3; ++k) blit(ui, "robot_" + std::to_string(k), W / 2.0 - 322 + 97 * k, 13);
+    for (int k = 0; k <= 3; ++k) {
+        blit(ui, "q_25", W / 2.0 - 322 + 97 * k, 13);
+        text(cr, std::to_string(10 + k * 3), W / 2.0 - 322 + 97 * k, 63 + 12, {30, {1, 1, 1}, 4});
+    }
+    blit(appUi, "btn_endturn_1", W - 150, 40);
+    blit(ui, "btn_add", W - 80, H - 80);
+    writePng(s.get(), file);
+}
+
 }  // namespace artgen

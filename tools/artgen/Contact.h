@@ -1,4 +1,5 @@
 #pragma once
+#include "Boards.h"
 #include "Sheet.h"
 
 #include <filesystem>
@@ -8,5 +9,10 @@
 namespace artgen {
 
 void writeContactSheet(const Sheet& ui, const Sheet& appUi, const std::filesystem::path& file);
+
+// A mock-up of a match screen (board, forts of several sides with their troop numbers, the top
+// bar, portraits and an End Turn button) to judge the pieces together as a player sees them.
+void writeMatchMock(const Sheet& ui, const Sheet& appUi, cairo_surface_t* boardPicture, const Board& board,
+                    const std::filesystem::path& file);
 
 }  // namespace artgen

@@ -57,6 +57,15 @@ double baseSize(PropKind k) {
     }
 }
 
+// A blurred shadow of a big prop, worked out on a small surface around the prop only.
+void localShadow(cairo_t* cr, double x, double y, double s, const std::function<void(cairo_t*)>& shape) {
+    double x0 = x - 2 * s, y0 = y - 2 * s;
+    cairo_save(cr);
+    cairo_translate(cr, x0, y0);
+    softShadow(cr, int(5 * s), int(3 * s), [&](cairo_t* c) { cairo_translate(c, -x0, -y0); shape(c); }, 8, 3, 8, 0.35);
+    cairo_restore(cr);
+}
+
 void shadowBlob(cairo_t* cr, double x, double y, double rx, double ry) {
     cairo_save(cr);
     cairo_translate(cr, x + rx * 0.35, y + ry * 0.2);
@@ -286,9 +295,9 @@ void drawProp(cairo_t* cr, const Prop& p, Terrain terrain) {
     }
     case PropKind::Peak: {
         Rgb c = terrain == Terrain::Ash ? hex(0x4a403c) : hex(0x8a8478);
-        softShadow(cr, int(x + s * 3), int(y + s), [&](cairo_t* cc) {
+        localShadow(cr, x, y, s, [&](cairo_t* cc) {
             cairo_move_to(cc, x - s, y); cairo_line_to(cc, x, y - s * 1.1); cairo_line_to(cc, x + s * 1.1, y);
-            cairo_close_path(cc); cairo_fill(cc); }, 8, 3, 8, 0.35);
+            cairo_close_path(cc); cairo_fill(cc); });
         cairo_move_to(cr, x - s, y);
         cairo_line_to(cr, x - s * 0.1, y - s * 1.1);
         cairo_line_to(cr, x + s * 1.1, y);
@@ -317,8 +326,7 @@ void drawProp(cairo_t* cr, const Prop& p, Terrain terrain) {
     }
     case PropKind::Mesa: {
         Rgb c = hex(0xb0643a);
-        softShadow(cr, int(x + s * 3), int(y + s), [&](cairo_t* cc) { cairo_rectangle(cc, x - s, y - s * 0.7, s * 2, s * 0.7); cairo_fill(cc); },
-                   8, 3, 8, 0.35);
+        localShadow(cr, x, y, s, [&](cairo_t* cc) { cairo_rectangle(cc, x - s, y - s * 0.7, s * 2, s * 0.7); cairo_fill(cc); });
         cairo_move_to(cr, x - s * 1.1, y);
         cairo_line_to(cr, x - s * 0.8, y - s * 0.7);
         cairo_line_to(cr, x + s * 0.8, y - s * 0.7);

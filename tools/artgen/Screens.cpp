@@ -1,9 +1,11 @@
 #include "Screens.h"
 
+#include "Decor.h"
 #include "Forts.h"
 #include "Sheet.h"
 #include "Widgets.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -255,35 +257,87 @@ void worldPage(cairo_t* cr, double w, double h, int page) {
     cairo_fill(cr);
     cairo_pattern_destroy(g);
     Rng rng(uint64_t(page) * 131);
-    // paper blotches
+    double cx = w / 2, cy = h / 2;
+    std::vector<const ChooserSpot*> spots;
+    for (const ChooserSpot& s : chooserSpots)
+        if (s.page == page) spots.push_back(&s);
+    // Land and sea painted pixel by pixel: a hand-inked continent on parchment.
+    uint32_t seed = uint32_t(page) * 977u;
+    auto landness = [&](double x, double y) {
+        double dx = (x - cx) / 430, dy = (y - cy) / 320;
+        double v = 1.0 - std::sqrt(dx * dx + dy * dy) + (fbm(x / 150, y / 150, seed, 4) - 0.5) * 0.7;
+        for (const ChooserSpot* sp : spots) {
+            double d = std::hypot(x - cx - sp->dx, y - cy - sp->dy);
+            v += std::max(0.0, (110 - d) / 110) * 0.5;  // every map spot stands on land
+        }
+        return v;
+    };
+    cairo_surface_t* target = cairo_get_target(cr);
+    cairo_surface_flush(target);
+    auto* px = reinterpret_cast<uint32_t*>(cairo_image_surface_get_data(target));
+    int stride = cairo_image_surface_get_stride(target) / 4;
+    int iw = int(w), ih = int(h);
+    for (int y = 0; y < ih; ++y)
+        for (int x = 0; x < iw; ++x) {
+            double v = landness(x, y);
+            uint32_t p = px[y * stride + x];
+            Rgb paper = {((p >> 16) & 0xff) / 255.0, ((p >> 8) & 0xff) / 255.0, (p & 0xff) / 255.0};
+            Rgb c;
+            if (v > 0.0) {
+                double t = fbm(x / 90.0, y / 90.0, seed + 3, 3);
+                Rgb land = mix(hex(0xd8cc8a), hex(0xb4c078), std::clamp((t - 0.35) / 0.3, 0.0, 1.0));
+                c = mix(paper, land, 0.75);
+                if (v < 0.022) c = mix(c, hex(0x6a4a2a), 0.8);  // inked coastline
+            } else {
+                double depth = std::clamp(-v * 2.5, 0.0, 1.0);
+                Rgb sea = mix(hex(0x9cc8c4), hex(0x6ea2b0), depth);
+                c = mix(paper, sea, 0.7);
+                if (v > -0.04) c = mix(c, hex(0xe8f0e0), 0.5);  // shallows
+            }
+            double grain = valueNoise(x / 1.7, y / 1.7, seed + 9) - 0.5;
+            c = grain > 0 ? lighter(c, grain * 0.06) : darker(c, -grain * 0.08);
+            auto ch = [](double v) { return uint32_t(std::clamp(v, 0.0, 1.0) * 255 + 0.5); };
+            px[y * stride + x] = 0xff000000u | ch(c.r) << 16 | ch(c.g) << 8 | ch(c.b);
+        }
+    cairo_surface_mark_dirty(target);
+    // paper blotches over everything, as on an old map
     for (int i = 0; i < 40; ++i) {
         cairo_arc(cr, rng.range(0, w), rng.range(0, h), rng.range(10, 60), 0, 2 * M_PI);
         setColour(cr, hex(0xb08a50), 0.05);
         cairo_fill(cr);
     }
-    double cx = w / 2, cy = h / 2;
-    // coastline of the page's land mass
-    cairo_save(cr);
-    cairo_new_path(cr);
-    for (int i = 0; i <= 48; ++i) {
-        double ang = i * 2 * M_PI / 48;
-        double rr = 1 + 0.12 * std::sin(ang * 3 + page) + 0.07 * std::sin(ang * 7 + page * 2);
-        cairo_line_to(cr, cx + std::cos(ang) * 370 * rr, cy + std::sin(ang) * 290 * rr);
+    // waves on the sea and hills and woods on the land, clear of the map spots
+    for (int i = 0; i < 70; ++i) {
+        double x = rng.range(20, w - 20), y = rng.range(20, h - 20);
+        if (landness(x, y) > -0.08) continue;
+        cairo_move_to(cr, x - 9, y);
+        cairo_curve_to(cr, x - 5, y - 5, x - 1, y - 5, x, y);
+        cairo_curve_to(cr, x + 1, y - 5, x + 5, y - 5, x + 9, y);
+        setColour(cr, hex(0x3e6e80), 0.5);
+        cairo_set_line_width(cr, 1.6);
+        cairo_stroke(cr);
     }
-    cairo_close_path(cr);
-    setColour(cr, hex(0x9ccfd8), 0.35);
-    cairo_set_line_width(cr, 40);
-    cairo_stroke_preserve(cr);
-    setColour(cr, hex(0xe8d4a4), 0.6);
-    cairo_fill_preserve(cr);
-    setColour(cr, hex(0x7a5630), 0.6);
-    cairo_set_line_width(cr, 2.5);
-    cairo_stroke(cr);
-    cairo_restore(cr);
+    std::vector<Prop> props;
+    for (int i = 0; i < 900 && props.size() < 70; ++i) {
+        double x = rng.range(40, w - 40), y = rng.range(40, h - 40);
+        if (landness(x, y) < 0.15) continue;
+        bool nearSpot = false;
+        for (const ChooserSpot* sp : spots) nearSpot |= std::hypot(x - cx - sp->dx, (y - cy - sp->dy) * 1.3) < 95;
+        if (nearSpot || std::abs(y - (cy + 300)) < 30) continue;
+        bool crowded = false;
+        for (const Prop& q : props) crowded |= std::hypot(q.x - x, q.y - y) < 22;
+        if (crowded) continue;
+        if (!props.empty() && rng.uniform() < 0.5) {
+            const Prop& near = props[size_t(rng.whole(0, int(props.size()) - 1))];
+            x = near.x + rng.range(-26, 26);
+            y = near.y + rng.range(-16, 16);
+        }
+        PropKind k = fbm(x / 200, y / 200, seed + 5, 2) > 0.5 ? PropKind::Peak : (rng.uniform() < 0.5 ? PropKind::Tree : PropKind::Pine);
+        props.push_back({x, y, k == PropKind::Peak ? rng.range(16, 22) : rng.range(9, 12), k, rng.whole(0, 9)});
+    }
+    std::sort(props.begin(), props.end(), [](const Prop& a, const Prop& b) { return a.y < b.y; });
+    for (const Prop& p : props) drawProp(cr, p, page == 2 ? Terrain::Snow : Terrain::Grass);
     // trails between the spots, in the order a campaign would go
-    std::vector<const ChooserSpot*> spots;
-    for (const ChooserSpot& s : chooserSpots)
-        if (s.page == page) spots.push_back(&s);
     setColour(cr, hex(0x8a5a30), 0.7);
     cairo_set_line_width(cr, 3);
     double dashes[] = {8, 7};

@@ -251,27 +251,36 @@ void arrowUp(cairo_t* cr, double w, double h) {
 }
 
 void pointingHand(cairo_t* cr, double w, double h) {
-    // A gauntleted finger pointing down at the thing to tap.
+    // A white cartoon glove pointing straight down at the thing to tap.
+    const Rgb glove = hex(0xfdf8ee);
     double cx = w / 2;
-    cairo_save(cr);
-    softShadow(cr, int(w), int(h), [&](cairo_t* c) { roundedRect(c, cx - 20, 6, 40, 40, 12); cairo_fill(c); }, 3, 4, 5, 0.4);
-    // finger
-    roundedRect(cr, cx - 8, 30, 16, h - 36, 8);
-    shadedFill(cr, hex(0xf6d0b0), cx - 8, 30, cx + 8, h, 2.4);
-    // fist
-    roundedRect(cr, cx - 22, 8, 44, 36, 12);
-    shadedFill(cr, hex(0xf6d0b0), cx - 22, 8, cx + 22, 44, 2.4);
-    setColour(cr, darker(hex(0xf6d0b0), 0.35));
-    cairo_set_line_width(cr, 1.5);
-    for (double x : {cx - 11.0, cx, cx + 11.0}) {
-        cairo_move_to(cr, x, 12);
-        cairo_line_to(cr, x, 24);
+    auto shape = [&](cairo_t* c) {
+        roundedRect(c, cx - 8, 34, 16, h - 40, 8);  // index finger
+        roundedRect(c, cx - 21, 12, 40, 34, 13);    // back of the hand
+    };
+    softShadow(cr, int(w), int(h), [&](cairo_t* c) { shape(c); cairo_fill(c); }, 3, 4, 5, 0.45);
+    roundedRect(cr, cx - 8, 34, 16, h - 40, 8);
+    shadedFill(cr, glove, cx - 8, 34, cx + 8, h, 2.6, 0.2, 0.12);
+    roundedRect(cr, cx - 21, 12, 40, 34, 13);
+    shadedFill(cr, glove, cx - 21, 12, cx + 19, 46, 2.6, 0.2, 0.12);
+    // curled fingers along the right, thumb on the left
+    for (int i = 0; i < 3; ++i) {
+        roundedRect(cr, cx + 4, 24 + i * 7.5, 17, 8.5, 4.2);
+        shadedFill(cr, glove, cx + 4, 24, cx + 21, 48, 2, 0.2, 0.15);
+    }
+    roundedRect(cr, cx - 25, 20, 12, 20, 6);
+    shadedFill(cr, glove, cx - 25, 20, cx - 13, 40, 2, 0.2, 0.15);
+    // stitching on the back of the glove
+    setColour(cr, hex(0xb8ab98));
+    cairo_set_line_width(cr, 1.4);
+    for (double x : {cx - 8.0, cx - 2.0}) {
+        cairo_move_to(cr, x, 17);
+        cairo_line_to(cr, x, 28);
     }
     cairo_stroke(cr);
     // cuff
-    roundedRect(cr, cx - 24, 2, 48, 10, 4);
-    shadedFill(cr, hex(0xf2b630), cx - 24, 2, cx + 24, 12, 2);
-    cairo_restore(cr);
+    roundedRect(cr, cx - 20, 2, 40, 12, 5);
+    shadedFill(cr, hex(0xf2b630), cx - 20, 2, cx + 20, 14, 2.2);
 }
 
 void captionPlate(cairo_t* cr, double w, double h, const std::string& s, Rgb base) {

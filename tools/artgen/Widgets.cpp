@@ -373,24 +373,45 @@ void iconBack(cairo_t* cr, double cx, double cy, double r) {
 }
 
 void iconHelmet(cairo_t* cr, double cx, double cy, double r, bool withPlus) {
-    // crest
-    cairo_move_to(cr, cx - r * 0.1, cy - r * 0.75);
-    cairo_curve_to(cr, cx + r * 0.2, cy - r * 1.25, cx + r * 0.9, cy - r * 1.1, cx + r * 1.0, cy - r * 0.55);
-    cairo_curve_to(cr, cx + r * 0.6, cy - r * 0.8, cx + r * 0.3, cy - r * 0.75, cx + r * 0.1, cy - r * 0.5);
+    // plume sweeping back from the crown
+    cairo_move_to(cr, cx - r * 0.05, cy - r * 0.8);
+    cairo_curve_to(cr, cx + r * 0.3, cy - r * 1.35, cx + r * 1.05, cy - r * 1.2, cx + r * 1.1, cy - r * 0.45);
+    cairo_curve_to(cr, cx + r * 0.75, cy - r * 0.8, cx + r * 0.4, cy - r * 0.78, cx + r * 0.15, cy - r * 0.55);
     cairo_close_path(cr);
-    flatFill(cr, hex(0xc9432f), 1.6);
-    cairo_move_to(cr, cx - r * 0.75, cy + r * 0.75);
-    cairo_line_to(cr, cx - r * 0.75, cy - r * 0.1);
-    cairo_curve_to(cr, cx - r * 0.75, cy - r * 0.95, cx + r * 0.75, cy - r * 0.95, cx + r * 0.75, cy - r * 0.1);
-    cairo_line_to(cr, cx + r * 0.75, cy + r * 0.75);
-    cairo_line_to(cr, cx + r * 0.2, cy + r * 0.75);
-    cairo_line_to(cr, cx + r * 0.2, cy + r * 0.05);
-    cairo_line_to(cr, cx - r * 0.2, cy + r * 0.05);
-    cairo_line_to(cr, cx - r * 0.2, cy + r * 0.75);
+    shadedFill(cr, hex(0xd8402a), cx, cy - r * 1.3, cx + r, cy - r * 0.4, std::max(1.5, r * 0.08));
+    // the helm: dome over cheek guards
+    cairo_move_to(cr, cx - r * 0.78, cy + r * 0.85);
+    cairo_line_to(cr, cx - r * 0.8, cy - r * 0.05);
+    cairo_curve_to(cr, cx - r * 0.8, cy - r * 1.0, cx + r * 0.8, cy - r * 1.0, cx + r * 0.8, cy - r * 0.05);
+    cairo_line_to(cr, cx + r * 0.78, cy + r * 0.85);
+    cairo_curve_to(cr, cx + r * 0.4, cy + r * 1.0, cx - r * 0.4, cy + r * 1.0, cx - r * 0.78, cy + r * 0.85);
     cairo_close_path(cr);
-    shadedFill(cr, hex(0xc8ccd2), cx - r, cy - r, cx + r, cy + r, std::max(1.6, r * 0.1));
+    shadedFill(cr, hex(0xc8ccd4), cx - r, cy - r, cx + r * 0.6, cy + r, std::max(1.6, r * 0.1), 0.35, 0.3);
+    // brow band with rivets
+    cairo_move_to(cr, cx - r * 0.8, cy - r * 0.22);
+    cairo_curve_to(cr, cx - r * 0.3, cy - r * 0.34, cx + r * 0.3, cy - r * 0.34, cx + r * 0.8, cy - r * 0.22);
+    setColour(cr, hex(0xd8a030));
+    cairo_set_line_width(cr, r * 0.16);
+    cairo_stroke(cr);
+    for (double dx : {-0.5, 0.0, 0.5}) {
+        cairo_arc(cr, cx + r * dx, cy - r * 0.27, r * 0.05, 0, 2 * M_PI);
+        setColour(cr, hex(0x7a5418));
+        cairo_fill(cr);
+    }
+    // T-shaped visor: eye slit and nose gap
+    cairo_move_to(cr, cx - r * 0.6, cy + r * 0.02);
+    cairo_line_to(cr, cx + r * 0.6, cy + r * 0.02);
+    cairo_move_to(cr, cx, cy + r * 0.02);
+    cairo_line_to(cr, cx, cy + r * 0.62);
+    setColour(cr, hex(0x1c1410));
+    cairo_set_line_width(cr, r * 0.2);
+    cairo_stroke(cr);
+    // a gleam on the dome, from the light at the top left
+    cairo_arc(cr, cx - r * 0.35, cy - r * 0.55, r * 0.12, 0, 2 * M_PI);
+    setColour(cr, {1, 1, 1}, 0.7);
+    cairo_fill(cr);
     if (withPlus) {
-        double px = cx + r * 0.75, py = cy + r * 0.6, s = r * 0.42;
+        double px = cx + r * 0.78, py = cy + r * 0.62, s = r * 0.42;
         cairo_arc(cr, px, py, s * 1.15, 0, 2 * M_PI);
         shadedFill(cr, hex(0x5cae3a), px - s, py - s, px + s, py + s, 1.8);
         cairo_move_to(cr, px - s * 0.6, py);

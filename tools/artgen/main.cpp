@@ -101,6 +101,9 @@ int main(int argc, char** argv) {
         if (battles.count(1)) tutorial = battles.at(1);
 
         Sheet ui, appUi;
+        // One board picture is kept for the match mock-up beside the contact sheet.
+        const int mockMap = 7;
+        SurfacePtr mockPicture{nullptr, cairo_surface_destroy};
         std::vector<std::function<void()>> jobs;
         // The two sheets first: they are the longest jobs.
         jobs.push_back([&] {
@@ -125,6 +128,7 @@ int main(int argc, char** argv) {
                 writePng(picture.get(), o.out / ("map/bg_" + std::to_string(map) + ".png"));
                 SurfacePtr preview = drawPreview(picture.get(), board, 240, 168);
                 writePng(preview.get(), o.out / ("map/map_" + std::to_string(map) + ".png"));
+                if (map == mockMap) mockPicture = std::move(picture);
             });
         }
         runAll(jobs);
@@ -133,7 +137,14 @@ int main(int argc, char** argv) {
         fs::create_directories((o.out / names::fontFile).parent_path());
         fs::copy_file(loadFont(), o.out / names::fontFile, fs::copy_options::overwrite_existing);
 
-        if (!o.contact.empty()) writeContactSheet(ui, appUi, o.contact);
+        if (!o.contact.empty()) {
+            writeContactSheet(ui, appUi, o.contact);
+            if (mockPicture && maps.count(mockMap)) {
+                fs::path mock = o.contact;
+                mock.replace_filename(o.contact.stem().string() + "-match.png");
+                writeMatchMock(ui, appUi, mockPicture.get(), maps.at(mockMap), mock);
+            }
+        }
         return 0;
     } catch (const std::exception& e) {
         std::cerr << "artgen: " << e.what() << "\n";
