@@ -11,11 +11,17 @@ namespace {
 constexpr engine::Color white{255, 255, 255, 255};
 constexpr engine::Color panelText{110, 66, 44, 255};
 
+// The hooks name the three leaderboards 1 (level), 2 (wins) and 3 (points), as the last digit
+// of their identifiers.
+int leaderboardNumber(const std::string& identifier) {
+    return identifier.empty() ? 0 : identifier.back() - '0';
+}
+
 }  // namespace
 
 SceneResult::SceneResult(app::AppContext& app)
     : app(app), ranking(*app.database, [&app](const std::string& board, int value) {
-          app.hooks.gameNetworkSetHighScore(board, value);
+          app.hooks.gameNetworkPost(leaderboardNumber(board), value);
       }) {}
 
 SceneResult::~SceneResult() = default;
@@ -166,7 +172,7 @@ void SceneResult::buildSinglePlayer() {
     } else {
         ranking.winorlose(true);
         app.music->win();
-        app.hooks.gameNetworkSetHighScore(leaderboardWins, app.database->getappHelp("allWin").value_or(0));
+        app.hooks.gameNetworkPost(leaderboardNumber(leaderboardWins), app.database->getappHelp("allWin").value_or(0));
     }
     illustration(won);
 

@@ -55,7 +55,8 @@ struct MatchWorld {
         rt = std::make_unique<engine::Runtime>(log, files, assets, *device, engine::Runtime::Config{});
         app = app::startUp(*rt, settings, {});
         rt->settle();
-        // A fresh install on this profile first asks about the leaderboard login: "No".
+        // A first start on this device profile asks for leaderboard consent; say no, as a
+        // player who only wants to play would.
         while (!rt->alerts.pending().empty()) rt->alerts.answer(2);
         rt->settle();
     }
