@@ -324,15 +324,19 @@ void SceneHelp::placeHand(HandSpot spot) {
     stopHand();
     engine::Point at{};
     double flip = 1;
+    auto centreOf = [](const engine::DisplayRef& ref) {
+        auto* o = ref.get();
+        return o ? engine::Point{o->x, o->y} : engine::Point{};
+    };
     switch (spot) {
     case HandSpot::AboveFort1: at = fortScreenPosition(1), at.y -= handAbove; break;
     case HandSpot::AboveFort2: at = fortScreenPosition(2), at.y -= handAbove; break;
     case HandSpot::BelowEndTurn:
-        at = {endTurn->x, endTurn->y + handAbove};
+        at = centreOf(endTurn), at.y += handAbove;
         flip = -1;  // pointing up at the button
         break;
-    case HandSpot::RightOfText: at = {text->x + 300, text->y}; break;
-    case HandSpot::AboveMercenaries: at = {mercenaries->x, mercenaries->y - 80}; break;
+    case HandSpot::RightOfText: at = centreOf(text), at.x += 300; break;
+    case HandSpot::AboveMercenaries: at = centreOf(mercenaries), at.y -= 80; break;
     case HandSpot::Hidden: return;
     }
     h->x = at.x;
