@@ -32,6 +32,7 @@ struct MenuWorld {
     std::unique_ptr<engine::sdl::SurfaceTarget> screen;
 
     MenuWorld() {
+        SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
         std::string pattern = (std::filesystem::temp_directory_path() / "fortlink-bench-XXXXXX").string();
         documents = mkdtemp(pattern.data());
         files = std::make_unique<engine::Files>(FORTLINK_DEFAULT_RESOURCES, documents);
@@ -82,14 +83,3 @@ void StartUpToMenu(benchmark::State& state) {
 BENCHMARK(StartUpToMenu)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 }  // namespace
-
-int main(int argc, char** argv) {
-    SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
-    SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
-    SDL_Init(SDL_INIT_EVENTS);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    SDL_Quit();
-    return 0;
-}

@@ -102,7 +102,7 @@ bool Audio::isChannelPlaying(int channel) const {
 }
 
 int Audio::findFreeChannel() const {
-    for (int ch = reservedChannels + 1; ch <= numChannels; ++ch)
+    for (int ch = reserved + 1; ch <= numChannels; ++ch)
         if (!channels[ch].playing) return ch;
     return 0;
 }

@@ -98,6 +98,9 @@ public:
     bool isPaused() const { return paused; }
     bool isChannelPlaying(int channel) const;
     int findFreeChannel() const;  // 0 when none
+    // How many channels from 1 are kept from free-channel picks (5 unless changed).
+    void reserveChannels(int n) { reserved = n < 0 ? 0 : (n > numChannels ? numChannels : n); }
+    int reservedCount() const { return reserved; }
     bool isSilent() const { return device.isSilent(); }
 
     // Ends the plays whose time is up and delivers queued end events; once per frame.
@@ -125,6 +128,7 @@ private:
     std::vector<std::function<void(const EndEvent&)>> pendingCallbacks;
     std::vector<std::string> missingLogged;
     double master = 1;
+    int reserved = reservedChannels;
     bool paused = false;
     int64_t pausedAt = 0;
 };

@@ -28,6 +28,10 @@ public:
     static std::optional<std::string> readAll(const std::filesystem::path& file);
     // Temporary file in the same folder, flushed to disk, then renamed over the target.
     static bool writeAtomically(const std::filesystem::path& file, const std::string& content);
+    // False when the file could not be removed; a file that is not there counts as removed.
+    static bool removeFile(const std::filesystem::path& file);
+    // Creates the folder and its parents; true when it exists afterwards.
+    static bool createFolder(const std::filesystem::path& folder);
 
 private:
     std::filesystem::path resources;

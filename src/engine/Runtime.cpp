@@ -75,15 +75,22 @@ nlohmann::json Runtime::dump() const {
     for (const auto& a : alerts.pending())
         alertList.push_back({{"title", a.title}, {"message", a.message}, {"buttons", a.buttons}});
     out["alerts"] = alertList;
-    nlohmann::json texts = nlohmann::json::array();
+    nlohmann::json texts = nlohmann::json::array(), pictures = nlohmann::json::array();
     forEachShown(display.stage(), [&](const DisplayObject& o) {
-        if (o.kind() != DisplayKind::Text) return;
-        const auto& t = static_cast<const Text&>(o);
-        if (t.text().empty()) return;
-        Bounds b = t.contentBounds();
-        texts.push_back({{"text", t.text()}, {"x", std::lround(b.centerX())}, {"y", std::lround(b.centerY())}});
+        if (o.kind() == DisplayKind::Text) {
+            const auto& t = static_cast<const Text&>(o);
+            if (t.text().empty()) return;
+            Bounds b = t.contentBounds();
+            texts.push_back({{"text", t.text()}, {"x", std::lround(b.centerX())}, {"y", std::lround(b.centerY())}});
+        } else if (o.kind() == DisplayKind::Image || o.kind() == DisplayKind::Sprite) {
+            const auto& img = static_cast<const Image&>(o);
+            Bounds b = img.contentBounds();
+            if (b.empty() || img.shownName().empty()) return;
+            pictures.push_back({{"name", img.shownName()}, {"x", std::lround(b.centerX())}, {"y", std::lround(b.centerY())}});
+        }
     });
     out["texts"] = texts;
+    out["pictures"] = pictures;
     out["audio"] = audio.playingJson();
     out["openedAddresses"] = system.openedAddresses();
     scenes.dumpInto(out);

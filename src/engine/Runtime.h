@@ -53,6 +53,9 @@ public:
     Transitions transitions{clock};
     Transitions managedTransitions{clock};
     ContentArea content;
+    // Content units per output pixel on each axis (1 headless; below 1 on a screen with more
+    // pixels than units, where the game draws its texts at double size and half scale).
+    double contentScaleX = 1, contentScaleY = 1;
     Display display;
     Input input{clock};
     SceneManager scenes;
@@ -79,8 +82,9 @@ public:
     void exit();
     bool hasExited() const { return exited; }
 
-    // The headless dump: scene, overlay, alerts, texts on screen, audio playing; then the
-    // current scene's and overlay's Scene::dump, then every added hook.
+    // The headless dump: time, device, scene, overlay, alerts, texts and pictures on screen
+    // (each with its centre), audio playing, addresses opened; then the current scene's and the
+    // overlay's Scene::dump, then every added hook (where a module adds e.g. "match").
     nlohmann::json dump() const;
     int addDumpHook(std::function<void(nlohmann::json&)> hook);
     void removeDumpHook(int handle);

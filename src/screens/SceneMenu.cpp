@@ -70,10 +70,10 @@ void SceneMenu::makePlayArea() {
     playArea->isHitTestable = true;
     playArea->name = "playArea";
 
-    auto start = app.frame(view(), "btn_start");
-    start->x = app._W / 2.0;
-    start->y = app._H - buttonRowHeight - 40.0;
-    app.special->flicker(start, 1000, 0, 1, 0);
+    startPrompt = app.frame(view(), "btn_start");
+    startPrompt->name = "btn_start";
+    startPrompt->x = app._W / 2.0;
+    startPrompt->y = app._H - buttonRowHeight - 40.0;
 }
 
 void SceneMenu::makeButtons() {
@@ -114,28 +114,42 @@ void SceneMenu::makeButtons() {
 }
 
 void SceneMenu::makeDust(const std::string& file, int crossingMs) {
-    auto dust = app.rt.display.newImage(view(), file);
-    dust->xScale = dust->yScale = 2;
-    dust->y = app._H - dust->height;  // resting on the bottom edge at twice its size
-    double from = app._W + 568.0, to = -568.0;
-    auto drift = [this, ref = engine::DisplayRef(dust), from, to, crossingMs](int) {
-        auto* o = ref.get();
-        if (!o) return;
-        o->x = from;
-        engine::TransitionProps p;
-        p.x = to;
-        engine::TransitionOptions t;
-        t.time = crossingMs;
-        app.rt.managedTransitions.to(ref, p, t);
-    };
-    drift(0);
-    app.rt.managedTimers.performWithDelay(crossingMs, drift, 0, dust);
+    auto cloud = app.rt.display.newImage(view(), file);
+    cloud->xScale = cloud->yScale = 2;
+    cloud->y = app._H - cloud->height;  // resting on the bottom edge at twice its size
+    cloud->x = app._W + 568.0;
+    dust.push_back({cloud, crossingMs});
+}
+
+// The endless effects start on entering rather than on creation: leaving the menu clears every
+// managed effect, and a menu shown again must move again.
+void SceneMenu::startEffects() {
+    if (auto* start = startPrompt.get()) {
+        start->alpha = 1;
+        app.special->flicker(startPrompt, 1000, 0, 1, 0);
+    }
+    for (const auto& d : dust) {
+        double from = app._W + 568.0, to = -568.0;
+        auto drift = [this, ref = d.cloud, from, to, time = d.crossingMs](int) {
+            auto* o = ref.get();
+            if (!o) return;
+            o->x = from;
+            engine::TransitionProps p;
+            p.x = to;
+            engine::TransitionOptions t;
+            t.time = time;
+            app.rt.managedTransitions.to(ref, p, t);
+        };
+        drift(0);
+        app.rt.managedTimers.performWithDelay(d.crossingMs, drift, 0, d.cloud);
+    }
 }
 
 void SceneMenu::enter(const engine::SceneParams&) {
     const std::string& from = app.rt.scenes.previousName();
     if (!from.empty() && from != name()) app.rt.scenes.removeScene(from);
     app.music->bg_1();
+    startEffects();
     if (auto* area = playArea.get())
         playListener = area->addTouchListener([this](const engine::TouchEvent& e) { return onPlayTouch(e); });
 }

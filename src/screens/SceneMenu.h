@@ -1,5 +1,8 @@
 #pragma once
 #include "engine/SceneManager.h"
+#include <vector>
+
+#include "engine/Image.h"
 #include "engine/Shapes.h"
 #include "engine/Text.h"
 
@@ -29,12 +32,19 @@ private:
     void makePlayArea();
     void makeButtons();
     void makeDust(const std::string& file, int crossingMs);
+    void startEffects();
     bool onPlayTouch(const engine::TouchEvent& event);
     void play();
 
     app::AppContext& app;
     engine::Ref<engine::Text> points, level;
     engine::Ref<engine::Rect> playArea;
+    engine::Ref<engine::Image> startPrompt;
+    struct Dust {
+        engine::DisplayRef cloud;
+        int crossingMs;
+    };
+    std::vector<Dust> dust;
     int playListener = 0;
 };
 

@@ -80,3 +80,22 @@ TEST(Display, FrameTableLoadsAndReportsBadFrames) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Display, TextFlowsOntoLinesWithinItsWrapWidth) {
+    enginetest::RuntimeFixture f;  // fixed sizes: 10 units a letter at size 20
+    auto t = f.rt.display.newText(f.rt.display.scenesLayer(), {"aaa bbb ccc\ndd", "", 20});
+    EXPECT_EQ(t->lines(), (std::vector<std::string>{"aaa bbb ccc", "dd"}));
+    EXPECT_EQ(t->width, 110);
+    t->setWrap(75);
+    EXPECT_EQ(t->lines(), (std::vector<std::string>{"aaa bbb", "ccc", "dd"}));
+    EXPECT_EQ(t->width, 75);
+    EXPECT_EQ(t->height, 60);
+    t->setWrap(0);
+    t->setText("one line");
+    EXPECT_EQ(t->lines().size(), 1u);
+    EXPECT_EQ(t->width, 80);
+}
+
+}  // namespace

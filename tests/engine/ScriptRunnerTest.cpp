@@ -83,6 +83,29 @@ TEST(ScriptRunner, WaitAdvancesTheVirtualClockInFrames) {
     EXPECT_EQ(fired, 62);
 }
 
+TEST(ScriptRunner, DragMovesAFrameAtATimeAndPressMoveReleaseAreOneTouch) {
+    ScriptFixture f;
+    auto area = f.rt.display.newRect(f.rt.scenes.currentScene()->view(), 0, 0, 960, 400);
+    std::vector<std::string> phases;
+    std::vector<double> xs;
+    area->addTouchListener([&](const engine::TouchEvent& e) {
+        phases.push_back(engine::phaseName(e.phase));
+        xs.push_back(e.x);
+        return true;
+    });
+    ASSERT_EQ(f.run("drag 100 100 260 100 160\n"), 0) << f.err.str();
+    EXPECT_EQ(f.rt.clock.now(), 160);
+    ASSERT_EQ(phases.size(), 12u);  // began, 10 moves (one a frame), ended
+    EXPECT_EQ(phases.front(), "began");
+    EXPECT_EQ(phases[1], "moved");
+    EXPECT_EQ(phases.back(), "ended");
+    EXPECT_DOUBLE_EQ(xs[1], 116);
+    EXPECT_DOUBLE_EQ(xs.back(), 260);
+    phases.clear();
+    ASSERT_EQ(f.run("press 10 10\nmove 20 20\nrelease 20 20\nrelease 20 20\n"), 0);
+    EXPECT_EQ(phases, (std::vector<std::string>{"began", "moved", "ended"}));  // a release with no touch down reaches nobody
+}
+
 TEST(ScriptRunner, AlertIsAnsweredByButtonNumber) {
     ScriptFixture f;
     int answer = 0;

@@ -142,10 +142,25 @@ TEST_F(MenuTest, ClosingAnOverlayCountsThePointsToTheStoredValue) {
 TEST_F(MenuTest, StartUpKeepsTheScreenAwakeAndDrawsUncolouredTextBrown) {
     start();
     EXPECT_FALSE(world.rt->system.idleTimerOn());
-    EXPECT_EQ(world.rt->display.defaultTextColor(), (engine::Color{138, 86, 64, 255}));
+    auto plain = world.rt->display.newText(world.rt->display.scenesLayer(), {"note", "", 20, std::nullopt});
+    EXPECT_EQ(plain->color, (engine::Color{138, 86, 64, 255}));
     EXPECT_EQ(world.app->front, "Squealer");
     EXPECT_EQ(world.app->_W, 960);
     EXPECT_EQ(world.app->_H, 640);
+}
+
+TEST_F(MenuTest, AMenuShownAgainStillBlinksItsStartPrompt) {
+    start();
+    world.app->s->gotoSceneMenu();  // left (its effects cleared) and entered again
+    world.run(600);
+    ASSERT_EQ(world.rt->scenes.currentName(), "SceneMenu");
+    auto* prompt = world.named("btn_start");
+    ASSERT_NE(prompt, nullptr);
+    world.run(240);
+    double a1 = prompt->alpha;
+    world.run(256);
+    double a2 = prompt->alpha;
+    EXPECT_NE(a1, a2);
 }
 
 TEST_F(MenuTest, BackKeyAsksOnceAndExitLeaves) {

@@ -44,6 +44,7 @@ TEST_F(ScenesTest, AMatchStartPassesThroughTheLoadingSceneForOneSecond) {
     world.rt->settle();
     EXPECT_EQ(gameCreated, 1);
     EXPECT_EQ(world.rt->scenes.currentName(), "SceneLoading");
+    EXPECT_NE(world.rt->findShown("image/loading.png"), nullptr);
     world.rt->frame(998);
     EXPECT_EQ(world.rt->scenes.currentName(), "SceneLoading");
     world.rt->frame(1);

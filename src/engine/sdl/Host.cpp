@@ -89,6 +89,8 @@ bool openWindow(const HostConfig& cfg, const ContentArea& content, Log& log, Win
         log.prt(std::string("[host] cannot create a renderer: ") + SDL_GetError());
         return false;
     }
+    SDL_RendererInfo info;
+    if (SDL_GetRendererInfo(out.renderer, &info) == 0) log.prt(std::string("[host] renderer: ") + info.name);
     return true;
 }
 
@@ -139,6 +141,12 @@ void handleEvent(const SDL_Event& e, Runtime& rt, SDL_Window* window, Fingers& f
         case SDL_WINDOWEVENT:
             if (e.window.event == SDL_WINDOWEVENT_MINIMIZED) rt.suspend();
             else if (e.window.event == SDL_WINDOWEVENT_RESTORED) rt.resume();
+            else if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+                int pw = c.width, ph = c.height;
+                if (SDL_Renderer* r = SDL_GetRenderer(window)) SDL_GetRendererOutputSize(r, &pw, &ph);
+                rt.contentScaleX = double(c.width) / std::max(1, pw);
+                rt.contentScaleY = double(c.height) / std::max(1, ph);
+            }
             break;
         case SDL_APP_WILLENTERBACKGROUND: rt.suspend(); break;
         case SDL_APP_DIDENTERFOREGROUND: rt.resume(); break;
@@ -230,6 +238,12 @@ int runHost(const HostConfig& cfg, Log& log, const StartFn& start) {
         AudioDevice& audioDevice = mixer.open() ? static_cast<AudioDevice&>(mixer) : silent;
 
         Runtime rt(log, files, assets, audioDevice, {device, seedFor(o)});
+        if (!o.headless) {
+            int pw = content.width, ph = content.height;
+            SDL_GetRendererOutputSize(win.renderer, &pw, &ph);
+            rt.contentScaleX = double(content.width) / std::max(1, pw);
+            rt.contentScaleY = double(content.height) / std::max(1, ph);
+        }
         if (!o.headless) rt.system.setOpener([&log](const std::string& url) {
             if (SDL_OpenURL(url.c_str()) != 0) log.prt("[host] cannot open " + url + ": " + SDL_GetError());
         });

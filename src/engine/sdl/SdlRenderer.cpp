@@ -178,8 +178,8 @@ void SdlRenderer::drawImage(const Image& img, const Affine& m, double alpha) {
     drawQuad(tex, srcPtr, img.localBox(), m, alpha, {255, 255, 255, 255}, opaque);
 }
 
-SDL_Texture* SdlRenderer::textTexture(const Text& t, int* w, int* h) {
-    std::string key = t.font() + '\x1f' + std::to_string(t.size()) + '\x1f' + t.text();
+SDL_Texture* SdlRenderer::textTexture(const Text& t, const std::string& line, int* w, int* h) {
+    std::string key = t.font() + '\x1f' + std::to_string(t.size()) + '\x1f' + line;
     auto it = texts.find(key);
     if (it != texts.end()) {
         textOrder.splice(textOrder.begin(), textOrder, it->second.lru);
@@ -188,7 +188,7 @@ SDL_Texture* SdlRenderer::textTexture(const Text& t, int* w, int* h) {
         return it->second.tex;
     }
     // Rendered white once and tinted per draw, so a colour change costs no new texture.
-    SDL_Surface* s = assets.renderText(t.text(), t.font(), t.size(), {255, 255, 255, 255});
+    SDL_Surface* s = assets.renderText(line, t.font(), t.size(), {255, 255, 255, 255});
     SDL_Texture* tex = s ? SDL_CreateTextureFromSurface(renderer, s) : nullptr;
     *w = s ? s->w : 0;
     *h = s ? s->h : 0;
@@ -206,13 +206,28 @@ SDL_Texture* SdlRenderer::textTexture(const Text& t, int* w, int* h) {
 
 void SdlRenderer::drawText(const Text& t, const Affine& m, double alpha) {
     if (t.text().empty()) return;
-    int w = 0, h = 0;
-    SDL_Texture* tex = textTexture(t, &w, &h);
-    if (!tex) return;
-    drawQuad(tex, nullptr, t.localBox(), m, alpha * t.color.a / 255.0,
-             {Uint8(std::clamp(t.color.r, 0, 255)), Uint8(std::clamp(t.color.g, 0, 255)),
-              Uint8(std::clamp(t.color.b, 0, 255)), 255},
-             false);
+    SDL_Color tint{Uint8(std::clamp(t.color.r, 0, 255)), Uint8(std::clamp(t.color.g, 0, 255)),
+                   Uint8(std::clamp(t.color.b, 0, 255)), 255};
+    double a = alpha * t.color.a / 255.0;
+    const auto& lines = t.lines();
+    if (lines.size() == 1) {
+        int w = 0, h = 0;
+        if (SDL_Texture* tex = textTexture(t, lines[0], &w, &h)) drawQuad(tex, nullptr, t.localBox(), m, a, tint, false);
+        return;
+    }
+    Bounds box = t.localBox();
+    double top = box.yMin;
+    for (const auto& line : lines) {
+        int w = 0, h = 0;
+        SDL_Texture* tex = line.empty() ? nullptr : textTexture(t, line, &w, &h);
+        if (tex) {
+            double left = box.xMin;
+            if (t.align() == Text::Align::Center) left = (box.xMin + box.xMax - w) / 2;
+            else if (t.align() == Text::Align::Right) left = box.xMax - w;
+            drawQuad(tex, nullptr, {left, top, left + w, top + h}, m, a, tint, false);
+        }
+        top += t.lineHeight();
+    }
 }
 
 void SdlRenderer::drawRect(const Rect& r, const Affine& m, double alpha) {
@@ -236,8 +251,10 @@ bool SdlRenderer::fillAxisAligned(const Bounds& b, const Affine& m, SDL_Color c)
     if (std::abs(m.b) > 1e-9 || std::abs(m.c) > 1e-9) return false;
     if (c.a == 0) return true;
     Point p0 = m.apply(b.xMin, b.yMin), p1 = m.apply(b.xMax, b.yMax);
-    SDL_Rect rect{int(std::lround(std::min(p0.x, p1.x))), int(std::lround(std::min(p0.y, p1.y))),
-                  int(std::lround(std::abs(p1.x - p0.x))), int(std::lround(std::abs(p1.y - p0.y)))};
+    // Round the edges, not the size, so boxes that share an edge meet without a seam.
+    int x0 = int(std::lround(std::min(p0.x, p1.x))), y0 = int(std::lround(std::min(p0.y, p1.y)));
+    int x1 = int(std::lround(std::max(p0.x, p1.x))), y1 = int(std::lround(std::max(p0.y, p1.y)));
+    SDL_Rect rect{x0, y0, x1 - x0, y1 - y0};
     if (rect.w <= 0 || rect.h <= 0) return true;
     if (c.a == 255) {
         SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_NONE);

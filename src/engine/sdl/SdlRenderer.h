@@ -35,7 +35,7 @@ private:
     void drawQuad(SDL_Texture* tex, const SDL_Rect* src, const Bounds& box, const Affine& m, double alpha,
                   SDL_Color tint, bool opaque);
     SDL_Texture* texture(const std::string& file, bool* opaque);
-    SDL_Texture* textTexture(const Text& t, int* w, int* h);
+    SDL_Texture* textTexture(const Text& t, const std::string& line, int* w, int* h);
 
     SDL_Renderer* renderer;
     SdlAssets& assets;

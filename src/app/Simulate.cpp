@@ -1,0 +1,420 @@
+#include "app/Simulate.h"
+
+#include <algorithm>
+#include <chrono>
+#include <fstream>
+#include <iostream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+
+#include "engine/Alerts.h"
+#include "engine/AppEvents.h"
+#include "engine/Files.h"
+#include "engine/Log.h"
+#include "engine/System.h"
+#include "match/Board.h"
+#include "match/ComputerOpponent.h"
+#include "match/MatchRules.h"
+#include "match/RandomSource.h"
+#include "match/Scheduler.h"
+#include "match/TurnController.h"
+#include "persistence/RecordStore.h"
+
+namespace app {
+
+namespace {
+
+const char* usage =
+    "usage: fortlink simulate --map N [--slots K1,K2,K3,K4,K5] [--difficulty 0|1|2] [--speed 1|2|3]\n"
+    "                         [--matches K] [--seed S] [--log FILE] [--resources DIR] [--max-turns T]\n";
+
+bool parseInt(const std::string& text, long long lo, long long hi, long long& out) {
+    if (text.empty()) return false;
+    std::size_t used = 0;
+    try {
+        out = std::stoll(text, &used, 10);
+    } catch (...) {
+        return false;
+    }
+    return used == text.size() && out >= lo && out <= hi;
+}
+
+bool parseSlots(const std::string& text, SimulateOptions& options, std::string& error) {
+    std::vector<std::string> words;
+    std::stringstream in(text);
+    for (std::string word; std::getline(in, word, ',');) words.push_back(word);
+    if (!text.empty() && text.back() == ',') words.push_back("");
+    if (words.size() != match::PlayerTable::slotCount) {
+        error = "--slots needs the five opponent slots separated by commas, got \"" + text + "\"";
+        return false;
+    }
+    bool any = false;
+    for (std::size_t k = 0; k < words.size(); ++k) {
+        auto kind = match::slotKindFromText(words[k]);
+        if (!kind) {
+            error = "--slots: slot " + std::to_string(k + 1) + " is \"" + words[k] +
+                    "\"; each slot is none, computer or player";
+            return false;
+        }
+        options.slots[k] = *kind;
+        any = any || *kind != match::SlotKind::None;
+    }
+    if (!any) {
+        error = "--slots: every slot is none; a match needs at least one opponent";
+        return false;
+    }
+    return true;
+}
+
+// The event log, one JSON object per line. Built by hand: the fields keep the documented order
+// and a long run does not pay for a JSON tree per event.
+class EventLog : public match::MatchListener {
+public:
+    EventLog(int matchNo, std::string* out) : matchNo(matchNo), out(out) {}
+
+    int turns = 0;
+    int attacks = 0;
+    bool ended = false;
+    match::MatchResult result;
+
+    void start(const match::MatchState& s) {
+        if (!out) return;
+        line("start");
+        field("map", s.mapNumber);
+        field("difficulty", s.difficulty);
+        field("colours", s.colours);
+        *out += ",\"slots\":[";
+        for (std::size_t k = 0; k < s.players.slots.size(); ++k) {
+            if (k) *out += ',';
+            *out += '"';
+            *out += match::slotKindText(s.players.slots[k].kind);
+            *out += '"';
+        }
+        *out += "],\"forts\":[";
+        for (const match::Fort& f : s.allForts()) {
+            if (f.no > 1) *out += ',';
+            *out += "{\"no\":" + std::to_string(f.no) + ",\"flag\":" + std::to_string(f.getFlag()) +
+                    ",\"troops\":" + std::to_string(f.getNumber()) + ",\"yield\":" + std::to_string(f.getYield());
+            *out += ",\"links\":";
+            list(f.linkTable);
+            *out += '}';
+        }
+        *out += "]}\n";
+    }
+
+    // Checked at each turn start; the run stops the match when it is set.
+    const match::MatchState* watched = nullptr;
+    bool deadlocked = false;
+
+    void turnStarted(const match::TurnStart& turn) override {
+        ++turns;
+        if (watched && match::ComputerOpponent::isDeadlocked(*watched, match::RulesProfile::freeMatch())) deadlocked = true;
+        if (!out) return;
+        line("turn");
+        field("colour", turn.colour);
+        *out += "}\n";
+    }
+
+    void colourEliminated(int colour, bool) override {
+        if (!out) return;
+        line("skip");
+        field("colour", colour);
+        *out += "}\n";
+    }
+
+    void reinforced(const match::ReinforceReport& r) override {
+        if (!out) return;
+        line("reinforce");
+        field("colour", r.colour);
+        field("gained", r.gained);
+        *out += ",\"placed\":";
+        list(r.placed);
+        field("reserve", r.reserve);
+        *out += "}\n";
+    }
+
+    void attackResolved(const match::AttackReport& a) override {
+        ++attacks;
+        if (!out) return;
+        line("attack");
+        field("colour", a.colour);
+        field("from", a.from);
+        field("to", a.to);
+        field("attackerTroops", a.attackerTroops);
+        field("defenderTroops", a.defenderTroops);
+        *out += ",\"attackerDice\":";
+        list(a.attackerDice);
+        *out += ",\"defenderDice\":";
+        list(a.defenderDice);
+        *out += a.captured ? ",\"captured\":true}\n" : ",\"captured\":false}\n";
+    }
+
+    void matchEnded(const match::MatchResult& r) override {
+        ended = true;
+        result = r;
+        if (!out) return;
+        line("end");
+        *out += ",\"result\":\"";
+        *out += r.result();
+        *out += '"';
+        field("nowturn", r.nowturn);
+        field("turns", turns);
+        field("attacks", attacks);
+        *out += "}\n";
+    }
+
+    void unfinished(const char* why) {
+        if (!out) return;
+        line(why);
+        field("turns", turns);
+        field("attacks", attacks);
+        *out += "}\n";
+    }
+
+private:
+    void line(const char* type) {
+        *out += "{\"t\":\"";
+        *out += type;
+        *out += "\",\"match\":" + std::to_string(matchNo);
+    }
+    void field(const char* name, long long value) {
+        *out += ",\"";
+        *out += name;
+        *out += "\":" + std::to_string(value);
+    }
+    void list(const std::vector<int>& values) {
+        *out += '[';
+        for (std::size_t i = 0; i < values.size(); ++i) {
+            if (i) *out += ',';
+            *out += std::to_string(values[i]);
+        }
+        *out += ']';
+    }
+
+    int matchNo;
+    std::string* out;
+};
+
+// Map N of the board document in `resources` (dat/maps.json), read by the same index builder
+// the match screen's board module uses. The document ships without an integrity file, so the
+// store runs in developer mode; nothing is ever written.
+std::optional<match::Board> loadBoard(const std::string& resources, int map, std::string& error) {
+    engine::Files files(resources, resources);
+    engine::Log log;
+    engine::Alerts alerts;
+    engine::System system;
+    engine::AppEvents events;
+    persistence::RecordStore store(files, log, alerts, system, events);
+    persistence::Record& maps = store.DeveloperMode().create("maps", "dat", "").record;
+    const auto [fullPath, relativePath] = maps.getFilename();
+    if (maps.fields().empty()) {
+        error = fullPath.string() + ": no boards (missing or empty)";
+        return std::nullopt;
+    }
+    match::BoardIndex index = match::buildBoardIndex(maps.fields(), "map_", relativePath, log);
+    auto it = index.find(map);
+    if (it == index.end()) {
+        error = fullPath.string() + ": has no map " + std::to_string(map);
+        return std::nullopt;
+    }
+    return std::move(it->second);
+}
+
+}  // namespace
+
+std::optional<SimulateOptions> parseSimulateArgs(const std::vector<std::string>& args, std::string& error) {
+    SimulateOptions options;
+    bool mapGiven = false;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& name = args[i];
+        if (name == "--help" || name == "-h") {
+            error = "help";
+            return std::nullopt;
+        }
+        if (name.rfind("--", 0) != 0) {
+            error = "unexpected argument \"" + name + "\"";
+            return std::nullopt;
+        }
+        static const char* known[] = {"--map", "--slots", "--difficulty", "--speed", "--matches",
+                                      "--seed", "--log", "--resources", "--max-turns"};
+        if (std::find(std::begin(known), std::end(known), name) == std::end(known)) {
+            error = "unknown option \"" + name + "\"";
+            return std::nullopt;
+        }
+        if (i + 1 >= args.size()) {
+            error = name + " needs a value";
+            return std::nullopt;
+        }
+        const std::string& value = args[++i];
+        long long n = 0;
+        if (name == "--map") {
+            if (!parseInt(value, 1, 1000000, n)) {
+                error = "--map needs a board number (a whole number from 1), got \"" + value + "\"";
+                return std::nullopt;
+            }
+            options.map = static_cast<int>(n);
+            mapGiven = true;
+        } else if (name == "--slots") {
+            if (!parseSlots(value, options, error)) return std::nullopt;
+        } else if (name == "--difficulty") {
+            if (!parseInt(value, 0, 2, n)) {
+                error = "--difficulty is 0 (easy), 1 (normal) or 2 (hard), got \"" + value + "\"";
+                return std::nullopt;
+            }
+            options.difficulty = static_cast<int>(n);
+        } else if (name == "--speed") {
+            if (!parseInt(value, 1, 3, n)) {
+                error = "--speed is 1, 2 or 3, got \"" + value + "\"";
+                return std::nullopt;
+            }
+            options.speed = static_cast<int>(n);
+        } else if (name == "--matches") {
+            if (!parseInt(value, 1, 100000000, n)) {
+                error = "--matches needs a whole number from 1, got \"" + value + "\"";
+                return std::nullopt;
+            }
+            options.matches = static_cast<int>(n);
+        } else if (name == "--seed") {
+            if (!parseInt(value, 0, 4000000000000000000LL, n)) {
+                error = "--seed needs a whole number from 0, got \"" + value + "\"";
+                return std::nullopt;
+            }
+            options.seed = static_cast<std::uint64_t>(n);
+            options.seedGiven = true;
+        } else if (name == "--log") {
+            options.logFile = value;
+        } else if (name == "--resources") {
+            options.resources = value;
+        } else if (name == "--max-turns") {
+            if (!parseInt(value, 1, 100000000, n)) {
+                error = "--max-turns needs a whole number from 1, got \"" + value + "\"";
+                return std::nullopt;
+            }
+            options.maxTurns = static_cast<int>(n);
+        } else {
+            error = "unknown option \"" + name + "\"";
+            return std::nullopt;
+        }
+    }
+    if (!mapGiven) {
+        error = "--map is required";
+        return std::nullopt;
+    }
+    return options;
+}
+
+std::optional<SimulationSummary> runSimulation(const SimulateOptions& options, const match::Board& board,
+                                               std::ostream* log, std::string& error) {
+    SimulationSummary summary;
+    match::SeededRandom rng;
+    match::VirtualScheduler scheduler;
+    std::string lines;
+    for (int i = 1; i <= options.matches; ++i) {
+        rng.reseed(options.seed + static_cast<std::uint64_t>(i) - 1);
+        scheduler.reset();
+        match::NewMatchOptions setup;
+        setup.mapNumber = options.map;
+        setup.slots = options.slots;
+        setup.difficulty = options.difficulty;
+        setup.speed = options.speed;
+        match::SetupResult made = match::newMatch(board, setup, rng);
+        if (!made) {
+            error = made.error;
+            return std::nullopt;
+        }
+        match::MatchState& state = *made.state;
+        summary.colours = state.colours;
+
+        lines.clear();
+        EventLog events(i, log ? &lines : nullptr);
+        events.start(state);
+        events.watched = &state;
+        match::TurnController controller(state, scheduler, rng);
+        controller.playEverySeat();
+        controller.addListener(&events);
+        controller.start();
+        scheduler.runUntilIdle(
+            [&] { return events.ended || events.deadlocked || events.turns > options.maxTurns; });
+        controller.stop();
+
+        ++summary.matches;
+        summary.turns += events.turns;
+        summary.attacks += events.attacks;
+        if (events.ended) {
+            (events.result.outcome == match::MatchOutcome::Win ? summary.wins : summary.losses)++;
+            if (events.result.nowturn >= 1 && events.result.nowturn <= 6) ++summary.decidingAttack[events.result.nowturn];
+        } else if (events.deadlocked) {
+            ++summary.stalemates;
+            events.unfinished("stalemate");
+        } else {
+            ++summary.unfinished;
+            events.unfinished("unfinished");
+        }
+        if (log) log->write(lines.data(), static_cast<std::streamsize>(lines.size()));
+    }
+    return summary;
+}
+
+int simulate(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+    std::string error;
+    std::optional<SimulateOptions> options = parseSimulateArgs(args, error);
+    if (!options) {
+        if (error == "help") {
+            out << usage;
+            return 0;
+        }
+        err << "fortlink simulate: " << error << "\n" << usage;
+        return 2;
+    }
+    if (!options->seedGiven) options->seed = match::SeededRandom::clockSeed();
+    const std::string resources = options->resources.empty() ? FORTLINK_DEFAULT_RESOURCES : options->resources;
+    std::optional<match::Board> board = loadBoard(resources, options->map, error);
+    if (!board) {
+        err << "fortlink simulate: " << error << "\n";
+        return 1;
+    }
+
+    std::ofstream logFile;
+    if (!options->logFile.empty()) {
+        logFile.open(options->logFile, std::ios::binary | std::ios::trunc);
+        if (!logFile) {
+            err << "fortlink simulate: cannot write the log file \"" << options->logFile << "\"\n";
+            return 1;
+        }
+    }
+
+    const auto began = std::chrono::steady_clock::now();
+    std::optional<SimulationSummary> summary =
+        runSimulation(*options, *board, logFile.is_open() ? &logFile : nullptr, error);
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
+    if (!summary) {
+        err << "fortlink simulate: " << error << "\n";
+        return 1;
+    }
+    if (logFile.is_open()) {
+        logFile.flush();
+        if (!logFile) {
+            err << "fortlink simulate: writing the log file \"" << options->logFile << "\" failed\n";
+            return 1;
+        }
+    }
+
+    nlohmann::ordered_json deciding = nlohmann::ordered_json::object();
+    for (int c = 1; c <= summary->colours; ++c) deciding[std::to_string(c)] = summary->decidingAttack[c];
+    const double k = summary->matches;
+    nlohmann::ordered_json j = {
+        {"matches", summary->matches},
+        {"seed", options->seed},
+        {"results", {{"win", summary->wins}, {"lose", summary->losses}}},
+        {"stalemates", summary->stalemates},
+        {"unfinished", summary->unfinished},
+        {"decidingAttack", deciding},
+        {"meanTurns", summary->turns / k},
+        {"meanAttacks", summary->attacks / k},
+        {"matchesPerSecond", seconds > 0 ? k / seconds : 0.0},
+    };
+    out << j.dump(2) << "\n";
+    return 0;
+}
+
+}  // namespace app

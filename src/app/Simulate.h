@@ -1,0 +1,57 @@
+#pragma once
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <iosfwd>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "match/Board.h"
+#include "match/PlayerTable.h"
+
+namespace app {
+
+// `fortlink simulate`: whole matches with every seat, colour 1 included, played by the computer
+// opponent on a virtual clock, for balance work on boards and for benchmarks. It prints a JSON
+// summary and can write every match's events as JSON lines (README, "Simulation").
+
+struct SimulateOptions {
+    int map = 0;
+    std::array<match::SlotKind, match::PlayerTable::slotCount> slots{
+        match::SlotKind::Computer, match::SlotKind::None, match::SlotKind::None, match::SlotKind::None,
+        match::SlotKind::None};
+    int difficulty = 1;
+    int speed = 1;
+    int matches = 1;
+    std::uint64_t seed = 0;    // match i plays on seed + i - 1
+    bool seedGiven = false;
+    std::string logFile;       // empty: no log
+    std::string resources;     // empty: the build's resource folder
+    int maxTurns = 10000;      // a match still open after this many turns counts as unfinished
+};
+
+// Parses the words after "simulate". On a bad option: nothing, with `error` saying what is wrong.
+std::optional<SimulateOptions> parseSimulateArgs(const std::vector<std::string>& args, std::string& error);
+
+struct SimulationSummary {
+    int matches = 0;
+    int wins = 0;
+    int losses = 0;
+    int stalemates = 0;   // boards that can never change again (ComputerOpponent::isDeadlocked)
+    int unfinished = 0;   // still open after maxTurns turns
+    std::array<int, 7> decidingAttack{};  // by colour: the colour current when a result was decided
+    int colours = 0;
+    long long turns = 0;
+    long long attacks = 0;
+};
+
+// Plays the matches on `board`; writes the event log into `log` when given. Errors of set-up
+// (a board too small for the slots) come back in `error` with no match played.
+std::optional<SimulationSummary> runSimulation(const SimulateOptions& options, const match::Board& board,
+                                               std::ostream* log, std::string& error);
+
+// The command: arguments after "simulate"; the exit code. Output goes to out, messages to err.
+int simulate(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+
+}  // namespace app

@@ -1,0 +1,34 @@
+#pragma once
+#include <cstdint>
+
+#include "engine/Random.h"
+
+namespace match {
+
+// Where the match takes its chance from: owner draws, troop placement, races, dice and the
+// computer's choices. The match screen passes one seeded from the clock in whole seconds at
+// set-up; the simulator and the tests pass one seeded with a known number, so a match can be
+// played again draw for draw.
+class RandomSource {
+public:
+    virtual ~RandomSource() = default;
+    // A whole number drawn uniformly from lo to hi, both included (lo <= hi).
+    virtual int range(int lo, int hi) = 0;
+};
+
+// The game's generator (the engine's fixed xoshiro256**, the same sequence for a seed on every
+// build and standard library) as the match's random source.
+class SeededRandom : public RandomSource {
+public:
+    explicit SeededRandom(std::uint64_t seed = 0) : generator(seed) {}
+    void reseed(std::uint64_t seed) { generator.setSeed(seed); }
+    int range(int lo, int hi) override { return generator.uniform(lo, hi); }
+
+    // Seconds since the epoch, the seed a match takes when no seed is given.
+    static std::uint64_t clockSeed();
+
+private:
+    engine::Random generator;
+};
+
+}  // namespace match

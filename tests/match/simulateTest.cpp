@@ -1,0 +1,363 @@
+// `fortlink simulate` as a user runs it: options, the summary, and an event log that a replay
+// of its own checks against the rules.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <nlohmann/json.hpp>
+#include <set>
+#include <sstream>
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+namespace {
+
+class SimulateTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir = fs::temp_directory_path() /
+              ("fortlink-simulate-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
+               ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+    }
+    void TearDown() override { fs::remove_all(dir); }
+
+    struct Run {
+        int code = 0;
+        std::string out, err;
+    };
+    Run simulate(const std::string& args) {
+        const fs::path out = dir / "out.txt", err = dir / "err.txt";
+        const std::string command = std::string("'") + FORTLINK_BINARY + "' simulate --resources '" +
+                                    FORTLINK_DEFAULT_RESOURCES + "' " + args + " >'" + out.string() + "' 2>'" +
+                                    err.string() + "'";
+        const int status = std::system(command.c_str());
+        Run run;
+        run.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        run.out = read(out);
+        run.err = read(err);
+        return run;
+    }
+    static std::string read(const fs::path& file) {
+        std::ifstream in(file, std::ios::binary);
+        std::ostringstream s;
+        s << in.rdbuf();
+        return s.str();
+    }
+
+    fs::path dir;
+};
+
+// An independent replay of the log: a board of owners and troops moved only by the logged
+// events, with every event checked against the rules before it is applied.
+class LogReplay {
+public:
+    explicit LogReplay(int difficulty) : difficulty(difficulty) {}
+
+    struct Totals {
+        int wins = 0, losses = 0, stalemates = 0;
+        long long turns = 0, attacks = 0;
+    };
+    Totals totals;
+    std::set<int> matchesSeen;
+
+    void line(const std::string& text) {
+        const json e = json::parse(text);
+        const std::string t = e.at("t");
+        const int match = e.at("match");
+        SCOPED_TRACE("match " + std::to_string(match) + ": " + text.substr(0, 200));
+        if (t == "start") return start(e);
+        ASSERT_EQ(match, current) << "event outside its match";
+        if (t == "turn" || t == "skip") return turn(e, t == "skip");
+        if (t == "reinforce") return reinforce(e);
+        if (t == "attack") return attack(e);
+        if (t == "end") return end(e);
+        if (t == "stalemate") return stalemate(e);
+        FAIL() << "unknown event " << t;
+    }
+
+    void finish() { EXPECT_TRUE(closed) << "match " << current << " has no end"; }
+
+private:
+    struct Fort {
+        int flag = 0, troops = 0, yield = 0;
+        std::vector<int> links;
+    };
+
+    void start(const json& e) {
+        if (current) finish();
+        current = e.at("match");
+        matchesSeen.insert(current);
+        closed = false;
+        colours = e.at("colours");
+        slots = e.at("slots").get<std::vector<std::string>>();
+        forts.assign(1, Fort{});
+        for (const json& f : e.at("forts")) {
+            ASSERT_EQ(f.at("no").get<int>(), static_cast<int>(forts.size()));
+            forts.push_back(Fort{f.at("flag"), f.at("troops"), f.at("yield"), f.at("links").get<std::vector<int>>()});
+        }
+        const int fortCount = static_cast<int>(forts.size()) - 1;
+        const int quota = 3 * fortCount / colours;
+        for (int c = 1; c <= colours; ++c) {
+            int owned = 0, troops = 0;
+            for (int no = 1; no <= fortCount; ++no)
+                if (forts[no].flag == c) ++owned, troops += forts[no].troops;
+            EXPECT_GE(owned, 2) << "colour " << c;
+            EXPECT_EQ(troops, std::min(std::max(owned, quota), 10 * owned)) << "colour " << c;
+        }
+        turnColour = 0;
+        reinforced = true;
+        turns = attacks = 0;
+        for (int c = 0; c <= 6; ++c) reserve[c] = 0;
+    }
+
+    void turn(const json& e, bool skip) {
+        const int c = e.at("colour");
+        const int expected = turnColour == 0 ? 1 : turnColour % colours + 1;
+        EXPECT_EQ(c, expected) << "turn order";
+        EXPECT_TRUE(reinforced) << "a turn started without the previous colour's reinforcement";
+        EXPECT_EQ(owned(c) == 0, skip);
+        turnColour = c;
+        reinforced = false;
+        if (!skip) ++turns;
+    }
+
+    void reinforce(const json& e) {
+        const int c = e.at("colour");
+        EXPECT_EQ(c, turnColour) << "the colour ending its turn is reinforced";
+        const int gained = e.at("gained");
+        EXPECT_EQ(gained, largestGroupYield(c));
+        int room = 0;
+        for (std::size_t no = 1; no < forts.size(); ++no)
+            if (forts[no].flag == c) room += 10 - forts[no].troops;
+        const std::vector<int> placed = e.at("placed");
+        const int available = reserve[c] + gained;
+        EXPECT_EQ(static_cast<int>(placed.size()), std::min(available, room));
+        for (int no : placed) {
+            EXPECT_EQ(forts[no].flag, c);
+            ++forts[no].troops;
+            EXPECT_LE(forts[no].troops, 10);
+        }
+        reserve[c] = available - static_cast<int>(placed.size());
+        EXPECT_EQ(e.at("reserve").get<int>(), reserve[c]);
+        reinforced = true;
+    }
+
+    void attack(const json& e) {
+        const int c = e.at("colour"), from = e.at("from"), to = e.at("to");
+        EXPECT_EQ(c, turnColour) << "only the current colour attacks";
+        Fort& a = forts.at(from);
+        Fort& d = forts.at(to);
+        EXPECT_EQ(a.flag, c);
+        EXPECT_GE(a.troops, 2);
+        EXPECT_NE(std::find(a.links.begin(), a.links.end(), to), a.links.end()) << "defender not linked";
+        EXPECT_NE(d.flag, c);
+        EXPECT_EQ(e.at("attackerTroops").get<int>(), a.troops);
+        EXPECT_EQ(e.at("defenderTroops").get<int>(), d.troops);
+        const std::vector<int> ad = e.at("attackerDice"), dd = e.at("defenderDice");
+        EXPECT_EQ(static_cast<int>(ad.size()), a.troops);
+        EXPECT_EQ(static_cast<int>(dd.size()), d.troops);
+        checkFaces(ad, a.flag);
+        checkFaces(dd, d.flag);
+        const int at = sum(ad), dt = sum(dd);
+        EXPECT_EQ(e.at("captured").get<bool>(), at > dt) << "ties go to the defender";
+        if (at > dt) {
+            d.flag = c;
+            d.troops = a.troops - 1;
+        }
+        a.troops = 1;
+        ++attacks;
+        lastAttacker = c;
+    }
+
+    void end(const json& e) {
+        const std::string result = e.at("result");
+        const int fortCount = static_cast<int>(forts.size()) - 1;
+        // Colours 2.. go to the slots that are not "none", in slot order.
+        bool humanOwnsAll = owned(1) == fortCount, computerOwnsAll = false, multiplayer = false;
+        int colour = 1;
+        for (const std::string& kind : slots) {
+            if (kind == "none") continue;
+            ++colour;
+            (kind == "player" ? humanOwnsAll : computerOwnsAll) |= owned(colour) == fortCount;
+            multiplayer = multiplayer || kind == "player";
+        }
+        if (result == "win") {
+            EXPECT_TRUE(humanOwnsAll);
+            ++totals.wins;
+        } else {
+            EXPECT_EQ(result, "lose");
+            EXPECT_TRUE(computerOwnsAll || (!multiplayer && owned(1) == 0));
+            ++totals.losses;
+        }
+        EXPECT_EQ(e.at("nowturn").get<int>(), lastAttacker) << "nowturn is the deciding attack's colour";
+        EXPECT_EQ(e.at("turns").get<int>(), turns);
+        EXPECT_EQ(e.at("attacks").get<int>(), attacks);
+        close();
+    }
+
+    void stalemate(const json& e) {
+        for (std::size_t no = 1; no < forts.size(); ++no) EXPECT_EQ(forts[no].troops, 10) << "fort " << no;
+        EXPECT_EQ(e.at("turns").get<int>(), turns);
+        ++totals.stalemates;
+        close();
+    }
+
+    void close() {
+        EXPECT_FALSE(closed);
+        closed = true;
+        totals.turns += turns;
+        totals.attacks += attacks;
+    }
+
+    void checkFaces(const std::vector<int>& faces, int colour) {
+        const int top = (difficulty == 0 && colour != 1) ? 4 : 6;
+        for (int f : faces) {
+            EXPECT_GE(f, 1);
+            EXPECT_LE(f, top) << "colour " << colour;
+        }
+    }
+    static int sum(const std::vector<int>& v) {
+        int s = 0;
+        for (int x : v) s += x;
+        return s;
+    }
+    int owned(int c) const {
+        int n = 0;
+        for (std::size_t no = 1; no < forts.size(); ++no) n += forts[no].flag == c;
+        return n;
+    }
+    // Sweeps until nothing joins, as the rule is written: a fort joins when its own list names
+    // a member.
+    int largestGroupYield(int c) const {
+        int best = 0;
+        for (std::size_t start = 1; start < forts.size(); ++start) {
+            if (forts[start].flag != c) continue;
+            std::vector<char> in(forts.size(), 0);
+            in[start] = 1;
+            int total = forts[start].yield;
+            for (bool grew = true; grew;) {
+                grew = false;
+                for (std::size_t no = 1; no < forts.size(); ++no) {
+                    if (in[no] || forts[no].flag != c) continue;
+                    for (int l : forts[no].links)
+                        if (in[static_cast<std::size_t>(l)]) {
+                            in[no] = 1;
+                            total += forts[no].yield;
+                            grew = true;
+                            break;
+                        }
+                }
+            }
+            best = std::max(best, total);
+        }
+        return best;
+    }
+
+    int difficulty;
+    int current = 0;
+    bool closed = true;
+    int colours = 0;
+    std::vector<std::string> slots;
+    std::vector<Fort> forts;
+    int turnColour = 0;
+    bool reinforced = true;
+    int reserve[7] = {};
+    int turns = 0, attacks = 0, lastAttacker = 0;
+};
+
+}  // namespace
+
+TEST_F(SimulateTest, BadOptionsAreRefusedWithAMessage) {
+    struct Case {
+        const char* args;
+        const char* says;
+    } cases[] = {
+        {"--slots computer,none,none,none,none", "--map is required"},
+        {"--map seven", "--map needs a board number"},
+        {"--map 7 --slots computer,robot,none,none,none", "slot 2 is \"robot\""},
+        {"--map 7 --slots computer,none", "five opponent slots"},
+        {"--map 7 --slots none,none,none,none,none", "at least one opponent"},
+        {"--map 7 --difficulty 3", "--difficulty is 0 (easy), 1 (normal) or 2 (hard)"},
+        {"--map 7 --matches 0", "--matches needs a whole number from 1"},
+        {"--map 7 --seed -4", "--seed needs a whole number"},
+        {"--map 7 --turbo", "unknown option \"--turbo\""},
+        {"--map 7 --matches", "--matches needs a value"},
+        {"--map 99", "no map 99"},
+        {"--map 6 --slots computer,computer,computer,computer,computer --log /nonexistent-dir/m.jsonl",
+         "cannot write the log file"},
+    };
+    for (const Case& c : cases) {
+        const Run run = simulate(c.args);
+        EXPECT_NE(run.code, 0) << c.args;
+        EXPECT_NE(run.err.find(c.says), std::string::npos) << c.args << "\n" << run.err;
+        EXPECT_TRUE(run.out.empty()) << c.args;
+    }
+}
+
+TEST_F(SimulateTest, TheSameSeedWritesTheSameLogByteForByte) {
+    const std::string common = "--map 7 --slots computer,computer,computer,none,none --matches 40 ";
+    ASSERT_EQ(simulate(common + "--seed 9 --log '" + (dir / "a.jsonl").string() + "'").code, 0);
+    ASSERT_EQ(simulate(common + "--seed 9 --log '" + (dir / "b.jsonl").string() + "'").code, 0);
+    ASSERT_EQ(simulate(common + "--seed 10 --log '" + (dir / "c.jsonl").string() + "'").code, 0);
+    const std::string a = read(dir / "a.jsonl");
+    EXPECT_GT(a.size(), 10000u);
+    EXPECT_EQ(a, read(dir / "b.jsonl"));
+    EXPECT_NE(a, read(dir / "c.jsonl"));
+
+    // Match i plays on seed S + i - 1, so one match of a run can be played again alone.
+    ASSERT_EQ(simulate("--map 7 --slots computer,computer,computer,none,none --matches 1 --seed 11 --log '" +
+                       (dir / "d.jsonl").string() + "'")
+                  .code,
+              0);
+    std::string third;
+    std::istringstream lines(a);
+    for (std::string line; std::getline(lines, line);)
+        if (line.find("\"match\":3,") != std::string::npos) third += line + "\n";
+    std::string alone = read(dir / "d.jsonl");
+    const std::string from = "\"match\":1,", to = "\"match\":3,";
+    for (std::size_t at; (at = alone.find(from)) != std::string::npos;) alone.replace(at, from.size(), to);
+    EXPECT_EQ(third, alone);
+}
+
+TEST_F(SimulateTest, EveryLoggedEventObeysTheRulesAndTheSummaryAddsUp) {
+    struct Case {
+        const char* args;
+        int difficulty;
+    } cases[] = {
+        {"--map 7 --slots computer,computer,computer,none,none --matches 150 --seed 1", 1},
+        {"--map 6 --slots computer,computer,computer,computer,computer --difficulty 0 --matches 150 --seed 5", 0},
+        {"--map 13 --slots computer,none,player,none,computer --difficulty 2 --matches 60 --seed 3", 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args);
+        const fs::path log = dir / "log.jsonl";
+        const Run run = simulate(std::string(c.args) + " --log '" + log.string() + "'");
+        ASSERT_EQ(run.code, 0) << run.err;
+        const json summary = json::parse(run.out);
+
+        LogReplay replay(c.difficulty);
+        std::ifstream in(log);
+        int lines = 0;
+        for (std::string line; std::getline(in, line); ++lines) {
+            replay.line(line);
+            if (::testing::Test::HasFatalFailure() || ::testing::Test::HasNonfatalFailure()) break;
+        }
+        replay.finish();
+        const int matches = summary.at("matches");
+        EXPECT_EQ(static_cast<int>(replay.matchesSeen.size()), matches);
+        EXPECT_EQ(summary.at("results").at("win").get<int>(), replay.totals.wins);
+        EXPECT_EQ(summary.at("results").at("lose").get<int>(), replay.totals.losses);
+        EXPECT_EQ(summary.at("stalemates").get<int>(), replay.totals.stalemates);
+        EXPECT_EQ(summary.at("unfinished").get<int>(), 0);
+        EXPECT_GT(replay.totals.wins + replay.totals.losses, matches / 2);
+        EXPECT_DOUBLE_EQ(summary.at("meanAttacks").get<double>(), static_cast<double>(replay.totals.attacks) / matches);
+        int deciding = 0;
+        for (const auto& [colour, count] : summary.at("decidingAttack").items()) deciding += count.get<int>();
+        EXPECT_EQ(deciding, replay.totals.wins + replay.totals.losses);
+    }
+}
