@@ -456,7 +456,7 @@ void writeScreenPictures(const std::filesystem::path& out, const std::optional<B
     picture(out / "image/loading.png", W, H, [](cairo_t* cr, double w, double h) {
         scenery(cr, w, h, true);
         cairo_rectangle(cr, 0, 0, w, h);
-        setColour(cr, hex(0x1a1008), 0.35);
+        setColour(cr, hex(0x1a1008), 0.18);
         cairo_fill(cr);
         cairo_save(cr);
         cairo_translate(cr, w / 2 - 300, h / 2 - 170);
@@ -473,12 +473,33 @@ void writeScreenPictures(const std::filesystem::path& out, const std::optional<B
     picture(out / "image/mainmenu_background.png", W, H, [](cairo_t* cr, double w, double h) {
         scenery(cr, w, h, false);
         // a few forts of different colours on the hills, the game at a glance
-        const double spots[][3] = {{0.16, 0.66, 4}, {0.33, 0.76, 2}, {0.86, 0.7, 5}, {0.58, 0.8, 6}};
+        // a road winding up from the foreground to the far castle, narrowing with distance
+        {
+            const double p[4][2] = {{w * 0.5, h + 10}, {w * 0.3, h * 0.85}, {w * 0.75, h * 0.72}, {w * 0.69, h * 0.6}};
+            auto at = [&](double t, int k) {
+                double u = 1 - t;
+                return u * u * u * p[0][k] + 3 * u * u * t * p[1][k] + 3 * u * t * t * p[2][k] + t * t * t * p[3][k];
+            };
+            for (int pass = 0; pass < 2; ++pass)
+                for (int i = 0; i < 40; ++i) {
+                    double t0 = i / 40.0, t1 = (i + 1) / 40.0;
+                    double width = 46 * (1 - t0) + 6 * t0;
+                    cairo_move_to(cr, at(t0, 0), at(t0, 1));
+                    cairo_line_to(cr, at(t1, 0), at(t1, 1));
+                    setColour(cr, pass == 0 ? hex(0x7a5630) : hex(0xc8a06a));
+                    cairo_set_line_width(cr, pass == 0 ? width + 6 : width);
+                    cairo_stroke(cr);
+                }
+        }
+        // (kept to the sides and the far hills: the title sits in the middle, the buttons below)
+        const double spots[][4] = {{0.3, 0.55, 7, 0.8}, {0.62, 0.57, 3, 0.8}, {0.19, 0.67, 4, 1.4}, {0.81, 0.68, 5, 1.4}};
+        const int keys[] = {5, 3, 1, 6};
         for (int i = 0; i < 4; ++i) {
+            double sc = spots[i][3];
             cairo_save(cr);
-            cairo_translate(cr, w * spots[i][0] - 72, h * spots[i][1] - 110);
-            cairo_scale(cr, 1.5, 1.5);
-            drawFort(cr, int(spots[i][2]), i + 1);
+            cairo_translate(cr, w * spots[i][0] - 48 * sc, h * spots[i][1] - 74 * sc);
+            cairo_scale(cr, sc, sc);
+            drawFort(cr, int(spots[i][2]), keys[i]);
             cairo_restore(cr);
         }
         // darker ground strip under the button row

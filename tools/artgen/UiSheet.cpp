@@ -183,9 +183,10 @@ void flagFrame(cairo_t* cr, double w, double h, int frame) {
     setColour(cr, outline());
     cairo_set_line_width(cr, 2.5);
     cairo_stroke(cr);
-    double ex = poleX + 2 + cw * 0.42;
-    star(cr, ex, top + 4 + ch * 0.45 + wave(0.42), ch * 0.28, ch * 0.12, 5);
-    flatFill(cr, hex(0xf2c04a), 1.8);
+    // a small star by the pole; the middle of the cloth carries the player's points and level
+    double ex = poleX + 2 + cw * 0.13;
+    star(cr, ex, top + 4 + ch * 0.3 + wave(0.13), ch * 0.16, ch * 0.07, 5);
+    flatFill(cr, hex(0xf2c04a), 1.4);
 }
 
 void shieldShape(cairo_t* cr, double cx, double cy, double s) {
@@ -748,7 +749,7 @@ void buildUiSheet(Sheet& s) {
     });
     for (int n = 1; n <= 3; ++n)
         for (int chosen = 0; chosen <= 1; ++chosen)
-            s.add("btn" + std::to_string(n) + (chosen ? "" : "_1"), 100, 76,
+            s.add("btn" + std::to_string(n) + (chosen ? "" : "_1"), 92, 72,
                   [=](cairo_t* cr, double w, double h) { speedItem(cr, w, h, n, chosen); });
     s.add("save_top", 340, 72, [](cairo_t* cr, double w, double h) { ribbon(cr, w, h, hex(0x3d82c8), "Unfinished Battle", 28); });
     for (int off = 0; off <= 1; ++off) {
