@@ -517,9 +517,29 @@ void buildUiSheet(Sheet& s) {
             cairo_curve_to(cr, cx + 26, base - 30, cx + 8, base - 20, cx, base + lift);
             cairo_close_path(cr);
             shadedFill(cr, pressed ? darker(tone::red, 0.2) : tone::red, cx - 26, base - 74, cx + 26, base, 2.5);
-            cairo_arc(cr, cx, base - 48, 15, 0, 2 * M_PI);
+            cairo_arc(cr, cx, base - 48, 16, 0, 2 * M_PI);
             flatFill(cr, tone::cream, 2);
-            iconSwords(cr, cx, base - 47, 10);
+            // a little keep: the pin marks a battlefield
+            double tx = cx, ty = base - 40;
+            cairo_move_to(cr, tx - 8, ty);
+            cairo_line_to(cr, tx - 8, ty - 14);
+            for (int i = 0; i < 3; ++i) {
+                double mx = tx - 8 + i * 6;
+                cairo_line_to(cr, mx, ty - 17);
+                cairo_line_to(cr, mx + 4, ty - 17);
+                cairo_line_to(cr, mx + 4, ty - 14);
+                if (i < 2) cairo_line_to(cr, mx + 6, ty - 14);
+            }
+            cairo_line_to(cr, tx + 8, ty);
+            cairo_close_path(cr);
+            flatFill(cr, hex(0x8a5a30), 1.6);
+            cairo_move_to(cr, tx - 3, ty);
+            cairo_line_to(cr, tx - 3, ty - 5);
+            cairo_arc(cr, tx, ty - 5, 3, M_PI, 2 * M_PI);
+            cairo_line_to(cr, tx + 3, ty);
+            cairo_close_path(cr);
+            setColour(cr, outline());
+            cairo_fill(cr);
         });
         s.add(pressed ? "mapselect_icon1_1" : "mapselect_icon1", 96, 100, [=](cairo_t* cr, double w, double h) {
             roundButton(cr, w, hex(0x46a834), pressed, [](cairo_t* c, double cx, double cy, double r) {
