@@ -466,7 +466,8 @@ void writeScreenPictures(const std::filesystem::path& out, const std::optional<B
         for (int i = 0; i < 3; ++i) {
             cairo_save(cr);
             cairo_translate(cr, w / 2 - 150 + i * 100 - 48, h / 2 + 150);
-            drawFort(cr, 3 + i * 2, 1 + i * 2);
+            const int pictures[] = {2, 6, 4};  // keep, round tower, pagoda
+            drawFort(cr, pictures[i], 1 + i * 2);
             cairo_restore(cr);
         }
     });
@@ -492,7 +493,7 @@ void writeScreenPictures(const std::filesystem::path& out, const std::optional<B
                 }
         }
         // (kept to the sides and the far hills: the title sits in the middle, the buttons below)
-        const double spots[][4] = {{0.3, 0.55, 7, 0.8}, {0.62, 0.57, 3, 0.8}, {0.19, 0.67, 4, 1.4}, {0.81, 0.68, 5, 1.4}};
+        const double spots[][4] = {{0.3, 0.55, 4, 0.8}, {0.62, 0.57, 2, 0.8}, {0.19, 0.67, 7, 1.4}, {0.81, 0.68, 6, 1.4}};
         const int keys[] = {5, 3, 1, 6};
         for (int i = 0; i < 4; ++i) {
             double sc = spots[i][3];

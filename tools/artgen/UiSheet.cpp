@@ -596,19 +596,21 @@ void buildUiSheet(Sheet& s) {
                 iconSwords(c, cx, cy, r * 1.1);
             });
         });
-    s.add("enemies_help", 250, 120, [](cairo_t* cr, double w, double h) {
-        // Hint stock: the helmet with the hints held (large figure goes at its right) and a small
-        // "wins to next" line under it.
+    s.add("enemies_help", 250, 130, [](cairo_t* cr, double w, double h) {
+        // The hint stock. The screen writes two figures over it: the hints held (large) right of
+        // "x" at about (150, 62) from the top left, and the wins still needed (small) in the gap
+        // of "Next in ... wins" at about (140, 104).
         roundedRect(cr, 6, 6, w - 12, h - 14, 16);
         shadedFill(cr, hex(0x3a2616), 6, 6, w, h, 2.5, 0.15, 0.2);
         roundedRect(cr, 11, 11, w - 22, h - 24, 12);
         setColour(cr, hex(0xf2c04a), 0.7);
         cairo_set_line_width(cr, 1.5);
         cairo_stroke(cr);
-        iconHelmet(cr, 44, 42, 22, false);
-        text(cr, "Mercenaries", 150, 26, {18, tone::cream, 3});
-        text(cr, "Next in", 74, 86, {16, hex(0xf2c04a), 3});
-        text(cr, "wins", 190, 86, {16, hex(0xf2c04a), 3});
+        text(cr, "Mercenaries", w / 2, 26, {19, hex(0xf2c04a), 3});
+        iconHelmet(cr, 70, 64, 20, false);
+        text(cr, "x", 112, 66, {22, tone::cream, 3});
+        text(cr, "Next in", 84, 104, {16, tone::cream, 3});
+        text(cr, "wins", 192, 104, {16, tone::cream, 3});
     });
     const char* difficulties[] = {"btn_easy", "btn_normal", "btn_hard"};
     const char* difficultyCaptions[] = {"Easy", "Normal", "Hard"};
@@ -646,14 +648,14 @@ void buildUiSheet(Sheet& s) {
             cairo_fill(cr);
             cairo_translate(cr, w / 2 - 72, h / 2 - 84);
             cairo_scale(cr, 1.5, 1.5);
-            drawFort(cr, v == 1 ? 8 : 7, 1);
+            drawFort(cr, v == 1 ? 3 : 4, 1);  // citadel, pagoda
             cairo_restore(cr);
         });
         s.add("result_lose" + std::to_string(v), 240, 170, [=](cairo_t* cr, double w, double h) {
             cairo_save(cr);
             cairo_translate(cr, w / 2 - 72, h / 2 - 80);
             cairo_scale(cr, 1.5, 1.5);
-            drawFort(cr, v == 1 ? 3 : 4, 1);
+            drawFort(cr, v == 1 ? 2 : 7, 1);  // keep, gatehouse
             cairo_restore(cr);
             // smoke and a white flag over the lost fort
             Rng rng(uint64_t(v) * 77);
