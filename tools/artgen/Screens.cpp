@@ -182,6 +182,10 @@ void snowLayer(cairo_t* cr, double w, double h, uint64_t seed, int count, double
     Rng rng(seed);
     for (int i = 0; i < count; ++i) {
         double x = rng.range(0, w), y = rng.range(0, h), r = rng.range(size * 0.5, size);
+        // a faint blue shadow keeps a flake visible over snowy ground
+        cairo_arc(cr, x + r * 0.3, y + r * 0.45, r * 1.05, 0, 2 * M_PI);
+        setColour(cr, hex(0x5a7090), 0.3);
+        cairo_fill(cr);
         cairo_arc(cr, x, y, r, 0, 2 * M_PI);
         cairo_pattern_t* g = cairo_pattern_create_radial(x, y, 0, x, y, r);
         cairo_pattern_add_color_stop_rgba(g, 0, 1, 1, 1, 0.95);
@@ -193,10 +197,41 @@ void snowLayer(cairo_t* cr, double w, double h, uint64_t seed, int count, double
     }
 }
 
+void cloudShape(cairo_t* c, double w, double h, uint64_t seed) {
+    // a flat-bottomed body with round billows on top, widest in the middle
+    Rng rng(seed);
+    cairo_new_sub_path(c);
+    cairo_save(c);
+    cairo_translate(c, w / 2, h * 0.62);
+    cairo_scale(c, w * 0.42, h * 0.18);
+    cairo_arc(c, 0, 0, 1, 0, 2 * M_PI);
+    cairo_restore(c);
+    int n = 6;
+    for (int i = 0; i < n; ++i) {
+        double t = (i + 0.5) / n;
+        double x = w * (0.14 + 0.72 * t) + rng.range(-6, 6);
+        double r = h * (0.16 + 0.2 * std::sin(t * M_PI)) * rng.range(0.85, 1.1);
+        cairo_new_sub_path(c);
+        cairo_arc(c, x, h * 0.6 - r * 0.5, r, 0, 2 * M_PI);
+    }
+}
+
 void cloud(cairo_t* cr, double w, double h, uint64_t seed) {
-    blurred(cr, int(w), int(h), 3, [&](cairo_t* c, double, double) {
-        puff(c, w / 2 + 4, h / 2 + 8, w * 0.9, h * 0.62, hex(0x506070), 0.25, seed);  // shadow underside
-        puff(c, w / 2, h / 2, w * 0.9, h * 0.62, {1, 1, 1}, 0.78, seed);
+    // Drifting over the board, so light enough for the forts to show through.
+    blurred(cr, int(w), int(h), 2, [&](cairo_t* c, double, double) {
+        cairo_save(c);
+        cairo_translate(c, 3, 6);
+        cloudShape(c, w, h, seed);
+        cairo_restore(c);
+        setColour(c, hex(0x506070), 0.18);  // shaded underside
+        cairo_fill(c);
+        cloudShape(c, w, h, seed);
+        cairo_pattern_t* g = cairo_pattern_create_linear(0, h * 0.2, 0, h * 0.8);
+        cairo_pattern_add_color_stop_rgba(g, 0, 1, 1, 1, 0.62);
+        cairo_pattern_add_color_stop_rgba(g, 1, 0.86, 0.9, 0.95, 0.5);
+        cairo_set_source(c, g);
+        cairo_fill(c);
+        cairo_pattern_destroy(g);
     });
 }
 
@@ -551,8 +586,8 @@ void writeScreenPictures(const std::filesystem::path& out, const std::optional<B
             cairo_restore(cr);
         }
     });
-    picture(out / "image/snow01.png", W, H, [](cairo_t* cr, double w, double h) { snowLayer(cr, w, h, 1, 170, 3.2); });
-    picture(out / "image/snow02.png", W, H, [](cairo_t* cr, double w, double h) { snowLayer(cr, w, h, 2, 110, 4.5); });
+    picture(out / "image/snow01.png", W, H, [](cairo_t* cr, double w, double h) { snowLayer(cr, w, h, 1, 190, 3.6); });
+    picture(out / "image/snow02.png", W, H, [](cairo_t* cr, double w, double h) { snowLayer(cr, w, h, 2, 120, 5.5); });
     picture(out / "image/cloud01.png", 320, 140, [](cairo_t* cr, double w, double h) { cloud(cr, w, h, 11); });
     picture(out / "image/cloud02.png", 260, 120, [](cairo_t* cr, double w, double h) { cloud(cr, w, h, 23); });
     picture(out / "image/dust_01.png", 300, 100, [](cairo_t* cr, double w, double h) { dust(cr, w, h, 5); });
