@@ -422,18 +422,41 @@ void decorateGround(cairo_t* cr, Terrain terrain, Rng& rng, int width, int heigh
     case Terrain::Meadow:
     case Terrain::Grass:
     case Terrain::River:
-        for (int i = 0; i < 220; ++i) {
+    case Terrain::Forest:
+    case Terrain::Steppe: {
+        // grass tufts: green on the lush maps, straw on the steppe
+        Rgb tuft = terrain == Terrain::Steppe ? hex(0x7a6e30) : terrain == Terrain::Forest ? hex(0x2e5a20) : hex(0x3e7a2a);
+        int count = terrain == Terrain::Steppe ? 420 : 220;
+        for (int i = 0; i < count; ++i) {
             double x = rng.range(0, width), y = rng.range(0, height);
             if (!free(x, y, 6)) continue;
             for (int k = 0; k < 3; ++k) {
                 cairo_move_to(cr, x + k * 2.5, y);
-                cairo_line_to(cr, x + k * 2.5 + (k - 1) * 1.5, y - 5);
+                cairo_line_to(cr, x + k * 2.5 + (k - 1) * 1.5, y - (terrain == Terrain::Steppe ? 7 : 5));
             }
-            setColour(cr, hex(0x3e7a2a), 0.5);
+            setColour(cr, tuft, 0.55);
             cairo_set_line_width(cr, 1.1);
             cairo_stroke(cr);
         }
         break;
+    }
+    case Terrain::Autumn: {
+        // fallen leaves
+        const Rgb leaves[] = {hex(0xd8682a), hex(0xc0402a), hex(0xe8a42a), hex(0x8a5a2a)};
+        for (int i = 0; i < 600; ++i) {
+            double x = rng.range(0, width), y = rng.range(0, height);
+            if (!free(x, y, 4)) continue;
+            cairo_save(cr);
+            cairo_translate(cr, x, y);
+            cairo_rotate(cr, rng.range(0, M_PI));
+            cairo_scale(cr, 2.4, 1.2);
+            cairo_arc(cr, 0, 0, 1, 0, 2 * M_PI);
+            cairo_restore(cr);
+            setColour(cr, leaves[rng.whole(0, 3)], 0.7);
+            cairo_fill(cr);
+        }
+        break;
+    }
     case Terrain::Snow:
     case Terrain::Tundra:
         setColour(cr, hex(0x9ab4cc), 0.3);
