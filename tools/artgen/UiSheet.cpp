@@ -81,7 +81,7 @@ void portraitCloth(cairo_t* cr, double w, double h, int key, bool grey) {
     cairo_set_line_width(cr, 2);
     cairo_stroke(cr);
     // emblem beside the face so the side reads without colour
-    if (!grey) emblem(cr, key, w - 15, 14, 8, family(key).emblemInk, true);
+    if (!grey) emblem(cr, key, w - 11, h * 0.5, 6, family(key).emblemInk, true);
 }
 
 void medallion(cairo_t* cr, double cx, double cy, double r, bool grey) {
@@ -93,27 +93,30 @@ void medallion(cairo_t* cr, double cx, double cy, double r, bool grey) {
     cairo_stroke(cr);
 }
 
-constexpr int portraitW = 80, portraitH = 92;
+// The portrait hangs from the top bar with its centre 13 units below the screen's top edge, so
+// its upper third is off screen: the face sits in the lower part, under the edge.
+constexpr int portraitW = 80, portraitH = 72;
+constexpr double faceY = 46, faceR = 21;
 
 void playerPortrait(cairo_t* cr, int key, int race, bool beaten) {
     portraitCloth(cr, portraitW, portraitH, key, beaten);
-    double cx = portraitW / 2.0, cy = 46;
-    medallion(cr, cx, cy, 25, beaten);
+    double cx = portraitW / 2.0, cy = faceY;
+    medallion(cr, cx, cy, faceR, beaten);
     cairo_save(cr);
-    cairo_arc(cr, cx, cy, 23, 0, 2 * M_PI);
+    cairo_arc(cr, cx, cy, faceR - 2, 0, 2 * M_PI);
     cairo_clip(cr);
-    commander(cr, race, cx, cy + 2, 14, beaten);
+    commander(cr, race, cx, cy + 2, 11.5, beaten);
     cairo_restore(cr);
 }
 
 void robotPortrait(cairo_t* cr, int key, int variant, bool beaten) {
     portraitCloth(cr, portraitW, portraitH, key, beaten);
-    double cx = portraitW / 2.0, cy = 46;
-    medallion(cr, cx, cy, 25, beaten);
+    double cx = portraitW / 2.0, cy = faceY;
+    medallion(cr, cx, cy, faceR, beaten);
     cairo_save(cr);
-    cairo_arc(cr, cx, cy, 23, 0, 2 * M_PI);
+    cairo_arc(cr, cx, cy, faceR - 2, 0, 2 * M_PI);
     cairo_clip(cr);
-    automaton(cr, variant, cx, cy + 3, 14, beaten);
+    automaton(cr, variant, cx, cy + 3, 11.5, beaten);
     cairo_restore(cr);
 }
 
