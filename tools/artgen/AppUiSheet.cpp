@@ -34,9 +34,11 @@ constexpr Spot spots[] = {
 
 void endTurn(cairo_t* cr, double w, double h, int key, bool pressed) {
     const Family& f = family(key);
-    const double m = 7;
-    double bw = w - 2 * m, bh = h - 2 * m - 4;
-    double x = m, y = m + (pressed ? 3 : 0);
+    // The button stands 40 units from the top with its 102-unit frame centred there, so its top
+    // 11 units are off screen: the body starts lower in the frame than it ends above the bottom.
+    const double m = 7, top = 15;
+    double bw = w - 2 * m, bh = h - top - m - 4;
+    double x = m, y = top + (pressed ? 3 : 0);
     double r = bh * 0.4;
     if (!pressed)
         softShadow(cr, int(w), int(h), [&](cairo_t* c) { roundedRect(c, x, y, bw, bh, r); cairo_fill(c); }, 2, 4, 6, 0.5);
