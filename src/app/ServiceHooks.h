@@ -1,18 +1,33 @@
 #pragma once
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
+
+#include "engine/DisplayObject.h"
+
+namespace persistence {
+class RecordStore;
+}
+namespace services {
+class PlatformServices;
+}
 
 namespace app {
 
 struct AppContext;
 
 // Where start-up and the screens meet the platform services: the update check, the review
-// prompt, the analytics session and the leaderboard service. Each hook does nothing yet; the
-// services are built in their own modules and plugged in here, so no screen changes when they
-// arrive. README, "Start-up hooks", lists what each one is for.
+// prompt, the analytics session and the leaderboard service. The services themselves are
+// services::PlatformServices (the desktop's platform services under VersionControl, Reviews and
+// gameCenter), built at the first hook, once start-up has worked out the device profile.
+// README, "Start-up hooks", lists what each one is for.
 class ServiceHooks {
 public:
-    explicit ServiceHooks(AppContext& app) : app(app) {}
+    explicit ServiceHooks(AppContext& app);
+    ~ServiceHooks();
+    ServiceHooks(const ServiceHooks&) = delete;
+    ServiceHooks& operator=(const ServiceHooks&) = delete;
 
     // Start-up step: `check` of VersionControl with the store app id and the launch arguments.
     void versionControlCheck(const std::string& storeAppId, const std::vector<std::string>& launchArgs);
@@ -23,11 +38,21 @@ public:
     void analyticsStart(const std::string& applicationKey);
     // Start-up step: `init` of gameCenter with Game Center and Google Play game services enabled.
     void gameNetworkInit();
-    // The menu's leaderboard button: `show` with "leaderboards".
+    // The menu's and the result overlay's leaderboard button: `show` with "leaderboards".
     void gameNetworkShow(const std::string& what);
+    // A score for leaderboard 1 (level), 2 (total wins) or 3 (points): `request` "setHighScore".
+    void gameNetworkPost(int leaderboard, double value);
+    // The result overlay, each time it comes on screen: `run` of Reviews.
+    void reviewsRun(std::function<void()> callback = {});
+
+    services::PlatformServices& services();
 
 private:
     AppContext& app;
+    std::unique_ptr<persistence::RecordStore> records;
+    std::unique_ptr<services::PlatformServices> platform;
+    // Expires with the runtime's display, i.e. when the runtime is gone.
+    engine::Ref<engine::Group> runtimeStage;
 };
 
 }  // namespace app

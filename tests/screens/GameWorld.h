@@ -89,6 +89,11 @@ struct GameWorld {
         if (before) before(*rt);
         app = app::startUp(*rt, settings, {});
         rt->settle();
+        // The desktop profile counts as a Google device, whose first start asks for leaderboard
+        // consent; these worlds play a player who declines, so the menu is what they see.
+        const auto& up = rt->alerts.pending();
+        if (!up.empty() && up.front().message.find("Google Play Game Services") != std::string::npos)
+            rt->alerts.answer(2);
     }
     void run(int ms) {
         for (int t = 0; t < ms; t += 16) rt->frame(16);

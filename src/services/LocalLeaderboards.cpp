@@ -1,0 +1,82 @@
+#include "services/LocalLeaderboards.h"
+
+namespace services {
+
+LocalLeaderboards::LocalLeaderboards(std::filesystem::path file, engine::Log& log,
+                                     const engine::EpochTime& time, std::vector<Board> boards)
+    : log(log), time(time), boards(std::move(boards)) {
+    std::error_code ec;
+    std::filesystem::create_directories(file.parent_path(), ec);
+    db = persistence::SqliteDb::openChecked(file, log, [&time] { return time.utcStamp(); }).db;
+    db.exec(
+        "CREATE TABLE IF NOT EXISTS scores (leaderboard TEXT PRIMARY KEY, best REAL, last REAL, date "
+        "INTEGER);"
+        "CREATE TABLE IF NOT EXISTS achievements (achievement TEXT PRIMARY KEY, percent REAL, date "
+        "INTEGER);");
+}
+
+// A file that cannot be opened is the one way the local service fails: the game then shows its
+// login error, as it would for a service that is down.
+LocalLeaderboards::Answer LocalLeaderboards::loginAnswer() const {
+    if (!db.isOpen()) return {true, ""};
+    return {false, "local player"};
+}
+
+void LocalLeaderboards::init(Provider, Callback onAnswer) {
+    if (onAnswer) onAnswer(loginAnswer());
+}
+
+void LocalLeaderboards::login(bool, Callback onAnswer) {
+    if (onAnswer) onAnswer(loginAnswer());
+}
+
+// Every leaderboard of this game counts higher as better (level, wins, points).
+void LocalLeaderboards::submitScore(const std::string& leaderboard, double value) {
+    db.prepare(
+          "INSERT INTO scores (leaderboard, best, last, date) VALUES (?1, ?2, ?2, ?3) "
+          "ON CONFLICT(leaderboard) DO UPDATE SET best = max(best, excluded.best), last = excluded.last, "
+          "date = excluded.date")
+        .bind(1, leaderboard)
+        .bind(2, value)
+        .bind(3, time.now())
+        .run();
+}
+
+void LocalLeaderboards::unlockAchievement(const std::string& achievement,
+                                          std::optional<double> percentComplete, bool, Callback onAnswer) {
+    bool ok = db.prepare(
+                    "INSERT INTO achievements (achievement, percent, date) VALUES (?1, ?2, ?3) "
+                    "ON CONFLICT(achievement) DO UPDATE SET percent = max(percent, excluded.percent), "
+                    "date = excluded.date")
+                  .bind(1, achievement)
+                  .bind(2, percentComplete.value_or(100.0))
+                  .bind(3, time.now())
+                  .run();
+    if (onAnswer) onAnswer({!ok, ok ? "unlocked" : "not stored"});
+}
+
+void LocalLeaderboards::showScreen(const std::string& name) {
+    if (name == "leaderboards" && screenOpener) {
+        screenOpener(standings());
+        return;
+    }
+    // The game posts no achievements and has no friends list; the desktop has no screen for them.
+    log.prt("[Leaderboards]: no " + name + " screen on this desktop.");
+}
+
+std::vector<LocalLeaderboards::Standing> LocalLeaderboards::standings() const {
+    std::vector<Standing> out;
+    for (const auto& b : boards) {
+        Standing s{b, std::nullopt, std::nullopt, 0};
+        auto st = db.prepare("SELECT best, last, date FROM scores WHERE leaderboard = ?");
+        if (st.bind(1, b.id).next()) {
+            s.best = st.columnDouble(0);
+            s.last = st.columnDouble(1);
+            s.date = st.columnInt64(2);
+        }
+        out.push_back(std::move(s));
+    }
+    return out;
+}
+
+}  // namespace services

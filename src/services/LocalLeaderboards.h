@@ -1,0 +1,58 @@
+#pragma once
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/EpochTime.h"
+#include "engine/LeaderboardService.h"
+#include "engine/Log.h"
+#include "persistence/SqliteDb.h"
+
+namespace services {
+
+// The desktop's leaderboard service, under `gameCenter` for either provider: the local player
+// is always there, so a login answers at once, and every score is kept in a small SQLite file in
+// the documents folder, one row per leaderboard identifier (best value, last value, date of the
+// last post). Its leaderboard screen is the engine's LeaderboardScreen, opened through the
+// screen opener.
+class LocalLeaderboards : public engine::LeaderboardService {
+public:
+    struct Board {
+        std::string id;     // the identifier the game posts to on this device
+        std::string title;  // what the screen calls it
+    };
+    struct Standing {
+        Board board;
+        std::optional<double> best;
+        std::optional<double> last;
+        int64_t date = 0;  // seconds since the epoch of the last post; 0 when none
+    };
+    using ScreenOpener = std::function<void(const std::vector<Standing>&)>;
+
+    LocalLeaderboards(std::filesystem::path file, engine::Log& log, const engine::EpochTime& time,
+                      std::vector<Board> boards);
+
+    void init(Provider provider, Callback onAnswer) override;
+    void login(bool userInitiated, Callback onAnswer) override;
+    void submitScore(const std::string& leaderboard, double value) override;
+    void unlockAchievement(const std::string& achievement, std::optional<double> percentComplete,
+                           bool showsCompletionBanner, Callback onAnswer) override;
+    void showScreen(const std::string& name) override;
+
+    void setScreenOpener(ScreenOpener opener) { screenOpener = std::move(opener); }
+    std::vector<Standing> standings() const;
+
+private:
+    Answer loginAnswer() const;
+
+    engine::Log& log;
+    const engine::EpochTime& time;
+    std::vector<Board> boards;
+    persistence::SqliteDb db;
+    ScreenOpener screenOpener;
+};
+
+}  // namespace services
