@@ -407,7 +407,9 @@ SurfacePtr drawBoard(int map, Terrain terrain, const std::optional<Board>& board
 
     // Standing decorations, drawn back to front.
     std::vector<Prop> props = scatterProps(terrain, rng, W, H, [&](double x, double y, double r) {
-        return clearAt(x, y) > r + 16 && !isWater(x, y) && !isWater(x, y + r);
+        // woods may crowd closer to the roads; elsewhere props keep a verge
+        double verge = (terrain == Terrain::Forest || terrain == Terrain::Autumn) ? 9 : 16;
+        return clearAt(x, y) > r + verge && !isWater(x, y) && !isWater(x, y + r);
     });
     if (terrain == Terrain::Islands || terrain == Terrain::Coast || terrain == Terrain::River)
         for (int i = 0; i < 10; ++i) {  // boats and rocks in the water

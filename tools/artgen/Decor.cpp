@@ -129,8 +129,9 @@ void pine(cairo_t* cr, double x, double y, double s, bool snowy) {
 std::vector<Prop> scatterProps(Terrain terrain, Rng& rng, int width, int height, const FreeFn& free) {
     std::vector<Mix> mix = mixOf(terrain);
     std::vector<Prop> props;
-    int attempts = terrain == Terrain::Forest ? 2600 : 1500;
-    int wanted = terrain == Terrain::Forest ? 260 : terrain == Terrain::Steppe || terrain == Terrain::Desert ? 90 : 170;
+    bool dense = terrain == Terrain::Forest || terrain == Terrain::Autumn;
+    int attempts = dense ? 6000 : 1500;
+    int wanted = dense ? 480 : terrain == Terrain::Steppe || terrain == Terrain::Desert ? 90 : 170;
     for (int i = 0; i < attempts && int(props.size()) < wanted; ++i) {
         PropKind k = pick(mix, rng);
         double s = baseSize(k) * rng.range(0.8, 1.25);
@@ -143,7 +144,7 @@ std::vector<Prop> scatterProps(Terrain terrain, Rng& rng, int width, int height,
         }
         if (!free(x, y - s * 0.5, s)) continue;
         bool crowded = std::any_of(props.begin(), props.end(), [&](const Prop& p) {
-            return std::hypot(p.x - x, (p.y - y) * 1.4) < (p.size + s) * 0.55;
+            return std::hypot(p.x - x, (p.y - y) * 1.4) < (p.size + s) * (dense ? 0.42 : 0.55);
         });
         if (crowded) continue;
         props.push_back({x, y, s, k, rng.whole(0, 9)});
