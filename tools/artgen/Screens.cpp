@@ -460,9 +460,30 @@ void drawLogo(cairo_t* cr, double w, double h) {
     cairo_set_line_width(cr, 3);
     cairo_stroke(cr);
     cairo_restore(cr);
-    // the title: thick dark outline, gold face graded from the light
+    // the title: drop shadow, thick dark outline, gold face graded from the light above
     cairo_save(cr);
-    text(cr, title, w / 2, cy, {size, hex(0xffd24a), size * 0.14});
+    textPath(cr, title, w / 2 + size * 0.04, cy + size * 0.07, size);
+    setColour(cr, hex(0x1a0c06), 0.6);
+    cairo_set_line_width(cr, size * 0.16);
+    cairo_stroke_preserve(cr);
+    cairo_fill(cr);
+    textPath(cr, title, w / 2, cy, size);
+    setColour(cr, outline());
+    cairo_set_line_width(cr, size * 0.15);
+    cairo_stroke_preserve(cr);
+    cairo_pattern_t* gold = cairo_pattern_create_linear(0, cy - size * 0.4, 0, cy + size * 0.4);
+    cairo_pattern_add_color_stop_rgb(gold, 0, 1.0, 0.95, 0.62);
+    cairo_pattern_add_color_stop_rgb(gold, 0.45, 1.0, 0.8, 0.22);
+    cairo_pattern_add_color_stop_rgb(gold, 1, 0.88, 0.5, 0.08);
+    cairo_set_source(cr, gold);
+    cairo_fill(cr);
+    cairo_pattern_destroy(gold);
+    // a thin gleam across the upper half of the letters
+    textPath(cr, title, w / 2, cy, size);
+    cairo_clip(cr);
+    cairo_rectangle(cr, 0, cy - size * 0.5, w, size * 0.22);
+    setColour(cr, {1, 1, 1}, 0.3);
+    cairo_fill(cr);
     cairo_restore(cr);
     // a chain link under the name: the "link" of the forts
     for (int i = -2; i <= 2; ++i) {
