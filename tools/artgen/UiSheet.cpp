@@ -150,13 +150,13 @@ void woodBar(cairo_t* cr, double w, double h, double alpha) {
 void flagFrame(cairo_t* cr, double w, double h, int frame) {
     // A big red-gold war flag waving: the cloth's ripple phase moves with the frame.
     double phase = frame * 2 * M_PI / 10;
-    double poleX = 10, top = 8;
+    double poleX = 10, top = 14;
     cairo_rectangle(cr, poleX - 3, top, 6, h - top - 2);
     shadedFill(cr, hex(0x8a5a30), poleX - 3, 0, poleX + 3, 0, 2);
     cairo_arc(cr, poleX, top, 5, 0, 2 * M_PI);
     shadedFill(cr, hex(0xf2c04a), poleX - 5, top - 5, poleX + 5, top + 5, 1.8);
     double cw = w - poleX - 8, ch = h * 0.55;
-    auto wave = [&](double t) { return std::sin(t * 2.6 * M_PI - phase) * 5 * t; };
+    auto wave = [&](double t) { return std::sin(t * 2.2 * M_PI - phase) * 9 * std::pow(t, 0.8); };
     auto cloth = [&](cairo_t* c) {
         cairo_move_to(c, poleX + 2, top + 4);
         for (double t = 0; t <= 1.0001; t += 0.05) cairo_line_to(c, poleX + 2 + t * cw, top + 4 + wave(t));
@@ -170,7 +170,7 @@ void flagFrame(cairo_t* cr, double w, double h, int frame) {
     cairo_paint(cr);
     // light and shade bands that travel with the wave
     for (double t = 0; t < 1; t += 0.02) {
-        double shade = std::cos(t * 2.6 * M_PI - phase) * t;
+        double shade = std::cos(t * 2.2 * M_PI - phase) * std::pow(t, 0.8);
         setColour(cr, shade > 0 ? Rgb{1, 1, 1} : Rgb{0, 0, 0}, std::abs(shade) * 0.22);
         cairo_rectangle(cr, poleX + 2 + t * cw, 0, cw * 0.021, h);
         cairo_fill(cr);
