@@ -2,6 +2,7 @@
 #include <string>
 #include <vector>
 
+#include "app/DirectMatch.h"
 #include "engine/LaunchOptions.h"
 
 namespace app {
@@ -11,6 +12,7 @@ namespace app {
 struct CommandLine {
     engine::LaunchOptions launch;
     std::vector<std::string> args;  // as given, handed on to the update check
+    std::optional<DirectMatch> match;  // --match ... : straight into a new match
 
     // False with error for an unknown option or a bad value.
     static bool parse(const std::vector<std::string>& args, CommandLine& out, std::string& error);

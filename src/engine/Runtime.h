@@ -19,6 +19,7 @@
 #include "engine/Notifications.h"
 #include "engine/Random.h"
 #include "engine/SceneManager.h"
+#include "engine/ScriptCommands.h"
 #include "engine/System.h"
 #include "engine/Timers.h"
 #include "engine/Transitions.h"
@@ -67,6 +68,7 @@ public:
     Notifications notifications{clock};
     Random random;
     DeviceInfo device;
+    ScriptCommands scriptCommands;  // the game's own script commands
 
     // Advances the clock by stepMs and runs one frame's updates (see above).
     void frame(int stepMs);
