@@ -22,13 +22,6 @@ namespace {
 constexpr int stepMs = 16;
 constexpr int maxStepsPerFrame = 4;
 
-DeviceInfo deviceFor(const HostConfig& cfg) {
-    DeviceInfo d = cfg.options.device.empty() ? DeviceProfiles::desktopDefault()
-                                              : DeviceProfiles::find(cfg.options.device).value_or(DeviceProfiles::desktopDefault());
-    d.appVersion = cfg.appVersion;
-    return d;
-}
-
 uint64_t seedFor(const LaunchOptions& o) {
     // The one read of the wall clock: the default seed is the time in whole seconds.
     return o.seed ? *o.seed : static_cast<uint64_t>(std::time(nullptr));
@@ -217,7 +210,7 @@ int runHost(const HostConfig& cfg, Log& log, const StartFn& start) {
         Files files(o.resources.empty() ? cfg.defaultResources : std::filesystem::path(o.resources),
                     o.documents.empty() ? Files::defaultDocumentsDir() : std::filesystem::path(o.documents));
         if (!files.ensureDocumentsDir()) log.prt("[host] cannot create the documents folder " + files.documentsDir().string());
-        DeviceInfo device = deviceFor(cfg);
+        DeviceInfo device = o.deviceFacts(cfg.appVersion);
         ContentArea content = ContentArea::forDevice(device);
 
         WindowParts win;
