@@ -191,7 +191,7 @@ int windowLoop(Runtime& rt, SDL_Window* window, SdlRenderer& drawer) {
 
 }  // namespace
 
-int runHost(const HostConfig& cfg, Log& log, const StartFn& start) {
+int runHost(const HostConfig& cfg, Log& log, const StartFn& start, const StopFn& stop) {
     const LaunchOptions& o = cfg.options;
     if (o.headless) {
         // Measured: the default offscreen driver picks an EGL path that is slow to create and to
@@ -256,6 +256,7 @@ int runHost(const HostConfig& cfg, Log& log, const StartFn& start) {
             code = windowLoop(rt, win.window, drawer);
         }
         rt.exit();
+        if (stop) stop(rt);
     }
     Mix_Quit();
     IMG_Quit();
