@@ -9,6 +9,7 @@
 #include <memory>
 #include <unordered_map>
 
+#include "engine/Redact.h"
 #include "engine/ScriptRunner.h"
 #include "engine/sdl/SdlAssets.h"
 #include "engine/sdl/SdlMixer.h"
@@ -237,8 +238,10 @@ int runHost(const HostConfig& cfg, Log& log, const StartFn& start, const StopFn&
             rt.contentScaleX = double(content.width) / std::max(1, pw);
             rt.contentScaleY = double(content.height) / std::max(1, ph);
         }
+        // The addresses opened are settings (store pages, the game's pages) and are never logged whole.
         if (!o.headless) rt.system.setOpener([&log](const std::string& url) {
-            if (SDL_OpenURL(url.c_str()) != 0) log.prt("[host] cannot open " + url + ": " + SDL_GetError());
+            if (SDL_OpenURL(url.c_str()) != 0)
+                log.prt("[host] cannot open " + redacted(url) + ": " + SDL_GetError());
         });
         start(rt);
         rt.appEvents.emit(AppEvents::Kind::Start);
