@@ -44,7 +44,6 @@ void Runtime::frame(int stepMs) {
     managedTransitions.update();
     display.update(clock.now());
     audio.update();
-    notifications.update();
     scenes.applyPending();
     alertView.sync();
 }

@@ -17,7 +17,6 @@
 #include "engine/Files.h"
 #include "engine/Input.h"
 #include "engine/Log.h"
-#include "engine/Notifications.h"
 #include "engine/Random.h"
 #include "engine/SceneManager.h"
 #include "engine/System.h"
@@ -32,7 +31,7 @@ namespace engine {
 // frame(); tests build one around FixedAssets and a SilentAudioDevice.
 //
 // One frame, in order: clock advance, timers (plain, then managed), transitions (plain, then
-// managed), sprites, audio end events, notifications, queued scene changes, the alert box;
+// managed), sprites, audio end events, queued scene changes, the alert box;
 // then the backend draws. Suspended, frames do nothing (the clock stops, as on a phone).
 class Runtime {
 public:
@@ -65,7 +64,6 @@ public:
     AlertView alertView;
     AppEvents appEvents;
     System system;
-    Notifications notifications{clock};
     Random random;
     DeviceInfo device;
 
