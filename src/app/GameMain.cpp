@@ -38,6 +38,7 @@ int runGame(const std::vector<std::string>& args) {
     config.options = cl.launch;
     config.defaultResources = FORTLINK_DEFAULT_RESOURCES;
     config.appVersion = FORTLINK_VERSION;
+    config.targetStore = settings.get("targetStore");
     config.fonts[gameFontName] = gameFontPath(resources);
     // The context lives from start-up until the runtime has exited: the scenes shut down at exit
     // still use it, and what it registered with the runtime goes while the runtime is there.

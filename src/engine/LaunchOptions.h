@@ -38,8 +38,9 @@ struct LaunchOptions {
     static std::string helpText();
 
     // The device facts of this run: the --device profile (the desktop's without one) with the
-    // facts given at launch in place of the profile's or the build's.
-    DeviceInfo deviceFacts(const std::string& buildVersion) const;
+    // facts given at launch in place of the profile's or the build's, and the build's target
+    // store in place of the profile's when the build names one.
+    DeviceInfo deviceFacts(const std::string& buildVersion, const std::string& buildTargetStore = "") const;
 };
 
 }  // namespace engine

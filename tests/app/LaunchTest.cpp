@@ -95,4 +95,16 @@ TEST_F(LaunchTest, NotificationLaunchDeliversTheStoredReminderOnce) {
     EXPECT_EQ(again["openedAddresses"], none) << "a reminder is delivered once";
 }
 
+TEST_F(LaunchTest, TargetStoreSettingIsTheStoreTheDeviceProfileIsWorkedOutFrom) {
+    // Built for the amazon store, the desktop is an Amazon device: no leaderboard service, no
+    // first-start question. Without a store named, it is a Google device and asks.
+    json amazon = run("--setting targetStore=amazon");
+    ASSERT_TRUE(amazon.is_object());
+    EXPECT_EQ(amazon["alerts"], json::array()) << amazon.dump();
+    json plain = run("");
+    ASSERT_TRUE(plain.is_object());
+    ASSERT_EQ(plain["alerts"].size(), 1u);
+    EXPECT_NE(plain["alerts"][0]["message"].get<std::string>().find("Google Play Game Services"), std::string::npos);
+}
+
 }  // namespace

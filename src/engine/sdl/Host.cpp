@@ -211,7 +211,7 @@ int runHost(const HostConfig& cfg, Log& log, const StartFn& start, const StopFn&
         Files files(o.resources.empty() ? cfg.defaultResources : std::filesystem::path(o.resources),
                     o.documents.empty() ? Files::defaultDocumentsDir() : std::filesystem::path(o.documents));
         if (!files.ensureDocumentsDir()) log.prt("[host] cannot create the documents folder " + files.documentsDir().string());
-        DeviceInfo device = o.deviceFacts(cfg.appVersion);
+        DeviceInfo device = o.deviceFacts(cfg.appVersion, cfg.targetStore);
         ContentArea content = ContentArea::forDevice(device);
 
         WindowParts win;

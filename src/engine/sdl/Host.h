@@ -31,6 +31,7 @@ struct HostConfig {
     LaunchOptions options;
     std::filesystem::path defaultResources;
     std::string appVersion;
+    std::string targetStore;  // the store the build is made for; empty: the device profile's
     std::string windowTitle = "Fortlink";
     // Font name -> file (absolute or under resources); the first found system font is the fallback.
     std::map<std::string, std::string> fonts;
