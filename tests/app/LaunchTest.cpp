@@ -32,11 +32,13 @@ struct LaunchTest : ::testing::Test {
         fs::remove_all(root, ec);
     }
 
-    // Runs the game with the options and a script that lets the start-up requests answer, then
-    // dumps the state; returns the dump (null when the run failed).
-    json run(const std::string& options) {
+    // Runs the game with the options and a script that runs `commands` once the menu is up, lets
+    // the start-up requests answer, then dumps the state; returns the dump (null when the run
+    // failed).
+    json run(const std::string& options, const std::string& commands = "") {
         fs::path script = root / "launch.txt", dump = root / "dump.json", log = root / "run.log";
-        std::ofstream(script) << "wait-for SceneMenu 2000\nwait 5000\ndump " << dump.string() << "\nexit\n";
+        std::ofstream(script) << "wait-for SceneMenu 2000\n"
+                              << commands << "wait 5000\ndump " << dump.string() << "\nexit\n";
         fs::remove(dump);
         std::string cmd = "SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy SDL_RENDER_DRIVER=software '" +
                           std::string(FORTLINK_BINARY) + "' --headless --script '" + script.string() +
@@ -105,6 +107,22 @@ TEST_F(LaunchTest, TargetStoreSettingIsTheStoreTheDeviceProfileIsWorkedOutFrom) 
     ASSERT_TRUE(plain.is_object());
     ASSERT_EQ(plain["alerts"].size(), 1u);
     EXPECT_NE(plain["alerts"][0]["message"].get<std::string>().find("Google Play Game Services"), std::string::npos);
+}
+
+TEST_F(LaunchTest, DesktopFirstStartQuestionIsAnsweredByTheScriptAndNotAskedAgain) {
+    struct Case { const char* answer; bool loggedIn; };
+    for (Case c : {Case{"alert 1\n", true}, Case{"alert 2\n", false}}) {
+        SCOPED_TRACE(c.answer);
+        fs::remove_all(documents);
+        json first = run("", c.answer);
+        ASSERT_TRUE(first.is_object());
+        EXPECT_EQ(first["alerts"], json::array());
+        EXPECT_EQ(first["services"]["loggedToGC"], c.loggedIn);
+        json next = run("");
+        ASSERT_TRUE(next.is_object());
+        EXPECT_EQ(next["alerts"], json::array()) << "the question comes at the first start only";
+        EXPECT_EQ(next["services"]["loggedToGC"], c.loggedIn);
+    }
 }
 
 }  // namespace
