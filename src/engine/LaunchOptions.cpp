@@ -60,7 +60,8 @@ bool LaunchOptions::parse(const std::vector<std::string>& args, LaunchOptions& o
 // The facts a device reports come from its profile; the ones given at launch stand in for what
 // the platform would report on that device. The target store is a fact of the build, not of the
 // device: a profile's store only stands for the build usually made for that device.
-DeviceInfo LaunchOptions::deviceFacts(const std::string& buildVersion, const std::string& buildTargetStore) const {
+DeviceInfo LaunchOptions::deviceFacts(const std::string& buildVersion,
+                                      const std::string& buildTargetStore) const {
     DeviceInfo d = DeviceProfiles::find(device).value_or(DeviceProfiles::desktopDefault());
     d.appVersion = appVersion.empty() ? buildVersion : appVersion;
     if (!buildTargetStore.empty()) d.targetStore = buildTargetStore;

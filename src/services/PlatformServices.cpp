@@ -64,7 +64,8 @@ bool PlatformServices::reviewsInit(int firstAt, int every, int reminderDays, con
 void PlatformServices::hookIntoRuntime(engine::Runtime& rt) {
     rt.timers.performWithDelay(pollEveryMs,
                                lifetime.guard([this](int) { http.poll(http.busy() ? pollWaitMs : 0); }), 0);
-    rt.addTouchLayer(lifetime.guard([this]() -> engine::DisplayObject* { return leaderboardScreen.touchRoot(); }));
+    rt.addTouchLayer(
+        lifetime.guard([this]() -> engine::DisplayObject* { return leaderboardScreen.touchRoot(); }));
     rt.addDumpHook(lifetime.guard([this](nlohmann::json& out) {
         auto& s = out["services"];
         s["leaderboardsShowing"] = leaderboardScreen.isShowing();

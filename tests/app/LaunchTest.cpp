@@ -65,7 +65,8 @@ struct LaunchTest : ::testing::Test {
 };
 
 TEST_F(LaunchTest, AppVersionIsTheVersionTheUpdateCheckCompares) {
-    testsupport::LoopbackServer store(R"({"results":[{"version":"2.0","trackViewUrl":"https://store.test/app"}]})");
+    testsupport::LoopbackServer store(
+        R"({"results":[{"version":"2.0","trackViewUrl":"https://store.test/app"}]})");
     const std::string common = "--device iPhone --setting lookupUrl=" + store.url() + " --app-version ";
     json older = run(common + "1.9");
     EXPECT_TRUE(hasAlert(older, "Upgrade")) << older.dump();
@@ -106,11 +107,15 @@ TEST_F(LaunchTest, TargetStoreSettingIsTheStoreTheDeviceProfileIsWorkedOutFrom) 
     json plain = run("");
     ASSERT_TRUE(plain.is_object());
     ASSERT_EQ(plain["alerts"].size(), 1u);
-    EXPECT_NE(plain["alerts"][0]["message"].get<std::string>().find("Google Play Game Services"), std::string::npos);
+    EXPECT_NE(plain["alerts"][0]["message"].get<std::string>().find("Google Play Game Services"),
+              std::string::npos);
 }
 
 TEST_F(LaunchTest, DesktopFirstStartQuestionIsAnsweredByTheScriptAndNotAskedAgain) {
-    struct Case { const char* answer; bool loggedIn; };
+    struct Case {
+        const char* answer;
+        bool loggedIn;
+    };
     for (Case c : {Case{"alert 1\n", true}, Case{"alert 2\n", false}}) {
         SCOPED_TRACE(c.answer);
         fs::remove_all(documents);

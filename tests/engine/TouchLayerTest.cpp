@@ -35,7 +35,8 @@ TEST(Runtime, PlatformScreensTakeTouchesBelowTheAlertBoxAndAboveTheScenes) {
     counter(f.rt.display, *screen, screenTouches);
     bool lowerUp = true, screenUp = true;
     f.rt.addTouchLayer([&]() -> engine::DisplayObject* { return lowerUp ? lower.get() : nullptr; });
-    int handle = f.rt.addTouchLayer([&]() -> engine::DisplayObject* { return screenUp ? screen.get() : nullptr; });
+    int handle =
+        f.rt.addTouchLayer([&]() -> engine::DisplayObject* { return screenUp ? screen.get() : nullptr; });
 
     f.rt.input.tap(100, 100);
     EXPECT_EQ(screenTouches, 2) << "the newest screen that is up comes first";
