@@ -10,6 +10,7 @@ PACKAGES=(
   libcairo2-dev libmp3lame-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   fonts-cabin fonts-dejavu-core
+  ca-certificates xdg-utils
   xvfb xauth
 )
 
@@ -33,6 +34,7 @@ if [ "$(id -u)" -ne 0 ]; then
 fi
 
 echo "install-deps: installing ${missing[*]}"
-export DEBIAN_FRONTEND=noninteractive
-$SUDO apt-get update
-$SUDO apt-get install -y --no-install-recommends "${missing[@]}"
+# Passed on the command line: sudo drops exported variables, and apt must never stop to ask.
+APT=(env DEBIAN_FRONTEND=noninteractive apt-get)
+$SUDO "${APT[@]}" update
+$SUDO "${APT[@]}" install -y --no-install-recommends "${missing[@]}"

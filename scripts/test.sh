@@ -5,4 +5,5 @@ cd "$(dirname "$0")/.."
 ./scripts/install-deps.sh
 ./scripts/build.sh
 cd build
-ctest --output-on-failure -j"$(nproc)"
+# A build without tests (FORTLINK_TESTS=OFF left in the cache) must not pass as green.
+ctest --output-on-failure --no-tests=error -j"$(nproc)"

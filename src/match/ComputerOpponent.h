@@ -53,7 +53,7 @@ private:
 
     MatchState& state;
     RandomSource& rng;
-    const RulesProfile& profile;
+    RulesProfile profile;  // a copy: small, and fixed for the match
 };
 
 }  // namespace match

@@ -1,8 +1,27 @@
 #include "match/MatchRules.h"
 
 #include <algorithm>
+#include <type_traits>
 
 namespace match {
+
+namespace {
+
+// A message from its parts, numbers written out.
+template <class... Parts>
+std::string say(const Parts&... parts) {
+    std::string out;
+    auto add = [&out](const auto& part) {
+        if constexpr (std::is_arithmetic_v<std::decay_t<decltype(part)>>)
+            out += std::to_string(part);
+        else
+            out += part;
+    };
+    (add(parts), ...);
+    return out;
+}
+
+}  // namespace
 
 // ---- Set-up -------------------------------------------------------------------------------
 
@@ -12,11 +31,10 @@ std::string boardProblem(const Board& board) {
     for (int i = 0; i < f; ++i) {
         const BoardFort& fort = board.forts[static_cast<std::size_t>(i)];
         if (fort.no != 0 && fort.no != i + 1)
-            return "fort " + std::to_string(i + 1) + " is numbered " + std::to_string(fort.no);
+            return say("fort ", i + 1, " is numbered ", fort.no);
         for (int link : fort.linkTable)
             if (link < 1 || link > f)
-                return "fort " + std::to_string(i + 1) + " links to fort " + std::to_string(link) +
-                       ", which the board does not have";
+                return say("fort ", i + 1, " links to fort ", link, ", which the board does not have");
     }
     return {};
 }
@@ -24,14 +42,14 @@ std::string boardProblem(const Board& board) {
 SetupResult newMatch(const Board& board, const NewMatchOptions& options, RandomSource& rng) {
     SetupResult result;
     if (std::string problem = boardProblem(board); !problem.empty()) {
-        result.error = "map " + std::to_string(options.mapNumber) + ": " + problem;
+        result.error = say("map ", options.mapNumber, ": ", problem);
         return result;
     }
     MatchState s;
     s.mapNumber = options.mapNumber;
     s.difficulty = options.difficulty;
     s.setSpeed(options.speed);
-    s.matchType = "0";
+    s.matchType.assign(1, '0');  // (a literal here trips a false -Wrestrict of GCC 12 at -O3)
     s.currentColour = 1;
     s.reserve.fill(0);
 
@@ -49,7 +67,7 @@ SetupResult newMatch(const Board& board, const NewMatchOptions& options, RandomS
 
     s.placeForts(board);
     if (auto problem = assignOwners(s, rng)) {
-        result.error = "map " + std::to_string(options.mapNumber) + ": " + *problem;
+        result.error = say("map ", options.mapNumber, ": ", *problem);
         return result;
     }
     distributeTroops(s, rng);
@@ -59,7 +77,7 @@ SetupResult newMatch(const Board& board, const NewMatchOptions& options, RandomS
 
 SetupResult newBattleMatch(const Board& board, const NewMatchOptions& options, RandomSource& rng) {
     SetupResult result;
-    const std::string where = "battle board " + std::to_string(options.mapNumber) + ": ";
+    const std::string where = say("battle board ", options.mapNumber, ": ");
     if (std::string problem = boardProblem(board); !problem.empty()) {
         result.error = where + problem;
         return result;
@@ -68,13 +86,13 @@ SetupResult newBattleMatch(const Board& board, const NewMatchOptions& options, R
     s.mapNumber = options.mapNumber;
     s.difficulty = options.difficulty;
     s.setSpeed(options.speed);
-    s.matchType = "1";
+    s.matchType.assign(1, '1');
     s.players = PlayerTable::fromKinds(options.slots);
     s.colours = s.players.colourCount();
     s.isMultiplayer = s.players.isMultiplayer();
     s.mercenaryReady = !s.isMultiplayer;
     if (s.colours < 2) {
-        result.error = where + "a match needs at least one opponent";
+        result.error = say(where, "a match needs at least one opponent");
         return result;
     }
     for (int c = 1; c <= MatchState::maxColours; ++c) s.raceTable[static_cast<std::size_t>(c)] = c;
@@ -83,8 +101,7 @@ SetupResult newBattleMatch(const Board& board, const NewMatchOptions& options, R
         const int no = &f - board.forts.data() + 1;
         if (!f.born || f.born->nation < 1 || f.born->nation > s.colours || f.born->troops < 1 ||
             f.born->troops > MatchState::troopCap) {
-            result.error = where + "fort " + std::to_string(no) + " has no starting owner and troops for " +
-                           std::to_string(s.colours) + " colours";
+            result.error = say(where, "fort ", no, " has no starting owner and troops for ", s.colours, " colours");
             return result;
         }
         s.setFlag(no, f.born->nation);
@@ -99,8 +116,7 @@ std::optional<std::string> assignOwners(MatchState& state, RandomSource& rng) {
     const int f = state.fortCount();
     const int p = state.colours;
     if (f < 2 * p)
-        return "the board has " + std::to_string(f) + " forts, too few for " + std::to_string(p) +
-               " colours to own two each (it needs " + std::to_string(2 * p) + ")";
+        return say("the board has ", f, " forts, too few for ", p, " colours to own two each (it needs ", 2 * p, ")");
     std::vector<int> owners(static_cast<std::size_t>(f));
     std::array<int, MatchState::maxColours + 1> owned{};
     for (;;) {

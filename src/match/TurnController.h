@@ -27,6 +27,15 @@ namespace match {
 //
 // Every timer goes through the Scheduler given here, and the controller cancels its own on
 // stop() and destruction, so the scheduler must outlive it.
+//
+// From a screen: build the MatchState (newMatch, newBattleMatch or SavedMatch::resume), register
+// the fort tokens with state.addObserver (setFlag/setNumber/hidden numbers arrive there, the
+// model already changed), make the controller with a TimerScheduler over the managed timers,
+// a SeededRandom seeded from the clock and the SavedMatch, add the screen as a MatchListener,
+// and call start() on entering. Touches go to canSelect/humanAttack, End Turn to endTurn, the
+// bonus to useMercenaries, a closed overlay's speed to setSpeed; matchEnded is the cue for
+// gotoResult. Listener calls arrive inside the controller's own calls: a listener must not call
+// back into the controller from them.
 class TurnController {
 public:
     TurnController(MatchState& state, Scheduler& scheduler, RandomSource& rng,

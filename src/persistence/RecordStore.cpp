@@ -297,6 +297,10 @@ bool RecordStore::loadInto(Record& record, const Location& from) {
 }
 
 void RecordStore::showCorrupted(Record& record, int code, const Location& from) {
+    // The record now holds blanked values: a suspend or low-memory save while the alert waits
+    // would write them over the very files the alert is about, and "OK" could no longer leave
+    // them as they were.
+    record.autoSave = false;
     std::vector<std::string> buttons{"OK"};
     if (from.base != Files::Base::Resource) buttons.push_back(kFixIt);
     fs::path failed = from.fullPath;

@@ -173,6 +173,39 @@ TEST(ShippedBoards, SomeFortsAreWorthMore) {
   }
 }
 
+// The computer's attack weight from a full fort against a full neighbour is 9 x sign / 10, and
+// its draw is rounded down: below 10/9 that weight is 0, so a board where every fort is full
+// would freeze with no side able to attack. Only dead ends (one link) may sit below it.
+TEST(ShippedBoards, FullFortsCanStillAttack) {
+  for (const auto& c : shippedBoards())
+    for (const Fort& f : fortsOf(readDocument(c.document).at(c.key)))
+      if (f.raw.at("road").size() > 1)
+        EXPECT_GE(f.raw["info"]["sign"].get<double>() * 9.0 / 10.0, 1.0) << c.key << " fort " << f.raw.dump();
+}
+
+// A chokepoint is a fort whose fall cuts the board in two: holding it decides who reaches the
+// other side.
+TEST(ShippedBoards, EachHasAChokepoint) {
+  for (const auto& c : shippedBoards()) {
+    const std::vector<Fort> forts = fortsOf(readDocument(c.document).at(c.key));
+    bool found = false;
+    for (size_t cut = 0; cut < forts.size() && !found; ++cut) {
+      std::vector<Fort> rest;
+      std::vector<int> renumber(forts.size() + 1, 0);
+      for (size_t i = 0; i < forts.size(); ++i)
+        if (i != cut) { renumber[i + 1] = static_cast<int>(rest.size()) + 1; rest.push_back(forts[i]); }
+      for (Fort& f : rest) {
+        std::vector<int> road;
+        for (int n : f.road)
+          if (renumber[n]) road.push_back(renumber[n]);
+        f.road = road;
+      }
+      found = !rest.empty() && !connected(rest);
+    }
+    EXPECT_TRUE(found) << c.key << " has no fort whose fall splits the board";
+  }
+}
+
 // The tutorial script selects fort 1, then attacks fort 2 from it, pointing at both from above;
 // its instruction box covers the bottom of the screen for most of the match, so no fort sits
 // there; colours 1 and 2 then play it out.

@@ -219,3 +219,33 @@ TEST(Turns, ALongWalkAndItsSkipsRunInALoopNotOnTheStack) {
     EXPECT_EQ(rig.timeline.lines, (std::vector<std::string>{"0 turn 2 computer", "1000 turn 1 human"}));
     EXPECT_EQ(s.scanPosition, 0);
 }
+
+TEST(Attacks, TiesGoToTheDefenderAndACaptureLeavesTheAttackersTroopsMinusOne) {
+    struct Case {
+        const char* name;
+        std::deque<int> dice;  // attacker's faces, then the defender's
+        bool captured;
+        int attackerAfter, defenderAfter, ownerAfter;
+    } cases[] = {
+        {"2 against 1, equal totals", {1, 1, 2}, false, 1, 1, 2},
+        {"2 against 1, higher total", {2, 1, 2}, true, 1, 1, 1},
+        {"2 against 1, lower total", {1, 1, 6}, false, 1, 1, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        VirtualScheduler clock;
+        matchtest::ScriptedRandom rng(c.dice);
+        MatchState s = makeState(lineBoard(4), "computer,none,none,none,none", {1, 2, 1, 2}, {2, 1, 1, 1});
+        TurnController controller(s, clock, rng);
+        Timeline timeline(clock);
+        controller.addListener(&timeline);
+        controller.start();
+        ASSERT_TRUE(controller.humanAttack(1, 2));
+        ASSERT_EQ(timeline.attacks.size(), 1u);
+        EXPECT_EQ(timeline.attacks[0].captured, c.captured);
+        EXPECT_EQ(s.fort(1).getNumber(), c.attackerAfter);
+        EXPECT_EQ(s.fort(2).getNumber(), c.defenderAfter);
+        EXPECT_EQ(s.fort(2).getFlag(), c.ownerAfter);
+        EXPECT_TRUE(rng.exhausted());
+    }
+}

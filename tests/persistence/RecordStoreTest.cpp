@@ -211,6 +211,21 @@ TEST_F(RecordStoreTest, CorruptedAlertAnswersStopTheRecordAndExit) {
     }
 }
 
+TEST_F(RecordStoreTest, FilesStayAsTheyWereWhileTheCorruptedAlertWaits) {
+    const std::string content = R"({"a":"b","n":3})";
+    writeText(doc("W.json"), content);
+    Record& r = store->create("W").record;
+    ASSERT_EQ(alerts.pending().size(), 1u);
+    for (auto kind : {engine::AppEvents::Kind::Suspend, engine::AppEvents::Kind::LowMemory})
+        events.emit(kind);
+    EXPECT_EQ(readText(doc("W.json")), content);
+    EXPECT_FALSE(fs::exists(doc("W.hash")));
+    EXPECT_FALSE(r.autoSaves());
+    ASSERT_TRUE(alerts.answer(1));
+    events.emit(engine::AppEvents::Kind::Exit);
+    EXPECT_EQ(readText(doc("W.json")), content);
+}
+
 TEST_F(RecordStoreTest, IncrementAndDecrement) {
     Record& r = store->create("I").record;
     r.increment("missing");
