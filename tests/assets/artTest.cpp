@@ -10,6 +10,8 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -212,6 +214,71 @@ TEST_F(Pictures, EveryNameTheCodeSpellsOutExists) {
         EXPECT_TRUE(ui.frames.count(name) || app.frames.count(name)) << "the code asks for frame " << name;
     for (const std::string& file : used.pictures)
         EXPECT_TRUE(fs::exists(resources / file)) << "the code opens " << file;
+}
+
+// Links of a board document as unordered pairs, whichever end lists them.
+std::set<std::pair<int, int>> linksOf(const nlohmann::json& board) {
+    std::set<std::pair<int, int>> links;
+    for (const auto& [key, fort] : board.items()) {
+        if (key.rfind("fort_", 0) != 0 || !fort.contains("road")) continue;
+        int a = std::stoi(key.substr(5));
+        for (int b : fort.at("road")) links.insert({std::min(a, b), std::max(a, b)});
+    }
+    return links;
+}
+
+nlohmann::json readJson(const fs::path& file) {
+    std::ifstream in(file);
+    return in ? nlohmann::json::parse(in) : nlohmann::json();
+}
+
+TEST_F(Pictures, EveryLinkShowsAsARoadOnItsBoardPicture) {
+    fs::path dat = fs::path(FORTLINK_SOURCE_RESOURCES) / "dat";
+    if (!fs::exists(dat / "maps.json")) GTEST_SKIP() << "no board documents in this tree";
+    nlohmann::json maps = readJson(dat / "maps.json");
+    nlohmann::json battles = readJson(dat / "battle.json");
+    nlohmann::json drawn = readJson(resources.parent_path() / "artgen-roads.json");
+    ASSERT_TRUE(drawn.is_object()) << "artgen wrote no road record";
+    for (int map : names::chooserMaps) {
+        // the tutorial plays battle board 1 over map 5's picture
+        const nlohmann::json* board = nullptr;
+        if (map == 5 && battles.contains("battle_1")) board = &battles["battle_1"];
+        else if (maps.contains("map_" + std::to_string(map))) board = &maps["map_" + std::to_string(map)];
+        if (!board) continue;
+        const nlohmann::json& record = drawn.at(std::to_string(map));
+        std::set<std::pair<int, int>> roads;
+        for (const auto& r : record.at("links")) roads.insert({r.at("from").get<int>(), r.at("to").get<int>()});
+        EXPECT_EQ(roads, linksOf(*board)) << "map " << map << ": roads and links differ";
+
+        // And the road is really on the picture: points along each curve wear the road's colours.
+        SurfacePtr picture = loadPicture("map/bg_" + std::to_string(map) + ".png");
+        ASSERT_TRUE(picture);
+        auto near = [](const uint8_t* px, const nlohmann::json& rgb) {
+            int d = 0;
+            for (int k = 0; k < 3; ++k) d = std::max(d, std::abs(int(px[k]) - rgb[k].get<int>()));
+            return d <= 24;
+        };
+        // The bed's own colour shows a few pixels either side of the worn centre line.
+        auto roadAt = [&](double x, double y) {
+            int hits = 0;
+            for (int k = 0; k < 8; ++k) {
+                int ix = std::clamp(int(x + 4 * std::cos(k * M_PI / 4)), 0, picture->w - 1);
+                int iy = std::clamp(int(y + 4 * std::sin(k * M_PI / 4)), 0, picture->h - 1);
+                const uint8_t* px = static_cast<const uint8_t*>(picture->pixels) + iy * picture->pitch + ix * 4;
+                hits += near(px, record.at("bed")) || near(px, record.at("bridge"));
+            }
+            return hits >= 2;
+        };
+        for (const auto& r : record.at("links")) {
+            std::vector<double> c = r.at("curve");
+            for (double t : {0.3, 0.5, 0.7}) {
+                double x = (1 - t) * (1 - t) * c[0] + 2 * (1 - t) * t * c[2] + t * t * c[4];
+                double y = (1 - t) * (1 - t) * c[1] + 2 * (1 - t) * t * c[3] + t * t * c[5];
+                EXPECT_TRUE(roadAt(x, y)) << "map " << map << ": road " << r.at("from") << "-" << r.at("to")
+                                          << " not visible at t=" << t;
+            }
+        }
+    }
 }
 
 TEST(GameFont, ShipsAndOpens) {

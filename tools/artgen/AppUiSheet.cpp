@@ -34,9 +34,11 @@ constexpr Spot spots[] = {
 
 void endTurn(cairo_t* cr, double w, double h, int key, bool pressed) {
     const Family& f = family(key);
-    const double m = 7;
-    double bw = w - 2 * m, bh = h - 2 * m - 4;
-    double x = m, y = m + (pressed ? 3 : 0);
+    // The button stands 40 units from the top with its 102-unit frame centred there, so its top
+    // 11 units are off screen: the body starts lower in the frame than it ends above the bottom.
+    const double m = 7, top = 15;
+    double bw = w - 2 * m, bh = h - top - m - 4;
+    double x = m, y = top + (pressed ? 3 : 0);
     double r = bh * 0.4;
     if (!pressed)
         softShadow(cr, int(w), int(h), [&](cairo_t* c) { roundedRect(c, x, y, bw, bh, r); cairo_fill(c); }, 2, 4, 6, 0.5);
@@ -64,7 +66,7 @@ void endTurn(cairo_t* cr, double w, double h, int key, bool pressed) {
     double ex = x + bh * 0.55, ey = y + bh / 2;
     cairo_arc(cr, ex, ey, bh * 0.36, 0, 2 * M_PI);
     flatFill(cr, darker(f.deep, 0.2), 2.5);
-    emblem(cr, key, ex, ey, bh * 0.25, f.emblemInk, true);
+    emblem(cr, key, ex, ey, bh * 0.25, tone::cream, true);  // light ink reads on the dark medallion
     Rgb textFill = pressed ? darker(tone::cream, 0.1) : tone::cream;
     text(cr, "End Turn", x + bh + (bw - bh) / 2 - 4, ey, {42, textFill, 6});
 }
@@ -101,7 +103,7 @@ void portraitBackground(cairo_t* cr, double w, double h, int key) {
     // name plate with the emblem, so the side is told by shape as well as colour
     roundedRect(cr, w / 2 - 34, h - 40, 68, 28, 10);
     shadedFill(cr, hex(0x3a2616), 0, h - 40, 0, h - 12, 2.2, 0.2, 0.2);
-    emblem(cr, key, w / 2, h - 26, 10, f.emblemInk, true);
+    emblem(cr, key, w / 2, h - 26, 10, tone::cream, true);
 }
 
 }  // namespace
@@ -122,12 +124,12 @@ void buildAppUiSheet(Sheet& s) {
             // The face is centred in the frame, drawn over the background of its side.
             draw = [=](cairo_t* cr, double w, double h) {
                 softShadow(cr, int(w), int(h),
-                           [&](cairo_t* c) { cairo_arc(c, w / 2, h * 0.46, 52, 0, 2 * M_PI); cairo_fill(c); }, 3, 5, 8,
-                           0.35);
+                           [&](cairo_t* c) { cairo_arc(c, w / 2, h * 0.44, 58, 0, 2 * M_PI); cairo_fill(c); }, 3, 5, 10,
+                           0.16);
                 cairo_save(cr);
-                roundedRect(cr, 14, 14, w - 28, h - 56, 12);
+                roundedRect(cr, 14, 14, w - 28, h - 58, 12);
                 cairo_clip(cr);
-                commander(cr, race, w / 2, h * 0.42, 46, false);
+                commander(cr, race, w / 2, h * 0.4, 56, false);
                 cairo_restore(cr);
             };
         }

@@ -79,6 +79,7 @@ double segmentDistance(double px, double py, const Segment& s) {
 }
 
 struct Road {
+    int from, to;
     double ax, ay, cx, cy, bx, by;  // quadratic curve
     std::vector<Segment> pieces;
 };
@@ -101,6 +102,8 @@ std::vector<Road> roadsOf(const Board& board, uint64_t seed) {
             const BoardFort& p = board.forts[a - 1];
             const BoardFort& q = board.forts[b - 1];
             Road r;
+            r.from = a;
+            r.to = b;
             r.ax = p.x;
             r.ay = p.y + footDrop;
             r.bx = q.x;
@@ -171,16 +174,23 @@ double wetness(Terrain t, double x, double y, uint32_t seed) {
     }
 }
 
+const Rgb bridgeWood = hex(0x9a6a3a);
+
 uint8_t channel(double v) { return uint8_t(std::clamp(v, 0.0, 1.0) * 255 + 0.5); }
 
 }  // namespace
 
-SurfacePtr drawBoard(int map, Terrain terrain, const std::optional<Board>& board) {
+SurfacePtr drawBoard(int map, Terrain terrain, const std::optional<Board>& board, DrawnRoads* drawn) {
     const int W = boardWidth, H = boardHeight;
     uint32_t seed = uint32_t(map) * 7919u + 17u;
     Ground g = groundOf(terrain);
     if (terrain == Terrain::Snow || terrain == Terrain::Tundra) g.shade = hex(0x7a96c0);  // blue snow shadows
     std::vector<Road> roads = board ? roadsOf(*board, seed) : std::vector<Road>{};
+    if (drawn) {
+        drawn->bed = g.road;
+        drawn->bridge = bridgeWood;
+        for (const Road& r : roads) drawn->roads.push_back({r.from, r.to, r.ax, r.ay, r.cx, r.cy, r.bx, r.by});
+    }
     std::vector<Segment> pieces;
     for (const Road& r : roads) pieces.insert(pieces.end(), r.pieces.begin(), r.pieces.end());
 
@@ -279,6 +289,14 @@ SurfacePtr drawBoard(int map, Terrain terrain, const std::optional<Board>& board
     };
     Rng rng(seed + 101);
 
+    // A gentle vignette frames the ground; roads and props stay crisp over it.
+    cairo_rectangle(cr, 0, 0, W, H);
+    cairo_pattern_t* v = cairo_pattern_create_radial(W / 2.0, H / 2.0, H * 0.45, W / 2.0, H / 2.0, W * 0.62);
+    cairo_pattern_add_color_stop_rgba(v, 0, 0, 0, 0, 0);
+    cairo_pattern_add_color_stop_rgba(v, 1, 0.1, 0.05, 0.02, 0.35);
+    cairo_set_source(cr, v);
+    cairo_fill(cr);
+    cairo_pattern_destroy(v);
     // Ground features that lie under the roads (fields, dunes, mesas' skirts).
     decorateGround(cr, terrain, rng, W, H, [&](double x, double y, double r) { return clearAt(x, y) > r && !isWater(x, y); });
 
@@ -367,7 +385,7 @@ SurfacePtr drawBoard(int map, Terrain terrain, const std::optional<Board>& board
                 cairo_translate(cr, mx, my);
                 cairo_rotate(cr, ang);
                 cairo_rectangle(cr, -len / 2, -10, len, 20);
-                setColour(cr, hex(0x9a6a3a));
+                setColour(cr, bridgeWood);
                 cairo_fill(cr);
                 for (double side : {-10.0, 10.0}) {
                     cairo_move_to(cr, -len / 2, side);
@@ -389,7 +407,9 @@ SurfacePtr drawBoard(int map, Terrain terrain, const std::optional<Board>& board
 
     // Standing decorations, drawn back to front.
     std::vector<Prop> props = scatterProps(terrain, rng, W, H, [&](double x, double y, double r) {
-        return clearAt(x, y) > r + 16 && !isWater(x, y) && !isWater(x, y + r);
+        // woods may crowd closer to the roads; elsewhere props keep a verge
+        double verge = (terrain == Terrain::Forest || terrain == Terrain::Autumn) ? 9 : 16;
+        return clearAt(x, y) > r + verge && !isWater(x, y) && !isWater(x, y + r);
     });
     if (terrain == Terrain::Islands || terrain == Terrain::Coast || terrain == Terrain::River)
         for (int i = 0; i < 10; ++i) {  // boats and rocks in the water
@@ -400,14 +420,6 @@ SurfacePtr drawBoard(int map, Terrain terrain, const std::optional<Board>& board
     std::sort(props.begin(), props.end(), [](const Prop& a, const Prop& b) { return a.y < b.y; });
     for (const Prop& p : props) drawProp(cr, p, terrain);
 
-    // A gentle vignette frames the board.
-    cairo_rectangle(cr, 0, 0, W, H);
-    cairo_pattern_t* v = cairo_pattern_create_radial(W / 2.0, H / 2.0, H * 0.45, W / 2.0, H / 2.0, W * 0.62);
-    cairo_pattern_add_color_stop_rgba(v, 0, 0, 0, 0, 0);
-    cairo_pattern_add_color_stop_rgba(v, 1, 0.1, 0.05, 0.02, 0.35);
-    cairo_set_source(cr, v);
-    cairo_fill(cr);
-    cairo_pattern_destroy(v);
     return surface;
 }
 

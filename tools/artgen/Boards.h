@@ -32,8 +32,19 @@ Terrain terrainOf(int map);
 inline constexpr int boardWidth = 960;
 inline constexpr int boardHeight = 640;
 
-// The 960 x 640 board picture; an absent board draws terrain only.
-SurfacePtr drawBoard(int map, Terrain terrain, const std::optional<Board>& board);
+// Where a road was drawn: the fort numbers it joins and its curve (a quadratic from a through
+// control c to b), with the colours of its bed and of its bridges, so a check can find it.
+struct DrawnRoad {
+    int from = 0, to = 0;
+    double ax = 0, ay = 0, cx = 0, cy = 0, bx = 0, by = 0;
+};
+struct DrawnRoads {
+    Rgb bed, bridge;
+    std::vector<DrawnRoad> roads;
+};
+
+// The 960 x 640 board picture; an absent board draws terrain only. `drawn` receives the roads.
+SurfacePtr drawBoard(int map, Terrain terrain, const std::optional<Board>& board, DrawnRoads* drawn = nullptr);
 
 // A small framed preview of a board picture.
 SurfacePtr drawPreview(cairo_surface_t* boardPicture, const std::optional<Board>& board, int width, int height);

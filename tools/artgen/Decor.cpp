@@ -129,8 +129,9 @@ void pine(cairo_t* cr, double x, double y, double s, bool snowy) {
 std::vector<Prop> scatterProps(Terrain terrain, Rng& rng, int width, int height, const FreeFn& free) {
     std::vector<Mix> mix = mixOf(terrain);
     std::vector<Prop> props;
-    int attempts = terrain == Terrain::Forest ? 2600 : 1500;
-    int wanted = terrain == Terrain::Forest ? 260 : terrain == Terrain::Steppe || terrain == Terrain::Desert ? 90 : 170;
+    bool dense = terrain == Terrain::Forest || terrain == Terrain::Autumn;
+    int attempts = dense ? 6000 : 1500;
+    int wanted = dense ? 480 : terrain == Terrain::Steppe || terrain == Terrain::Desert ? 90 : 170;
     for (int i = 0; i < attempts && int(props.size()) < wanted; ++i) {
         PropKind k = pick(mix, rng);
         double s = baseSize(k) * rng.range(0.8, 1.25);
@@ -143,7 +144,7 @@ std::vector<Prop> scatterProps(Terrain terrain, Rng& rng, int width, int height,
         }
         if (!free(x, y - s * 0.5, s)) continue;
         bool crowded = std::any_of(props.begin(), props.end(), [&](const Prop& p) {
-            return std::hypot(p.x - x, (p.y - y) * 1.4) < (p.size + s) * 0.55;
+            return std::hypot(p.x - x, (p.y - y) * 1.4) < (p.size + s) * (dense ? 0.42 : 0.55);
         });
         if (crowded) continue;
         props.push_back({x, y, s, k, rng.whole(0, 9)});
@@ -422,18 +423,41 @@ void decorateGround(cairo_t* cr, Terrain terrain, Rng& rng, int width, int heigh
     case Terrain::Meadow:
     case Terrain::Grass:
     case Terrain::River:
-        for (int i = 0; i < 220; ++i) {
+    case Terrain::Forest:
+    case Terrain::Steppe: {
+        // grass tufts: green on the lush maps, straw on the steppe
+        Rgb tuft = terrain == Terrain::Steppe ? hex(0x7a6e30) : terrain == Terrain::Forest ? hex(0x2e5a20) : hex(0x3e7a2a);
+        int count = terrain == Terrain::Steppe ? 420 : 220;
+        for (int i = 0; i < count; ++i) {
             double x = rng.range(0, width), y = rng.range(0, height);
             if (!free(x, y, 6)) continue;
             for (int k = 0; k < 3; ++k) {
                 cairo_move_to(cr, x + k * 2.5, y);
-                cairo_line_to(cr, x + k * 2.5 + (k - 1) * 1.5, y - 5);
+                cairo_line_to(cr, x + k * 2.5 + (k - 1) * 1.5, y - (terrain == Terrain::Steppe ? 7 : 5));
             }
-            setColour(cr, hex(0x3e7a2a), 0.5);
+            setColour(cr, tuft, 0.55);
             cairo_set_line_width(cr, 1.1);
             cairo_stroke(cr);
         }
         break;
+    }
+    case Terrain::Autumn: {
+        // fallen leaves
+        const Rgb leaves[] = {hex(0xd8682a), hex(0xc0402a), hex(0xe8a42a), hex(0x8a5a2a)};
+        for (int i = 0; i < 600; ++i) {
+            double x = rng.range(0, width), y = rng.range(0, height);
+            if (!free(x, y, 4)) continue;
+            cairo_save(cr);
+            cairo_translate(cr, x, y);
+            cairo_rotate(cr, rng.range(0, M_PI));
+            cairo_scale(cr, 2.4, 1.2);
+            cairo_arc(cr, 0, 0, 1, 0, 2 * M_PI);
+            cairo_restore(cr);
+            setColour(cr, leaves[rng.whole(0, 3)], 0.7);
+            cairo_fill(cr);
+        }
+        break;
+    }
     case Terrain::Snow:
     case Terrain::Tundra:
         setColour(cr, hex(0x9ab4cc), 0.3);

@@ -11,9 +11,9 @@ const Family& family(int key) {
         {"Hong", "Red", hex(0xd8382a), hex(0x8e1d16), hex(0xfff2d6)},
         {"Huang", "Gold", hex(0xf4bb22), hex(0xb57a0c), hex(0x5a2a08)},
         {"Lan", "Blue", hex(0x2c6fd8), hex(0x173f8c), hex(0xfff2d6)},
-        {"Lv", "Green", hex(0x46a834), hex(0x25661c), hex(0xfff2d6)},
+        {"Lv", "Green", hex(0x33922c), hex(0x1b5616), hex(0xfff2d6)},
         {"Qing", "Teal", hex(0x22b9c6), hex(0x0f6e7a), hex(0xfff2d6)},
-        {"Zi", "Purple", hex(0x9044bf), hex(0x55217a), hex(0xfff2d6)},
+        {"Zi", "Purple", hex(0xa24ccc), hex(0x5c2480), hex(0xfff2d6)},
     }};
     if (key < 1 || key > 6) throw std::out_of_range("colour family " + std::to_string(key));
     return families[key - 1];

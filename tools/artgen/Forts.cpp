@@ -195,7 +195,7 @@ void shield(cairo_t* cr, int key, double cx, double cy, double s) {
     emblem(cr, key, cx, cy + s * 0.1, s * 0.7, f.emblemInk, true);
 }
 
-// 001: a camp of tents inside a palisade.
+// A camp of tents inside a palisade.
 void camp(cairo_t* cr, int key) {
     const Family& f = family(key);
     groundShadow(cr, 50, 80, 38, 9);
@@ -234,8 +234,9 @@ void camp(cairo_t* cr, int key) {
         cairo_close_path(cr);
         flatFill(cr, darker(f.deep, 0.35), 1.4);
     };
-    tent(33, 74, 34, 34);
-    tent(63, 76, 38, 40);
+    // tall tents, so they rise clear of the troop number laid over the middle of the token
+    tent(31, 70, 38, 44);
+    tent(63, 72, 42, 52);
     // front palisade, low so the troop number reads over it
     for (int i = 0; i < 13; ++i) {
         double x = 8 + i * 6.4;
@@ -248,10 +249,10 @@ void camp(cairo_t* cr, int key) {
         cairo_close_path(cr);
         fillLit(cr, x, 6, wood, 1.5);
     }
-    flagOn(cr, key, 63, 38, 30, 22);
+    flagOn(cr, key, 63, 22, 16, 20);
 }
 
-// 002: a wooden watchtower on stilts.
+// A wooden watchtower on stilts.
 void watchtower(cairo_t* cr, int key) {
     groundShadow(cr, 52, 84, 24, 7);
     // legs and braces
@@ -292,7 +293,7 @@ void watchtower(cairo_t* cr, int key) {
     flagOn(cr, key, 48, 10, 12, 18);
 }
 
-// 003: a square stone keep with a hanging banner.
+// A square stone keep with a hanging banner.
 void keep(cairo_t* cr, int key) {
     const Family& f = family(key);
     groundShadow(cr, 51, 84, 30, 8);
@@ -321,7 +322,7 @@ void keep(cairo_t* cr, int key) {
     flagOn(cr, key, 66, 23, 18, 18);
 }
 
-// 004: a gatehouse between two round towers with cone roofs.
+// A gatehouse between two round towers with cone roofs.
 void gatehouse(cairo_t* cr, int key) {
     groundShadow(cr, 50, 84, 40, 8);
     wall(cr, 26, 52, 44, 34);
@@ -342,7 +343,7 @@ void gatehouse(cairo_t* cr, int key) {
     shield(cr, key, 48, 44, 6.5);
 }
 
-// 005: a tall round tower.
+// A tall round tower.
 void roundTower(cairo_t* cr, int key) {
     groundShadow(cr, 51, 84, 22, 7);
     cairo_rectangle(cr, 34, 36, 28, 50);
@@ -362,7 +363,7 @@ void roundTower(cairo_t* cr, int key) {
     door(cr, 48, 86, 11, 14);
 }
 
-// 006: a little walled town: three houses behind a low wall.
+// A little walled town: three houses behind a low wall.
 void town(cairo_t* cr, int key) {
     groundShadow(cr, 50, 84, 40, 8);
     auto house = [&](double x, double base, double w, double h, double roofH) {
@@ -392,7 +393,7 @@ void town(cairo_t* cr, int key) {
     flagOn(cr, key, 36, 30, 14, 17);
 }
 
-// 007: a three-tiered pagoda.
+// A three-tiered pagoda.
 void pagoda(cairo_t* cr, int key) {
     groundShadow(cr, 51, 85, 32, 7);
     // plinth
@@ -427,7 +428,7 @@ void pagoda(cairo_t* cr, int key) {
     flagOn(cr, key, 74, 64, 20, 16);
 }
 
-// 008: the citadel: a great keep with towers and a curtain wall.
+// The citadel: a great keep with towers and a curtain wall.
 void citadel(cairo_t* cr, int key) {
     const Family& f = family(key);
     groundShadow(cr, 50, 85, 44, 8);
@@ -462,15 +463,19 @@ void citadel(cairo_t* cr, int key) {
 }  // namespace
 
 void drawFort(cairo_t* cr, int picture, int key) {
+    // The boards make kinds 1-4 plain forts, 5-6 chokepoints and 7-8 capitals, so each picture
+    // gets a building that reads its worth: small posts, then gates and temples, then a citadel
+    // and a walled town. (Picture 008 is kind 1, 005 kind 2, 006 kind 3, 002 kind 4, 007 kind 5,
+    // 004 kind 6, 003 kind 7, 001 kind 8.)
     switch (picture) {
-    case 1: camp(cr, key); break;
-    case 2: watchtower(cr, key); break;
-    case 3: keep(cr, key); break;
-    case 4: gatehouse(cr, key); break;
-    case 5: roundTower(cr, key); break;
-    case 6: town(cr, key); break;
-    case 7: pagoda(cr, key); break;
-    case 8: citadel(cr, key); break;
+    case 8: camp(cr, key); break;
+    case 5: watchtower(cr, key); break;
+    case 6: roundTower(cr, key); break;
+    case 2: keep(cr, key); break;
+    case 7: gatehouse(cr, key); break;
+    case 4: pagoda(cr, key); break;
+    case 3: citadel(cr, key); break;
+    case 1: town(cr, key); break;
     default: break;
     }
 }

@@ -198,6 +198,14 @@ double textWidth(cairo_t* cr, const std::string& s, double size) {
     return e.width;
 }
 
+void textPath(cairo_t* cr, const std::string& s, double cx, double cy, double size) {
+    useFont(cr, size);
+    cairo_text_extents_t e;
+    cairo_text_extents(cr, s.c_str(), &e);
+    cairo_move_to(cr, cx - e.width / 2 - e.x_bearing, cy - e.height / 2 - e.y_bearing);
+    cairo_text_path(cr, s.c_str());
+}
+
 void text(cairo_t* cr, const std::string& s, double cx, double cy, const TextStyle& style) {
     cairo_save(cr);
     useFont(cr, style.size);

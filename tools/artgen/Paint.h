@@ -60,6 +60,8 @@ struct TextStyle {
     bool shadow = true;
 };
 void text(cairo_t* cr, const std::string& s, double cx, double cy, const TextStyle& style);
+// Lays the text's outline as the current path, centred like `text`, for custom fills.
+void textPath(cairo_t* cr, const std::string& s, double cx, double cy, double size);
 // Width of the text's ink box at a size, so a caption can be fitted to a button.
 double textWidth(cairo_t* cr, const std::string& s, double size);
 // Loads the game font once; returns its file (the display font, or the fallback).

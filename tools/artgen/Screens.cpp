@@ -182,6 +182,10 @@ void snowLayer(cairo_t* cr, double w, double h, uint64_t seed, int count, double
     Rng rng(seed);
     for (int i = 0; i < count; ++i) {
         double x = rng.range(0, w), y = rng.range(0, h), r = rng.range(size * 0.5, size);
+        // a faint blue shadow keeps a flake visible over snowy ground
+        cairo_arc(cr, x + r * 0.3, y + r * 0.45, r * 1.05, 0, 2 * M_PI);
+        setColour(cr, hex(0x5a7090), 0.3);
+        cairo_fill(cr);
         cairo_arc(cr, x, y, r, 0, 2 * M_PI);
         cairo_pattern_t* g = cairo_pattern_create_radial(x, y, 0, x, y, r);
         cairo_pattern_add_color_stop_rgba(g, 0, 1, 1, 1, 0.95);
@@ -193,10 +197,41 @@ void snowLayer(cairo_t* cr, double w, double h, uint64_t seed, int count, double
     }
 }
 
+void cloudShape(cairo_t* c, double w, double h, uint64_t seed) {
+    // a flat-bottomed body with round billows on top, widest in the middle
+    Rng rng(seed);
+    cairo_new_sub_path(c);
+    cairo_save(c);
+    cairo_translate(c, w / 2, h * 0.62);
+    cairo_scale(c, w * 0.42, h * 0.18);
+    cairo_arc(c, 0, 0, 1, 0, 2 * M_PI);
+    cairo_restore(c);
+    int n = 6;
+    for (int i = 0; i < n; ++i) {
+        double t = (i + 0.5) / n;
+        double x = w * (0.14 + 0.72 * t) + rng.range(-6, 6);
+        double r = h * (0.16 + 0.2 * std::sin(t * M_PI)) * rng.range(0.85, 1.1);
+        cairo_new_sub_path(c);
+        cairo_arc(c, x, h * 0.6 - r * 0.5, r, 0, 2 * M_PI);
+    }
+}
+
 void cloud(cairo_t* cr, double w, double h, uint64_t seed) {
-    blurred(cr, int(w), int(h), 3, [&](cairo_t* c, double, double) {
-        puff(c, w / 2 + 4, h / 2 + 8, w * 0.9, h * 0.62, hex(0x506070), 0.25, seed);  // shadow underside
-        puff(c, w / 2, h / 2, w * 0.9, h * 0.62, {1, 1, 1}, 0.78, seed);
+    // Drifting over the board, so light enough for the forts to show through.
+    blurred(cr, int(w), int(h), 2, [&](cairo_t* c, double, double) {
+        cairo_save(c);
+        cairo_translate(c, 3, 6);
+        cloudShape(c, w, h, seed);
+        cairo_restore(c);
+        setColour(c, hex(0x506070), 0.18);  // shaded underside
+        cairo_fill(c);
+        cloudShape(c, w, h, seed);
+        cairo_pattern_t* g = cairo_pattern_create_linear(0, h * 0.2, 0, h * 0.8);
+        cairo_pattern_add_color_stop_rgba(g, 0, 1, 1, 1, 0.62);
+        cairo_pattern_add_color_stop_rgba(g, 1, 0.86, 0.9, 0.95, 0.5);
+        cairo_set_source(c, g);
+        cairo_fill(c);
+        cairo_pattern_destroy(g);
     });
 }
 
@@ -425,9 +460,30 @@ void drawLogo(cairo_t* cr, double w, double h) {
     cairo_set_line_width(cr, 3);
     cairo_stroke(cr);
     cairo_restore(cr);
-    // the title: thick dark outline, gold face graded from the light
+    // the title: drop shadow, thick dark outline, gold face graded from the light above
     cairo_save(cr);
-    text(cr, title, w / 2, cy, {size, hex(0xffd24a), size * 0.14});
+    textPath(cr, title, w / 2 + size * 0.04, cy + size * 0.07, size);
+    setColour(cr, hex(0x1a0c06), 0.6);
+    cairo_set_line_width(cr, size * 0.16);
+    cairo_stroke_preserve(cr);
+    cairo_fill(cr);
+    textPath(cr, title, w / 2, cy, size);
+    setColour(cr, outline());
+    cairo_set_line_width(cr, size * 0.15);
+    cairo_stroke_preserve(cr);
+    cairo_pattern_t* gold = cairo_pattern_create_linear(0, cy - size * 0.4, 0, cy + size * 0.4);
+    cairo_pattern_add_color_stop_rgb(gold, 0, 1.0, 0.95, 0.62);
+    cairo_pattern_add_color_stop_rgb(gold, 0.45, 1.0, 0.8, 0.22);
+    cairo_pattern_add_color_stop_rgb(gold, 1, 0.88, 0.5, 0.08);
+    cairo_set_source(cr, gold);
+    cairo_fill(cr);
+    cairo_pattern_destroy(gold);
+    // a thin gleam across the upper half of the letters
+    textPath(cr, title, w / 2, cy, size);
+    cairo_clip(cr);
+    cairo_rectangle(cr, 0, cy - size * 0.5, w, size * 0.22);
+    setColour(cr, {1, 1, 1}, 0.3);
+    cairo_fill(cr);
     cairo_restore(cr);
     // a chain link under the name: the "link" of the forts
     for (int i = -2; i <= 2; ++i) {
@@ -456,7 +512,7 @@ void writeScreenPictures(const std::filesystem::path& out, const std::optional<B
     picture(out / "image/loading.png", W, H, [](cairo_t* cr, double w, double h) {
         scenery(cr, w, h, true);
         cairo_rectangle(cr, 0, 0, w, h);
-        setColour(cr, hex(0x1a1008), 0.35);
+        setColour(cr, hex(0x1a1008), 0.18);
         cairo_fill(cr);
         cairo_save(cr);
         cairo_translate(cr, w / 2 - 300, h / 2 - 170);
@@ -466,19 +522,41 @@ void writeScreenPictures(const std::filesystem::path& out, const std::optional<B
         for (int i = 0; i < 3; ++i) {
             cairo_save(cr);
             cairo_translate(cr, w / 2 - 150 + i * 100 - 48, h / 2 + 150);
-            drawFort(cr, 3 + i * 2, 1 + i * 2);
+            const int pictures[] = {2, 6, 4};  // keep, round tower, pagoda
+            drawFort(cr, pictures[i], 1 + i * 2);
             cairo_restore(cr);
         }
     });
     picture(out / "image/mainmenu_background.png", W, H, [](cairo_t* cr, double w, double h) {
         scenery(cr, w, h, false);
         // a few forts of different colours on the hills, the game at a glance
-        const double spots[][3] = {{0.16, 0.66, 4}, {0.33, 0.76, 2}, {0.86, 0.7, 5}, {0.58, 0.8, 6}};
+        // a road winding up from the foreground to the far castle, narrowing with distance
+        {
+            const double p[4][2] = {{w * 0.5, h + 10}, {w * 0.3, h * 0.85}, {w * 0.75, h * 0.72}, {w * 0.69, h * 0.6}};
+            auto at = [&](double t, int k) {
+                double u = 1 - t;
+                return u * u * u * p[0][k] + 3 * u * u * t * p[1][k] + 3 * u * t * t * p[2][k] + t * t * t * p[3][k];
+            };
+            for (int pass = 0; pass < 2; ++pass)
+                for (int i = 0; i < 40; ++i) {
+                    double t0 = i / 40.0, t1 = (i + 1) / 40.0;
+                    double width = 46 * (1 - t0) + 6 * t0;
+                    cairo_move_to(cr, at(t0, 0), at(t0, 1));
+                    cairo_line_to(cr, at(t1, 0), at(t1, 1));
+                    setColour(cr, pass == 0 ? hex(0x7a5630) : hex(0xc8a06a));
+                    cairo_set_line_width(cr, pass == 0 ? width + 6 : width);
+                    cairo_stroke(cr);
+                }
+        }
+        // (kept to the sides and the far hills: the title sits in the middle, the buttons below)
+        const double spots[][4] = {{0.3, 0.55, 4, 0.8}, {0.62, 0.57, 2, 0.8}, {0.19, 0.67, 7, 1.4}, {0.81, 0.68, 6, 1.4}};
+        const int keys[] = {5, 3, 1, 6};
         for (int i = 0; i < 4; ++i) {
+            double sc = spots[i][3];
             cairo_save(cr);
-            cairo_translate(cr, w * spots[i][0] - 72, h * spots[i][1] - 110);
-            cairo_scale(cr, 1.5, 1.5);
-            drawFort(cr, int(spots[i][2]), i + 1);
+            cairo_translate(cr, w * spots[i][0] - 48 * sc, h * spots[i][1] - 74 * sc);
+            cairo_scale(cr, sc, sc);
+            drawFort(cr, int(spots[i][2]), keys[i]);
             cairo_restore(cr);
         }
         // darker ground strip under the button row
@@ -529,8 +607,8 @@ void writeScreenPictures(const std::filesystem::path& out, const std::optional<B
             cairo_restore(cr);
         }
     });
-    picture(out / "image/snow01.png", W, H, [](cairo_t* cr, double w, double h) { snowLayer(cr, w, h, 1, 170, 3.2); });
-    picture(out / "image/snow02.png", W, H, [](cairo_t* cr, double w, double h) { snowLayer(cr, w, h, 2, 110, 4.5); });
+    picture(out / "image/snow01.png", W, H, [](cairo_t* cr, double w, double h) { snowLayer(cr, w, h, 1, 190, 3.6); });
+    picture(out / "image/snow02.png", W, H, [](cairo_t* cr, double w, double h) { snowLayer(cr, w, h, 2, 120, 5.5); });
     picture(out / "image/cloud01.png", 320, 140, [](cairo_t* cr, double w, double h) { cloud(cr, w, h, 11); });
     picture(out / "image/cloud02.png", 260, 120, [](cairo_t* cr, double w, double h) { cloud(cr, w, h, 23); });
     picture(out / "image/dust_01.png", 300, 100, [](cairo_t* cr, double w, double h) { dust(cr, w, h, 5); });

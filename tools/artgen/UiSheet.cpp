@@ -81,7 +81,7 @@ void portraitCloth(cairo_t* cr, double w, double h, int key, bool grey) {
     cairo_set_line_width(cr, 2);
     cairo_stroke(cr);
     // emblem beside the face so the side reads without colour
-    if (!grey) emblem(cr, key, w - 15, 14, 8, family(key).emblemInk, true);
+    if (!grey) emblem(cr, key, w - 11, h * 0.5, 6, family(key).emblemInk, true);
 }
 
 void medallion(cairo_t* cr, double cx, double cy, double r, bool grey) {
@@ -93,27 +93,30 @@ void medallion(cairo_t* cr, double cx, double cy, double r, bool grey) {
     cairo_stroke(cr);
 }
 
-constexpr int portraitW = 80, portraitH = 92;
+// The portrait hangs from the top bar with its centre 13 units below the screen's top edge, so
+// its upper third is off screen: the face sits in the lower part, under the edge.
+constexpr int portraitW = 80, portraitH = 72;
+constexpr double faceY = 46, faceR = 21;
 
 void playerPortrait(cairo_t* cr, int key, int race, bool beaten) {
     portraitCloth(cr, portraitW, portraitH, key, beaten);
-    double cx = portraitW / 2.0, cy = 46;
-    medallion(cr, cx, cy, 25, beaten);
+    double cx = portraitW / 2.0, cy = faceY;
+    medallion(cr, cx, cy, faceR, beaten);
     cairo_save(cr);
-    cairo_arc(cr, cx, cy, 23, 0, 2 * M_PI);
+    cairo_arc(cr, cx, cy, faceR - 2, 0, 2 * M_PI);
     cairo_clip(cr);
-    commander(cr, race, cx, cy + 2, 14, beaten);
+    commander(cr, race, cx, cy + 2, 11.5, beaten);
     cairo_restore(cr);
 }
 
 void robotPortrait(cairo_t* cr, int key, int variant, bool beaten) {
     portraitCloth(cr, portraitW, portraitH, key, beaten);
-    double cx = portraitW / 2.0, cy = 46;
-    medallion(cr, cx, cy, 25, beaten);
+    double cx = portraitW / 2.0, cy = faceY;
+    medallion(cr, cx, cy, faceR, beaten);
     cairo_save(cr);
-    cairo_arc(cr, cx, cy, 23, 0, 2 * M_PI);
+    cairo_arc(cr, cx, cy, faceR - 2, 0, 2 * M_PI);
     cairo_clip(cr);
-    automaton(cr, variant, cx, cy + 3, 14, beaten);
+    automaton(cr, variant, cx, cy + 3, 11.5, beaten);
     cairo_restore(cr);
 }
 
@@ -147,13 +150,13 @@ void woodBar(cairo_t* cr, double w, double h, double alpha) {
 void flagFrame(cairo_t* cr, double w, double h, int frame) {
     // A big red-gold war flag waving: the cloth's ripple phase moves with the frame.
     double phase = frame * 2 * M_PI / 10;
-    double poleX = 10, top = 8;
+    double poleX = 10, top = 14;
     cairo_rectangle(cr, poleX - 3, top, 6, h - top - 2);
     shadedFill(cr, hex(0x8a5a30), poleX - 3, 0, poleX + 3, 0, 2);
     cairo_arc(cr, poleX, top, 5, 0, 2 * M_PI);
     shadedFill(cr, hex(0xf2c04a), poleX - 5, top - 5, poleX + 5, top + 5, 1.8);
     double cw = w - poleX - 8, ch = h * 0.55;
-    auto wave = [&](double t) { return std::sin(t * 2.6 * M_PI - phase) * 5 * t; };
+    auto wave = [&](double t) { return std::sin(t * 2.2 * M_PI - phase) * 9 * std::pow(t, 0.8); };
     auto cloth = [&](cairo_t* c) {
         cairo_move_to(c, poleX + 2, top + 4);
         for (double t = 0; t <= 1.0001; t += 0.05) cairo_line_to(c, poleX + 2 + t * cw, top + 4 + wave(t));
@@ -167,7 +170,7 @@ void flagFrame(cairo_t* cr, double w, double h, int frame) {
     cairo_paint(cr);
     // light and shade bands that travel with the wave
     for (double t = 0; t < 1; t += 0.02) {
-        double shade = std::cos(t * 2.6 * M_PI - phase) * t;
+        double shade = std::cos(t * 2.2 * M_PI - phase) * std::pow(t, 0.8);
         setColour(cr, shade > 0 ? Rgb{1, 1, 1} : Rgb{0, 0, 0}, std::abs(shade) * 0.22);
         cairo_rectangle(cr, poleX + 2 + t * cw, 0, cw * 0.021, h);
         cairo_fill(cr);
@@ -183,9 +186,10 @@ void flagFrame(cairo_t* cr, double w, double h, int frame) {
     setColour(cr, outline());
     cairo_set_line_width(cr, 2.5);
     cairo_stroke(cr);
-    double ex = poleX + 2 + cw * 0.42;
-    star(cr, ex, top + 4 + ch * 0.45 + wave(0.42), ch * 0.28, ch * 0.12, 5);
-    flatFill(cr, hex(0xf2c04a), 1.8);
+    // a small star by the pole; the middle of the cloth carries the player's points and level
+    double ex = poleX + 2 + cw * 0.13;
+    star(cr, ex, top + 4 + ch * 0.3 + wave(0.13), ch * 0.16, ch * 0.07, 5);
+    flatFill(cr, hex(0xf2c04a), 1.4);
 }
 
 void shieldShape(cairo_t* cr, double cx, double cy, double s) {
@@ -516,9 +520,29 @@ void buildUiSheet(Sheet& s) {
             cairo_curve_to(cr, cx + 26, base - 30, cx + 8, base - 20, cx, base + lift);
             cairo_close_path(cr);
             shadedFill(cr, pressed ? darker(tone::red, 0.2) : tone::red, cx - 26, base - 74, cx + 26, base, 2.5);
-            cairo_arc(cr, cx, base - 48, 15, 0, 2 * M_PI);
+            cairo_arc(cr, cx, base - 48, 16, 0, 2 * M_PI);
             flatFill(cr, tone::cream, 2);
-            iconSwords(cr, cx, base - 47, 10);
+            // a little keep: the pin marks a battlefield
+            double tx = cx, ty = base - 40;
+            cairo_move_to(cr, tx - 8, ty);
+            cairo_line_to(cr, tx - 8, ty - 14);
+            for (int i = 0; i < 3; ++i) {
+                double mx = tx - 8 + i * 6;
+                cairo_line_to(cr, mx, ty - 17);
+                cairo_line_to(cr, mx + 4, ty - 17);
+                cairo_line_to(cr, mx + 4, ty - 14);
+                if (i < 2) cairo_line_to(cr, mx + 6, ty - 14);
+            }
+            cairo_line_to(cr, tx + 8, ty);
+            cairo_close_path(cr);
+            flatFill(cr, hex(0x8a5a30), 1.6);
+            cairo_move_to(cr, tx - 3, ty);
+            cairo_line_to(cr, tx - 3, ty - 5);
+            cairo_arc(cr, tx, ty - 5, 3, M_PI, 2 * M_PI);
+            cairo_line_to(cr, tx + 3, ty);
+            cairo_close_path(cr);
+            setColour(cr, outline());
+            cairo_fill(cr);
         });
         s.add(pressed ? "mapselect_icon1_1" : "mapselect_icon1", 96, 100, [=](cairo_t* cr, double w, double h) {
             roundButton(cr, w, hex(0x46a834), pressed, [](cairo_t* c, double cx, double cy, double r) {
@@ -575,19 +599,21 @@ void buildUiSheet(Sheet& s) {
                 iconSwords(c, cx, cy, r * 1.1);
             });
         });
-    s.add("enemies_help", 250, 120, [](cairo_t* cr, double w, double h) {
-        // Hint stock: the helmet with the hints held (large figure goes at its right) and a small
-        // "wins to next" line under it.
+    s.add("enemies_help", 250, 130, [](cairo_t* cr, double w, double h) {
+        // The hint stock. The screen writes two figures over it: the hints held (large) right of
+        // "x" at about (150, 62) from the top left, and the wins still needed (small) in the gap
+        // of "Next in ... wins" at about (140, 104).
         roundedRect(cr, 6, 6, w - 12, h - 14, 16);
         shadedFill(cr, hex(0x3a2616), 6, 6, w, h, 2.5, 0.15, 0.2);
         roundedRect(cr, 11, 11, w - 22, h - 24, 12);
         setColour(cr, hex(0xf2c04a), 0.7);
         cairo_set_line_width(cr, 1.5);
         cairo_stroke(cr);
-        iconHelmet(cr, 44, 42, 22, false);
-        text(cr, "Mercenaries", 150, 26, {18, tone::cream, 3});
-        text(cr, "Next in", 74, 86, {16, hex(0xf2c04a), 3});
-        text(cr, "wins", 190, 86, {16, hex(0xf2c04a), 3});
+        text(cr, "Mercenaries", w / 2, 26, {19, hex(0xf2c04a), 3});
+        iconHelmet(cr, 70, 64, 20, false);
+        text(cr, "x", 112, 66, {22, tone::cream, 3});
+        text(cr, "Next in", 84, 104, {16, tone::cream, 3});
+        text(cr, "wins", 192, 104, {16, tone::cream, 3});
     });
     const char* difficulties[] = {"btn_easy", "btn_normal", "btn_hard"};
     const char* difficultyCaptions[] = {"Easy", "Normal", "Hard"};
@@ -625,14 +651,14 @@ void buildUiSheet(Sheet& s) {
             cairo_fill(cr);
             cairo_translate(cr, w / 2 - 72, h / 2 - 84);
             cairo_scale(cr, 1.5, 1.5);
-            drawFort(cr, v == 1 ? 8 : 7, 1);
+            drawFort(cr, v == 1 ? 3 : 4, 1);  // citadel, pagoda
             cairo_restore(cr);
         });
         s.add("result_lose" + std::to_string(v), 240, 170, [=](cairo_t* cr, double w, double h) {
             cairo_save(cr);
             cairo_translate(cr, w / 2 - 72, h / 2 - 80);
             cairo_scale(cr, 1.5, 1.5);
-            drawFort(cr, v == 1 ? 3 : 4, 1);
+            drawFort(cr, v == 1 ? 2 : 7, 1);  // keep, gatehouse
             cairo_restore(cr);
             // smoke and a white flag over the lost fort
             Rng rng(uint64_t(v) * 77);
@@ -748,7 +774,7 @@ void buildUiSheet(Sheet& s) {
     });
     for (int n = 1; n <= 3; ++n)
         for (int chosen = 0; chosen <= 1; ++chosen)
-            s.add("btn" + std::to_string(n) + (chosen ? "" : "_1"), 100, 76,
+            s.add("btn" + std::to_string(n) + (chosen ? "" : "_1"), 92, 72,
                   [=](cairo_t* cr, double w, double h) { speedItem(cr, w, h, n, chosen); });
     s.add("save_top", 340, 72, [](cairo_t* cr, double w, double h) { ribbon(cr, w, h, hex(0x3d82c8), "Unfinished Battle", 28); });
     for (int off = 0; off <= 1; ++off) {

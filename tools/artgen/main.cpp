@@ -11,9 +11,12 @@
 
 #include "presentation/frameNames.h"
 
+#include <nlohmann/json.hpp>
+
 #include <cstdio>
 #include <exception>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <iostream>
 #include <map>
@@ -34,6 +37,7 @@ struct Options {
     fs::path maps;
     fs::path battle;
     fs::path contact;
+    fs::path roads;
 };
 
 Options parse(int argc, char** argv) {
@@ -44,9 +48,10 @@ Options parse(int argc, char** argv) {
         else if (k == "--maps") o.maps = argv[i + 1];
         else if (k == "--battle") o.battle = argv[i + 1];
         else if (k == "--contact") o.contact = argv[i + 1];
+        else if (k == "--roads") o.roads = argv[i + 1];
         else throw std::runtime_error("unknown option " + k);
     }
-    if (o.out.empty()) throw std::runtime_error("usage: artgen --out DIR [--maps F] [--battle F] [--contact F]");
+    if (o.out.empty()) throw std::runtime_error("usage: artgen --out DIR [--maps F] [--battle F] [--contact F] [--roads F]");
     return o;
 }
 
@@ -57,6 +62,21 @@ void requireFrames(const Sheet& sheet, const std::vector<std::string>& wanted, c
     for (const std::string& n : wanted)
         if (!sheet.has(n)) missing += " " + n;
     if (!missing.empty()) throw std::runtime_error(std::string(sheetName) + " lacks frames:" + missing);
+}
+
+// The roads of every board picture, for the check that every link shows on its board.
+void writeRoads(const std::map<int, DrawnRoads>& byMap, const fs::path& file) {
+    nlohmann::json doc = nlohmann::json::object();
+    auto rgb = [](Rgb c) { return nlohmann::json::array({int(c.r * 255 + 0.5), int(c.g * 255 + 0.5), int(c.b * 255 + 0.5)}); };
+    for (const auto& [map, drawn] : byMap) {
+        nlohmann::json links = nlohmann::json::array();
+        for (const DrawnRoad& r : drawn.roads)
+            links.push_back({{"from", r.from}, {"to", r.to}, {"curve", {r.ax, r.ay, r.cx, r.cy, r.bx, r.by}}});
+        doc[std::to_string(map)] = {{"bed", rgb(drawn.bed)}, {"bridge", rgb(drawn.bridge)}, {"links", links}};
+    }
+    std::ofstream out(file);
+    out << doc.dump(1) << "\n";
+    if (!out) throw std::runtime_error("cannot write " + file.string());
 }
 
 // Runs the jobs on a few threads; the pictures are independent, so order does not matter.
@@ -104,6 +124,8 @@ int main(int argc, char** argv) {
         // One board picture is kept for the match mock-up beside the contact sheet.
         const int mockMap = 7;
         SurfacePtr mockPicture{nullptr, cairo_surface_destroy};
+        std::mutex roadsMutex;
+        std::map<int, DrawnRoads> roadsByMap;
         std::vector<std::function<void()>> jobs;
         // The two sheets first: they are the longest jobs.
         jobs.push_back([&] {
@@ -124,7 +146,12 @@ int main(int argc, char** argv) {
                 if (map == 5) board = tutorial;  // the tutorial plays battle board 1 over map 5's picture
                 else if (maps.count(map)) board = maps.at(map);
                 if (!board && maps.count(map)) board = maps.at(map);
-                SurfacePtr picture = drawBoard(map, terrainOf(map), board);
+                DrawnRoads drawn;
+                SurfacePtr picture = drawBoard(map, terrainOf(map), board, &drawn);
+                {
+                    std::lock_guard<std::mutex> lock(roadsMutex);
+                    roadsByMap[map] = drawn;
+                }
                 writePng(picture.get(), o.out / ("map/bg_" + std::to_string(map) + ".png"));
                 SurfacePtr preview = drawPreview(picture.get(), board, 240, 168);
                 writePng(preview.get(), o.out / ("map/map_" + std::to_string(map) + ".png"));
@@ -137,6 +164,7 @@ int main(int argc, char** argv) {
         fs::create_directories((o.out / names::fontFile).parent_path());
         fs::copy_file(loadFont(), o.out / names::fontFile, fs::copy_options::overwrite_existing);
 
+        if (!o.roads.empty()) writeRoads(roadsByMap, o.roads);
         if (!o.contact.empty()) {
             writeContactSheet(ui, appUi, o.contact);
             if (mockPicture && maps.count(mockMap)) {

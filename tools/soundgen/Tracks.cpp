@@ -32,6 +32,7 @@ struct Song {
     int drumStyle;               // 0 march, 1 calm, 2 eastern, 3 folk, 4 tense
     uint32_t seed;
     double swing = 0;
+    int leadOctave = 1;  // brass sits an octave lower than flutes, or it turns shrill
 };
 
 int degreeToMidi(const Song& s, int degree, int octave) {
@@ -160,7 +161,7 @@ Buffer renderSong(const Song& s) {
     for (int bar = introBars; bar + 4 <= s.bars; bar += 4, ++phraseIndex) {
         const std::vector<Step>& ph = (phraseIndex % 4 == 2) ? bPhrase : a;
         for (const Step& st : ph)
-            note(b, s.lead, degreeToMidi(s, st.degree, 1), bar * barLength + st.beat * beat, st.length * beat * 0.92,
+            note(b, s.lead, degreeToMidi(s, st.degree, s.leadOctave), bar * barLength + st.beat * beat, st.length * beat * 0.92,
                  0.22, s.seed + uint32_t(st.beat * 10));
     }
     echo(b, beat * 0.75, 0.3, 0.22);
@@ -210,9 +211,9 @@ std::vector<Piece> allPieces() {
         return renderSong({100, 20, 60, major, {0, 3, 4, 0, 5, 3, 4, 4}, Voice::Flute, Voice::Pluck, Voice::Strings, 1, 11});
     }});
     // Match 1: a marching band, brass over snare.
-    p.push_back({"audio/Ri002.mp3", musicRate, 64, [=] {
-        return renderSong({112, 24, 62, dorian, {0, 0, 3, 4, 0, 6, 3, 4}, Voice::Brass, Voice::Pluck, Voice::Organ, 0, 22});
-    }});
+    Song march{112, 24, 62, dorian, {0, 0, 3, 4, 0, 6, 3, 4}, Voice::Brass, Voice::Pluck, Voice::Organ, 0, 22};
+    march.leadOctave = 0;
+    p.push_back({"audio/Ri002.mp3", musicRate, 64, [=] { return renderSong(march); }});
     // Match 2: tense and shadowed, war drums under strings.
     p.push_back({"audio/Ri003.mp3", musicRate, 64, [=] {
         return renderSong({88, 16, 57, minor, {0, 5, 3, 4, 0, 5, 6, 4}, Voice::Strings, Voice::Pluck, Voice::Strings, 4, 33});

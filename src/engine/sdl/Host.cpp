@@ -140,7 +140,11 @@ void handleEvent(const SDL_Event& e, Runtime& rt, SDL_Window* window, Fingers& f
         }
         case SDL_WINDOWEVENT:
             if (e.window.event == SDL_WINDOWEVENT_MINIMIZED) rt.suspend();
-            else if (e.window.event == SDL_WINDOWEVENT_RESTORED) rt.resume();
+            // A window that was maximized comes back from the task bar as "maximized" on some
+            // desktops, never "restored"; resume() ignores a window that was not suspended.
+            else if (e.window.event == SDL_WINDOWEVENT_RESTORED || e.window.event == SDL_WINDOWEVENT_MAXIMIZED ||
+                     e.window.event == SDL_WINDOWEVENT_SHOWN)
+                rt.resume();
             else if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
                 int pw = c.width, ph = c.height;
                 if (SDL_Renderer* r = SDL_GetRenderer(window)) SDL_GetRendererOutputSize(r, &pw, &ph);
