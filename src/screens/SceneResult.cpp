@@ -114,7 +114,7 @@ void SceneResult::illustration(bool won) {
     const int pick = app.rt.random.uniform(1, 2);
     auto art = app.frame(*content, std::string(won ? "result_win" : "result_lose") + std::to_string(pick));
     art->x = multiplayer ? cx : cx - pw * 0.23;
-    art->y = cy - ph * 0.17;
+    art->y = multiplayer ? cy - ph * 0.08 : cy - ph * 0.17;
     art->name = art->name.empty() ? "illustration" : art->name;
 }
 
@@ -139,7 +139,7 @@ void SceneResult::buildMultiplayer() {
     if (winner) {
         auto banner = app.frame(*content, "result_player" + std::to_string(*winner));
         banner->x = cx;
-        banner->y = cy + ph * 0.16;
+        banner->y = cy + ph * 0.22;
     }
     if (map == tutorialMap)
         if (auto* b = restartButton.get()) b->isVisible = false;

@@ -209,6 +209,38 @@ TEST_F(SceneGameTest, PauseThenMenuKeepsTheSavedMatch) {
     EXPECT_EQ(world.appHelp("all"), 0);
 }
 
+TEST_F(SceneGameTest, AResumedMatchComesBackAsSavedWithoutTheUsedBonus) {
+    world.app->database->updataappHelp("helpNum", 3);
+    world.startMatch(7, "computer,none,none,none,none");
+    ASSERT_TRUE(world.tapShown("btn_add"));
+    std::vector<std::pair<int, int>> board;
+    for (const match::Fort& f : state().allForts()) board.emplace_back(f.getFlag(), f.getNumber());
+    ASSERT_TRUE(world.tapShown("btn_pause"));
+    world.run(600);
+    ASSERT_TRUE(world.tapShown("btn_menu"));
+    world.run(600);
+
+    world.app->s->gotoSceneGame({std::nullopt, nullptr, "load"});
+    world.run(1100);
+    ASSERT_NE(world.game(), nullptr);
+    std::vector<std::pair<int, int>> resumed;
+    for (const match::Fort& f : state().allForts()) resumed.emplace_back(f.getFlag(), f.getNumber());
+    EXPECT_EQ(resumed, board);
+    EXPECT_EQ(state().reserve[1], 10);
+    EXPECT_FALSE(state().mercenaryReady);
+    EXPECT_EQ(world.rt->findShown("btn_add"), nullptr);
+    EXPECT_NE(world.rt->findShown("btn_endturn_1"), nullptr);
+    EXPECT_EQ(world.appHelp("helpNum"), 2);
+}
+
+TEST_F(SceneGameTest, AResumeWithoutASavedMatchGoesBackToTheMenu) {
+    world.app->database->updateisover("isgameover", "false");
+    world.app->s->gotoSceneGame({std::nullopt, nullptr, "load"});
+    world.run(1700);
+    EXPECT_EQ(world.rt->scenes.currentName(), "SceneMenu");
+    EXPECT_EQ(world.isover("isgameover"), "true");
+}
+
 TEST_F(SceneGameTest, PauseThenRestartRanksALoss) {
     world.startMatch(7, "computer,none,none,none,none");
     ASSERT_TRUE(world.tapShown("btn_pause"));
