@@ -47,18 +47,6 @@ void ServiceHooks::gameNetworkPost(int leaderboard, double value) {
                                    services::gameCenter::leaderboard(leaderboard, app.settings), value);
 }
 
-void ServiceHooks::gameNetworkSetHighScore(const std::string& leaderboard, int value) {
-    const std::string prefix = "kv001.leaderboard.00";
-    if (leaderboard.size() == prefix.size() + 1 && leaderboard.compare(0, prefix.size(), prefix) == 0) {
-        const int n = leaderboard.back() - '0';
-        if (n >= 1 && n <= 3) {
-            gameNetworkPost(n, value);
-            return;
-        }
-    }
-    app.rt.log.prt("[gameCenter]: no leaderboard " + leaderboard);
-}
-
 void ServiceHooks::reviewsRun(std::function<void()> callback) { services().reviews.run(std::move(callback)); }
 
 }  // namespace app

@@ -40,9 +40,6 @@ public:
     void gameNetworkShow(const std::string& what);
     // A score for leaderboard 1 (level), 2 (total wins) or 3 (points): `request` "setHighScore".
     void gameNetworkPost(int leaderboard, double value);
-    // The ranking's form of the same post: the leaderboard by its identifier
-    // ("kv001.leaderboard.001" to "...003"); any other identifier is logged and not posted.
-    void gameNetworkSetHighScore(const std::string& leaderboard, int value);
     // The result overlay, each time it comes on screen: `run` of Reviews.
     void reviewsRun(std::function<void()> callback = {});
 

@@ -15,9 +15,10 @@ namespace {
 constexpr double panelScale = 0.7;
 constexpr double buttonScale = 0.75;
 
+// The ranking names its leaderboards "kv001.leaderboard.001" to "...003"; the hook numbers them.
 Ranking rankingOf(app::AppContext& app) {
     return Ranking(*app.database, [&app](const std::string& board, int value) {
-        app.hooks.gameNetworkSetHighScore(board, value);
+        app.hooks.gameNetworkPost(board.empty() ? 0 : board.back() - '0', value);
     });
 }
 
