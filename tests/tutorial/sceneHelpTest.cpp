@@ -20,6 +20,13 @@ const char* const twoFortBattle = R"({"battle_1": {
   "fort_2": {"born": {"nation": 2, "troops": 1}, "info": {"sign": 2, "x": 600, "y": 220, "yield": 2}, "nodeType": 5, "road": [1]}
 }})";
 
+// Fort 1's two dice against fort 2's ten: the scripted attack of step 2 fails.
+const char* const hopelessBattle = R"({"battle_1": {
+  "fort_1": {"born": {"nation": 1, "troops": 2}, "info": {"sign": 2, "x": 380, "y": 360, "yield": 2}, "nodeType": 5, "road": [2, 3]},
+  "fort_2": {"born": {"nation": 2, "troops": 10}, "info": {"sign": 2, "x": 600, "y": 220, "yield": 2}, "nodeType": 5, "road": [1]},
+  "fort_3": {"born": {"nation": 1, "troops": 1}, "info": {"sign": 0, "x": 200, "y": 300, "yield": 1}, "nodeType": 2, "road": [1]}
+}})";
+
 struct SceneHelpTest : ::testing::Test {
     FlowWorld world;
     nlohmann::json result;
@@ -153,6 +160,43 @@ TEST_F(SceneHelpTest, TheMercenariesBonusIsFreeAndCountedOnInTenStepsFromOneSeco
     EXPECT_EQ(shown, expected);
     // The troops reach the board only when colour 1 ends its turn.
     EXPECT_EQ(state()["reserve"][0], reserve + 10);
+}
+
+TEST_F(SceneHelpTest, AFailedFirstAttackStillLeadsToStepThree) {
+    open(hopelessBattle);
+    tapArea(1);
+    world.run(500);
+    tapArea(2);
+    nlohmann::json forts = state()["forts"];
+    ASSERT_EQ(forts[1]["flag"], 2);  // the attack was rolled and lost
+    EXPECT_EQ(forts[0]["troops"], 1);
+    world.run(2000);
+    EXPECT_EQ(step(), 3);
+    EXPECT_EQ(world.rt->scenes.overlayName(), "");
+}
+
+TEST_F(SceneHelpTest, ALostTutorialEndsInTheResultWithTheComputerAsWinner) {
+    open(hopelessBattle);
+    tapArea(1);
+    world.run(500);
+    tapArea(2);
+    world.run(2000);
+    tapArea(3);
+    world.run(2000);
+    tapAt(480, 330);
+    world.tapOn("btn_add");
+    ASSERT_FALSE(state()["locked"]);
+    // Colour 1 only ends its turns; the computer's fort of ten takes everything in the end.
+    runUntil([&] {
+        if (!world.rt->scenes.overlayName().empty()) return true;
+        if (state()["humanTurn"] == true && state()["panel"] == false) help().tapEndTurn();
+        return false;
+    }, 600000);
+    ASSERT_EQ(world.rt->scenes.overlayName(), "SceneResult");
+    EXPECT_EQ(result["r_type"], "lose");
+    EXPECT_EQ(result["r_nowturn"], 2);
+    EXPECT_EQ(result["r_isMultiplayer"], true);
+    EXPECT_EQ(world.app->database->getBattleSelect().at(5), "false");
 }
 
 TEST_F(SceneHelpTest, AWinMarksTheBattleAndLeavesRankingAndCountersAlone) {
