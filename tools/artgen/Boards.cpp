@@ -42,6 +42,24 @@ std::map<int, Board> readBoards(const std::filesystem::path& file, const std::st
     return boards;
 }
 
+void readRivers(const std::filesystem::path& description, std::map<int, Board>& boards, const std::string& prefix,
+                double lift) {
+    std::ifstream in(description);
+    if (!in) throw std::runtime_error("cannot read " + description.string());
+    nlohmann::json doc = nlohmann::json::parse(in);
+    if (!doc.is_array()) return;
+    for (const auto& entry : doc) {
+        std::string key = entry.value("key", "");
+        if (key.rfind(prefix, 0) != 0 || !entry.contains("rivers")) continue;
+        int number = std::stoi(key.substr(prefix.size()));
+        auto it = boards.find(number);
+        if (it == boards.end()) continue;
+        for (const auto& r : entry.at("rivers"))
+            it->second.rivers.push_back({r.at(0).get<double>(), r.at(1).get<double>() - lift, r.at(2).get<double>(),
+                                         r.at(3).get<double>() - lift});
+    }
+}
+
 Terrain terrainOf(int map) {
     switch (map) {
     case 1: return Terrain::Meadow;
@@ -176,6 +194,21 @@ double wetness(Terrain t, double x, double y, uint32_t seed) {
 
 const Rgb bridgeWood = hex(0x9a6a3a);
 
+// How far inside a meandering river a spot lies (positive inside, in units of its half width).
+double riverDepth(const std::vector<River>& rivers, double x, double y) {
+    double best = -1e9;
+    for (const River& r : rivers) {
+        double dx = r.x2 - r.x1, dy = r.y2 - r.y1;
+        double len = std::max(1.0, std::hypot(dx, dy));
+        double along = ((x - r.x1) * dx + (y - r.y1) * dy) / len;
+        double side = ((x - r.x1) * dy - (y - r.y1) * dx) / len;
+        double meander = 22 * std::sin(along / 75 + r.x1 * 0.01) + 9 * std::sin(along / 29 + r.y1 * 0.02);
+        double halfWidth = 17 + 4 * std::sin(along / 53);
+        best = std::max(best, 1 - std::abs(side - meander) / halfWidth);
+    }
+    return best;
+}
+
 uint8_t channel(double v) { return uint8_t(std::clamp(v, 0.0, 1.0) * 255 + 0.5); }
 
 }  // namespace
@@ -208,7 +241,8 @@ SurfacePtr drawBoard(int map, Terrain terrain, const std::optional<Board>& board
     const int gw = W / step + 2, gh = H / step + 2;
     // Where water is part of the theme (rivers, islands, coasts) roads may cross it on bridges,
     // so only the forts keep it away; elsewhere the roads do too.
-    bool bridges = terrain == Terrain::River || terrain == Terrain::Islands || terrain == Terrain::Coast;
+    bool hasRivers = board && !board->rivers.empty();
+    bool bridges = hasRivers || terrain == Terrain::River || terrain == Terrain::Islands || terrain == Terrain::Coast;
     auto fortClearance = [&](double x, double y) {
         double d = 1e9;
         if (board)
@@ -230,12 +264,15 @@ SurfacePtr drawBoard(int map, Terrain terrain, const std::optional<Board>& board
     };
     auto clearAt = [&](double x, double y) { return sample(clear, x, y); };
     auto wetClearAt = [&](double x, double y) { return sample(wetClear, x, y); };
+    std::vector<float> fortClear(size_t(gw) * gh);
+    for (int j = 0; j < gh; ++j)
+        for (int i = 0; i < gw; ++i) fortClear[size_t(j) * gw + i] = float(fortClearance(i * step, j * step));
+    auto fortClearanceAt = [&](double x, double y) { return sample(fortClear, x, y); };
 
     bool hasWater = g.waterAmount > 0 || terrain == Terrain::Coast || terrain == Terrain::Islands ||
-                    terrain == Terrain::River;
-    double threshold = terrain == Terrain::Coast || terrain == Terrain::Islands || terrain == Terrain::River
-                           ? 0.5
-                           : 0.72 - g.waterAmount * 0.55;
+                    terrain == Terrain::River || hasRivers;
+    bool themeSea = terrain == Terrain::Coast || terrain == Terrain::Islands || (terrain == Terrain::River && !hasRivers);
+    double threshold = themeSea ? 0.5 : 0.72 - g.waterAmount * 0.55;
     std::vector<float> water(size_t(W) * H, 0.f);  // >0: depth below the waterline
     std::vector<float> height(size_t(W + 2) * (H + 2));
     for (int y = -1; y <= H; ++y)
@@ -260,10 +297,19 @@ SurfacePtr drawBoard(int map, Terrain terrain, const std::optional<Board>& board
             double grain = valueNoise(x / 2.5, y / 2.5, seed + 9) - 0.5;
             c = grain > 0 ? lighter(c, grain * 0.08) : darker(c, -grain * 0.1);
             if (hasWater) {
-                double wv = wetness(terrain, x, y, seed + 3);
+                // the theme's own water (a drawn river only where the board has none of its own)
+                Terrain own = (terrain == Terrain::River && hasRivers) ? Terrain::Grass : terrain;
+                double wv = wetness(own, x, y, seed + 3);
                 double d = wetClearAt(x, y);
-                wv -= std::max(0.0, (70 - d) / 70) * 0.5;
-                double depth = wv - threshold;
+                double push = std::max(0.0, (70 - d) / 70);
+                double depth = wv - push * 0.5 - threshold;
+                if (hasRivers) {
+                    // the board's rivers: the few links over them are its fords and bridges
+                    // only the fort's own footing stays dry: the river hugs the bank beside it
+                    double fortPush = std::max(0.0, (46 - fortClearanceAt(x, y)) / 46);
+                    double rd = riverDepth(board->rivers, x, y) * 0.06 - fortPush * 0.12;
+                    depth = std::max(depth, rd);
+                }
                 if (depth > 0) {
                     water[size_t(y) * W + x] = float(depth);
                     Rgb wc = mix(g.water, g.waterDeep, std::clamp(depth * 5, 0.0, 1.0));

@@ -38,6 +38,7 @@ struct Options {
     fs::path battle;
     fs::path contact;
     fs::path roads;
+    fs::path rivers;
 };
 
 Options parse(int argc, char** argv) {
@@ -49,9 +50,10 @@ Options parse(int argc, char** argv) {
         else if (k == "--battle") o.battle = argv[i + 1];
         else if (k == "--contact") o.contact = argv[i + 1];
         else if (k == "--roads") o.roads = argv[i + 1];
+        else if (k == "--rivers") o.rivers = argv[i + 1];
         else throw std::runtime_error("unknown option " + k);
     }
-    if (o.out.empty()) throw std::runtime_error("usage: artgen --out DIR [--maps F] [--battle F] [--contact F] [--roads F]");
+    if (o.out.empty()) throw std::runtime_error("usage: artgen --out DIR [--maps F] [--battle F] [--contact F] [--roads F] [--rivers boards.description.json]");
     return o;
 }
 
@@ -117,6 +119,10 @@ int main(int argc, char** argv) {
         if (!o.maps.empty() && fs::exists(o.maps)) maps = readBoards(o.maps, "map_", 20);
         else std::cerr << "artgen: no maps document; board pictures carry terrain only\n";
         if (!o.battle.empty() && fs::exists(o.battle)) battles = readBoards(o.battle, "battle_", 0);
+        if (!o.rivers.empty() && fs::exists(o.rivers)) {
+            readRivers(o.rivers, maps, "map_", 20);
+            readRivers(o.rivers, battles, "battle_", 0);
+        }
         std::optional<Board> tutorial;
         if (battles.count(1)) tutorial = battles.at(1);
 
