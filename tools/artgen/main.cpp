@@ -138,6 +138,7 @@ int main(int argc, char** argv) {
             buildUiSheet(ui);
             requireFrames(ui, names::uiFrames(), "image/ui.png");
             int height = ui.pack(2048);
+            if (height > 2048) throw std::runtime_error("image/ui.png outgrew 2048 x 2048 (" + std::to_string(height) + " high)");
             ui.write(o.out / "image/ui.png", o.out / names::uiFrameTable, 2048, height);
         });
         jobs.push_back([&] {
