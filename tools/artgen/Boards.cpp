@@ -1,6 +1,7 @@
 #include "Boards.h"
 
 #include "Decor.h"
+#include "Widgets.h"
 
 #include <nlohmann/json.hpp>
 
@@ -37,6 +38,7 @@ std::map<int, Board> readBoards(const std::filesystem::path& file, const std::st
         }
         Board b;
         for (auto& [n, f] : forts) b.forts.push_back(f);
+        if (value.contains("text") && value["text"].is_string()) b.name = value["text"].get<std::string>();
         boards[number] = b;
     }
     return boards;
@@ -61,23 +63,24 @@ void readRivers(const std::filesystem::path& description, std::map<int, Board>& 
 }
 
 Terrain terrainOf(int map) {
+    // Chosen to suit each board's name ("Frozen Fjord", "Island Ring", ...).
     switch (map) {
-    case 1: return Terrain::Meadow;
-    case 3: return Terrain::Snow;
-    case 5: return Terrain::Grass;
-    case 6: return Terrain::Desert;
-    case 7: return Terrain::Coast;
-    case 9: return Terrain::Forest;
-    case 10: return Terrain::Tundra;
-    case 13: return Terrain::Mountain;
-    case 14: return Terrain::Autumn;
-    case 15: return Terrain::Islands;
-    case 16: return Terrain::Canyon;
-    case 17: return Terrain::Marsh;
-    case 20: return Terrain::Farmland;
-    case 24: return Terrain::Ash;
-    case 27: return Terrain::River;
-    case 30: return Terrain::Steppe;
+    case 1: return Terrain::Mountain;   // Highland Gate
+    case 3: return Terrain::Snow;       // Frozen Fjord
+    case 5: return Terrain::Grass;      // the tutorial's First Battle
+    case 6: return Terrain::Desert;     // Little Pass
+    case 7: return Terrain::Meadow;     // Green Hills
+    case 9: return Terrain::Coast;      // Coastal Road
+    case 10: return Terrain::Tundra;    // Glacier Lakes
+    case 13: return Terrain::Autumn;    // Empire
+    case 14: return Terrain::Forest;    // Crossroads
+    case 15: return Terrain::Marsh;     // Marsh Delta
+    case 16: return Terrain::Canyon;    // Twin Valleys
+    case 17: return Terrain::Farmland;  // Great Plains
+    case 20: return Terrain::Steppe;    // Open Steppe
+    case 24: return Terrain::Islands;   // Island Ring
+    case 27: return Terrain::River;     // Three Shires
+    case 30: return Terrain::Ash;       // Broken Crown
     default: return Terrain::Grass;
     }
 }
@@ -474,7 +477,8 @@ SurfacePtr drawPreview(cairo_surface_t* picture, const std::optional<Board>& boa
     ContextPtr ctx = makeContext(s.get());
     cairo_t* cr = ctx.get();
     const double m = 10;
-    double iw = width - 2 * m, ih = height - 2 * m - 4;
+    const double ribbonH = 34;
+    double iw = width - 2 * m, ih = height - 2 * m - ribbonH * 0.6;
     softShadow(cr, width, height, [&](cairo_t* c) { roundedRect(c, m - 4, m - 4, iw + 8, ih + 8, 10); cairo_fill(c); }, 3,
                5, 6, 0.55);
     roundedRect(cr, m - 5, m - 5, iw + 10, ih + 10, 10);
@@ -482,13 +486,15 @@ SurfacePtr drawPreview(cairo_surface_t* picture, const std::optional<Board>& boa
     cairo_save(cr);
     roundedRect(cr, m, m, iw, ih, 5);
     cairo_clip(cr);
+    cairo_translate(cr, m, m);
     cairo_scale(cr, iw / boardWidth, ih / boardHeight);
-    cairo_set_source_surface(cr, picture, m * boardWidth / iw, m * boardHeight / ih);
+    cairo_set_source_surface(cr, picture, 0, 0);
     cairo_paint(cr);
     cairo_restore(cr);
     if (board) {
         for (const BoardFort& f : board->forts) {
-            double x = m + f.x * iw / boardWidth, y = m + f.y * ih / boardHeight;
+            // a dot where the fort's roads meet
+            double x = m + f.x * iw / boardWidth, y = m + (f.y + footDrop) * ih / boardHeight;
             cairo_arc(cr, x, y, 4.2, 0, 2 * M_PI);
             flatFill(cr, hex(0xfff2d6), 1.6);
         }
@@ -497,6 +503,15 @@ SurfacePtr drawPreview(cairo_surface_t* picture, const std::optional<Board>& boa
     setColour(cr, outline());
     cairo_set_line_width(cr, 2);
     cairo_stroke(cr);
+    if (board && !board->name.empty()) {
+        // the board's name on a ribbon across the foot of the frame
+        double rw = std::min(width - 8.0, textWidth(cr, board->name, 20) + 70);
+        double rx = (width - rw) / 2, ry = height - ribbonH - 2;
+        cairo_save(cr);
+        cairo_translate(cr, rx, ry);
+        ribbonBanner(cr, rw, ribbonH, board->name);
+        cairo_restore(cr);
+    }
     return s;
 }
 

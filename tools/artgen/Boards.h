@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <map>
 #include <optional>
+#include <string>
 #include <vector>
 
 // Board pictures: themed terrain per map with a road along every link, drawn from the board
@@ -25,6 +26,7 @@ struct River {
 struct Board {
     std::vector<BoardFort> forts;  // fort 1 at index 0
     std::vector<River> rivers;
+    std::string name;  // the board's "text"
 };
 
 // Adds the rivers of the board description (the layout tool's input) to the boards it names;

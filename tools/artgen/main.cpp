@@ -160,7 +160,7 @@ int main(int argc, char** argv) {
                     roadsByMap[map] = drawn;
                 }
                 writePng(picture.get(), o.out / ("map/bg_" + std::to_string(map) + ".png"));
-                SurfacePtr preview = drawPreview(picture.get(), board, 240, 168);
+                SurfacePtr preview = drawPreview(picture.get(), board, 240, 190);
                 writePng(preview.get(), o.out / ("map/map_" + std::to_string(map) + ".png"));
                 if (map == mockMap) mockPicture = std::move(picture);
             });
