@@ -8,6 +8,7 @@
 #include "app/ServiceHooks.h"
 #include "engine/Runtime.h"
 #include "engine/Settings.h"
+#include "match/MatchSources.h"
 #include "persistence/database.h"
 #include "presentation/Sheets.h"
 #include "presentation/audiobase.h"
@@ -44,6 +45,8 @@ struct AppContext {
     std::unique_ptr<persistence::Database> database;
     std::unique_ptr<presentation::Sheets> sheets;  // ui_newsheet, ui_image, app_ui, app_image
     ServiceHooks hooks{*this};
+    // What the match scene reads from outside: boards, the saved match, the seed.
+    match::MatchSources matchSources;
 
     // Text and layout defaults: the game's font name, and the size and position offsets every
     // screen adds to its texts; the content area's width and height.

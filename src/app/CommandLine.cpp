@@ -6,7 +6,9 @@ namespace app {
 
 bool CommandLine::parse(const std::vector<std::string>& args, CommandLine& out, std::string& error) {
     out.args = args;
-    return engine::LaunchOptions::parse(args, out.launch, error);
+    std::vector<std::string> rest = args;
+    if (!DirectMatch::extract(rest, out.match, error)) return false;
+    return engine::LaunchOptions::parse(rest, out.launch, error);
 }
 
 std::string CommandLine::helpText() {
@@ -18,7 +20,7 @@ std::string CommandLine::helpText() {
            "           plays whole matches with the computer in every seat and prints a JSON summary\n"
            "           (slot kinds: none, computer, player; --log writes the events as JSON lines)\n"
            "\n" +
-           engine::LaunchOptions::helpText();
+           engine::LaunchOptions::helpText() + DirectMatch::helpText();
 }
 
 }  // namespace app

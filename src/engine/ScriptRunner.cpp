@@ -1,6 +1,7 @@
 #include "engine/ScriptRunner.h"
 
 #include <charconv>
+#include <cmath>
 #include <fstream>
 #include <iostream>
 #include <sstream>
@@ -25,7 +26,8 @@ std::vector<std::string> splitWords(const std::string& line) {
 
 bool number(const std::string& s, double& out) {
     auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
-    return ec == std::errc() && p == s.data() + s.size();
+    // "nan" and "inf" parse as numbers but name no point on the screen.
+    return ec == std::errc() && p == s.data() + s.size() && std::isfinite(out);
 }
 
 bool wholeMs(const std::string& s, int64_t& out) {
@@ -61,6 +63,7 @@ bool ScriptRunner::execute(const std::string& line, std::ostream& out, std::stri
 }
 
 bool ScriptRunner::runCommand(const std::vector<std::string>& w, std::ostream& out, std::string& error) {
+    if (std::optional<bool> done = rt.scriptCommands.run(w, error)) return *done;
     const std::string& cmd = w[0];
     auto needArgs = [&](size_t lo, size_t hi, const char* usage) {
         if (w.size() - 1 < lo || w.size() - 1 > hi) {

@@ -33,7 +33,8 @@ void Button::setText(const std::string& newText) {
         shadow = place({0, 0, 0, bright ? 128 : 20}, -1 + look.offsetX, -1 + look.offsetY);
     }
     this->text = place(c, look.offsetX, look.offsetY);
-    showPressed(isFocus && overImage() && overImage()->isVisible);
+    // A two-state pair shows whichever image its screen chose; new text only takes that look.
+    if (auto* over = overImage(); over && over->isVisible) textLook(true);
 }
 
 void Button::showPressed(bool pressed) {
@@ -42,6 +43,13 @@ void Button::showPressed(bool pressed) {
     if (!def || !over) return;
     def->isVisible = !pressed;
     over->isVisible = pressed;
+    textLook(pressed);
+}
+
+void Button::textLook(bool pressed) {
+    auto* def = defaultImage();
+    auto* over = overImage();
+    if (!def || !over) return;
     // Text follows the image that shows: its scale relative to the default image, and its alpha.
     double sx = pressed && def->xScale != 0 ? over->xScale / def->xScale : 1;
     double sy = pressed && def->yScale != 0 ? over->yScale / def->yScale : 1;

@@ -86,6 +86,7 @@ public:
 private:
     friend class Ui;
     void showPressed(bool pressed);
+    void textLook(bool pressed);
     bool handleTouch(const engine::TouchEvent& event);
     bool handleTap(const engine::TapEvent& event);
     bool inside(double x, double y) const;

@@ -118,7 +118,7 @@ void SceneMenu::makeDust(const std::string& file, int crossingMs) {
     cloud->xScale = cloud->yScale = 2;
     cloud->y = app._H - cloud->height;  // resting on the bottom edge at twice its size
     cloud->x = app._W + 568.0;
-    dust.push_back({cloud, crossingMs});
+    dust.push_back({cloud, crossingMs, {}});
 }
 
 // The endless effects start on entering rather than on creation: leaving the menu clears every
@@ -128,20 +128,24 @@ void SceneMenu::startEffects() {
         start->alpha = 1;
         app.special->flicker(startPrompt, 1000, 0, 1, 0);
     }
-    for (const auto& d : dust) {
+    for (size_t i = 0; i < dust.size(); ++i) {
         double from = app._W + 568.0, to = -568.0;
-        auto drift = [this, ref = d.cloud, from, to, time = d.crossingMs](int) {
-            auto* o = ref.get();
+        auto drift = [this, i, from, to](int) {
+            Dust& d = dust[i];
+            auto* o = d.cloud.get();
             if (!o) return;
+            // The last lap ends in the same frame as the next one starts; left running, it would
+            // put the cloud back at the left edge and the new lap would start from there.
+            app.rt.managedTransitions.cancel(d.lap);
             o->x = from;
             engine::TransitionProps p;
             p.x = to;
             engine::TransitionOptions t;
-            t.time = time;
-            app.rt.managedTransitions.to(ref, p, t);
+            t.time = d.crossingMs;
+            d.lap = app.rt.managedTransitions.to(d.cloud, p, t);
         };
         drift(0);
-        app.rt.managedTimers.performWithDelay(d.crossingMs, drift, 0, d.cloud);
+        app.rt.managedTimers.performWithDelay(dust[i].crossingMs, drift, 0, dust[i].cloud);
     }
 }
 

@@ -5,6 +5,7 @@
 #include "engine/Image.h"
 #include "engine/Shapes.h"
 #include "engine/Text.h"
+#include "engine/Transitions.h"
 
 namespace app {
 struct AppContext;
@@ -43,6 +44,7 @@ private:
     struct Dust {
         engine::DisplayRef cloud;
         int crossingMs;
+        engine::TransitionHandle lap;
     };
     std::vector<Dust> dust;
     int playListener = 0;

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "app/AppContext.h"
+#include "match/MatchScenes.h"
 #include "screens/SceneLoading.h"
 #include "screens/SceneMenu.h"
 #include "screens/SceneOptions.h"
@@ -22,6 +23,7 @@ void registerScenes(app::AppContext& app) {
     add<SceneMenu>(app, "SceneMenu");
     add<SceneLoading>(app, "SceneLoading");
     add<SceneOptions>(app, "SceneOptions");
+    match::registerMatchScenes(app);
 }
 
 }  // namespace screens

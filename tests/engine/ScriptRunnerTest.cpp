@@ -53,6 +53,8 @@ TEST(ScriptRunner, BadLinesStopTheRunWithTheirLineNumber) {
     const Case cases[] = {
         {"wait 10\n# a comment\njump 3\n", "t.script:3: unknown command 'jump 3'"},
         {"tap 10 ten\n", "t.script:1: 'ten' is not a number"},
+        {"drag 1 2 inf 4\n", "t.script:1: 'inf' is not a number"},
+        {"tap nan 5\n", "t.script:1: 'nan' is not a number"},
         {"wait 5\nwait -4\n", "t.script:2: '-4' is not a duration in ms"},
         {"\n\ntap @btn_option\n", "t.script:3: nothing named 'btn_option' is on screen"},
         {"alert 1\n", "t.script:1: no alert is on screen"},

@@ -108,6 +108,35 @@ TEST_F(SpecialTest, FloatCountsItsSwingsAndStoresATimerOnlyWhenItRepeats) {
     EXPECT_DOUBLE_EQ(thrice->y, 0);  // no fourth swing
 }
 
+TEST_F(SpecialTest, ShakeAndFlickerRunTheirTotalCount) {
+    // Each shake dips to scale A a third into its period; each flicker fades to alpha A.
+    auto countDips = [&](engine::DisplayObject& o, bool scale, int ms) {
+        int dips = 0;
+        bool low = false;
+        for (int t = 0; t < ms; ++t) {
+            run(1);
+            bool nowLow = (scale ? o.xScale : o.alpha) < 0.7;
+            if (nowLow && !low) ++dips;
+            low = nowLow;
+        }
+        return dips;
+    };
+    auto once = label("a");
+    special.shake(once, 0.6, 0.6, 1, 1, 300, 1);
+    EXPECT_FALSE(presentation::Special::timerOf(*once));
+    EXPECT_EQ(countDips(*once, true, 2000), 1);
+
+    auto twice = label("b");
+    special.shake(twice, 0.6, 0.6, 1, 1, 300, 2);
+    EXPECT_TRUE(presentation::Special::timerOf(*twice));
+    EXPECT_EQ(countDips(*twice, true, 2000), 2);
+
+    auto portrait = label("c");
+    special.flicker(portrait, 500, 0.5, 1, 3);
+    EXPECT_EQ(countDips(*portrait, false, 3000), 3);
+    EXPECT_DOUBLE_EQ(portrait->alpha, 1);
+}
+
 TEST_F(SpecialTest, RotateKeepsTurningUntilItsTimerIsCancelled) {
     auto ring = label("o");
     special.rotate(ring, 360, 1000);

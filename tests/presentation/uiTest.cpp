@@ -176,6 +176,22 @@ TEST_F(UiTest, ImagePairTakesNoTouchesAndIgnoresAttaching) {
     EXPECT_FALSE(pair->child(2)->isVisible);
 }
 
+TEST_F(UiTest, NewTextOnAnImagePairKeepsTheImageItsScreenShows) {
+    auto o = options();
+    o.text = "0";
+    o.overAlpha = 0.5;
+    auto pair = ui.newImage(display.scenesLayer(), o);
+    pair->child(2)->isVisible = true;  // the screen shows the second image
+    pair->setText("12");
+    EXPECT_TRUE(pair->child(1)->isVisible);
+    EXPECT_TRUE(pair->child(2)->isVisible);
+    EXPECT_DOUBLE_EQ(pair->text->alpha, 0.5);
+    pair->child(2)->isVisible = false;
+    pair->setText("13");
+    EXPECT_FALSE(pair->child(2)->isVisible);
+    EXPECT_DOUBLE_EQ(pair->text->alpha, 1);
+}
+
 TEST_F(UiTest, TextFollowsThePressedImageScaleAndIsSharpOnHighResolution) {
     ui.setHighResolution(true);
     auto o = recording();

@@ -163,6 +163,34 @@ TEST_F(MenuTest, AMenuShownAgainStillBlinksItsStartPrompt) {
     EXPECT_NE(a1, a2);
 }
 
+TEST_F(MenuTest, DustCloudsStartEveryCrossingAgainFromTheRight) {
+    start();
+    auto cloudX = [&](const std::string& file) {
+        double x = -1e9;
+        std::function<void(engine::DisplayObject&)> walk = [&](engine::DisplayObject& o) {
+            if (auto* img = dynamic_cast<engine::Image*>(&o); img && img->file == file) x = img->x;
+            if (auto* g = dynamic_cast<engine::Group*>(&o))
+                for (auto& c : g->children()) walk(*c);
+        };
+        walk(world.rt->display.stage());
+        return x;
+    };
+    auto runTo = [&](int64_t t) {
+        while (world.rt->clock.now() < t) world.rt->frame(16);
+    };
+    // Both clouds set off from the right when the menu came up at 0: the first crosses to -568
+    // in 1500 ms, the second in 2500 ms, and each lap starts from the right again.
+    double right = world.app->_W + 568.0, width = right + 568.0;
+    auto expected = [&](int crossing) {
+        return right - width * double(world.rt->clock.now() % crossing) / crossing;
+    };
+    runTo(1900);
+    EXPECT_NEAR(cloudX("image/dust_01.png"), expected(1500), 20);
+    runTo(3300);
+    EXPECT_NEAR(cloudX("image/dust_01.png"), expected(1500), 20);
+    EXPECT_NEAR(cloudX("image/dust_02.png"), expected(2500), 20);
+}
+
 TEST_F(MenuTest, BackKeyAsksOnceAndExitLeaves) {
     start();
     engine::KeyEvent up{"back", engine::KeyEvent::Phase::Up};

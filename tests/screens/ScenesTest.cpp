@@ -97,13 +97,11 @@ TEST_F(ScenesTest, ANameWithNoSceneYetIsLoggedAndIgnored) {
     world.start();
     world.run(600);
     world.app->s->gotoSceneMap();
-    world.app->s->gotoSceneGame({7, twoComputers, "false"});
     world.app->s->gotoloadingGame();
     world.run(1100);
     EXPECT_EQ(world.rt->scenes.currentName(), "SceneMenu");
     EXPECT_EQ(world.rt->scenes.overlayName(), "");
     EXPECT_TRUE(world.log.contains("no scene named SceneMap"));
-    EXPECT_TRUE(world.log.contains("no scene named SceneGame"));
 }
 
 TEST_F(ScenesTest, DeleteSaveMarksThatNoMatchIsSaved) {

@@ -9,6 +9,7 @@
 #include <memory>
 #include <unordered_map>
 
+#include "engine/Redact.h"
 #include "engine/ScriptRunner.h"
 #include "engine/sdl/SdlAssets.h"
 #include "engine/sdl/SdlMixer.h"
@@ -21,13 +22,6 @@ namespace {
 
 constexpr int stepMs = 16;
 constexpr int maxStepsPerFrame = 4;
-
-DeviceInfo deviceFor(const HostConfig& cfg) {
-    DeviceInfo d = cfg.options.device.empty() ? DeviceProfiles::desktopDefault()
-                                              : DeviceProfiles::find(cfg.options.device).value_or(DeviceProfiles::desktopDefault());
-    d.appVersion = cfg.appVersion;
-    return d;
-}
 
 uint64_t seedFor(const LaunchOptions& o) {
     // The one read of the wall clock: the default seed is the time in whole seconds.
@@ -140,7 +134,11 @@ void handleEvent(const SDL_Event& e, Runtime& rt, SDL_Window* window, Fingers& f
         }
         case SDL_WINDOWEVENT:
             if (e.window.event == SDL_WINDOWEVENT_MINIMIZED) rt.suspend();
-            else if (e.window.event == SDL_WINDOWEVENT_RESTORED) rt.resume();
+            // A window that was maximized comes back from the task bar as "maximized" on some
+            // desktops, never "restored"; resume() ignores a window that was not suspended.
+            else if (e.window.event == SDL_WINDOWEVENT_RESTORED || e.window.event == SDL_WINDOWEVENT_MAXIMIZED ||
+                     e.window.event == SDL_WINDOWEVENT_SHOWN)
+                rt.resume();
             else if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
                 int pw = c.width, ph = c.height;
                 if (SDL_Renderer* r = SDL_GetRenderer(window)) SDL_GetRendererOutputSize(r, &pw, &ph);
@@ -198,7 +196,7 @@ int windowLoop(Runtime& rt, SDL_Window* window, SdlRenderer& drawer) {
 
 }  // namespace
 
-int runHost(const HostConfig& cfg, Log& log, const StartFn& start) {
+int runHost(const HostConfig& cfg, Log& log, const StartFn& start, const StopFn& stop) {
     const LaunchOptions& o = cfg.options;
     if (o.headless) {
         // Measured: the default offscreen driver picks an EGL path that is slow to create and to
@@ -217,7 +215,7 @@ int runHost(const HostConfig& cfg, Log& log, const StartFn& start) {
         Files files(o.resources.empty() ? cfg.defaultResources : std::filesystem::path(o.resources),
                     o.documents.empty() ? Files::defaultDocumentsDir() : std::filesystem::path(o.documents));
         if (!files.ensureDocumentsDir()) log.prt("[host] cannot create the documents folder " + files.documentsDir().string());
-        DeviceInfo device = deviceFor(cfg);
+        DeviceInfo device = o.deviceFacts(cfg.appVersion, cfg.targetStore);
         ContentArea content = ContentArea::forDevice(device);
 
         WindowParts win;
@@ -244,8 +242,10 @@ int runHost(const HostConfig& cfg, Log& log, const StartFn& start) {
             rt.contentScaleX = double(content.width) / std::max(1, pw);
             rt.contentScaleY = double(content.height) / std::max(1, ph);
         }
+        // The addresses opened are settings (store pages, the game's pages) and are never logged whole.
         if (!o.headless) rt.system.setOpener([&log](const std::string& url) {
-            if (SDL_OpenURL(url.c_str()) != 0) log.prt("[host] cannot open " + url + ": " + SDL_GetError());
+            if (SDL_OpenURL(url.c_str()) != 0)
+                log.prt("[host] cannot open " + redacted(url) + ": " + SDL_GetError());
         });
         start(rt);
         rt.appEvents.emit(AppEvents::Kind::Start);
@@ -263,6 +263,7 @@ int runHost(const HostConfig& cfg, Log& log, const StartFn& start) {
             code = windowLoop(rt, win.window, drawer);
         }
         rt.exit();
+        if (stop) stop(rt);
     }
     Mix_Quit();
     IMG_Quit();

@@ -1,0 +1,90 @@
+#include "app/DirectMatch.h"
+
+#include <charconv>
+
+#include "app/AppContext.h"
+#include "match/playerTableJson.h"
+#include "screens/Scenes.h"
+
+namespace app {
+
+namespace {
+
+bool wholeNumber(const std::string& text, int lo, int hi, int& out) {
+    auto [p, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
+    return ec == std::errc() && p == text.data() + text.size() && out >= lo && out <= hi;
+}
+
+}  // namespace
+
+bool DirectMatch::extract(std::vector<std::string>& args, std::optional<DirectMatch>& out, std::string& error) {
+    std::vector<std::string> rest;
+    std::optional<int> map, difficulty, speed;
+    std::optional<std::string> slots;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        if (a != "--match" && a != "--slots" && a != "--difficulty" && a != "--speed") {
+            rest.push_back(a);
+            continue;
+        }
+        if (i + 1 >= args.size()) {
+            error = a + " needs a value";
+            return false;
+        }
+        const std::string& v = args[++i];
+        int n = 0;
+        if (a == "--slots") {
+            slots = v;
+        } else if (a == "--match") {
+            if (!wholeNumber(v, 1, 999, n)) {
+                error = "--match needs a map number, got '" + v + "'";
+                return false;
+            }
+            map = n;
+        } else if (a == "--difficulty") {
+            if (!wholeNumber(v, 0, 2, n)) {
+                error = "--difficulty needs 0, 1 or 2, got '" + v + "'";
+                return false;
+            }
+            difficulty = n;
+        } else {
+            if (!wholeNumber(v, 1, 3, n)) {
+                error = "--speed needs 1, 2 or 3, got '" + v + "'";
+                return false;
+            }
+            speed = n;
+        }
+    }
+    args = std::move(rest);
+    if (!map && !slots && !difficulty && !speed) {
+        out.reset();
+        return true;
+    }
+    if (!map || !slots) {
+        error = "a direct match needs both --match MAP and --slots K1,K2,K3,K4,K5";
+        return false;
+    }
+    std::optional<nlohmann::json> table = match::playerTableFromSlotList(*slots, error);
+    if (!table) return false;
+    out = DirectMatch{*map, *table, difficulty, speed};
+    return true;
+}
+
+std::string DirectMatch::helpText() {
+    return "  --match MAP           start a new match on MAP through the loading scene\n"
+           "  --slots K1,...,K5     the five opponent slots: none, computer or player\n"
+           "  --difficulty 0|1|2    stored as the chosen difficulty first (easy, normal, hard)\n"
+           "  --speed 1|2|3         stored as the chosen match speed first\n";
+}
+
+void startDirectMatch(AppContext& app, const DirectMatch& match) {
+    if (match.difficulty) app.database->updataappHelp("ishard", *match.difficulty);
+    if (match.speed) app.database->updataappHelp("speed", *match.speed);
+    screens::GameArgs args;
+    args.map = match.map;
+    args.playerTable = match.playerTable;
+    args.mode = "false";
+    app.s->gotoSceneGame(args);
+}
+
+}  // namespace app

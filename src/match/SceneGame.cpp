@@ -1,0 +1,747 @@
+#include "match/SceneGame.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <set>
+
+#include "app/AppContext.h"
+#include "engine/Easing.h"
+#include "match/MatchLook.h"
+#include "match/MatchRules.h"
+#include "match/playerTableJson.h"
+#include "screens/Scenes.h"
+
+namespace match {
+
+namespace {
+
+constexpr double portraitOffsetX = -322;
+constexpr double portraitStepX = 97;
+constexpr double portraitTop = 13;
+constexpr double currentPortraitDrop = 21;
+constexpr double scoreTextY = 63;
+constexpr int scoreTextSize = 30;
+constexpr int fightFrames = 5;
+constexpr int fightFrameW = 62;
+constexpr int fightFrameH = 63;
+constexpr int fightMs = 600;
+constexpr int ringTurnMs = 3000;
+constexpr int arrowRise = 20;
+constexpr int arrowMs = 500;
+constexpr int shieldFadeMs = 500;
+constexpr int markerBelow = 70;
+constexpr int countDelayMs = 1000;
+constexpr int countStepMs = 100;
+
+// The number a score text shows; 0 for anything else.
+long long shownNumber(const std::string& text) {
+    char* end = nullptr;
+    const long long v = std::strtoll(text.c_str(), &end, 10);
+    return end == text.c_str() ? 0 : v;
+}
+
+engine::TransitionOptions timed(int ms, int delay = 0, std::function<void()> done = {}) {
+    engine::TransitionOptions o;
+    o.time = ms;
+    o.delay = delay;
+    o.onComplete = std::move(done);
+    return o;
+}
+
+}  // namespace
+
+SceneGame::SceneGame(app::AppContext& app, MatchSources& sources)
+    : app(app),
+      sources(sources),
+      scheduler(app.rt.managedTimers),
+      nodes(app.rt.display, *app.sheets, app.rt.managedTimers, app.rt.managedTransitions),
+      heads(app.rt.display, *app.sheets, *app.special) {}
+
+SceneGame::~SceneGame() {
+    if (state) state->removeObserver(this);
+    if (controller) controller->removeListener(this);
+    controller.reset();
+}
+
+// ---- Scene events ----------------------------------------------------------------------
+
+void SceneGame::create(const engine::SceneParams& params) {
+    if (!buildState(params)) return;
+
+    // Layers, bottom to top; the camera takes the board layer.
+    cam = std::make_unique<Camera>(app.rt.display, app.rt.input, view());
+    boardLayer = app.rt.display.newGroup(*cam->getView());
+    boardLayer->name = "board";
+    decoLayer = app.rt.display.newGroup(view());
+    scoreLayer = app.rt.display.newGroup(view());
+    hudLayer = app.rt.display.newGroup(view());
+    panelLayer = app.rt.display.newGroup(view());
+
+    std::vector<engine::ImageSheet::Frame> frames;
+    for (int i = 0; i < fightFrames; ++i)
+        frames.push_back({"fight_" + std::to_string(i + 1), i * fightFrameW, 0, fightFrameW, fightFrameH});
+    fightSheet = std::make_shared<engine::ImageSheet>("image/fight_2.png", fightFrameW * fightFrames, fightFrameH,
+                                                      frames);
+
+    buildHud();
+    buildBoard();
+    panel = std::make_unique<BattlePanel>(app, *panelLayer, heads);
+
+    controller = std::make_unique<TurnController>(*state, scheduler, rng, RulesProfile::freeMatch(), sources.saver);
+    controller->addListener(this);
+    state->addObserver(this);
+
+    cam->setClampingBounds(0, 100, app._W, app._H + 100);
+    cam->switch_(true);
+
+    buildDecoration();
+    startDecoration();
+    app.music->play(musicForMap(state->mapNumber));
+    markCurrentPortrait(state->currentColour);
+}
+
+void SceneGame::enter(const engine::SceneParams&) {
+    const std::string& from = app.rt.scenes.previousName();
+    if (!from.empty() && from != name()) app.rt.scenes.removeScene(from);
+    if (!state) {
+        // Nothing to play (a damaged saved match or a board that cannot be read): back to the
+        // menu rather than an empty board that takes no input.
+        app.s->deleteSave();
+        app.s->gotoSceneMenu();
+        return;
+    }
+    app.s->game = "SceneGame";
+    app.s->SCENE_NUMBER = state->mapNumber;
+    app.s->PLayer_NUMBER = state->colours;
+    app.s->GAME_Type = state->matchType;
+    if (auto bar = topBar.get())
+        topBarListener = bar->addTouchListener([this](const engine::TouchEvent& e) {
+            if (e.phase == engine::TouchPhase::Ended) toggleScoreBar();
+            return true;
+        });
+    if (!started) {
+        started = true;
+        controller->start();
+    }
+}
+
+void SceneGame::exit() {
+    if (auto bar = topBar.get()) bar->removeTouchListener(topBarListener);
+    topBarListener = 0;
+    if (controller) controller->stop();
+    if (cam) cam->cleanUp();
+    app.special->clear();
+}
+
+void SceneGame::destroy() {
+    if (state) state->removeObserver(this);
+    if (controller) controller->removeListener(this);
+}
+
+void SceneGame::overlayBegan(const std::string& overlay) {
+    // Once the result is up (the match given up from the pause overlay) the match is over:
+    // a battle still on its timer must not decide it a second time underneath.
+    if (overlay == "SceneResult" && state && controller) {
+        state->matchOver = true;
+        controller->stop();
+    }
+}
+
+void SceneGame::overlayEnded(const std::string&) {
+    if (controller) controller->setSpeed(app.database->getappHelp("speed").value_or(1));
+}
+
+// ---- Building ---------------------------------------------------------------------------
+
+bool SceneGame::buildState(const engine::SceneParams& params) {
+    const screens::GameArgs args = screens::GameArgs::fromParams(params);
+    const int speed = app.database->getappHelp("speed").value_or(1);
+    const int difficulty = app.database->getappHelp("ishard").value_or(1);
+    rng.reseed(sources.seed ? sources.seed() : SeededRandom::clockSeed());
+
+    if (args.mode == "load") {
+        if (!sources.resume) {
+            setupError = "no saved match can be read in this build";
+        } else if (auto resumed = sources.resume(difficulty, speed, setupError)) {
+            state = std::move(*resumed);
+            state->difficulty = difficulty;
+            state->setSpeed(speed);
+        }
+    } else if (!args.map) {
+        setupError = "a new match needs a map number";
+    } else if (auto kinds = slotKindsFromJson(args.playerTable, setupError)) {
+        std::optional<Board> board = sources.mapBoard ? sources.mapBoard(*args.map) : std::nullopt;
+        if (!board) {
+            setupError = "map " + std::to_string(*args.map) + " is not in the board documents";
+        } else {
+            NewMatchOptions options;
+            options.mapNumber = *args.map;
+            options.slots = *kinds;
+            options.difficulty = difficulty;
+            options.speed = speed;
+            SetupResult made = newMatch(*board, options, rng);
+            if (made) state = std::move(made.state);
+            else setupError = made.error;
+        }
+    }
+    if (!state) app.rt.log.prt("[SceneGame]: cannot open the match: " + setupError);
+    return state.has_value();
+}
+
+engine::Ref<presentation::Button> SceneGame::frameButton(engine::Group& parent, const std::string& frame,
+                                                         const std::string& pressed, double x, double y,
+                                                         std::function<void()> onRelease) {
+    presentation::ButtonOptions o;
+    o.defaultSrc = engine::DisplayRef(app.frame(parent, frame));
+    o.overSrc = engine::DisplayRef(app.frame(parent, pressed));
+    o.x = x;
+    o.y = y;
+    o.trap = true;  // a press on a button never drags the board beneath
+    if (onRelease) o.onRelease = [fn = std::move(onRelease)](const presentation::ButtonEvent&) { fn(); };
+    auto b = app.ui->newButton(parent, std::move(o));
+    b->name = frame;
+    return b;
+}
+
+void SceneGame::buildHud() {
+    const double W = app._W, H = app._H;
+    scoreBarFrame = app.frame(*scoreLayer, "bar_1");
+    scoreBarFrame->x = W / 2;
+    scoreBarFrame->y = 50;
+    topBar = app.frame(*hudLayer, "bar");
+    topBar->x = W / 2;
+    topBar->y = 21;
+
+    buildPortrait(1, "player_0", "player_lose", W / 2 + portraitOffsetX);
+    for (const Slot& slot : state->players.slots) {
+        if (slot.kind == SlotKind::None) continue;
+        const bool human = slot.kind == SlotKind::Player;
+        buildPortrait(slot.colour, slotPortraitFrame(slot), human ? "player_lose" : "robot_lose",
+                      W / 2 + portraitOffsetX + portraitStepX * slot.slot);
+    }
+
+    for (int c = 1; c <= state->colours; ++c) {
+        const std::string key = state->colourImageKey(c);
+        auto b = frameButton(*hudLayer, "btn_endturn_" + key, "btn_endturn_" + key + "_1", W - 150, 40,
+                             [this] { pressEndTurn(); });
+        b->isVisible = false;
+        endTurnButtons[static_cast<std::size_t>(c)] = b;
+    }
+    pauseButton = frameButton(*hudLayer, "btn_pause", "btn_pause_1", 70, 40, [this] { pressPause(); });
+    pauseButton->xScale = pauseButton->yScale = 0.7;
+    mercenaryButton = frameButton(*hudLayer, "btn_add", "btn_add", W - 80, H - 80, [this] { useMercenaries(); });
+    mercenaryButton->isVisible = false;
+    marker = app.frame(*hudLayer, "specialHelp");
+    marker->isVisible = false;
+}
+
+void SceneGame::buildPortrait(int colour, const std::string& face, const std::string& eliminated, double x) {
+    presentation::ButtonOptions o;
+    o.defaultSrc = engine::DisplayRef(app.frame(*hudLayer, face));
+    o.overSrc = engine::DisplayRef(app.frame(*hudLayer, eliminated));
+    o.x = x;
+    o.y = portraitTop;
+    auto pair = app.ui->newImage(*hudLayer, std::move(o));
+    pair->name = "portrait";
+    auto dim = app.frame(*pair, "q_25");
+    if (auto* faceImage = pair->defaultImage()) {
+        dim->x = faceImage->x;
+        dim->y = faceImage->y;
+    }
+    Portrait& p = portraits[static_cast<std::size_t>(colour)];
+    p.pair = pair;
+    p.dim = dim;
+    p.restY = portraitTop;
+
+    auto score = app.rt.display.newText(*scoreLayer, {"0", app.front, scoreTextSize + app.frontSize,
+                                                      engine::Color{255, 255, 255, 255}});
+    // Texts are placed by their top edge, as the game's layout was drawn.
+    score->anchorY = 0;
+    score->x = x + app.frontX;
+    score->y = scoreTextY + app.frontY;
+    score->name = "score";
+    scoreTexts[static_cast<std::size_t>(colour)] = score;
+}
+
+void SceneGame::buildBoard() {
+    const double W = app._W, H = app._H;
+    auto picture = app.rt.display.newImage(*boardLayer, "map/bg_" + std::to_string(state->mapNumber) + ".png");
+    picture->x = W / 2;
+    picture->y = H / 2;
+    for (const Fort& fort : state->allForts()) {
+        // The design board is centred on the screen; free-match forts stand 20 units higher.
+        const double x = W / 2 - 480 + fort.x;
+        const double y = H / 2 - 320 + fort.y - 20;
+        std::unique_ptr<FortToken> token = nodes.createNode(*boardLayer, x, y, fort.getYield(), fort.kind);
+        token->no = fort.no;
+        token->sign = fort.sign;
+        token->linkTable = fort.linkTable;
+        token->setFlag(fort.getFlag(), state->colourImageKey(fort.getFlag()));
+        token->setNumber(fort.getNumber());
+        if (!fort.numberShown()) token->hide();
+        const int no = fort.no;
+        token->touchArea()->addTouchListener([this, no](const engine::TouchEvent& e) { return ownsTouch(e, no); });
+        tokens.push_back(std::move(token));
+    }
+}
+
+bool SceneGame::ownsTouch(const engine::TouchEvent& e, int fortNo) {
+    if (e.phase == engine::TouchPhase::Began) {
+        app.rt.input.setFocus(e.target, e.id);
+        touchFort(fortNo);
+    }
+    return true;
+}
+
+void SceneGame::buildDecoration() {
+    const double W = app._W, H = app._H;
+    switch (weatherForMap(state->mapNumber)) {
+    case Weather::Snow:
+        for (int i = 0; i < 2; ++i) {
+            auto flake = app.rt.display.newImage(*decoLayer, i == 0 ? "image/snow01.png" : "image/snow02.png");
+            flake->x = W / 2;
+            flake->y = -384;
+            flake->name = "snow";
+            weather[static_cast<std::size_t>(i)] = flake;
+        }
+        break;
+    case Weather::Clouds:
+        for (int i = 0; i < 2; ++i) {
+            auto cloud = app.rt.display.newImage(*decoLayer, i == 0 ? "image/cloud01.png" : "image/cloud02.png");
+            cloud->xScale = cloud->yScale = 2;
+            cloud->x = -568;
+            cloud->y = H / 2;
+            cloud->name = "cloud";
+            weather[static_cast<std::size_t>(i)] = cloud;
+        }
+        break;
+    case Weather::None: break;
+    }
+}
+
+void SceneGame::startDecoration() {
+    switch (weatherForMap(state->mapNumber)) {
+    case Weather::Snow:
+        loopSnow(weather[0], 0);
+        loopSnow(weather[1], 10000);
+        break;
+    case Weather::Clouds:
+        loopCloud(weather[0], 30000, 0);
+        loopCloud(weather[1], 20000, 15000);
+        break;
+    case Weather::None: break;
+    }
+}
+
+void SceneGame::loopCloud(const engine::Ref<engine::Image>& cloud, int passMs, int delayMs) {
+    if (!cloud) return;
+    engine::TransitionProps across;
+    across.x = app._W / 2.0 + 1136;
+    app.rt.managedTransitions.to(cloud, across, timed(passMs, delayMs, [this, cloud, passMs] {
+        if (auto* c = cloud.get()) c->x = -568;
+        loopCloud(cloud, passMs, 0);
+    }));
+}
+
+void SceneGame::loopSnow(const engine::Ref<engine::Image>& flake, int delayMs) {
+    if (!flake) return;
+    engine::TransitionProps down;
+    down.y = app._H / 2.0 + 768;
+    app.rt.managedTransitions.to(flake, down, timed(20000, delayMs, [this, flake] {
+        if (auto* f = flake.get()) f->y = -384;
+        loopSnow(flake, 0);
+    }));
+}
+
+// ---- Portraits, buttons ----------------------------------------------------------------
+
+void SceneGame::markCurrentPortrait(int colour) {
+    for (std::size_t c = 1; c < portraits.size(); ++c) {
+        Portrait& p = portraits[c];
+        auto* pair = p.pair.get();
+        if (!pair) continue;
+        const bool current = int(c) == colour;
+        pair->y = p.restY + (current ? currentPortraitDrop : 0);
+        if (auto* dim = p.dim.get()) dim->isVisible = !current;
+    }
+}
+
+void SceneGame::showEndTurn(int colour, bool shown) {
+    if (colour < 1 || colour > MatchState::maxColours) return;
+    if (auto* b = endTurnButtons[static_cast<std::size_t>(colour)].get()) b->isVisible = shown;
+}
+
+void SceneGame::setControlsForTurn(const TurnStart& turn) {
+    if (auto* p = pauseButton.get()) p->isVisible = turn.human;
+    if (auto* m = mercenaryButton.get()) m->isVisible = turn.human && turn.showMercenaries;
+    if (turn.human) showEndTurn(turn.colour, true);
+}
+
+// ---- Controls --------------------------------------------------------------------------
+
+bool SceneGame::inputBlocked() const { return !state || state->matchOver; }
+
+void SceneGame::touchFort(int fortNo) {
+    // A decided match takes no more input: the "win" is on its way to the result overlay.
+    if (inputBlocked() || !state->humanTurn || state->panelShowing) return;
+    if (!selected) {
+        if (controller->canSelect(fortNo)) select(fortNo);
+        return;
+    }
+    const int from = *selected;
+    if (controller->canAttack(from, fortNo)) {
+        cam->switch_(true);
+        selected.reset();
+        showEndTurn(state->currentColour, true);
+        controller->humanAttack(from, fortNo);
+        return;
+    }
+    deselect();
+}
+
+void SceneGame::select(int fortNo) {
+    FortToken& t = *tokens[static_cast<std::size_t>(fortNo - 1)];
+    app.music->selectNum();
+    auto ring = app.rt.display.newImage(*boardLayer, "image/fight_1.png");
+    ring->x = t.group()->x;
+    ring->y = t.group()->y;
+    ring->name = "ring";
+    app.special->rotate(ring, 360, ringTurnMs, 0);
+    t.attackPicture = ring;
+    t.move();
+    cam->switch_(false);
+    selected = fortNo;
+}
+
+void SceneGame::removeRing(FortToken& t) {
+    if (auto* p = t.attackPicture.get()) p->removeSelf();  // its turning timer ends with it
+    t.attackPicture = {};
+}
+
+void SceneGame::deselect() {
+    if (selected) {
+        FortToken& t = *tokens[static_cast<std::size_t>(*selected - 1)];
+        removeRing(t);
+        t.cancel();
+    }
+    cam->switch_(true);
+    showEndTurn(state->currentColour, true);
+    selected.reset();
+}
+
+void SceneGame::pressEndTurn() {
+    if (inputBlocked() || state->battleRunning || endTurnLocked) return;
+    endTurnLocked = true;
+    app.rt.managedTimers.performWithDelay(endTurnGuardMs, [this](int) { endTurnLocked = false; });
+    app.music->ui_correct();
+    if (selected) {
+        FortToken& t = *tokens[static_cast<std::size_t>(*selected - 1)];
+        removeRing(t);
+        t.cancel();
+        cam->switch_(true);
+        selected.reset();
+    }
+    controller->endTurn();
+}
+
+void SceneGame::pressPause() {
+    if (inputBlocked()) return;
+    app.music->ui_correct();
+    app.s->pause(state->isMultiplayer, playerTableToJson(state->players), state->mapNumber);
+}
+
+void SceneGame::toggleScoreBar() {
+    if (scoreBarSliding) return;
+    slideScoreBar(!scoreBarVisible);
+}
+
+void SceneGame::slideScoreBar(bool show) {
+    auto* layer = scoreLayer.get();
+    if (!layer) return;
+    scoreBarSliding = true;
+    scoreBarVisible = show;
+    engine::TransitionProps to;
+    to.y = show ? 0 : -scoreBarLift;
+    if (show) layer->isVisible = true;
+    app.rt.managedTransitions.to(scoreLayer, to, timed(scoreBarSlideMs, 0, [this, show] {
+        if (auto* l = scoreLayer.get()) l->isVisible = show;
+        scoreBarSliding = false;
+    }));
+}
+
+void SceneGame::useMercenaries() {
+    if (inputBlocked() || !state->humanTurn || state->currentColour != 1 || !state->mercenaryReady ||
+        state->isMultiplayer)
+        return;
+    const int helpNum = app.database->getappHelp("helpNum").value_or(0);
+    if (helpNum < 1) {
+        app.music->ui_incorrect();
+        return;
+    }
+    app.music->add();
+    if (!scoreBarVisible) slideScoreBar(true);
+    app.database->updataappHelp("helpNum", helpNum - 1);
+    flyMercenaries();
+    if (auto* b = mercenaryButton.get()) b->isVisible = false;
+
+    auto score = scoreTexts[1];
+    if (auto* t = score.get()) {
+        t->xScale = t->yScale = 3;
+        engine::TransitionProps normal;
+        normal.xScale = normal.yScale = 1;
+        app.rt.managedTransitions.to(score, normal, timed(1000));
+        if (auto* m = marker.get()) {
+            m->x = t->x;
+            m->y = t->y + markerBelow;
+            m->isVisible = true;
+        }
+    }
+    mercenaryCounting = true;
+    app.rt.managedTimers.performWithDelay(countDelayMs, [this, score](int) {
+        auto* t = score.get();
+        if (!t) return;
+        const long long from = shownNumber(t->text());
+        app.special->coins(score, from, from + 10, countStepMs, [this] {
+            if (auto* m = marker.get()) m->isVisible = false;
+            mercenaryCounting = false;
+            // The texts may have been refreshed meanwhile on other colours; colour 1's is
+            // set from the rules again so the count can never leave it wrong.
+            if (controller) controller->refreshScores();
+        });
+    });
+    controller->useMercenaries();
+}
+
+void SceneGame::flyMercenaries() {
+    auto* button = mercenaryButton.get();
+    auto* score = scoreTexts[1].get();
+    if (!button || !score) return;
+    for (int i = 0; i < mercenaryFlights; ++i) {
+        auto fly = app.frame(*hudLayer, "fly_0" + std::to_string(app.rt.random.uniform(1, 4)));
+        fly->x = button->x;
+        fly->y = button->y;
+        fly->name = "fly";
+        engine::TransitionProps to;
+        to.x = score->x;
+        to.y = score->y;
+        const int ms = app.rt.random.uniform(1, 20) * 100;
+        engine::DisplayRef ref = fly;
+        app.rt.managedTransitions.to(fly, to, timed(ms, 0, [ref] {
+            if (auto* f = ref.get()) f->removeSelf();
+        }));
+    }
+}
+
+// ---- Board marks -----------------------------------------------------------------------
+
+void SceneGame::showArrow(int fortNo) {
+    FortToken& t = *tokens[static_cast<std::size_t>(fortNo - 1)];
+    if (t.arrowShowing) return;
+    t.arrowShowing = true;
+    auto arrow = app.frame(*boardLayer, "up");
+    arrow->x = t.group()->x;
+    arrow->y = t.group()->y;
+    arrow->name = "arrow";
+    engine::TransitionProps rise;
+    rise.y = arrow->y - arrowRise;
+    engine::DisplayRef ref = arrow;
+    FortToken* token = &t;
+    engine::Ref<engine::Group> tokenGroup = t.groupRef();
+    app.rt.managedTransitions.to(arrow, rise, timed(arrowMs, 0, [ref, token, tokenGroup] {
+        if (auto* a = ref.get()) a->removeSelf();
+        if (tokenGroup) token->arrowShowing = false;
+    }));
+}
+
+void SceneGame::showShield(int fortNo) {
+    FortToken& t = *tokens[static_cast<std::size_t>(fortNo - 1)];
+    auto shield = app.frame(*boardLayer, "dun");
+    shield->x = t.group()->x;
+    shield->y = t.group()->y;
+    shield->name = "shield";
+    engine::TransitionProps fade;
+    fade.alpha = 0.2;
+    engine::DisplayRef ref = shield;
+    app.rt.managedTransitions.to(shield, fade, timed(shieldFadeMs, 0, [ref] {
+        if (auto* s = ref.get()) s->removeSelf();
+    }));
+}
+
+// ---- What the rules report -------------------------------------------------------------
+
+void SceneGame::turnStarted(const TurnStart& turn) {
+    markCurrentPortrait(turn.colour);
+    if (turn.human && !turn.first)
+        for (auto& t : tokens)
+            if (t->getFlag() == turn.colour) t->began();
+    setControlsForTurn(turn);
+}
+
+void SceneGame::colourEliminated(int colour, bool) {
+    markCurrentPortrait(colour);
+    Portrait& p = portraits[static_cast<std::size_t>(colour)];
+    if (auto* pair = p.pair.get())
+        if (auto* dead = pair->overImage()) dead->isVisible = true;
+}
+
+void SceneGame::turnEnded(int colour) { showEndTurn(colour, false); }
+
+void SceneGame::reinforced(const ReinforceReport& report) {
+    if (report.cue) app.music->up();
+    std::set<int> shown;
+    for (int no : report.placed)
+        if (shown.insert(no).second) showArrow(no);
+}
+
+void SceneGame::scoresChanged(const MatchState& s) {
+    for (int c = 1; c <= s.colours; ++c) {
+        if (c == 1 && mercenaryCounting) continue;  // the count-up owns the text until it ends
+        if (auto* t = scoreTexts[static_cast<std::size_t>(c)].get()) t->setText(std::to_string(s.scores[c]));
+    }
+}
+
+void SceneGame::attackStarted(int from, int to) {
+    FortToken& attacker = *tokens[static_cast<std::size_t>(from - 1)];
+    FortToken& defender = *tokens[static_cast<std::size_t>(to - 1)];
+    if (!attacker.attackPicture) {
+        auto ring = app.rt.display.newImage(*boardLayer, "image/fight_1.png");
+        ring->x = attacker.group()->x;
+        ring->y = attacker.group()->y;
+        ring->name = "ring";
+        app.special->rotate(ring, 360, ringTurnMs, 0);
+        attacker.attackPicture = ring;
+    }
+    engine::SpriteSequence seq;
+    seq.name = "fight";
+    seq.start = 1;
+    seq.count = fightFrames;
+    seq.time = fightMs;
+    seq.loopCount = 1;
+    auto fight = app.rt.display.newSprite(*boardLayer, fightSheet, {seq});
+    fight->x = defender.group()->x;
+    fight->y = defender.group()->y;
+    fight->name = "fight";
+    fight->play();
+    if (auto* old = defender.attackPicture.get()) old->removeSelf();
+    defender.attackPicture = fight;
+}
+
+double SceneGame::screenY(int fortNo) const { return fortScreenPosition(fortNo).y; }
+
+void SceneGame::attackResolved(const AttackReport& report) {
+    const bool panelShown = state->speed != 3;
+    BattlePanel::Sides sides;
+    sides.attackerRace = state->raceTable[report.colour];
+    sides.defenderRace = state->raceTable[report.defenderColour];
+    sides.attackerScreenY = screenY(report.from);
+    sides.defenderScreenY = screenY(report.to);
+    panel->show(report, sides, panelShown);
+    if (report.captured) {
+        app.music->attackwin();
+    } else {
+        app.music->attacklose();
+        showShield(report.to);
+    }
+    panel->flickerLoser(report.captured);
+    tokens[static_cast<std::size_t>(report.from - 1)]->cancel();
+    if (panelShown) app.music->prepare();
+}
+
+void SceneGame::attackFinished(int from, int to) {
+    panel->remove();
+    removeRing(*tokens[static_cast<std::size_t>(from - 1)]);
+    removeRing(*tokens[static_cast<std::size_t>(to - 1)]);
+    selected.reset();
+}
+
+void SceneGame::matchDecided(const MatchResult&, int) {
+    // From here on the screen takes no input (inputBlocked); a pending selection ends.
+    if (selected) deselect();
+}
+
+void SceneGame::matchEnded(const MatchResult& result) {
+    screens::ResultArgs args;
+    args.map = result.mapNumber;
+    args.playerTable = playerTableToJson(state->players);
+    args.type = result.result();
+    args.nowturn = result.nowturn;
+    args.isMultiplayer = result.isMultiplayer;
+    app.s->gotoResult(args);
+}
+
+void SceneGame::fortFlagChanged(const Fort& fort, const std::string& imageKey) {
+    tokens[static_cast<std::size_t>(fort.no - 1)]->setFlag(fort.getFlag(), imageKey);
+}
+
+void SceneGame::fortNumberChanged(const Fort& fort) {
+    tokens[static_cast<std::size_t>(fort.no - 1)]->setNumber(fort.getNumber());
+}
+
+void SceneGame::fortNumberShown(const Fort& fort, bool shown) {
+    FortToken& t = *tokens[static_cast<std::size_t>(fort.no - 1)];
+    if (shown == !t.isNumberHidden()) return;
+    shown ? t.show() : t.hide();
+}
+
+// ---- Dumps -----------------------------------------------------------------------------
+
+const FortToken* SceneGame::token(int fortNo) const {
+    if (fortNo < 1 || fortNo > int(tokens.size())) return nullptr;
+    return tokens[static_cast<std::size_t>(fortNo - 1)].get();
+}
+
+engine::Point SceneGame::fortScreenPosition(int fortNo) const {
+    const FortToken* t = token(fortNo);
+    if (!t || !t->group()) return {};
+    return t->group()->localToContent(0, 0);
+}
+
+std::vector<std::string> SceneGame::visibleButtons() const {
+    std::vector<std::string> names;
+    for (const auto& b : endTurnButtons)
+        if (auto* button = b.get(); button && button->isVisible) names.push_back(button->name);
+    if (auto* p = pauseButton.get(); p && p->isVisible) names.push_back(p->name);
+    if (auto* m = mercenaryButton.get(); m && m->isVisible) names.push_back(m->name);
+    return names;
+}
+
+std::string SceneGame::shownScore(int colour) const {
+    if (colour < 1 || colour > MatchState::maxColours) return "";
+    auto* t = scoreTexts[static_cast<std::size_t>(colour)].get();
+    return t ? t->text() : "";
+}
+
+void SceneGame::dump(nlohmann::json& out) const {
+    if (!state) return;
+    nlohmann::json forts = nlohmann::json::array();
+    for (const Fort& fort : state->allForts()) {
+        const engine::Point p = fortScreenPosition(fort.no);
+        const FortToken* t = token(fort.no);
+        forts.push_back({{"no", fort.no},
+                         {"flag", fort.getFlag()},
+                         {"troops", fort.getNumber()},
+                         {"links", fort.linkTable},
+                         {"hidden", t ? t->isNumberHidden() : false},
+                         {"x", p.x},
+                         {"y", p.y}});
+    }
+    nlohmann::json reserve = nlohmann::json::array();
+    nlohmann::json scores = nlohmann::json::array();
+    for (int c = 1; c <= state->colours; ++c) {
+        reserve.push_back(state->reserve[c]);
+        const std::string shown = shownScore(c);
+        scores.push_back(shown.empty() ? nlohmann::json() : nlohmann::json(shownNumber(shown)));
+    }
+    out["match"] = {{"map", state->mapNumber},
+                    {"current", state->currentColour},
+                    {"humanTurn", state->humanTurn},
+                    {"forts", forts},
+                    {"reserve", reserve},
+                    {"scores", scores},
+                    {"buttons", visibleButtons()},
+                    {"selected", selected ? nlohmann::json(*selected) : nlohmann::json()},
+                    {"panel", panel && panel->isUp()},
+                    {"over", state->matchOver}};
+}
+
+}  // namespace match

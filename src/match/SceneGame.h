@@ -1,0 +1,164 @@
+#pragma once
+#include <array>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/SceneManager.h"
+#include "match/BattlePanel.h"
+#include "match/Camera.h"
+#include "match/MatchSources.h"
+#include "match/RandomSource.h"
+#include "match/TimerScheduler.h"
+#include "match/TurnController.h"
+#include "match/headPortrait.h"
+#include "match/nodeFactory.h"
+#include "presentation/ui.h"
+
+namespace app {
+struct AppContext;
+}
+
+namespace match {
+
+// The match on screen: the board in its camera, the portrait bar and scores, the End Turn,
+// pause and mercenaries buttons, the weather and music of the map, the battle panel, and the
+// touch rules that turn taps on forts into selections and attacks. The rules are the match
+// core's: this scene shows a MatchState, forwards touches to the TurnController and draws what
+// it reports.
+//
+// Layers, bottom to top: camera (board picture, fort tokens, rings, arrows, shields),
+// decoration, score bar, HUD, battle panel.
+//
+// Touches on a fort (only on touch-down, during a human turn, with no panel up and no result
+// decided; the token takes the whole touch):
+//   no fort selected | own fort, 2+ troops        | select: ring, bobbing number, dragging off
+//   fort selected    | other colour, linked to it | attack: dragging on, End Turn shown
+//   fort selected    | any other                  | deselect: ring off, dragging on, End Turn shown
+//   no fort selected | any other                  | nothing
+//
+// Parameters (positional, as the loading scene hands them): 1 map, 2 player table, 3 mode
+// ("false" a new match, "load" the saved one).
+class SceneGame : public engine::Scene, public MatchListener, public FortObserver {
+public:
+    static constexpr int endTurnGuardMs = 1000;
+    static constexpr int scoreBarSlideMs = 300;
+    static constexpr double scoreBarLift = 62;
+    static constexpr int mercenaryFlights = 15;
+
+    SceneGame(app::AppContext& app, MatchSources& sources);
+    ~SceneGame() override;
+
+    void create(const engine::SceneParams& params) override;
+    void enter(const engine::SceneParams& params) override;
+    void exit() override;
+    void destroy() override;
+    void overlayBegan(const std::string& overlay) override;
+    void overlayEnded(const std::string& overlay) override;
+    void dump(nlohmann::json& out) const override;
+
+    // The controls, as their buttons call them (exposed for the tests and the script driver).
+    void touchFort(int fortNo);
+    void pressEndTurn();
+    void pressPause();
+    void useMercenaries();
+    void toggleScoreBar();
+
+    // What the screen shows, for dumps and tests.
+    const MatchState* matchState() const { return state ? &*state : nullptr; }
+    std::optional<int> selectedFort() const { return selected; }
+    const FortToken* token(int fortNo) const;
+    // Screen position of a fort's token centre (camera offset included).
+    engine::Point fortScreenPosition(int fortNo) const;
+    std::vector<std::string> visibleButtons() const;
+    std::string shownScore(int colour) const;
+    bool scoreBarShown() const { return scoreBarVisible; }
+    const Camera* camera() const { return cam.get(); }
+    const BattlePanel* battlePanel() const { return panel.get(); }
+    bool inputBlocked() const;
+    const std::string& failure() const { return setupError; }
+
+    // MatchListener
+    void turnStarted(const TurnStart& turn) override;
+    void colourEliminated(int colour, bool human) override;
+    void turnEnded(int colour) override;
+    void reinforced(const ReinforceReport& report) override;
+    void scoresChanged(const MatchState& state) override;
+    void attackStarted(int from, int to) override;
+    void attackResolved(const AttackReport& report) override;
+    void attackFinished(int from, int to) override;
+    void matchDecided(const MatchResult& result, int delayMs) override;
+    void matchEnded(const MatchResult& result) override;
+
+    // FortObserver
+    void fortFlagChanged(const Fort& fort, const std::string& imageKey) override;
+    void fortNumberChanged(const Fort& fort) override;
+    void fortNumberShown(const Fort& fort, bool shown) override;
+
+private:
+    struct Portrait {
+        engine::Ref<presentation::Button> pair;  // child 1 the face, child 2 the eliminated face
+        engine::Ref<engine::Image> dim;          // "q_25", over every portrait but the current one
+        double restY = 0;
+    };
+
+    bool buildState(const engine::SceneParams& params);
+    void buildHud();
+    void buildPortrait(int colour, const std::string& face, const std::string& eliminated, double x);
+    void buildBoard();
+    void buildDecoration();
+    void startDecoration();
+    void loopCloud(const engine::Ref<engine::Image>& cloud, int passMs, int delayMs);
+    void loopSnow(const engine::Ref<engine::Image>& flake, int delayMs);
+    engine::Ref<presentation::Button> frameButton(engine::Group& parent, const std::string& frame,
+                                                  const std::string& pressed, double x, double y,
+                                                  std::function<void()> onRelease);
+    void markCurrentPortrait(int colour);
+    void showEndTurn(int colour, bool shown);
+    void setControlsForTurn(const TurnStart& turn);
+    void select(int fortNo);
+    void deselect();
+    void removeRing(FortToken& token);
+    void showArrow(int fortNo);
+    void showShield(int fortNo);
+    void slideScoreBar(bool show);
+    void flyMercenaries();
+    bool ownsTouch(const engine::TouchEvent& e, int fortNo);
+    int colourOf(const std::string& key) const;
+    double screenY(int fortNo) const;
+
+    app::AppContext& app;
+    MatchSources& sources;
+    std::string setupError;
+
+    std::optional<MatchState> state;
+    SeededRandom rng;
+    TimerScheduler scheduler;
+    std::unique_ptr<TurnController> controller;
+
+    NodeFactory nodes;
+    HeadPortrait heads;
+    std::unique_ptr<Camera> cam;
+    std::unique_ptr<BattlePanel> panel;
+    std::shared_ptr<engine::ImageSheet> fightSheet;
+
+    engine::Ref<engine::Group> boardLayer, decoLayer, scoreLayer, hudLayer, panelLayer;
+    engine::Ref<engine::Image> topBar, scoreBarFrame, marker;
+    std::vector<std::unique_ptr<FortToken>> tokens;
+    std::array<Portrait, MatchState::maxColours + 1> portraits{};
+    std::array<engine::Ref<engine::Text>, MatchState::maxColours + 1> scoreTexts{};
+    std::array<engine::Ref<presentation::Button>, MatchState::maxColours + 1> endTurnButtons{};
+    engine::Ref<presentation::Button> pauseButton, mercenaryButton;
+    std::array<engine::Ref<engine::Image>, 2> weather{};
+
+    std::optional<int> selected;
+    bool endTurnLocked = false;
+    bool scoreBarVisible = true;
+    bool scoreBarSliding = false;
+    bool mercenaryCounting = false;
+    int topBarListener = 0;
+    bool started = false;
+};
+
+}  // namespace match

@@ -1,0 +1,122 @@
+#include "screens/ScenePause.h"
+
+#include "app/AppContext.h"
+#include "screens/Scenes.h"
+
+namespace screens {
+
+void ScenePause::create(const engine::SceneParams& p) {
+    if (p.is_object()) {
+        isMultiplayer = p.value("isMultiplayer", false);
+        if (p.contains("playerNumTable")) players = p["playerNumTable"];
+        if (p.contains("sceneNumber") && p["sceneNumber"].is_number_integer()) map = p["sceneNumber"].get<int>();
+    }
+    auto dim = app.rt.display.newImage(view(), "image/pause_bg.png");
+    dim->x = app._W / 2.0;
+    dim->y = app._H / 2.0;
+    panel = app.rt.display.newGroup(view());
+    const double cx = app._W / 2.0, cy = app._H / 2.0;
+    auto bg = app.frame(*panel, "help_arms_bg");
+    bg->x = cx;
+    bg->y = cy;
+    bg->xScale = bg->yScale = panelScale;
+    double ph = bg->height * panelScale;
+    if (ph <= 0) ph = 480;  // no art: lay out as if the panel were there
+
+    // Top to bottom: resume, restart, menu, the speed label and its three items.
+    const double step = ph / 6.5;
+    const double top = cy - ph / 2 + step;
+    button("btn_resume", cx, top, [this] {
+        app.music->ui_correct();
+        app.s->continue_();
+    });
+    button("btn_restart", cx, top + step, [this] {
+        app.music->ui_correct();
+        giveUp();
+    });
+    button("btn_menu", cx, top + 2 * step, [this] {
+        app.music->ui_correct();
+        app.s->gotoSceneMenu();  // the saved match stays: the menu offers to resume it
+    });
+    auto label = app.frame(*panel, "imgSpeed");
+    label->x = cx;
+    label->y = top + 3 * step;
+    for (int i = 0; i < 3; ++i) {
+        const std::string n = std::to_string(i + 1);
+        presentation::ButtonOptions o;
+        o.defaultSrc = engine::DisplayRef(app.frame(*panel, "btn" + n + "_1"));
+        o.overSrc = engine::DisplayRef(app.frame(*panel, "btn" + n));
+        o.x = cx + (i - 1) * 110;
+        o.y = top + 4 * step;
+        speedItems[i] = app.ui->newImage(*panel, std::move(o));
+        speedItems[i]->name = "btn" + n;
+    }
+    selectSpeed(app.database->getappHelp("speed").value_or(1));
+}
+
+engine::Ref<presentation::Button> ScenePause::button(const std::string& frame, double x, double y,
+                                                     std::function<void()> onRelease) {
+    presentation::ButtonOptions o;
+    o.defaultSrc = engine::DisplayRef(app.frame(*panel, frame));
+    o.overSrc = engine::DisplayRef(app.frame(*panel, frame + "_1"));
+    o.x = x;
+    o.y = y;
+    o.trap = true;
+    o.onRelease = [fn = std::move(onRelease)](const presentation::ButtonEvent&) { fn(); };
+    auto b = app.ui->newButton(*panel, std::move(o));
+    b->name = frame;
+    return b;
+}
+
+void ScenePause::giveUp() {
+    ResultArgs args;
+    args.map = map;
+    args.playerTable = players;
+    if (isMultiplayer) {
+        // No winner: the result overlay shows the failure title and ranks nothing.
+        args.type = "win";
+        args.isMultiplayer = true;
+    } else {
+        args.type = "lose";
+    }
+    app.s->gotoResult(args);
+}
+
+void ScenePause::selectSpeed(int speed) {
+    for (int i = 0; i < 3; ++i)
+        if (auto* item = speedItems[i].get())
+            if (auto* chosen = item->child(2)) chosen->isVisible = i + 1 == speed;
+}
+
+int ScenePause::selectedSpeed() const {
+    for (int i = 0; i < 3; ++i)
+        if (auto* item = speedItems[i].get())
+            if (auto* chosen = item->child(2); chosen && chosen->isVisible) return i + 1;
+    return 0;
+}
+
+void ScenePause::enter(const engine::SceneParams&) {
+    const std::string& from = app.rt.scenes.previousName();
+    if (!from.empty() && from != app.rt.scenes.currentName()) app.rt.scenes.removeScene(from);
+    app.special->down(panel, dropMs);
+    for (int i = 0; i < 3; ++i) {
+        auto* item = speedItems[i].get();
+        if (!item) continue;
+        speedListeners[i] = item->addTouchListener([this, speed = i + 1](const engine::TouchEvent& e) {
+            if (e.phase == engine::TouchPhase::Ended) {
+                selectSpeed(speed);
+                app.database->updataappHelp("speed", speed);
+            }
+            return true;
+        });
+    }
+}
+
+void ScenePause::exit() {
+    for (int i = 0; i < 3; ++i) {
+        if (auto* item = speedItems[i].get()) item->removeTouchListener(speedListeners[i]);
+        speedListeners[i] = 0;
+    }
+}
+
+}  // namespace screens

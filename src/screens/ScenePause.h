@@ -1,0 +1,47 @@
+#pragma once
+#include <array>
+
+#include "engine/SceneManager.h"
+#include "presentation/ui.h"
+
+namespace app {
+struct AppContext;
+}
+
+namespace screens {
+
+// The pause overlay over the match: back to the match, give it up (a ranked loss in a
+// single-player match, a result without a winner in a multiplayer one), leave to the menu with
+// the match kept for later, and the game speed, stored at once. The match stays underneath.
+//
+// Parameters: isMultiplayer, playerNumTable (the player table), sceneNumber (the map).
+class ScenePause : public engine::Scene {
+public:
+    static constexpr int dropMs = 500;
+    static constexpr double panelScale = 0.8;
+
+    explicit ScenePause(app::AppContext& app) : app(app) {}
+
+    void create(const engine::SceneParams& params) override;
+    void enter(const engine::SceneParams& params) override;
+    void exit() override;
+
+    // The speed item shown selected, 0 for none.
+    int selectedSpeed() const;
+
+private:
+    engine::Ref<presentation::Button> button(const std::string& frame, double x, double y,
+                                             std::function<void()> onRelease);
+    void giveUp();
+    void selectSpeed(int speed);
+
+    app::AppContext& app;
+    bool isMultiplayer = false;
+    nlohmann::json players;
+    int map = 0;
+    engine::Ref<engine::Group> panel;
+    std::array<engine::Ref<presentation::Button>, 3> speedItems;
+    std::array<int, 3> speedListeners{};
+};
+
+}  // namespace screens

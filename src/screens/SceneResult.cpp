@@ -1,0 +1,276 @@
+#include "screens/SceneResult.h"
+
+#include "app/AppContext.h"
+#include "match/playerTableJson.h"
+#include "screens/Scenes.h"
+
+namespace screens {
+
+namespace {
+
+constexpr engine::Color white{255, 255, 255, 255};
+constexpr engine::Color panelText{110, 66, 44, 255};
+
+// The hooks name the three leaderboards 1 (level), 2 (wins) and 3 (points), as the last digit
+// of their identifiers.
+int leaderboardNumber(const std::string& identifier) {
+    return identifier.empty() ? 0 : identifier.back() - '0';
+}
+
+}  // namespace
+
+SceneResult::SceneResult(app::AppContext& app)
+    : app(app), ranking(*app.database, [&app](const std::string& board, int value) {
+          app.hooks.gameNetworkPost(leaderboardNumber(board), value);
+      }) {}
+
+SceneResult::~SceneResult() = default;
+
+void SceneResult::readParams(const engine::SceneParams& p) {
+    if (!p.is_object()) return;
+    if (p.contains("r_scene") && p["r_scene"].is_number_integer()) map = p["r_scene"].get<int>();
+    if (p.contains("r_player")) players = p["r_player"];
+    if (p.contains("r_type") && p["r_type"].is_string()) type = p["r_type"].get<std::string>();
+    if (p.contains("r_nowturn") && p["r_nowturn"].is_number_integer()) nowturn = p["r_nowturn"].get<int>();
+    multiplayer = p.contains("r_isMultiplayer") && p["r_isMultiplayer"].is_boolean() &&
+                  p["r_isMultiplayer"].get<bool>();
+}
+
+void SceneResult::create(const engine::SceneParams& params) {
+    readParams(params);
+
+    app.s->deleteSave();
+    if (app.database->getappHelp("isHelp").value_or(0) == 0) app.database->updataappHelp("isHelp", 1);
+
+    auto dim = app.rt.display.newImage(view(), "image/pause_bg.png");
+    dim->x = app._W / 2.0;
+    dim->y = app._H / 2.0;
+    dim->name = "pause_bg";
+    content = app.rt.display.newGroup(view());
+
+    cx = app._W / 2.0;
+    cy = app._H / 2.0;
+    auto panel = app.frame(*content, "result_bg");
+    panel->x = cx;
+    panel->y = cy;
+    pw = panel->width > 0 ? panel->width : 720;
+    ph = panel->height > 0 ? panel->height : 500;
+
+    buildButtons();
+    auto title = app.frame(*content, "victory");
+    title->x = cx;
+    title->y = cy - ph / 2;
+    failureTitle = app.frame(*content, "failure");
+    failureTitle->x = title->x;
+    failureTitle->y = title->y;
+    failureTitle->isVisible = false;
+
+    if (multiplayer) buildMultiplayer();
+    else buildSinglePlayer();
+
+    // The leaderboard button lies on top of everything in the panel.
+    const std::string board = app.RE.isAndroid ? "result_googleplay" : "result_gamecenter";
+    frameButton(board, cx + pw / 2 - 70, cy - ph / 2 + 70, [this] {
+        app.music->ui_correct();
+        app.hooks.gameNetworkShow("leaderboards");
+    });
+}
+
+engine::Ref<presentation::Button> SceneResult::frameButton(const std::string& frame, double x, double y,
+                                                           std::function<void()> onRelease) {
+    presentation::ButtonOptions o;
+    o.defaultSrc = engine::DisplayRef(app.frame(*content, frame));
+    o.overSrc = engine::DisplayRef(app.frame(*content, frame + "_1"));
+    o.x = x;
+    o.y = y;
+    o.trap = true;
+    o.onRelease = [fn = std::move(onRelease)](const presentation::ButtonEvent&) { fn(); };
+    auto b = app.ui->newButton(*content, std::move(o));
+    b->name = frame;
+    return b;
+}
+
+void SceneResult::buildButtons() {
+    const double y = cy + ph / 2;
+    frameButton("result_menu", cx - 170, y, [this] {
+        app.music->ui_correct();
+        app.s->gotoSceneMenu();
+    });
+    frameButton("result_map", cx, y, [this] {
+        app.music->ui_correct();
+        app.music->bg_1();
+        app.s->gotoSceneMap();
+    });
+    restartButton = frameButton("result_restart", cx + 170, y, [this] {
+        GameArgs args;
+        args.map = map;
+        args.playerTable = players;
+        args.mode = "false";
+        app.s->restart(args);
+    });
+}
+
+void SceneResult::illustration(bool won) {
+    const int pick = app.rt.random.uniform(1, 2);
+    auto art = app.frame(*content, std::string(won ? "result_win" : "result_lose") + std::to_string(pick));
+    art->x = multiplayer ? cx : cx - pw * 0.23;
+    art->y = cy - ph * 0.17;
+    art->name = art->name.empty() ? "illustration" : art->name;
+}
+
+void SceneResult::buildMultiplayer() {
+    const bool won = nowturn.has_value() && type == "win";
+    if (won) {
+        app.music->win();
+        // The winning seat's number is its colour's image key: 1, or the slot number plus 1.
+        std::string error;
+        int number = 1;
+        if (*nowturn != 1) {
+            if (auto kinds = match::slotKindsFromJson(players, error))
+                number = std::stoi(match::PlayerTable::fromKinds(*kinds).colourImageKey(*nowturn));
+        }
+        winner = number;
+    } else {
+        failed = true;
+        failureTitle->isVisible = true;
+        app.music->lose();
+    }
+    illustration(won);
+    if (winner) {
+        auto banner = app.frame(*content, "result_player" + std::to_string(*winner));
+        banner->x = cx;
+        banner->y = cy + ph * 0.16;
+    }
+    if (map == tutorialMap)
+        if (auto* b = restartButton.get()) b->isVisible = false;
+}
+
+engine::Ref<engine::Text> SceneResult::label(const std::string& text, int size, double x, double y) {
+    auto t = app.rt.display.newText(*content, {text, app.front, size + app.frontSize, white});
+    t->x = x + app.frontX;
+    t->y = y + app.frontY;
+    return t;
+}
+
+void SceneResult::buildSinglePlayer() {
+    // The illustration on the left, the level caption and points on the right, the level bar
+    // across the panel below them with the score badge riding under its end.
+    const double rx = cx + pw * 0.17;
+    auto level = app.frame(*content, "result_level");
+    level->x = rx;
+    level->y = cy - ph * 0.25;
+    auto background = app.frame(*content, "banner_background");
+    background->x = cx + pw * 0.07;
+    background->y = cy + ph * 0.14;
+
+    const bool won = type != "lose";
+    if (!won) {
+        failed = true;
+        failureTitle->isVisible = true;
+        ranking.winorlose(false);
+        app.music->lose();
+    } else {
+        ranking.winorlose(true);
+        app.music->win();
+        app.hooks.gameNetworkPost(leaderboardNumber(leaderboardWins), app.database->getappHelp("allWin").value_or(0));
+    }
+    illustration(won);
+
+    const int opponents = match::opponentCountFromJson(players);
+    change = ranking.levelNum(won, opponents);
+    const int L = change->levelBefore, L2 = change->levelAfter, P = change->pointsBefore, D = change->change;
+    const std::string sign = D > 0 ? "+" : "";
+
+    auto bannerBg = app.frame(*content, "banner_bg");
+    bannerBg->x = background->x + 12;
+    bannerBg->y = background->y;
+    const int T = L >= maxLevel ? levelThreshold(maxLevel) : levelThreshold(L + 1);
+
+    bar = std::make_unique<LevelBar>(app.rt.display, *app.sheets, app.rt.managedTimers, app.rt.managedTransitions,
+                                     *content, LevelBar::Frames{}, T);
+    const double barWidth = bar->stripWidth() > 0 ? bar->stripWidth() : 300;
+    const double backgroundWidth = background->width > 0 ? background->width : barWidth + 80;
+    bar->bar()->x = bannerBg->x - barWidth / 2;
+    bar->bar()->y = background->y;
+    bar->scoreNum(bar->bar()->x, background->y + 50, app.front, 40 + app.frontSize);
+    bar->setnum(sign + std::to_string(D));
+
+    auto levelBadge = app.frame(*content, "banner_level");
+    levelBadge->x = background->x - backgroundWidth / 2 - 10;
+    levelBadge->y = background->y;
+    levelFigure = label(std::to_string(L), 50, levelBadge->x, levelBadge->y);
+    // "points/total" reads as one figure: the points end where the total begins.
+    // White would vanish on the light panel: these two take the panel's brown.
+    pointsFigure = label(std::to_string(P), 20, rx, level->y + 44);
+    pointsFigure->anchorX = 1;
+    pointsFigure->color = panelText;
+    totalFigure = label("/" + std::to_string(T), 20, rx, level->y + 44);
+    totalFigure->anchorX = 0;
+    totalFigure->color = panelText;
+    animateBar(L, L2, P, D, T);
+}
+
+void SceneResult::animateBar(int L, int L2, int P, int D, int T) {
+    bar->set(P);
+    LevelBar* b = bar.get();
+    engine::Ref<engine::Text> total = totalFigure;
+    bar->change(D, barMs, [b, total, L, L2, P, D, T] {
+        const int reached = P + D;
+        auto rescale = [&](int newTotal, int from) {
+            b->setTotal(newTotal);
+            b->set(from);
+            b->change(reached - from, barMs);
+            if (auto* t = total.get()) t->setText("/" + std::to_string(newTotal));
+        };
+        if (reached >= T && T < levelThreshold(maxLevel)) {
+            rescale(levelThreshold(L2 + 1), T);
+        } else if (reached < levelThreshold(L)) {
+            if (reached < levelThreshold(1)) return;
+            const int full = levelThreshold(L2 + 1);
+            rescale(full, full);
+        }
+    });
+    app.special->coins(pointsFigure, P, P + D, 50);
+    if (L2 != L) app.special->coins(levelFigure, L, L2);
+}
+
+void SceneResult::enter(const engine::SceneParams&) {
+    app.special->down(content, dropMs);
+    app.rt.timers.performWithDelay(dropMs, [this](int) { app.hooks.reviewsRun(); }, 1, content);
+}
+
+void SceneResult::exit() {}
+
+std::string SceneResult::totalLabel() const {
+    auto* t = totalFigure.get();
+    return t ? t->text() : "";
+}
+
+std::string SceneResult::pointsLabel() const {
+    auto* t = pointsFigure.get();
+    return t ? t->text() : "";
+}
+
+std::string SceneResult::levelLabel() const {
+    auto* t = levelFigure.get();
+    return t ? t->text() : "";
+}
+
+void SceneResult::dump(nlohmann::json& out) const {
+    nlohmann::json r = {{"layout", multiplayer ? "multiplayer" : "single"},
+                        {"title", failed ? "failure" : "victory"},
+                        {"winner", winner ? nlohmann::json(*winner) : nlohmann::json()}};
+    if (change) {
+        r["levelBefore"] = change->levelBefore;
+        r["levelAfter"] = change->levelAfter;
+        r["pointsBefore"] = change->pointsBefore;
+        r["change"] = change->change;
+        r["badge"] = bar && bar->badgeText() ? bar->badgeText()->text() : "";
+        r["total"] = totalLabel();
+        r["points"] = pointsLabel();
+        r["level"] = levelLabel();
+    }
+    out["result"] = std::move(r);
+}
+
+}  // namespace screens

@@ -1,0 +1,79 @@
+#pragma once
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "engine/SceneManager.h"
+#include "presentation/ui.h"
+#include "screens/Ranking.h"
+#include "screens/progress_4.h"
+
+namespace app {
+struct AppContext;
+}
+
+namespace screens {
+
+// The result overlay that ends every match (and a match given up from the pause overlay). It
+// closes the saved match, shows who won and offers restart, map and menu. A single-player
+// result is ranked: counters, level and points move and the level bar shows the change; a
+// multiplayer result (the tutorial's too) names the winning seat and ranks nothing.
+//
+// Parameters: r_scene (map), r_player (player table), r_type ("win"/"lose"), r_nowturn (the
+// colour whose turn it was, may be absent), r_isMultiplayer (may be absent: single-player).
+class SceneResult : public engine::Scene {
+public:
+    static constexpr int dropMs = 1000;
+    static constexpr int barMs = 1000;
+    static constexpr int tutorialMap = 5;
+
+    explicit SceneResult(app::AppContext& app);
+    ~SceneResult() override;
+
+    void create(const engine::SceneParams& params) override;
+    void enter(const engine::SceneParams& params) override;
+    void exit() override;
+    void dump(nlohmann::json& out) const override;
+
+    // What the overlay decided, for dumps and tests.
+    bool multiplayerLayout() const { return multiplayer; }
+    bool showsFailure() const { return failed; }
+    std::optional<int> winnerNumber() const { return winner; }
+    const std::optional<LevelChange>& ranked() const { return change; }
+    const LevelBar* levelBar() const { return bar.get(); }
+    std::string totalLabel() const;
+    std::string pointsLabel() const;
+    std::string levelLabel() const;
+
+private:
+    void readParams(const engine::SceneParams& params);
+    void buildButtons();
+    void buildMultiplayer();
+    void buildSinglePlayer();
+    void animateBar(int L, int L2, int P, int D, int T);
+    void illustration(bool won);
+    engine::Ref<presentation::Button> frameButton(const std::string& frame, double x, double y,
+                                                  std::function<void()> onRelease);
+    engine::Ref<engine::Text> label(const std::string& text, int size, double x, double y);
+
+    app::AppContext& app;
+    Ranking ranking;
+    int map = 0;
+    nlohmann::json players;
+    std::string type;
+    std::optional<int> nowturn;
+    bool multiplayer = false;
+
+    bool failed = false;
+    std::optional<int> winner;
+    std::optional<LevelChange> change;
+
+    engine::Ref<engine::Group> content;  // everything but the dimming picture: it drops in
+    double cx = 0, cy = 0, pw = 0, ph = 0;
+    engine::Ref<engine::Image> failureTitle;
+    engine::Ref<presentation::Button> restartButton;
+    std::unique_ptr<LevelBar> bar;
+    engine::Ref<engine::Text> levelFigure, pointsFigure, totalFigure;
+};
+
+}  // namespace screens
