@@ -161,7 +161,7 @@ struct Ground {
 
 Ground groundOf(Terrain t) {
     switch (t) {
-    case Terrain::Snow: return {hex(0xdfe8f0), hex(0xfbfdff), hex(0xa9cde6), hex(0x7fb0d4), hex(0xeef4f8), 0.18, 0.9, hex(0xb5bfca), hex(0x6f7d8c)};
+    case Terrain::Snow: return {hex(0xdfe8f0), hex(0xfbfdff), hex(0xa9cde6), hex(0x7fb0d4), hex(0xeef4f8), 0.18, 0.9, hex(0xa3afbf), hex(0x56657a)};
     case Terrain::Tundra: return {hex(0xd6e0e8), hex(0xf4f8fb), hex(0xb6d8ec), hex(0x8cbcdc), hex(0xe8f0f5), 0.32, 0.7, hex(0xb0a898), hex(0x6a6258)};
     case Terrain::Desert: return {hex(0xdcb46c), hex(0xf2d89c), hex(0x3fa7b8), hex(0x24788c), hex(0xb9a35c), 0.06, 1.1, hex(0xb88a50), hex(0x7a5630)};
     case Terrain::Coast: return {hex(0x78ad48), hex(0xa4c85c), hex(0x3c9bc8), hex(0x1f6a9c), hex(0xe8d59a), 0.0, 0.7, hex(0xc49a62), hex(0x7a5630)};
