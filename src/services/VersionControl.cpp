@@ -212,8 +212,10 @@ void VersionControl::showUpgradeAlert() {
 void VersionControl::waitForBackground(const std::string& page) {
     storePage = page;
     if (suspendListener) return;
+    // On a phone the game always passes through the background before it ends; a desktop window
+    // can be closed without ever being minimised, and that, too, is leaving the game.
     suspendListener = p.events.add(lifetime.guard([this](engine::AppEvents::Kind k) {
-        if (k == engine::AppEvents::Kind::Suspend) scheduleReminder();
+        if (k == engine::AppEvents::Kind::Suspend || k == engine::AppEvents::Kind::Exit) scheduleReminder();
     }));
 }
 

@@ -145,6 +145,17 @@ TEST(VersionControl, MinorOrRevisionUpgradeLeavesReminderWhenLeaving) {
     }
 }
 
+TEST(VersionControl, ClosingTheGameWithoutGoingToTheBackgroundAlsoLeavesTheReminder) {
+    LoopbackServer store(storeAnswer("1.3"));
+    Harness h;
+    h.start("1.2", store.url());
+    h.events.emit(engine::AppEvents::Kind::Exit);
+    auto pending = h.notifications.pending();
+    ASSERT_EQ(pending.size(), 1u);
+    EXPECT_EQ(pending[0].custom.at("url"), trackPage);
+    EXPECT_EQ(pending[0].fireAt, testsupport::TestPlatform::startEpoch + 1);
+}
+
 TEST(VersionControl, EqualOrLowerStoreVersionChangesNothing) {
     struct Case {
         std::string running, store, log;
