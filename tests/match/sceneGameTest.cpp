@@ -159,6 +159,24 @@ TEST_F(SceneGameTest, DraggingTheBoardStopsAHundredUnitsEitherWay) {
     EXPECT_EQ(game().fortScreenPosition(1).y, state().fort(1).y - 20 - 100);
 }
 
+TEST_F(SceneGameTest, ATapOnTheTopBarSlidesTheScoresAwayAndBack) {
+    world.startMatch(7, "computer,none,none,none,none");
+    const engine::DisplayObject* bar = world.rt->findShown("bar");
+    ASSERT_NE(bar, nullptr);
+    const engine::Point onBar{bar->contentBounds().xMin + 30, bar->contentBounds().centerY()};
+    world.tapAt(onBar.x, onBar.y);
+    EXPECT_FALSE(game().scoreBarShown());
+    world.run(100);
+    world.tapAt(onBar.x, onBar.y);  // during the slide: ignored
+    world.run(250);
+    EXPECT_FALSE(game().scoreBarShown());
+    EXPECT_EQ(world.rt->findShown("bar_1"), nullptr);
+    world.tapAt(onBar.x, onBar.y);
+    world.run(350);
+    EXPECT_TRUE(game().scoreBarShown());
+    EXPECT_NE(world.rt->findShown("bar_1"), nullptr);
+}
+
 TEST_F(SceneGameTest, HardDifficultyHidesEveryNumberButColourOnesAndTheirNeighbours) {
     world.startMatch(7, "computer,computer,none,none,none", 2);
     world.run(600);
