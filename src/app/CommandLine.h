@@ -8,7 +8,8 @@
 namespace app {
 
 // The game's launch options: the engine's shared ones (--headless, --script, --documents,
-// --resources, --seed, --device, --fullscreen, --setting, --help).
+// --resources, --seed, --device, --app-version, --notification, --fullscreen, --setting, --help).
+// The arguments are also kept as given: the update check looks among them for --notification.
 struct CommandLine {
     engine::LaunchOptions launch;
     std::vector<std::string> args;  // as given, handed on to the update check

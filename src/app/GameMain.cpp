@@ -39,18 +39,22 @@ int runGame(const std::vector<std::string>& args) {
     config.options = cl.launch;
     config.defaultResources = FORTLINK_DEFAULT_RESOURCES;
     config.appVersion = FORTLINK_VERSION;
+    config.targetStore = settings.get("targetStore");
     config.fonts[gameFontName] = gameFontPath(resources);
-    // The context outlives the host's runtime: the scenes it shuts down at exit still use it,
-    // and nothing in the context touches the runtime when it is destroyed afterwards.
+    // The context lives from start-up until the runtime has exited: the scenes shut down at exit
+    // still use it, and what it registered with the runtime goes while the runtime is there.
     std::unique_ptr<AppContext> game;
-    return engine::sdl::runHost(config, log, [&](engine::Runtime& rt) {
-        game = startUp(rt, settings, cl.args);
-        if (cl.match) {
-            // Through the menu, as a player would come: its music stops as the match starts.
-            rt.settle();
-            startDirectMatch(*game, *cl.match);
-        }
-    });
+    return engine::sdl::runHost(
+        config, log,
+        [&](engine::Runtime& rt) {
+            game = startUp(rt, settings, cl.args);
+            if (cl.match) {
+                // Through the menu, as a player would come: its music stops as the match starts.
+                rt.settle();
+                startDirectMatch(*game, *cl.match);
+            }
+        },
+        [&](engine::Runtime&) { game.reset(); });
 }
 
 }  // namespace app

@@ -8,15 +8,9 @@ namespace app {
 
 ServiceHooks::ServiceHooks(AppContext& app) : app(app) {}
 
-// Today the host destroys the runtime before the context. The services never reach into the
-// runtime from their destructors, but the record store unregisters from the runtime's events and
-// alerts; when the runtime is already gone (its exit save has run) the store is left to the end
-// of the process instead of being destroyed against freed memory. Destroying the context before
-// the runtime (a stop hook of the host, after its exit) makes this a plain destruction.
-ServiceHooks::~ServiceHooks() {
-    platform.reset();
-    if (runtimeStage.expired()) (void)records.release();
-}
+// The services go first: they use the record store. The context (and with it these hooks) is
+// destroyed while the runtime is still there, so the store unregisters from its events.
+ServiceHooks::~ServiceHooks() { platform.reset(); }
 
 services::PlatformServices& ServiceHooks::services() {
     if (!platform) {
@@ -27,7 +21,6 @@ services::PlatformServices& ServiceHooks::services() {
             std::make_unique<persistence::RecordStore>(rt.files, rt.log, rt.alerts, rt.system, rt.appEvents);
         platform = std::make_unique<services::PlatformServices>(services::PlatformServices::Needs{
             rt, app.settings, app.RE, *records, engine::EpochTime::wallClockSeconds()});
-        runtimeStage = rt.display.stage().refAs<engine::Group>();
     }
     return *platform;
 }

@@ -4,8 +4,6 @@
 #include <string>
 #include <vector>
 
-#include "engine/DisplayObject.h"
-
 namespace persistence {
 class RecordStore;
 }
@@ -51,8 +49,6 @@ private:
     AppContext& app;
     std::unique_ptr<persistence::RecordStore> records;
     std::unique_ptr<services::PlatformServices> platform;
-    // Expires with the runtime's display, i.e. when the runtime is gone.
-    engine::Ref<engine::Group> runtimeStage;
 };
 
 }  // namespace app

@@ -19,7 +19,8 @@ std::string gameFontPath(const std::filesystem::path& resourceDir);
 // Runs the game's start-up once, in its order: device profile, back key, update check and
 // review prompt hooks, idle timer off, analytics hook, the shared modules, the progress tables,
 // the two sheets, the text defaults, the leaderboard hook, and then the main menu. The returned
-// context must outlive the runtime's frames (the scenes hold on to it).
+// context must live until the runtime has exited (the scenes hold on to it) and go before the
+// runtime does (what it registered with the runtime unregisters then).
 std::unique_ptr<AppContext> startUp(engine::Runtime& rt, engine::Settings& settings,
                                     std::vector<std::string> launchArgs);
 

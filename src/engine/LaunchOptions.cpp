@@ -20,6 +20,8 @@ bool LaunchOptions::parse(const std::vector<std::string>& args, LaunchOptions& o
         if (a == "--help" || a == "-h") out.help = true;
         else if (a == "--headless") out.headless = true;
         else if (a == "--fullscreen") out.fullscreen = true;
+        else if (a == "--notification") out.notification = true;
+        else if (a == "--app-version") { if (!value(i, a, out.appVersion)) return false; }
         else if (a == "--script") { if (!value(i, a, out.script)) return false; }
         else if (a == "--documents") { if (!value(i, a, out.documents)) return false; }
         else if (a == "--resources") { if (!value(i, a, out.resources)) return false; }
@@ -55,6 +57,17 @@ bool LaunchOptions::parse(const std::vector<std::string>& args, LaunchOptions& o
     return true;
 }
 
+// The facts a device reports come from its profile; the ones given at launch stand in for what
+// the platform would report on that device. The target store is a fact of the build, not of the
+// device: a profile's store only stands for the build usually made for that device.
+DeviceInfo LaunchOptions::deviceFacts(const std::string& buildVersion,
+                                      const std::string& buildTargetStore) const {
+    DeviceInfo d = DeviceProfiles::find(device).value_or(DeviceProfiles::desktopDefault());
+    d.appVersion = appVersion.empty() ? buildVersion : appVersion;
+    if (!buildTargetStore.empty()) d.targetStore = buildTargetStore;
+    return d;
+}
+
 std::string LaunchOptions::helpText() {
     return "  --headless            run without a window (virtual clock, software renderer)\n"
            "  --script FILE         with --headless: run the commands in FILE; '-' reads them\n"
@@ -63,6 +76,8 @@ std::string LaunchOptions::helpText() {
            "  --resources DIR       folder of the game's pictures, sounds and data\n"
            "  --seed S              seed of the random numbers (default: the clock's seconds)\n"
            "  --device MODEL        run as this device: " + DeviceProfiles::names() + "\n"
+           "  --app-version TEXT    report TEXT as the app's version (default: the build's)\n"
+           "  --notification        start as if from the pending reminder notification\n"
            "  --fullscreen          open the window full screen\n"
            "  --setting KEY=VALUE   override a build setting\n"
            "  --help                this text\n";

@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/Device.h"
+
 namespace engine {
 
 // The launch options both modes share:
@@ -13,6 +15,8 @@ namespace engine {
 //   --resources DIR       the game's resources (default: the build's resource folder)
 //   --seed S              random seed (default: the clock's whole seconds)
 //   --device MODEL        a device profile (DeviceProfiles::names)
+//   --app-version TEXT    the version the device reports for the app (default: the build's)
+//   --notification        started from a local notification (the desktop's way of tapping one)
 //   --fullscreen          window mode only
 //   --setting KEY=VALUE   build-setting override (may repeat)
 //   --help
@@ -23,6 +27,8 @@ struct LaunchOptions {
     std::string resources;
     std::optional<uint64_t> seed;
     std::string device;
+    std::string appVersion;
+    bool notification = false;
     bool fullscreen = false;
     bool help = false;
     std::vector<std::string> settings;
@@ -30,6 +36,11 @@ struct LaunchOptions {
     // False with error set for an unknown option or a missing/bad value.
     static bool parse(const std::vector<std::string>& args, LaunchOptions& out, std::string& error);
     static std::string helpText();
+
+    // The device facts of this run: the --device profile (the desktop's without one) with the
+    // facts given at launch in place of the profile's or the build's, and the build's target
+    // store in place of the profile's when the build names one.
+    DeviceInfo deviceFacts(const std::string& buildVersion, const std::string& buildTargetStore = "") const;
 };
 
 }  // namespace engine

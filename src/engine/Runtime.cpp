@@ -22,8 +22,18 @@ Runtime::~Runtime() = default;
 
 DisplayObject* Runtime::touchRoot() const {
     if (alertView.isShowing()) return alertView.touchRoot();
+    for (auto it = touchLayers.rbegin(); it != touchLayers.rend(); ++it)
+        if (DisplayObject* root = it->second()) return root;
     return scenes.touchRoot();
 }
+
+int Runtime::addTouchLayer(std::function<DisplayObject*()> root) {
+    int h = nextHook++;
+    touchLayers.emplace(h, std::move(root));
+    return h;
+}
+
+void Runtime::removeTouchLayer(int handle) { touchLayers.erase(handle); }
 
 void Runtime::frame(int stepMs) {
     if (suspended) return;
@@ -34,7 +44,6 @@ void Runtime::frame(int stepMs) {
     managedTransitions.update();
     display.update(clock.now());
     audio.update();
-    notifications.update();
     scenes.applyPending();
     alertView.sync();
 }

@@ -1,5 +1,6 @@
 #pragma once
 #include <functional>
+#include <map>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <vector>
@@ -16,7 +17,6 @@
 #include "engine/Files.h"
 #include "engine/Input.h"
 #include "engine/Log.h"
-#include "engine/Notifications.h"
 #include "engine/Random.h"
 #include "engine/SceneManager.h"
 #include "engine/ScriptCommands.h"
@@ -32,7 +32,7 @@ namespace engine {
 // frame(); tests build one around FixedAssets and a SilentAudioDevice.
 //
 // One frame, in order: clock advance, timers (plain, then managed), transitions (plain, then
-// managed), sprites, audio end events, notifications, queued scene changes, the alert box;
+// managed), sprites, audio end events, queued scene changes, the alert box;
 // then the backend draws. Suspended, frames do nothing (the clock stops, as on a phone).
 class Runtime {
 public:
@@ -65,7 +65,6 @@ public:
     AlertView alertView;
     AppEvents appEvents;
     System system;
-    Notifications notifications{clock};
     Random random;
     DeviceInfo device;
     ScriptCommands scriptCommands;  // the game's own script commands
@@ -91,6 +90,13 @@ public:
     int addDumpHook(std::function<void(nlohmann::json&)> hook);
     void removeDumpHook(int handle);
 
+    // Touches go to the alert box while it is up, else to the platform screens added here (a
+    // leaderboard screen: the platform's own, drawn over any scene), else to the scenes. `root`
+    // returns the screen's touch root while it is up and null otherwise; the newest screen added
+    // is asked first. Returns a handle for removeTouchLayer.
+    int addTouchLayer(std::function<DisplayObject*()> root);
+    void removeTouchLayer(int handle);
+
     // The topmost object shown on stage that displays a sheet frame or picture named `name`
     // (frame name, file path, or the file's name without folder/extension); null when none.
     const DisplayObject* findShown(const std::string& name) const;
@@ -100,6 +106,7 @@ private:
     bool suspended = false;
     bool exited = false;
     std::map<int, std::function<void(nlohmann::json&)>> dumpHooks;
+    std::map<int, std::function<DisplayObject*()>> touchLayers;
     int nextHook = 1;
 };
 

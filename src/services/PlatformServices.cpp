@@ -59,16 +59,13 @@ bool PlatformServices::reviewsInit(int firstAt, int every, int reminderDays, con
     return reviews.init(firstAt, every, reminderDays, storeAppId, nook);
 }
 
-// The runtime routes touches to the alert box, else the modal overlay or the scene; the
-// leaderboard screen is a platform screen like the alert box, so it comes right after it.
+// The leaderboard screen is the platform's, drawn over any scene: it takes touches below the
+// alert box and above the scenes while it is up (its touch root is null otherwise).
 void PlatformServices::hookIntoRuntime(engine::Runtime& rt) {
     rt.timers.performWithDelay(pollEveryMs,
                                lifetime.guard([this](int) { http.poll(http.busy() ? pollWaitMs : 0); }), 0);
-    rt.input.setTouchRoot([this, &rt, token = lifetime.token()]() -> engine::DisplayObject* {
-        if (rt.alertView.isShowing()) return rt.alertView.touchRoot();
-        if (!token.expired() && leaderboardScreen.isShowing()) return leaderboardScreen.touchRoot();
-        return rt.scenes.touchRoot();
-    });
+    rt.addTouchLayer(
+        lifetime.guard([this]() -> engine::DisplayObject* { return leaderboardScreen.touchRoot(); }));
     rt.addDumpHook(lifetime.guard([this](nlohmann::json& out) {
         auto& s = out["services"];
         s["leaderboardsShowing"] = leaderboardScreen.isShowing();

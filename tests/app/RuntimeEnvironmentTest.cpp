@@ -29,6 +29,7 @@ const ProfileCase cases[] = {
     {"simulator ignores the store: KF model is Amazon", {"simulator", "Mac OS X", "KFOT", "google"}, false, true, false, true, false, true},
     {"simulator by model name", {"device", "Mac OS X", "my simulator", "google"}, false, true, true, false, false, true},
     {"tests are case-sensitive: Simulator is not simulator", {"device", "iPhone OS", "iPad Simulator", "apple"}, true, false, false, false, false, false},
+    {"the desktop names no apple model: a Google device", {"device", "Linux", "Desktop", ""}, false, true, true, false, false, false},
     {"iPod touch is an apple model", {"device", "iPhone OS", "iPod touch", ""}, true, false, false, false, false, false},
 };
 

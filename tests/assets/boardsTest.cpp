@@ -179,8 +179,9 @@ TEST(ShippedBoards, SomeFortsAreWorthMore) {
 TEST(ShippedBoards, FullFortsCanStillAttack) {
   for (const auto& c : shippedBoards())
     for (const Fort& f : fortsOf(readDocument(c.document).at(c.key)))
-      if (f.raw.at("road").size() > 1)
+      if (f.raw.at("road").size() > 1) {
         EXPECT_GE(f.raw["info"]["sign"].get<double>() * 9.0 / 10.0, 1.0) << c.key << " fort " << f.raw.dump();
+      }
 }
 
 // A chokepoint is a fort whose fall cuts the board in two: holding it decides who reaches the

@@ -68,6 +68,38 @@ TEST(LaunchOptions, ParsesBothModesAndRefusesBadValues) {
     }
 }
 
+TEST(LaunchOptions, LaunchFactsStandInForTheProfilesAndTheBuilds) {
+    struct Case {
+        std::vector<std::string> args;
+        const char* buildStore;
+        const char* profile;
+        const char* version;
+        const char* store;
+        bool notification;
+    };
+    const Case cases[] = {
+        {{}, "", "Desktop", "1.0.0", "", false},
+        {{"--app-version", "1.2"}, "", "Desktop", "1.2", "", false},
+        {{"--device", "iphone", "--app-version", "2.0.1", "--notification"}, "", "iPhone", "2.0.1", "apple", true},
+        {{}, "amazon", "Desktop", "1.0.0", "amazon", false},
+        {{"--device", "iPhone"}, "google", "iPhone", "1.0.0", "google", false},
+    };
+    for (const auto& c : cases) {
+        engine::LaunchOptions o;
+        std::string err;
+        ASSERT_TRUE(engine::LaunchOptions::parse(c.args, o, err)) << err;
+        engine::DeviceInfo d = o.deviceFacts("1.0.0", c.buildStore);
+        SCOPED_TRACE(c.profile + std::string(" built for '") + c.buildStore + "'");
+        EXPECT_EQ(d.profile, c.profile);
+        EXPECT_EQ(d.appVersion, c.version);
+        EXPECT_EQ(d.targetStore, c.store);
+        EXPECT_EQ(o.notification, c.notification);
+    }
+    engine::LaunchOptions o;
+    std::string err;
+    EXPECT_FALSE(engine::LaunchOptions::parse({"--app-version"}, o, err));
+}
+
 TEST(Random, SameSeedSameNumbersAndBothEndsOfTheRangeCome) {
     engine::Random a(7), b(7), c(8);
     bool differs = false;

@@ -9,6 +9,7 @@
 #include <memory>
 #include <unordered_map>
 
+#include "engine/Redact.h"
 #include "engine/ScriptRunner.h"
 #include "engine/sdl/SdlAssets.h"
 #include "engine/sdl/SdlMixer.h"
@@ -21,13 +22,6 @@ namespace {
 
 constexpr int stepMs = 16;
 constexpr int maxStepsPerFrame = 4;
-
-DeviceInfo deviceFor(const HostConfig& cfg) {
-    DeviceInfo d = cfg.options.device.empty() ? DeviceProfiles::desktopDefault()
-                                              : DeviceProfiles::find(cfg.options.device).value_or(DeviceProfiles::desktopDefault());
-    d.appVersion = cfg.appVersion;
-    return d;
-}
 
 uint64_t seedFor(const LaunchOptions& o) {
     // The one read of the wall clock: the default seed is the time in whole seconds.
@@ -202,7 +196,7 @@ int windowLoop(Runtime& rt, SDL_Window* window, SdlRenderer& drawer) {
 
 }  // namespace
 
-int runHost(const HostConfig& cfg, Log& log, const StartFn& start) {
+int runHost(const HostConfig& cfg, Log& log, const StartFn& start, const StopFn& stop) {
     const LaunchOptions& o = cfg.options;
     if (o.headless) {
         // Measured: the default offscreen driver picks an EGL path that is slow to create and to
@@ -221,7 +215,7 @@ int runHost(const HostConfig& cfg, Log& log, const StartFn& start) {
         Files files(o.resources.empty() ? cfg.defaultResources : std::filesystem::path(o.resources),
                     o.documents.empty() ? Files::defaultDocumentsDir() : std::filesystem::path(o.documents));
         if (!files.ensureDocumentsDir()) log.prt("[host] cannot create the documents folder " + files.documentsDir().string());
-        DeviceInfo device = deviceFor(cfg);
+        DeviceInfo device = o.deviceFacts(cfg.appVersion, cfg.targetStore);
         ContentArea content = ContentArea::forDevice(device);
 
         WindowParts win;
@@ -248,8 +242,10 @@ int runHost(const HostConfig& cfg, Log& log, const StartFn& start) {
             rt.contentScaleX = double(content.width) / std::max(1, pw);
             rt.contentScaleY = double(content.height) / std::max(1, ph);
         }
+        // The addresses opened are settings (store pages, the game's pages) and are never logged whole.
         if (!o.headless) rt.system.setOpener([&log](const std::string& url) {
-            if (SDL_OpenURL(url.c_str()) != 0) log.prt("[host] cannot open " + url + ": " + SDL_GetError());
+            if (SDL_OpenURL(url.c_str()) != 0)
+                log.prt("[host] cannot open " + redacted(url) + ": " + SDL_GetError());
         });
         start(rt);
         rt.appEvents.emit(AppEvents::Kind::Start);
@@ -267,6 +263,7 @@ int runHost(const HostConfig& cfg, Log& log, const StartFn& start) {
             code = windowLoop(rt, win.window, drawer);
         }
         rt.exit();
+        if (stop) stop(rt);
     }
     Mix_Quit();
     IMG_Quit();

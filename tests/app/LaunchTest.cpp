@@ -1,0 +1,133 @@
+// The launch options that stand in for what a phone's platform reports, end to end: the real
+// binary, headless, with its own documents folder, read back through its dump.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+#include <string>
+
+#include "../services/LoopbackServer.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+struct LaunchTest : ::testing::Test {
+    fs::path root;
+    fs::path documents;
+
+    LaunchTest() {
+        std::string pattern = (fs::temp_directory_path() / "fortlink-launch-XXXXXX").string();
+        char* made = mkdtemp(pattern.data());
+        root = made ? fs::path(made) : fs::path();
+        documents = root / "documents";
+    }
+    ~LaunchTest() override {
+        std::error_code ec;
+        fs::remove_all(root, ec);
+    }
+
+    // Runs the game with the options and a script that runs `commands` once the menu is up, lets
+    // the start-up requests answer, then dumps the state; returns the dump (null when the run
+    // failed).
+    json run(const std::string& options, const std::string& commands = "") {
+        fs::path script = root / "launch.txt", dump = root / "dump.json", log = root / "run.log";
+        std::ofstream(script) << "wait-for SceneMenu 2000\n"
+                              << commands << "wait 5000\ndump " << dump.string() << "\nexit\n";
+        fs::remove(dump);
+        std::string cmd = "SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy SDL_RENDER_DRIVER=software '" +
+                          std::string(FORTLINK_BINARY) + "' --headless --script '" + script.string() +
+                          "' --documents '" + documents.string() + "' " + options + " > '" + log.string() +
+                          "' 2>&1";
+        int status = std::system(cmd.c_str());
+        if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+            std::ifstream in(log);
+            std::stringstream text;
+            text << in.rdbuf();
+            ADD_FAILURE() << "the run failed:\n" << text.str();
+            return nullptr;
+        }
+        std::ifstream in(dump);
+        return json::parse(in, nullptr, false);
+    }
+
+    static bool hasAlert(const json& dump, const std::string& title) {
+        if (!dump.is_object()) return false;
+        for (const auto& a : dump["alerts"])
+            if (a["title"] == title) return true;
+        return false;
+    }
+};
+
+TEST_F(LaunchTest, AppVersionIsTheVersionTheUpdateCheckCompares) {
+    testsupport::LoopbackServer store(
+        R"({"results":[{"version":"2.0","trackViewUrl":"https://store.test/app"}]})");
+    const std::string common = "--device iPhone --setting lookupUrl=" + store.url() + " --app-version ";
+    json older = run(common + "1.9");
+    EXPECT_TRUE(hasAlert(older, "Upgrade")) << older.dump();
+    json same = run(common + "2.0");
+    ASSERT_TRUE(same.is_object());
+    EXPECT_FALSE(hasAlert(same, "Upgrade")) << same.dump();
+    EXPECT_EQ(store.seen().size(), 2u) << "both runs asked the store";
+}
+
+TEST_F(LaunchTest, NotificationLaunchDeliversTheStoredReminderOnce) {
+    // A reminder left by an earlier run, long due.
+    fs::create_directories(documents);
+    std::ofstream(documents / "notifications.json")
+        << R"({"badge":1,"pending":[{"alert":"There's a minor upgrade, you can upgrade now!","badge":1,)"
+        << R"("custom":{"url":"https://store.test/app"},"fireAt":0}]})";
+    const json none = json::array(), opened = json::array({"https://store.test/app"});
+
+    json plain = run("--device iPhone");
+    ASSERT_TRUE(plain.is_object());
+    EXPECT_EQ(plain["openedAddresses"], none) << "an ordinary start leaves the reminder waiting";
+
+    json fromReminder = run("--device iPhone --notification");
+    ASSERT_TRUE(fromReminder.is_object());
+    EXPECT_EQ(fromReminder["openedAddresses"], opened);
+    EXPECT_EQ(fromReminder["services"]["badge"], 0);
+
+    json again = run("--device iPhone --notification");
+    ASSERT_TRUE(again.is_object());
+    EXPECT_EQ(again["openedAddresses"], none) << "a reminder is delivered once";
+}
+
+TEST_F(LaunchTest, TargetStoreSettingIsTheStoreTheDeviceProfileIsWorkedOutFrom) {
+    // Built for the amazon store, the desktop is an Amazon device: no leaderboard service, no
+    // first-start question. Without a store named, it is a Google device and asks.
+    json amazon = run("--setting targetStore=amazon");
+    ASSERT_TRUE(amazon.is_object());
+    EXPECT_EQ(amazon["alerts"], json::array()) << amazon.dump();
+    json plain = run("");
+    ASSERT_TRUE(plain.is_object());
+    ASSERT_EQ(plain["alerts"].size(), 1u);
+    EXPECT_NE(plain["alerts"][0]["message"].get<std::string>().find("Google Play Game Services"),
+              std::string::npos);
+}
+
+TEST_F(LaunchTest, DesktopFirstStartQuestionIsAnsweredByTheScriptAndNotAskedAgain) {
+    struct Case {
+        const char* answer;
+        bool loggedIn;
+    };
+    for (Case c : {Case{"alert 1\n", true}, Case{"alert 2\n", false}}) {
+        SCOPED_TRACE(c.answer);
+        fs::remove_all(documents);
+        json first = run("", c.answer);
+        ASSERT_TRUE(first.is_object());
+        EXPECT_EQ(first["alerts"], json::array());
+        EXPECT_EQ(first["services"]["loggedToGC"], c.loggedIn);
+        json next = run("");
+        ASSERT_TRUE(next.is_object());
+        EXPECT_EQ(next["alerts"], json::array()) << "the question comes at the first start only";
+        EXPECT_EQ(next["services"]["loggedToGC"], c.loggedIn);
+    }
+}
+
+}  // namespace
