@@ -18,7 +18,9 @@ struct SceneGameTest : ::testing::Test {
             if (b == name) return true;
         return false;
     }
-    void pressEndTurn() { ASSERT_TRUE(world.tapShown("btn_endturn_" + state().colourImageKey(state().currentColour))); }
+    void pressEndTurn() {
+        ASSERT_TRUE(world.tapShown("btn_endturn_" + state().colourImageKey(state().currentColour)));
+    }
 };
 
 TEST_F(SceneGameTest, TouchTableSelectsAttacksAndDeselects) {
@@ -211,7 +213,9 @@ INSTANTIATE_TEST_SUITE_P(Maps, SceneGameWeather,
                          ::testing::Values(WeatherCase{1, "cloud", "Ri006"}, WeatherCase{3, "snow", "Ri003"},
                                            WeatherCase{9, "", "Ri002"}, WeatherCase{10, "snow", "Ri006"},
                                            WeatherCase{30, "", "Ri004"}),
-                         [](const ::testing::TestParamInfo<WeatherCase>& i) { return "map" + std::to_string(i.param.map); });
+                         [](const ::testing::TestParamInfo<WeatherCase>& i) {
+                             return "map" + std::to_string(i.param.map);
+                         });
 
 TEST_F(SceneGameTest, PauseThenMenuKeepsTheSavedMatch) {
     world.startMatch(7, "computer,none,none,none,none");
