@@ -19,10 +19,7 @@ int leaderboardNumber(const std::string& identifier) {
 
 }  // namespace
 
-SceneResult::SceneResult(app::AppContext& app)
-    : app(app), ranking(*app.database, [&app](const std::string& board, int value) {
-          app.hooks.gameNetworkPost(leaderboardNumber(board), value);
-      }) {}
+SceneResult::SceneResult(app::AppContext& app) : app(app) {}
 
 SceneResult::~SceneResult() = default;
 
@@ -169,10 +166,10 @@ void SceneResult::buildSinglePlayer() {
     if (!won) {
         failed = true;
         failureTitle->isVisible = true;
-        ranking.winorlose(false);
+        app.s->winorlose(false);
         app.music->lose();
     } else {
-        ranking.winorlose(true);
+        app.s->winorlose(true);
         app.music->win();
         app.hooks.gameNetworkPost(leaderboardNumber(leaderboardWins),
                                   app.database->getappHelp("allWin").value_or(0));
@@ -180,7 +177,7 @@ void SceneResult::buildSinglePlayer() {
     illustration(won);
 
     const int opponents = match::opponentCountFromJson(players);
-    change = ranking.levelNum(won, opponents);
+    change = app.s->levelNum(won, opponents);
     const int L = change->levelBefore, L2 = change->levelAfter, P = change->pointsBefore, D = change->change;
     const std::string sign = D > 0 ? "+" : "";
 
