@@ -103,7 +103,7 @@ TEST_F(SceneGameTest, EndTurnDuringTheBattlePanelDoesNothing) {
     EXPECT_EQ(state().currentColour, 1);
     EXPECT_TRUE(state().humanTurn);
     world.run(2100);  // the panel of speed 1 is gone
-    if (state().matchOver) GTEST_SKIP() << "the attack ended the match";
+    ASSERT_FALSE(state().matchOver) << "seed 7's first attack does not end the match";
     pressEndTurn();
     EXPECT_EQ(state().currentColour, 2);
 }
