@@ -2,9 +2,8 @@
 // the real start-up on the shipped resources, a match on map 7 entered through the loading
 // scene, an attack whose dice are tumbling; then one engine frame (16 ms of timers,
 // transitions and sprites) plus a full draw with the SDL software renderer on a surface.
-#include <benchmark/benchmark.h>
-
 #include <SDL.h>
+#include <benchmark/benchmark.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -44,7 +43,8 @@ struct MatchScreen {
         assets = std::make_unique<engine::sdl::SdlAssets>(*files, log, content, 1.0);
         assets->mapFont(app::gameFontName, app::gameFontPath(files->resourceDir()));
         settings.load(files->resourcePath("config/settings.json"));
-        rt = std::make_unique<engine::Runtime>(log, *files, *assets, silent, engine::Runtime::Config{device, 1});
+        rt = std::make_unique<engine::Runtime>(log, *files, *assets, silent,
+                                               engine::Runtime::Config{device, 1});
         game = app::startUp(*rt, settings, {});
         run(100);
         while (!rt->alerts.pending().empty()) rt->alerts.answer(2);
@@ -69,8 +69,8 @@ struct MatchScreen {
         for (;;) {
             game->matchSources.seed = [s = seed++] { return s; };
             std::string error;
-            app::startDirectMatch(*game, {7, *match::playerTableFromSlotList("computer,computer,none,none,none", error),
-                                          1, 1});
+            app::startDirectMatch(
+                *game, {7, *match::playerTableFromSlotList("computer,computer,none,none,none", error), 1, 1});
             run(1200);
             const match::MatchState& s = *scene()->matchState();
             for (const match::Fort& f : s.allForts()) {
@@ -109,8 +109,8 @@ BENCHMARK(MatchFrameWithBattlePanel)->Unit(benchmark::kMillisecond);
 void MatchFrameIdle(benchmark::State& state) {
     MatchScreen world;
     std::string error;
-    app::startDirectMatch(*world.game, {7, *match::playerTableFromSlotList("computer,computer,none,none,none", error),
-                                        1, 1});
+    app::startDirectMatch(
+        *world.game, {7, *match::playerTableFromSlotList("computer,computer,none,none,none", error), 1, 1});
     world.run(1200);
     world.screen->draw(world.rt->display.stage());
     for (auto _ : state) {

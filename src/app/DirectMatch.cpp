@@ -17,7 +17,8 @@ bool wholeNumber(const std::string& text, int lo, int hi, int& out) {
 
 }  // namespace
 
-bool DirectMatch::extract(std::vector<std::string>& args, std::optional<DirectMatch>& out, std::string& error) {
+bool DirectMatch::extract(std::vector<std::string>& args, std::optional<DirectMatch>& out,
+                          std::string& error) {
     std::vector<std::string> rest;
     std::optional<int> map, difficulty, speed;
     std::optional<std::string> slots;

@@ -12,7 +12,8 @@ namespace engine {
 // answers nothing when the words are not its form, true when it ran, false with an error.
 class ScriptCommands {
 public:
-    using Handler = std::function<std::optional<bool>(const std::vector<std::string>& words, std::string& error)>;
+    using Handler =
+        std::function<std::optional<bool>(const std::vector<std::string>& words, std::string& error)>;
 
     int add(const std::string& word, Handler handler);
     void remove(int handle);

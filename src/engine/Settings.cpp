@@ -39,7 +39,8 @@ std::string Settings::get(const std::string& key) const {
 bool Settings::applyOverride(const std::string& assignment) {
     auto eq = assignment.find('=');
     if (eq == std::string::npos || eq == 0) {
-        lastError = "--setting expects KEY=VALUE, got '" + assignment + "'";
+        // The value may be a key or an id: name the mistake, never repeat what was typed.
+        lastError = "--setting expects KEY=VALUE";
         return false;
     }
     std::string key = assignment.substr(0, eq);

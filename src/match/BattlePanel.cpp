@@ -30,8 +30,9 @@ void BattlePanel::show(const AttackReport& report, const Sides& sides, bool visi
                                          placed.attacker - HeadPortrait::height);
     keep(portraits[0]);
     addStrip(report.colour, report.attackerTroops, placed.attacker, false);
-    portraits[1] = heads.getHeadPortrait(layer, report.defenderColour, sides.defenderRace, report.defenderTroops,
-                                         W - HeadPortrait::width, placed.defender - HeadPortrait::height);
+    portraits[1] =
+        heads.getHeadPortrait(layer, report.defenderColour, sides.defenderRace, report.defenderTroops,
+                              W - HeadPortrait::width, placed.defender - HeadPortrait::height);
     keep(portraits[1]);
     addStrip(report.defenderColour, report.defenderTroops, placed.defender, true);
 
@@ -63,19 +64,22 @@ void BattlePanel::addDice(const std::vector<int>& faces, double row, bool rightS
     for (std::size_t k = 0; k < faces.size(); ++k) {
         const double i = double(k + 1);
         // Three runs through the six faces, then the face the die counts.
-        auto die = app.sheets->newAnimation(app.rt.display, layer, faceFrames, tumbleRunMs,
-                                            tumbleMs / tumbleRunMs);
+        auto die =
+            app.sheets->newAnimation(app.rt.display, layer, faceFrames, tumbleRunMs, tumbleMs / tumbleRunMs);
         die->x = rightSide ? app._W - 72 - 64 * i : 72 + 64 * i;
         die->y = row;
         die->name = "die";
         die->play();
         const int face = faces[k];
-        app.rt.managedTimers.performWithDelay(tumbleMs, [die, face](int) {
-            if (auto* d = die.get()) {
-                d->pause();
-                d->setFrame(face);
-            }
-        }, 1, die);
+        app.rt.managedTimers.performWithDelay(
+            tumbleMs,
+            [die, face](int) {
+                if (auto* d = die.get()) {
+                    d->pause();
+                    d->setFrame(face);
+                }
+            },
+            1, die);
         keep(die);
         diceShown.push_back(die);
     }
@@ -88,8 +92,8 @@ engine::Ref<engine::Text> BattlePanel::addTotal(int total, int dice, double row,
     bg->y = row;
     keep(bg);
     const bool lucky = isLucky(total, dice);
-    auto text = app.rt.display.newText(layer, {std::to_string(total), app.front, 50 + app.frontSize,
-                                               lucky ? yellow : white});
+    auto text = app.rt.display.newText(
+        layer, {std::to_string(total), app.front, 50 + app.frontSize, lucky ? yellow : white});
     text->x = x + app.frontX;
     text->y = row + app.frontY;
     text->name = "battleTotal";

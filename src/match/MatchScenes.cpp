@@ -5,8 +5,8 @@
 #include <memory>
 
 #include "app/AppContext.h"
-#include "persistence/RecordStore.h"
 #include "match/SceneGame.h"
+#include "persistence/RecordStore.h"
 #include "screens/ScenePause.h"
 #include "screens/SceneResult.h"
 
@@ -50,29 +50,31 @@ void registerMatchScenes(app::AppContext& app) {
     }
     // "tap fort N": a tap on the centre of fort N's token, wherever the camera has moved it.
     engine::Runtime& rt = app.rt;
-    rt.scriptCommands.add("tap", [&rt](const std::vector<std::string>& w, std::string& error) -> std::optional<bool> {
-        if (w.size() != 3 || w[1] != "fort") return std::nullopt;
-        auto* game = dynamic_cast<SceneGame*>(rt.scenes.currentScene());
-        if (!game || !game->matchState()) {
-            error = "no match is on screen";
-            return false;
-        }
-        char* end = nullptr;
-        const long no = std::strtol(w[2].c_str(), &end, 10);
-        if (*end != '\0' || no < 1 || no > game->matchState()->fortCount()) {
-            error = "'" + w[2] + "' is not a fort of this board (1.." +
-                    std::to_string(game->matchState()->fortCount()) + ")";
-            return false;
-        }
-        const engine::Point p = game->fortScreenPosition(int(no));
-        rt.input.tap(p.x, p.y);
-        rt.settle();
-        return true;
-    });
+    rt.scriptCommands.add(
+        "tap", [&rt](const std::vector<std::string>& w, std::string& error) -> std::optional<bool> {
+            if (w.size() != 3 || w[1] != "fort") return std::nullopt;
+            auto* game = dynamic_cast<SceneGame*>(rt.scenes.currentScene());
+            if (!game || !game->matchState()) {
+                error = "no match is on screen";
+                return false;
+            }
+            char* end = nullptr;
+            const long no = std::strtol(w[2].c_str(), &end, 10);
+            if (*end != '\0' || no < 1 || no > game->matchState()->fortCount()) {
+                error = "'" + w[2] + "' is not a fort of this board (1.." +
+                        std::to_string(game->matchState()->fortCount()) + ")";
+                return false;
+            }
+            const engine::Point p = game->fortScreenPosition(int(no));
+            rt.input.tap(p.x, p.y);
+            rt.settle();
+            return true;
+        });
     // A test may have put a stand-in there first.
     auto& scenes = app.rt.scenes;
     if (!scenes.isRegistered("SceneGame"))
-        scenes.registerScene("SceneGame", [&app] { return std::make_unique<SceneGame>(app, app.matchSources); });
+        scenes.registerScene("SceneGame",
+                             [&app] { return std::make_unique<SceneGame>(app, app.matchSources); });
     if (!scenes.isRegistered("ScenePause"))
         scenes.registerScene("ScenePause", [&app] { return std::make_unique<screens::ScenePause>(app); });
     if (!scenes.isRegistered("SceneResult"))

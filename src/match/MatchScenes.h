@@ -33,5 +33,4 @@ struct MatchStorage {
 // when --seed was given, so a scripted match plays the same every run; else the clock).
 void registerMatchScenes(app::AppContext& app);
 
-
 }  // namespace match

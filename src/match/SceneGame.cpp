@@ -80,14 +80,15 @@ void SceneGame::create(const engine::SceneParams& params) {
     std::vector<engine::ImageSheet::Frame> frames;
     for (int i = 0; i < fightFrames; ++i)
         frames.push_back({"fight_" + std::to_string(i + 1), i * fightFrameW, 0, fightFrameW, fightFrameH});
-    fightSheet = std::make_shared<engine::ImageSheet>("image/fight_2.png", fightFrameW * fightFrames, fightFrameH,
-                                                      frames);
+    fightSheet = std::make_shared<engine::ImageSheet>("image/fight_2.png", fightFrameW * fightFrames,
+                                                      fightFrameH, frames);
 
     buildHud();
     buildBoard();
     panel = std::make_unique<BattlePanel>(app, *panelLayer, heads);
 
-    controller = std::make_unique<TurnController>(*state, scheduler, rng, RulesProfile::freeMatch(), sources.saver);
+    controller =
+        std::make_unique<TurnController>(*state, scheduler, rng, RulesProfile::freeMatch(), sources.saver);
     controller->addListener(this);
     state->addObserver(this);
 
@@ -180,8 +181,10 @@ bool SceneGame::buildState(const engine::SceneParams& params) {
             options.difficulty = difficulty;
             options.speed = speed;
             SetupResult made = newMatch(*board, options, rng);
-            if (made) state = std::move(made.state);
-            else setupError = made.error;
+            if (made)
+                state = std::move(made.state);
+            else
+                setupError = made.error;
         }
     }
     if (!state) app.rt.log.prt("[SceneGame]: cannot open the match: " + setupError);
@@ -229,7 +232,8 @@ void SceneGame::buildHud() {
     }
     pauseButton = frameButton(*hudLayer, "btn_pause", "btn_pause_1", 70, 40, [this] { pressPause(); });
     pauseButton->xScale = pauseButton->yScale = 0.7;
-    mercenaryButton = frameButton(*hudLayer, "btn_add", "btn_add", W - 80, H - 80, [this] { useMercenaries(); });
+    mercenaryButton =
+        frameButton(*hudLayer, "btn_add", "btn_add", W - 80, H - 80, [this] { useMercenaries(); });
     mercenaryButton->isVisible = false;
     marker = app.frame(*hudLayer, "specialHelp");
     marker->isVisible = false;
@@ -253,8 +257,8 @@ void SceneGame::buildPortrait(int colour, const std::string& face, const std::st
     p.dim = dim;
     p.restY = portraitTop;
 
-    auto score = app.rt.display.newText(*scoreLayer, {"0", app.front, scoreTextSize + app.frontSize,
-                                                      engine::Color{255, 255, 255, 255}});
+    auto score = app.rt.display.newText(
+        *scoreLayer, {"0", app.front, scoreTextSize + app.frontSize, engine::Color{255, 255, 255, 255}});
     // Texts are placed by their top edge, as the game's layout was drawn.
     score->anchorY = 0;
     score->x = x + app.frontX;
@@ -265,7 +269,8 @@ void SceneGame::buildPortrait(int colour, const std::string& face, const std::st
 
 void SceneGame::buildBoard() {
     const double W = app._W, H = app._H;
-    auto picture = app.rt.display.newImage(*boardLayer, "map/bg_" + std::to_string(state->mapNumber) + ".png");
+    auto picture =
+        app.rt.display.newImage(*boardLayer, "map/bg_" + std::to_string(state->mapNumber) + ".png");
     picture->x = W / 2;
     picture->y = H / 2;
     for (const Fort& fort : state->allForts()) {
@@ -280,7 +285,8 @@ void SceneGame::buildBoard() {
         token->setNumber(fort.getNumber());
         if (!fort.numberShown()) token->hide();
         const int no = fort.no;
-        token->touchArea()->addTouchListener([this, no](const engine::TouchEvent& e) { return ownsTouch(e, no); });
+        token->touchArea()->addTouchListener(
+            [this, no](const engine::TouchEvent& e) { return ownsTouch(e, no); });
         tokens.push_back(std::move(token));
     }
 }
@@ -296,40 +302,44 @@ bool SceneGame::ownsTouch(const engine::TouchEvent& e, int fortNo) {
 void SceneGame::buildDecoration() {
     const double W = app._W, H = app._H;
     switch (weatherForMap(state->mapNumber)) {
-    case Weather::Snow:
-        for (int i = 0; i < 2; ++i) {
-            auto flake = app.rt.display.newImage(*decoLayer, i == 0 ? "image/snow01.png" : "image/snow02.png");
-            flake->x = W / 2;
-            flake->y = -384;
-            flake->name = "snow";
-            weather[static_cast<std::size_t>(i)] = flake;
-        }
-        break;
-    case Weather::Clouds:
-        for (int i = 0; i < 2; ++i) {
-            auto cloud = app.rt.display.newImage(*decoLayer, i == 0 ? "image/cloud01.png" : "image/cloud02.png");
-            cloud->xScale = cloud->yScale = 2;
-            cloud->x = -568;
-            cloud->y = H / 2;
-            cloud->name = "cloud";
-            weather[static_cast<std::size_t>(i)] = cloud;
-        }
-        break;
-    case Weather::None: break;
+        case Weather::Snow:
+            for (int i = 0; i < 2; ++i) {
+                auto flake =
+                    app.rt.display.newImage(*decoLayer, i == 0 ? "image/snow01.png" : "image/snow02.png");
+                flake->x = W / 2;
+                flake->y = -384;
+                flake->name = "snow";
+                weather[static_cast<std::size_t>(i)] = flake;
+            }
+            break;
+        case Weather::Clouds:
+            for (int i = 0; i < 2; ++i) {
+                auto cloud =
+                    app.rt.display.newImage(*decoLayer, i == 0 ? "image/cloud01.png" : "image/cloud02.png");
+                cloud->xScale = cloud->yScale = 2;
+                cloud->x = -568;
+                cloud->y = H / 2;
+                cloud->name = "cloud";
+                weather[static_cast<std::size_t>(i)] = cloud;
+            }
+            break;
+        case Weather::None:
+            break;
     }
 }
 
 void SceneGame::startDecoration() {
     switch (weatherForMap(state->mapNumber)) {
-    case Weather::Snow:
-        loopSnow(weather[0], 0);
-        loopSnow(weather[1], 10000);
-        break;
-    case Weather::Clouds:
-        loopCloud(weather[0], 30000, 0);
-        loopCloud(weather[1], 20000, 15000);
-        break;
-    case Weather::None: break;
+        case Weather::Snow:
+            loopSnow(weather[0], 0);
+            loopSnow(weather[1], 10000);
+            break;
+        case Weather::Clouds:
+            loopCloud(weather[0], 30000, 0);
+            loopCloud(weather[1], 20000, 15000);
+            break;
+        case Weather::None:
+            break;
     }
 }
 
@@ -338,9 +348,9 @@ void SceneGame::loopCloud(const engine::Ref<engine::Image>& cloud, int passMs, i
     engine::TransitionProps across;
     across.x = app._W / 2.0 + 1136;
     app.rt.managedTransitions.to(cloud, across, timed(passMs, delayMs, [this, cloud, passMs] {
-        if (auto* c = cloud.get()) c->x = -568;
-        loopCloud(cloud, passMs, 0);
-    }));
+                                     if (auto* c = cloud.get()) c->x = -568;
+                                     loopCloud(cloud, passMs, 0);
+                                 }));
 }
 
 void SceneGame::loopSnow(const engine::Ref<engine::Image>& flake, int delayMs) {
@@ -348,9 +358,9 @@ void SceneGame::loopSnow(const engine::Ref<engine::Image>& flake, int delayMs) {
     engine::TransitionProps down;
     down.y = app._H / 2.0 + 768;
     app.rt.managedTransitions.to(flake, down, timed(20000, delayMs, [this, flake] {
-        if (auto* f = flake.get()) f->y = -384;
-        loopSnow(flake, 0);
-    }));
+                                     if (auto* f = flake.get()) f->y = -384;
+                                     loopSnow(flake, 0);
+                                 }));
 }
 
 // ---- Portraits, buttons ----------------------------------------------------------------
@@ -464,9 +474,9 @@ void SceneGame::slideScoreBar(bool show) {
     to.y = show ? 0 : -scoreBarLift;
     if (show) layer->isVisible = true;
     app.rt.managedTransitions.to(scoreLayer, to, timed(scoreBarSlideMs, 0, [this, show] {
-        if (auto* l = scoreLayer.get()) l->isVisible = show;
-        scoreBarSliding = false;
-    }));
+                                     if (auto* l = scoreLayer.get()) l->isVisible = show;
+                                     scoreBarSliding = false;
+                                 }));
 }
 
 void SceneGame::useMercenaries() {
@@ -527,8 +537,8 @@ void SceneGame::flyMercenaries() {
         const int ms = app.rt.random.uniform(1, 20) * 100;
         engine::DisplayRef ref = fly;
         app.rt.managedTransitions.to(fly, to, timed(ms, 0, [ref] {
-            if (auto* f = ref.get()) f->removeSelf();
-        }));
+                                         if (auto* f = ref.get()) f->removeSelf();
+                                     }));
     }
 }
 
@@ -548,9 +558,9 @@ void SceneGame::showArrow(int fortNo) {
     FortToken* token = &t;
     engine::Ref<engine::Group> tokenGroup = t.groupRef();
     app.rt.managedTransitions.to(arrow, rise, timed(arrowMs, 0, [ref, token, tokenGroup] {
-        if (auto* a = ref.get()) a->removeSelf();
-        if (tokenGroup) token->arrowShowing = false;
-    }));
+                                     if (auto* a = ref.get()) a->removeSelf();
+                                     if (tokenGroup) token->arrowShowing = false;
+                                 }));
 }
 
 void SceneGame::showShield(int fortNo) {
@@ -563,8 +573,8 @@ void SceneGame::showShield(int fortNo) {
     fade.alpha = 0.2;
     engine::DisplayRef ref = shield;
     app.rt.managedTransitions.to(shield, fade, timed(shieldFadeMs, 0, [ref] {
-        if (auto* s = ref.get()) s->removeSelf();
-    }));
+                                     if (auto* s = ref.get()) s->removeSelf();
+                                 }));
 }
 
 // ---- What the rules report -------------------------------------------------------------

@@ -2,11 +2,12 @@
 
 namespace match {
 
-HeadPortrait::HeadPortrait(engine::Display& display, presentation::Sheets& sheets, presentation::Special& special)
+HeadPortrait::HeadPortrait(engine::Display& display, presentation::Sheets& sheets,
+                           presentation::Special& special)
     : display(display), sheets(sheets), special(special) {}
 
-engine::Ref<engine::Group> HeadPortrait::getHeadPortrait(engine::Group& parent, int colour, int race, int troops,
-                                                         double x, double y) {
+engine::Ref<engine::Group> HeadPortrait::getHeadPortrait(engine::Group& parent, int colour, int race,
+                                                         int troops, double x, double y) {
     (void)troops;
     auto portrait = display.newGroup(parent);
     portrait->name = "headPortrait";
@@ -22,6 +23,8 @@ engine::Ref<engine::Group> HeadPortrait::getHeadPortrait(engine::Group& parent, 
     return portrait;
 }
 
-void HeadPortrait::fail(const engine::Ref<engine::Group>& portrait) { special.flicker(portrait, 500, 0.5, 1, 3); }
+void HeadPortrait::fail(const engine::Ref<engine::Group>& portrait) {
+    special.flicker(portrait, 500, 0.5, 1, 3);
+}
 
 }  // namespace match

@@ -17,8 +17,8 @@ public:
     HeadPortrait(engine::Display& display, presentation::Sheets& sheets, presentation::Special& special);
 
     // A portrait with its top-left corner at (x, y). The troops do not change the picture.
-    engine::Ref<engine::Group> getHeadPortrait(engine::Group& parent, int colour, int race, int troops, double x,
-                                               double y);
+    engine::Ref<engine::Group> getHeadPortrait(engine::Group& parent, int colour, int race, int troops,
+                                               double x, double y);
     // Three flickers to half opacity and back, 500 ms each: the side that lost the roll.
     void fail(const engine::Ref<engine::Group>& portrait);
 

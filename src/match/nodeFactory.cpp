@@ -43,7 +43,8 @@ std::string fortFrameName(int kind, const std::string& variant) {
 std::string troopFrameName(int troops) { return "score_" + std::to_string(std::clamp(troops, 1, 10)); }
 
 FortToken::FortToken(engine::Display& display, presentation::Sheets& sheets, engine::Timers& timers,
-                     engine::Transitions& transitions, engine::Group& parent, double x, double y, int yield, int kind)
+                     engine::Transitions& transitions, engine::Group& parent, double x, double y, int yield,
+                     int kind)
     : display(display), sheets(sheets), timers(timers), transitions(transitions), kind(kind), yield(yield) {
     view = display.newGroup(parent);
     view->x = x;
@@ -78,9 +79,12 @@ void FortToken::showFrame(engine::Image& image, const std::string& frame) {
 void FortToken::setFlag(int colour, const std::string& imageKey) {
     flag = colour;
     const std::string frame = fortFrameName(kind, imageKey);
-    flagTimer = timers.performWithDelay(flagDelayMs, [this, frame](int) {
-        if (auto p = picture.get()) showFrame(*p, frame);
-    }, 1, view);
+    flagTimer = timers.performWithDelay(
+        flagDelayMs,
+        [this, frame](int) {
+            if (auto p = picture.get()) showFrame(*p, frame);
+        },
+        1, view);
 }
 
 void FortToken::setNumber(int newTroops) {
@@ -99,10 +103,10 @@ void FortToken::move() {
 
 void FortToken::bobStep() {
     bob = transitions.to(number, yTo(numberOffsetY - bobRise), timed(bobStepMs, 0, [this] {
-        bob = transitions.to(number, yTo(numberOffsetY), timed(bobStepMs, 0, [this] {
-            if (bobbing) bobStep();
-        }));
-    }));
+                             bob = transitions.to(number, yTo(numberOffsetY), timed(bobStepMs, 0, [this] {
+                                                      if (bobbing) bobStep();
+                                                  }));
+                         }));
 }
 
 void FortToken::cancel() { bobbing = false; }
@@ -122,10 +126,13 @@ void FortToken::show() {
 }
 
 void FortToken::began() {
-    timers.performWithDelay(500, [this](int) {
-        transitions.to(view, alphaTo(0.5), timed(200));
-        transitions.to(view, alphaTo(1), timed(200, 200));
-    }, 2, view);
+    timers.performWithDelay(
+        500,
+        [this](int) {
+            transitions.to(view, alphaTo(0.5), timed(200));
+            transitions.to(view, alphaTo(1), timed(200, 200));
+        },
+        2, view);
 }
 
 std::string FortToken::pictureFrame() const {
@@ -155,12 +162,14 @@ double FortToken::numberY() const {
     return n ? n->y : 0;
 }
 
-NodeFactory::NodeFactory(engine::Display& display, presentation::Sheets& sheets, engine::Timers& managedTimers,
-                         engine::Transitions& managedTransitions)
+NodeFactory::NodeFactory(engine::Display& display, presentation::Sheets& sheets,
+                         engine::Timers& managedTimers, engine::Transitions& managedTransitions)
     : display(display), sheets(sheets), timers(managedTimers), transitions(managedTransitions) {}
 
-std::unique_ptr<FortToken> NodeFactory::createNode(engine::Group& parent, double x, double y, int yield, int kind) {
-    return std::unique_ptr<FortToken>(new FortToken(display, sheets, timers, transitions, parent, x, y, yield, kind));
+std::unique_ptr<FortToken> NodeFactory::createNode(engine::Group& parent, double x, double y, int yield,
+                                                   int kind) {
+    return std::unique_ptr<FortToken>(
+        new FortToken(display, sheets, timers, transitions, parent, x, y, yield, kind));
 }
 
 void NodeFactory::removeNode(FortToken& token) {

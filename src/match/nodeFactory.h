@@ -76,7 +76,8 @@ public:
 private:
     friend class NodeFactory;
     FortToken(engine::Display& display, presentation::Sheets& sheets, engine::Timers& timers,
-              engine::Transitions& transitions, engine::Group& parent, double x, double y, int yield, int kind);
+              engine::Transitions& transitions, engine::Group& parent, double x, double y, int yield,
+              int kind);
     void showFrame(engine::Image& image, const std::string& frame);
     void bobStep();
 

@@ -26,7 +26,8 @@ int levelForPoints(double points) {
     return level;
 }
 
-Ranking::Ranking(persistence::Database& database, PostScore post) : database(database), post(std::move(post)) {}
+Ranking::Ranking(persistence::Database& database, PostScore post)
+    : database(database), post(std::move(post)) {}
 
 void Ranking::winorlose(bool won) {
     database.updataappHelp("all", storedInt("all", 0) + 1);

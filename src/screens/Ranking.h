@@ -22,9 +22,21 @@ struct LevelRow {
 // covers everything below 350, so its threshold of 200 opens nothing.
 inline constexpr int maxLevel = 15;
 inline constexpr std::array<LevelRow, maxLevel> levelTable = {{
-    {200, 40, -4},   {350, 35, -4},   {550, 35, -5},   {900, 35, -6},   {1300, 30, -7},
-    {1700, 30, -9},  {2100, 30, -10}, {2500, 25, -10}, {2900, 25, -11}, {3300, 23, -11},
-    {3650, 21, -11}, {4000, 20, -12}, {4400, 19, -12}, {4800, 18, -12}, {5200, 16, -12},
+    {200, 40, -4},
+    {350, 35, -4},
+    {550, 35, -5},
+    {900, 35, -6},
+    {1300, 30, -7},
+    {1700, 30, -9},
+    {2100, 30, -10},
+    {2500, 25, -10},
+    {2900, 25, -11},
+    {3300, 23, -11},
+    {3650, 21, -11},
+    {4000, 20, -12},
+    {4400, 19, -12},
+    {4800, 18, -12},
+    {5200, 16, -12},
 }};
 
 // The threshold of a level; levels outside 1..15 are read as the nearest end of the table.

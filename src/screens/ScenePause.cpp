@@ -9,7 +9,8 @@ void ScenePause::create(const engine::SceneParams& p) {
     if (p.is_object()) {
         isMultiplayer = p.value("isMultiplayer", false);
         if (p.contains("playerNumTable")) players = p["playerNumTable"];
-        if (p.contains("sceneNumber") && p["sceneNumber"].is_number_integer()) map = p["sceneNumber"].get<int>();
+        if (p.contains("sceneNumber") && p["sceneNumber"].is_number_integer())
+            map = p["sceneNumber"].get<int>();
     }
     auto dim = app.rt.display.newImage(view(), "image/pause_bg.png");
     dim->x = app._W / 2.0;

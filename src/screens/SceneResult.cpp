@@ -19,10 +19,7 @@ int leaderboardNumber(const std::string& identifier) {
 
 }  // namespace
 
-SceneResult::SceneResult(app::AppContext& app)
-    : app(app), ranking(*app.database, [&app](const std::string& board, int value) {
-          app.hooks.gameNetworkPost(leaderboardNumber(board), value);
-      }) {}
+SceneResult::SceneResult(app::AppContext& app) : app(app) {}
 
 SceneResult::~SceneResult() = default;
 
@@ -65,8 +62,10 @@ void SceneResult::create(const engine::SceneParams& params) {
     failureTitle->y = title->y;
     failureTitle->isVisible = false;
 
-    if (multiplayer) buildMultiplayer();
-    else buildSinglePlayer();
+    if (multiplayer)
+        buildMultiplayer();
+    else
+        buildSinglePlayer();
 
     // The leaderboard button lies on top of everything in the panel.
     const std::string board = app.RE.isAndroid ? "result_googleplay" : "result_gamecenter";
@@ -167,17 +166,18 @@ void SceneResult::buildSinglePlayer() {
     if (!won) {
         failed = true;
         failureTitle->isVisible = true;
-        ranking.winorlose(false);
+        app.s->winorlose(false);
         app.music->lose();
     } else {
-        ranking.winorlose(true);
+        app.s->winorlose(true);
         app.music->win();
-        app.hooks.gameNetworkPost(leaderboardNumber(leaderboardWins), app.database->getappHelp("allWin").value_or(0));
+        app.hooks.gameNetworkPost(leaderboardNumber(leaderboardWins),
+                                  app.database->getappHelp("allWin").value_or(0));
     }
     illustration(won);
 
     const int opponents = match::opponentCountFromJson(players);
-    change = ranking.levelNum(won, opponents);
+    change = app.s->levelNum(won, opponents);
     const int L = change->levelBefore, L2 = change->levelAfter, P = change->pointsBefore, D = change->change;
     const std::string sign = D > 0 ? "+" : "";
 
@@ -186,8 +186,8 @@ void SceneResult::buildSinglePlayer() {
     bannerBg->y = background->y;
     const int T = L >= maxLevel ? levelThreshold(maxLevel) : levelThreshold(L + 1);
 
-    bar = std::make_unique<LevelBar>(app.rt.display, *app.sheets, app.rt.managedTimers, app.rt.managedTransitions,
-                                     *content, LevelBar::Frames{}, T);
+    bar = std::make_unique<LevelBar>(app.rt.display, *app.sheets, app.rt.managedTimers,
+                                     app.rt.managedTransitions, *content, LevelBar::Frames{}, T);
     const double barWidth = bar->stripWidth() > 0 ? bar->stripWidth() : 300;
     const double backgroundWidth = background->width > 0 ? background->width : barWidth + 80;
     bar->bar()->x = bannerBg->x - barWidth / 2;
@@ -236,7 +236,8 @@ void SceneResult::animateBar(int L, int L2, int P, int D, int T) {
 
 void SceneResult::enter(const engine::SceneParams&) {
     app.special->down(content, dropMs);
-    app.rt.timers.performWithDelay(dropMs, [this](int) { app.hooks.reviewsRun(); }, 1, content);
+    app.rt.timers.performWithDelay(
+        dropMs, [this](int) { app.hooks.reviewsRun(); }, 1, content);
 }
 
 void SceneResult::exit() {}

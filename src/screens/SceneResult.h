@@ -57,7 +57,6 @@ private:
     engine::Ref<engine::Text> label(const std::string& text, int size, double x, double y);
 
     app::AppContext& app;
-    Ranking ranking;
     int map = 0;
     nlohmann::json players;
     std::string type;

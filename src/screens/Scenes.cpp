@@ -70,7 +70,8 @@ void Scenes::gotoScene(const std::string& target, const GameArgs& args) {
 }
 
 void Scenes::pause(bool isMultiplayer, const nlohmann::json& playerTable, int map) {
-    overlay("ScenePause", {{"isMultiplayer", isMultiplayer}, {"playerNumTable", playerTable}, {"sceneNumber", map}});
+    overlay("ScenePause",
+            {{"isMultiplayer", isMultiplayer}, {"playerNumTable", playerTable}, {"sceneNumber", map}});
 }
 
 void Scenes::gotoloadingGame() { overlay("SceneloadingGame", nlohmann::json::object()); }
@@ -90,5 +91,17 @@ void Scenes::deleteSave() {
     app.database->updateisover("isgameover", "true");
     app.database->updateisover("isMultiplayer", "false");
 }
+
+Ranking Scenes::ranking() const {
+    app::AppContext& ctx = app;
+    return Ranking(*ctx.database, [&ctx](const std::string& leaderboard, int value) {
+        // The hook names the boards 1 (level), 2 (wins), 3 (points): the identifiers' last digit.
+        ctx.hooks.gameNetworkPost(leaderboard.back() - '0', value);
+    });
+}
+
+void Scenes::winorlose(bool won) { ranking().winorlose(won); }
+LevelChange Scenes::levelNum(bool won, int opponents) { return ranking().levelNum(won, opponents); }
+int Scenes::loseFen() const { return ranking().loseFen(); }
 
 }  // namespace screens

@@ -1,8 +1,9 @@
 #pragma once
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 
-#include <nlohmann/json.hpp>
+#include "screens/Ranking.h"
 
 namespace app {
 struct AppContext;
@@ -66,7 +67,15 @@ public:
     void continue_();
     void deleteSave();
 
+    // The ranking rules (screens::Ranking) on the progress database, posting level and points
+    // through the leaderboard hook: the result overlay ranks every single-player result, the
+    // resume prompt a retreat (levelNum(false)) after showing loseFen().
+    void winorlose(bool won);
+    LevelChange levelNum(bool won, int opponents = 1);
+    int loseFen() const;
+
 private:
+    Ranking ranking() const;
     bool known(const std::string& name) const;
     void fadeTo(const std::string& name, nlohmann::json params);
     void overlay(const std::string& name, nlohmann::json params);

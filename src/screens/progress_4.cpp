@@ -17,7 +17,8 @@ engine::TransitionOptions timed(int ms, int delay = 0, std::function<void()> don
 }  // namespace
 
 LevelBar::LevelBar(engine::Display& display, presentation::Sheets& sheets, engine::Timers& timers,
-                   engine::Transitions& transitions, engine::Group& parent, const Frames& frames, double total)
+                   engine::Transitions& transitions, engine::Group& parent, const Frames& frames,
+                   double total)
     : display(display), sheets(sheets), timers(timers), transitions(transitions), total(total) {
     view = display.newGroup(parent);
     view->name = "levelBar";
@@ -75,13 +76,16 @@ void LevelBar::change(double amount, int durationMs, std::function<void()> done)
 void LevelBar::moveBadge(double distance, int durationMs) {
     if (!badgeGroup) return;
     engine::Ref<engine::Group> badge = badgeGroup;
-    badgeTimer = timers.performWithDelay(badgeDelayMs, [this, badge, distance, durationMs](int) {
-        engine::TransitionProps by;
-        by.x = distance;
-        auto o = timed(durationMs);
-        o.delta = true;
-        badgeMove = transitions.to(badge, by, o);
-    }, 1, badge);
+    badgeTimer = timers.performWithDelay(
+        badgeDelayMs,
+        [this, badge, distance, durationMs](int) {
+            engine::TransitionProps by;
+            by.x = distance;
+            auto o = timed(durationMs);
+            o.delta = true;
+            badgeMove = transitions.to(badge, by, o);
+        },
+        1, badge);
 }
 
 void LevelBar::remove() {

@@ -137,8 +137,10 @@ void VersionControl::check(const std::string& storeAppId,
         return;
     }
     std::string version = *running;
-    p.http.send("POST", config.lookupUrl, "id=" + engine::HttpRequest::formEncode(storeAppId),
-                "application/x-www-form-urlencoded",
+    // The lookup service reads the app id from the address's query, whatever the method.
+    const char* joiner = config.lookupUrl.find('?') == std::string::npos ? "?" : "&";
+    std::string address = config.lookupUrl + joiner + "id=" + engine::HttpRequest::formEncode(storeAppId);
+    p.http.send("POST", address, "", "",
                 lifetime.guard(
                     [this, version](const engine::HttpRequest::Response& r) { onLookupAnswer(version, r); }));
 }
@@ -210,8 +212,10 @@ void VersionControl::showUpgradeAlert() {
 void VersionControl::waitForBackground(const std::string& page) {
     storePage = page;
     if (suspendListener) return;
+    // On a phone the game always passes through the background before it ends; a desktop window
+    // can be closed without ever being minimised, and that, too, is leaving the game.
     suspendListener = p.events.add(lifetime.guard([this](engine::AppEvents::Kind k) {
-        if (k == engine::AppEvents::Kind::Suspend) scheduleReminder();
+        if (k == engine::AppEvents::Kind::Suspend || k == engine::AppEvents::Kind::Exit) scheduleReminder();
     }));
 }
 

@@ -85,6 +85,9 @@ void checkSheet(const std::string& png, const std::string& table, const std::vec
     ASSERT_TRUE(sheet) << png << ": " << IMG_GetError();
     EXPECT_EQ(sheet->w, t.width) << png;
     EXPECT_EQ(sheet->h, t.height) << png;
+    // one texture on the phones we aim at holds at most 2048 x 2048
+    EXPECT_LE(t.width, 2048) << png;
+    EXPECT_LE(t.height, 2048) << png;
     for (const std::string& name : wanted) {
         auto it = t.frames.find(name);
         if (it == t.frames.end()) {

@@ -2,6 +2,8 @@
 // The game started for real around a fresh documents folder and the build's resources (boards,
 // frame tables, settings); pictures are FixedAssets' and audio is silent. Touches go through the
 // engine's input like a player's, and time moves only through run().
+#include <SDL.h>
+
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -16,8 +18,6 @@
 #include "engine/Runtime.h"
 #include "engine/Settings.h"
 #include "engine/sdl/SdlMixer.h"
-
-#include <SDL.h>
 #include "match/SceneGame.h"
 #include "match/playerTableJson.h"
 #include "screens/Scenes.h"

@@ -13,7 +13,8 @@
 
 namespace tokenworld {
 
-inline void writeTable(const std::filesystem::path& file, const std::vector<std::string>& names, int w, int h) {
+inline void writeTable(const std::filesystem::path& file, const std::vector<std::string>& names, int w,
+                       int h) {
     std::filesystem::create_directories(file.parent_path());
     std::string json = R"({"width":2048,"height":2048,"frames":[)";
     for (size_t i = 0; i < names.size(); ++i)

@@ -42,7 +42,8 @@ struct CameraTest : ::testing::Test {
     }
     void dragBy(double x0, double y0, double dx, double dy) {
         rt.input.touch(TouchPhase::Began, 0, x0, y0);
-        for (int i = 1; i <= 10; ++i) rt.input.touch(TouchPhase::Moved, 0, x0 + dx * i / 10, y0 + dy * i / 10);
+        for (int i = 1; i <= 10; ++i)
+            rt.input.touch(TouchPhase::Moved, 0, x0 + dx * i / 10, y0 + dy * i / 10);
         rt.input.touch(TouchPhase::Ended, 0, x0 + dx, y0 + dy);
     }
 };
@@ -52,9 +53,8 @@ TEST(CameraClamp, MatchBoundsAllowOnlyAHundredUnitsUpOrDown) {
     struct Case {
         double x, y, wantX, wantY;
     } cases[] = {
-        {0, 0, 0, 0},       {0, 100, 0, 100},   {0, 101, 0, 100},   {0, 300, 0, 100},
-        {0, -100, 0, -100}, {0, -101, 0, -100}, {0, -300, 0, -100}, {0, 55, 0, 55},
-        {40, 20, 0, 20},    {-40, -20, 0, -20},
+        {0, 0, 0, 0},       {0, 100, 0, 100},   {0, 101, 0, 100}, {0, 300, 0, 100}, {0, -100, 0, -100},
+        {0, -101, 0, -100}, {0, -300, 0, -100}, {0, 55, 0, 55},   {40, 20, 0, 20},  {-40, -20, 0, -20},
     };
     for (const Case& c : cases) {
         engine::Point p = Camera::clampPosition(c.x, c.y, bounds, 960, 640);

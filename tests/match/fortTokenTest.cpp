@@ -21,7 +21,7 @@ TEST(FortFrames, KindAndVariantPickThePicture) {
         int kind;
         const char* variant;
         const char* frame;
-    } cases[] = {{1, "1", "Hong008"}, {2, "2", "Huang005"}, {3, "3", "Lan006"}, {4, "4", "Lv002"},
+    } cases[] = {{1, "1", "Hong008"}, {2, "2", "Huang005"}, {3, "3", "Lan006"},  {4, "4", "Lv002"},
                  {5, "5", "Qing007"}, {6, "6", "Zi004"},    {7, "1", "Hong003"}, {8, "6", "Zi001"}};
     for (const auto& c : cases) EXPECT_EQ(match::fortFrameName(c.kind, c.variant), c.frame);
     EXPECT_EQ(match::troopFrameName(10), "score_10");
@@ -72,7 +72,8 @@ TEST_F(FortTokenTest, HideThenShowAtOnceLeavesTheNumberVisible) {
 
 TEST_F(FortTokenTest, ManyHidesAndShowsEndAsTheLastCallSays) {
     std::vector<std::unique_ptr<FortToken>> tokens;
-    for (int i = 0; i < 12; ++i) tokens.push_back(factory.createNode(rt.display.scenesLayer(), 50 * i, 100, 1, 1));
+    for (int i = 0; i < 12; ++i)
+        tokens.push_back(factory.createNode(rt.display.scenesLayer(), 50 * i, 100, 1, 1));
     for (int round = 0; round < 3; ++round)
         for (size_t i = 0; i < tokens.size(); ++i) (i + round) % 2 ? tokens[i]->hide() : tokens[i]->show();
     run(600);

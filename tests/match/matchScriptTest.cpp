@@ -5,10 +5,9 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
-
-#include <nlohmann/json.hpp>
 
 #include "engine/Files.h"
 #include "engine/Log.h"
@@ -23,11 +22,12 @@ TEST(MatchScript, AScriptedMatchOnMapSevenEndsRankedInTheDatabase) {
     ASSERT_NE(mkdtemp(pattern.data()), nullptr);
     const fs::path root = pattern;
     const fs::path out = root / "out.txt";
-    const std::string cmd = "SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy SDL_RENDER_DRIVER=software '" +
-                            std::string(FORTLINK_BINARY) + "' --headless --documents '" + (root / "docs").string() +
-                            "' --seed 2 --match 7 --slots computer,none,none,none,none --speed 3 --difficulty 1" +
-                            " --script '" + FORTLINK_TEST_SCRIPTS + "/match_map7_speed3.txt' > '" + out.string() +
-                            "' 2> '" + (root / "err.txt").string() + "'";
+    const std::string cmd =
+        "SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy SDL_RENDER_DRIVER=software '" +
+        std::string(FORTLINK_BINARY) + "' --headless --documents '" + (root / "docs").string() +
+        "' --seed 2 --match 7 --slots computer,none,none,none,none --speed 3 --difficulty 1" + " --script '" +
+        FORTLINK_TEST_SCRIPTS + "/match_map7_speed3.txt' > '" + out.string() + "' 2> '" +
+        (root / "err.txt").string() + "'";
     const int status = std::system(cmd.c_str());
     ASSERT_TRUE(WIFEXITED(status));
     ASSERT_EQ(WEXITSTATUS(status), 0) << engine::Files::readAll(root / "err.txt").value_or("");

@@ -18,7 +18,9 @@ struct SceneGameTest : ::testing::Test {
             if (b == name) return true;
         return false;
     }
-    void pressEndTurn() { ASSERT_TRUE(world.tapShown("btn_endturn_" + state().colourImageKey(state().currentColour))); }
+    void pressEndTurn() {
+        ASSERT_TRUE(world.tapShown("btn_endturn_" + state().colourImageKey(state().currentColour)));
+    }
 };
 
 TEST_F(SceneGameTest, TouchTableSelectsAttacksAndDeselects) {
@@ -101,7 +103,7 @@ TEST_F(SceneGameTest, EndTurnDuringTheBattlePanelDoesNothing) {
     EXPECT_EQ(state().currentColour, 1);
     EXPECT_TRUE(state().humanTurn);
     world.run(2100);  // the panel of speed 1 is gone
-    if (state().matchOver) GTEST_SKIP() << "the attack ended the match";
+    ASSERT_FALSE(state().matchOver) << "seed 7's first attack does not end the match";
     pressEndTurn();
     EXPECT_EQ(state().currentColour, 2);
 }
@@ -159,6 +161,24 @@ TEST_F(SceneGameTest, DraggingTheBoardStopsAHundredUnitsEitherWay) {
     EXPECT_EQ(game().fortScreenPosition(1).y, state().fort(1).y - 20 - 100);
 }
 
+TEST_F(SceneGameTest, ATapOnTheTopBarSlidesTheScoresAwayAndBack) {
+    world.startMatch(7, "computer,none,none,none,none");
+    const engine::DisplayObject* bar = world.rt->findShown("bar");
+    ASSERT_NE(bar, nullptr);
+    const engine::Point onBar{bar->contentBounds().xMin + 30, bar->contentBounds().centerY()};
+    world.tapAt(onBar.x, onBar.y);
+    EXPECT_FALSE(game().scoreBarShown());
+    world.run(100);
+    world.tapAt(onBar.x, onBar.y);  // during the slide: ignored
+    world.run(250);
+    EXPECT_FALSE(game().scoreBarShown());
+    EXPECT_EQ(world.rt->findShown("bar_1"), nullptr);
+    world.tapAt(onBar.x, onBar.y);
+    world.run(350);
+    EXPECT_TRUE(game().scoreBarShown());
+    EXPECT_NE(world.rt->findShown("bar_1"), nullptr);
+}
+
 TEST_F(SceneGameTest, HardDifficultyHidesEveryNumberButColourOnesAndTheirNeighbours) {
     world.startMatch(7, "computer,computer,none,none,none", 2);
     world.run(600);
@@ -193,7 +213,9 @@ INSTANTIATE_TEST_SUITE_P(Maps, SceneGameWeather,
                          ::testing::Values(WeatherCase{1, "cloud", "Ri006"}, WeatherCase{3, "snow", "Ri003"},
                                            WeatherCase{9, "", "Ri002"}, WeatherCase{10, "snow", "Ri006"},
                                            WeatherCase{30, "", "Ri004"}),
-                         [](const ::testing::TestParamInfo<WeatherCase>& i) { return "map" + std::to_string(i.param.map); });
+                         [](const ::testing::TestParamInfo<WeatherCase>& i) {
+                             return "map" + std::to_string(i.param.map);
+                         });
 
 TEST_F(SceneGameTest, PauseThenMenuKeepsTheSavedMatch) {
     world.startMatch(7, "computer,none,none,none,none");

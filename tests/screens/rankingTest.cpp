@@ -163,9 +163,9 @@ TEST_F(RankingTest, DifficultyIsReadWhenTheResultIsRanked) {
 }
 
 TEST(LevelTable, ThresholdsOpenTheirLevels) {
-    const std::pair<double, int> cases[] = {{0, 1},      {199, 1},   {200, 1},   {349, 1},    {350, 2},
-                                            {549, 2},    {550, 3},   {899, 3},   {900, 4},    {3649, 10},
-                                            {3650, 11},  {5199, 14}, {5200, 15}, {99999, 15}};
+    const std::pair<double, int> cases[] = {{0, 1},     {199, 1},   {200, 1},   {349, 1},   {350, 2},
+                                            {549, 2},   {550, 3},   {899, 3},   {900, 4},   {3649, 10},
+                                            {3650, 11}, {5199, 14}, {5200, 15}, {99999, 15}};
     for (auto [points, level] : cases) EXPECT_EQ(screens::levelForPoints(points), level) << points;
 }
 

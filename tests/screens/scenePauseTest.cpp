@@ -10,7 +10,9 @@ using matchworld::MatchWorld;
 
 struct ScenePauseTest : ::testing::Test {
     MatchWorld world;
-    screens::ScenePause* pause() const { return dynamic_cast<screens::ScenePause*>(world.rt->scenes.overlay()); }
+    screens::ScenePause* pause() const {
+        return dynamic_cast<screens::ScenePause*>(world.rt->scenes.overlay());
+    }
     void openPause() {
         ASSERT_TRUE(world.tapShown("btn_pause"));
         world.run(600);

@@ -107,7 +107,8 @@ TEST_F(SceneResultTest, MultiplayerResultsNameTheWinningSeatAndRankNothing) {
         {"a human in slot 3 (colour 3) wins", 7, "player,none,player,none,none", "win", 3, 4, true},
         {"colour 1 wins", 7, "player,computer,none,none,none", "win", 1, 1, true},
         {"a computer wins", 7, "player,computer,none,none,none", "lose", 3, std::nullopt, true},
-        {"given up from the pause overlay", 7, "player,none,none,none,none", "win", std::nullopt, std::nullopt, true},
+        {"given up from the pause overlay", 7, "player,none,none,none,none", "win", std::nullopt,
+         std::nullopt, true},
         {"the tutorial", 5, "computer,none,none,none,none", "win", 1, 1, false},
     };
     for (const MultiCase& c : cases) {

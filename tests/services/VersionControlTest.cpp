@@ -63,15 +63,26 @@ TEST(VersionControl, RunningVersionFallsBackToInfoPlistOnIOSOnly) {
     EXPECT_EQ(VersionControl(p, {false, "", "", makerPage}).runningVersion(), std::nullopt);
 }
 
-TEST(VersionControl, PostsTheAppIdToTheLookupService) {
-    LoopbackServer store(storeAnswer("1.0"));
-    Harness h;
-    h.start("1.0", store.url());
-    auto seen = store.seen();
-    ASSERT_EQ(seen.size(), 1u);
-    EXPECT_EQ(seen[0].requestLine, "POST /lookup HTTP/1.1");
-    EXPECT_EQ(seen[0].body, "id=12345");
-    EXPECT_NE(seen[0].headers.find("application/x-www-form-urlencoded"), std::string::npos);
+TEST(VersionControl, PostsTheAppIdAsTheLookupQuery) {
+    struct Case {
+        std::string path, appId, requestLine;
+    } cases[] = {
+        {"/lookup", "12345", "POST /lookup?id=12345 HTTP/1.1"},
+        {"/lookup?country=gb", "12 345&x", "POST /lookup?country=gb&id=12%20345%26x HTTP/1.1"},
+    };
+    for (const auto& c : cases) {
+        LoopbackServer store(storeAnswer("1.0"));
+        Harness h;
+        h.vc = std::make_unique<VersionControl>(
+            VersionControl::Platform{h.log, h.alerts, h.events, h.system, h.notifications, h.http, h.files},
+            VersionControl::Config{true, "1.0", store.url(c.path), makerPage});
+        h.vc->check(c.appId, std::nullopt);
+        h.pumpNetwork();
+        auto seen = store.seen();
+        ASSERT_EQ(seen.size(), 1u) << c.path;
+        EXPECT_EQ(seen[0].requestLine, c.requestLine);
+        EXPECT_EQ(seen[0].body, "");
+    }
 }
 
 TEST(VersionControl, MajorUpgradeForcesAlertAgainOnEveryResume) {
@@ -132,6 +143,17 @@ TEST(VersionControl, MinorOrRevisionUpgradeLeavesReminderWhenLeaving) {
         EXPECT_TRUE(h.notifications.pending().empty());
         EXPECT_FALSE(h.notifications.deliver(*due)) << "the handler removed itself";
     }
+}
+
+TEST(VersionControl, ClosingTheGameWithoutGoingToTheBackgroundAlsoLeavesTheReminder) {
+    LoopbackServer store(storeAnswer("1.3"));
+    Harness h;
+    h.start("1.2", store.url());
+    h.events.emit(engine::AppEvents::Kind::Exit);
+    auto pending = h.notifications.pending();
+    ASSERT_EQ(pending.size(), 1u);
+    EXPECT_EQ(pending[0].custom.at("url"), trackPage);
+    EXPECT_EQ(pending[0].fireAt, testsupport::TestPlatform::startEpoch + 1);
 }
 
 TEST(VersionControl, EqualOrLowerStoreVersionChangesNothing) {

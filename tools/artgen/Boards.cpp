@@ -1,6 +1,7 @@
 #include "Boards.h"
 
 #include "Decor.h"
+#include "Widgets.h"
 
 #include <nlohmann/json.hpp>
 
@@ -37,29 +38,49 @@ std::map<int, Board> readBoards(const std::filesystem::path& file, const std::st
         }
         Board b;
         for (auto& [n, f] : forts) b.forts.push_back(f);
+        if (value.contains("text") && value["text"].is_string()) b.name = value["text"].get<std::string>();
         boards[number] = b;
     }
     return boards;
 }
 
+void readRivers(const std::filesystem::path& description, std::map<int, Board>& boards, const std::string& prefix,
+                double lift) {
+    std::ifstream in(description);
+    if (!in) throw std::runtime_error("cannot read " + description.string());
+    nlohmann::json doc = nlohmann::json::parse(in);
+    if (!doc.is_array()) return;
+    for (const auto& entry : doc) {
+        std::string key = entry.value("key", "");
+        if (key.rfind(prefix, 0) != 0 || !entry.contains("rivers")) continue;
+        int number = std::stoi(key.substr(prefix.size()));
+        auto it = boards.find(number);
+        if (it == boards.end()) continue;
+        for (const auto& r : entry.at("rivers"))
+            it->second.rivers.push_back({r.at(0).get<double>(), r.at(1).get<double>() - lift, r.at(2).get<double>(),
+                                         r.at(3).get<double>() - lift});
+    }
+}
+
 Terrain terrainOf(int map) {
+    // Chosen to suit each board's name ("Frozen Fjord", "Island Ring", ...).
     switch (map) {
-    case 1: return Terrain::Meadow;
-    case 3: return Terrain::Snow;
-    case 5: return Terrain::Grass;
-    case 6: return Terrain::Desert;
-    case 7: return Terrain::Coast;
-    case 9: return Terrain::Forest;
-    case 10: return Terrain::Tundra;
-    case 13: return Terrain::Mountain;
-    case 14: return Terrain::Autumn;
-    case 15: return Terrain::Islands;
-    case 16: return Terrain::Canyon;
-    case 17: return Terrain::Marsh;
-    case 20: return Terrain::Farmland;
-    case 24: return Terrain::Ash;
-    case 27: return Terrain::River;
-    case 30: return Terrain::Steppe;
+    case 1: return Terrain::Mountain;   // Highland Gate
+    case 3: return Terrain::Snow;       // Frozen Fjord
+    case 5: return Terrain::Grass;      // the tutorial's First Battle
+    case 6: return Terrain::Desert;     // Little Pass
+    case 7: return Terrain::Meadow;     // Green Hills
+    case 9: return Terrain::Coast;      // Coastal Road
+    case 10: return Terrain::Tundra;    // Glacier Lakes
+    case 13: return Terrain::Autumn;    // Empire
+    case 14: return Terrain::Forest;    // Crossroads
+    case 15: return Terrain::Marsh;     // Marsh Delta
+    case 16: return Terrain::Canyon;    // Twin Valleys
+    case 17: return Terrain::Farmland;  // Great Plains
+    case 20: return Terrain::Steppe;    // Open Steppe
+    case 24: return Terrain::Islands;   // Island Ring
+    case 27: return Terrain::River;     // Three Shires
+    case 30: return Terrain::Ash;       // Broken Crown
     default: return Terrain::Grass;
     }
 }
@@ -140,7 +161,7 @@ struct Ground {
 
 Ground groundOf(Terrain t) {
     switch (t) {
-    case Terrain::Snow: return {hex(0xdfe8f0), hex(0xfbfdff), hex(0xa9cde6), hex(0x7fb0d4), hex(0xeef4f8), 0.18, 0.9, hex(0xb5bfca), hex(0x6f7d8c)};
+    case Terrain::Snow: return {hex(0xdfe8f0), hex(0xfbfdff), hex(0xa9cde6), hex(0x7fb0d4), hex(0xeef4f8), 0.18, 0.9, hex(0xa3afbf), hex(0x56657a)};
     case Terrain::Tundra: return {hex(0xd6e0e8), hex(0xf4f8fb), hex(0xb6d8ec), hex(0x8cbcdc), hex(0xe8f0f5), 0.32, 0.7, hex(0xb0a898), hex(0x6a6258)};
     case Terrain::Desert: return {hex(0xdcb46c), hex(0xf2d89c), hex(0x3fa7b8), hex(0x24788c), hex(0xb9a35c), 0.06, 1.1, hex(0xb88a50), hex(0x7a5630)};
     case Terrain::Coast: return {hex(0x78ad48), hex(0xa4c85c), hex(0x3c9bc8), hex(0x1f6a9c), hex(0xe8d59a), 0.0, 0.7, hex(0xc49a62), hex(0x7a5630)};
@@ -176,6 +197,21 @@ double wetness(Terrain t, double x, double y, uint32_t seed) {
 
 const Rgb bridgeWood = hex(0x9a6a3a);
 
+// How far inside a meandering river a spot lies (positive inside, in units of its half width).
+double riverDepth(const std::vector<River>& rivers, double x, double y) {
+    double best = -1e9;
+    for (const River& r : rivers) {
+        double dx = r.x2 - r.x1, dy = r.y2 - r.y1;
+        double len = std::max(1.0, std::hypot(dx, dy));
+        double along = ((x - r.x1) * dx + (y - r.y1) * dy) / len;
+        double side = ((x - r.x1) * dy - (y - r.y1) * dx) / len;
+        double meander = 22 * std::sin(along / 75 + r.x1 * 0.01) + 9 * std::sin(along / 29 + r.y1 * 0.02);
+        double halfWidth = 17 + 4 * std::sin(along / 53);
+        best = std::max(best, 1 - std::abs(side - meander) / halfWidth);
+    }
+    return best;
+}
+
 uint8_t channel(double v) { return uint8_t(std::clamp(v, 0.0, 1.0) * 255 + 0.5); }
 
 }  // namespace
@@ -208,7 +244,8 @@ SurfacePtr drawBoard(int map, Terrain terrain, const std::optional<Board>& board
     const int gw = W / step + 2, gh = H / step + 2;
     // Where water is part of the theme (rivers, islands, coasts) roads may cross it on bridges,
     // so only the forts keep it away; elsewhere the roads do too.
-    bool bridges = terrain == Terrain::River || terrain == Terrain::Islands || terrain == Terrain::Coast;
+    bool hasRivers = board && !board->rivers.empty();
+    bool bridges = hasRivers || terrain == Terrain::River || terrain == Terrain::Islands || terrain == Terrain::Coast;
     auto fortClearance = [&](double x, double y) {
         double d = 1e9;
         if (board)
@@ -230,12 +267,15 @@ SurfacePtr drawBoard(int map, Terrain terrain, const std::optional<Board>& board
     };
     auto clearAt = [&](double x, double y) { return sample(clear, x, y); };
     auto wetClearAt = [&](double x, double y) { return sample(wetClear, x, y); };
+    std::vector<float> fortClear(size_t(gw) * gh);
+    for (int j = 0; j < gh; ++j)
+        for (int i = 0; i < gw; ++i) fortClear[size_t(j) * gw + i] = float(fortClearance(i * step, j * step));
+    auto fortClearanceAt = [&](double x, double y) { return sample(fortClear, x, y); };
 
     bool hasWater = g.waterAmount > 0 || terrain == Terrain::Coast || terrain == Terrain::Islands ||
-                    terrain == Terrain::River;
-    double threshold = terrain == Terrain::Coast || terrain == Terrain::Islands || terrain == Terrain::River
-                           ? 0.5
-                           : 0.72 - g.waterAmount * 0.55;
+                    terrain == Terrain::River || hasRivers;
+    bool themeSea = terrain == Terrain::Coast || terrain == Terrain::Islands || (terrain == Terrain::River && !hasRivers);
+    double threshold = themeSea ? 0.5 : 0.72 - g.waterAmount * 0.55;
     std::vector<float> water(size_t(W) * H, 0.f);  // >0: depth below the waterline
     std::vector<float> height(size_t(W + 2) * (H + 2));
     for (int y = -1; y <= H; ++y)
@@ -260,10 +300,19 @@ SurfacePtr drawBoard(int map, Terrain terrain, const std::optional<Board>& board
             double grain = valueNoise(x / 2.5, y / 2.5, seed + 9) - 0.5;
             c = grain > 0 ? lighter(c, grain * 0.08) : darker(c, -grain * 0.1);
             if (hasWater) {
-                double wv = wetness(terrain, x, y, seed + 3);
+                // the theme's own water (a drawn river only where the board has none of its own)
+                Terrain own = (terrain == Terrain::River && hasRivers) ? Terrain::Grass : terrain;
+                double wv = wetness(own, x, y, seed + 3);
                 double d = wetClearAt(x, y);
-                wv -= std::max(0.0, (70 - d) / 70) * 0.5;
-                double depth = wv - threshold;
+                double push = std::max(0.0, (70 - d) / 70);
+                double depth = wv - push * 0.5 - threshold;
+                if (hasRivers) {
+                    // the board's rivers: the few links over them are its fords and bridges
+                    // only the fort's own footing stays dry: the river hugs the bank beside it
+                    double fortPush = std::max(0.0, (46 - fortClearanceAt(x, y)) / 46);
+                    double rd = riverDepth(board->rivers, x, y) * 0.06 - fortPush * 0.12;
+                    depth = std::max(depth, rd);
+                }
                 if (depth > 0) {
                     water[size_t(y) * W + x] = float(depth);
                     Rgb wc = mix(g.water, g.waterDeep, std::clamp(depth * 5, 0.0, 1.0));
@@ -428,7 +477,8 @@ SurfacePtr drawPreview(cairo_surface_t* picture, const std::optional<Board>& boa
     ContextPtr ctx = makeContext(s.get());
     cairo_t* cr = ctx.get();
     const double m = 10;
-    double iw = width - 2 * m, ih = height - 2 * m - 4;
+    const double ribbonH = 34;
+    double iw = width - 2 * m, ih = height - 2 * m - ribbonH * 0.6;
     softShadow(cr, width, height, [&](cairo_t* c) { roundedRect(c, m - 4, m - 4, iw + 8, ih + 8, 10); cairo_fill(c); }, 3,
                5, 6, 0.55);
     roundedRect(cr, m - 5, m - 5, iw + 10, ih + 10, 10);
@@ -436,13 +486,15 @@ SurfacePtr drawPreview(cairo_surface_t* picture, const std::optional<Board>& boa
     cairo_save(cr);
     roundedRect(cr, m, m, iw, ih, 5);
     cairo_clip(cr);
+    cairo_translate(cr, m, m);
     cairo_scale(cr, iw / boardWidth, ih / boardHeight);
-    cairo_set_source_surface(cr, picture, m * boardWidth / iw, m * boardHeight / ih);
+    cairo_set_source_surface(cr, picture, 0, 0);
     cairo_paint(cr);
     cairo_restore(cr);
     if (board) {
         for (const BoardFort& f : board->forts) {
-            double x = m + f.x * iw / boardWidth, y = m + f.y * ih / boardHeight;
+            // a dot where the fort's roads meet
+            double x = m + f.x * iw / boardWidth, y = m + (f.y + footDrop) * ih / boardHeight;
             cairo_arc(cr, x, y, 4.2, 0, 2 * M_PI);
             flatFill(cr, hex(0xfff2d6), 1.6);
         }
@@ -451,6 +503,15 @@ SurfacePtr drawPreview(cairo_surface_t* picture, const std::optional<Board>& boa
     setColour(cr, outline());
     cairo_set_line_width(cr, 2);
     cairo_stroke(cr);
+    if (board && !board->name.empty()) {
+        // the board's name on a ribbon across the foot of the frame
+        double rw = std::min(width - 8.0, textWidth(cr, board->name, 20) + 70);
+        double rx = (width - rw) / 2, ry = height - ribbonH - 2;
+        cairo_save(cr);
+        cairo_translate(cr, rx, ry);
+        ribbonBanner(cr, rw, ribbonH, board->name);
+        cairo_restore(cr);
+    }
     return s;
 }
 

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <map>
 #include <optional>
+#include <string>
 #include <vector>
 
 // Board pictures: themed terrain per map with a road along every link, drawn from the board
@@ -16,9 +17,22 @@ struct BoardFort {
     std::vector<int> road;  // linked fort numbers, 1-based
 };
 
+// A river the board was laid out around: a straight course across the board (its few links
+// across it are the fords), drawn meandering about that line.
+struct River {
+    double x1, y1, x2, y2;
+};
+
 struct Board {
     std::vector<BoardFort> forts;  // fort 1 at index 0
+    std::vector<River> rivers;
+    std::string name;  // the board's "text"
 };
+
+// Adds the rivers of the board description (the layout tool's input) to the boards it names;
+// they are in design units, so free-match rivers move up by the same lift as their forts.
+void readRivers(const std::filesystem::path& description, std::map<int, Board>& boards, const std::string& prefix,
+                double lift);
 
 // Reads every "map_N" (or "battle_N") board of a document. Forts of free matches stand 20 units
 // above their design spot, so `lift` moves them up by that much; the tutorial uses 0.

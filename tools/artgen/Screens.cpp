@@ -371,7 +371,7 @@ void worldPage(cairo_t* cr, double w, double h, int page) {
         props.push_back({x, y, k == PropKind::Peak ? rng.range(16, 22) : rng.range(9, 12), k, rng.whole(0, 9)});
     }
     std::sort(props.begin(), props.end(), [](const Prop& a, const Prop& b) { return a.y < b.y; });
-    for (const Prop& p : props) drawProp(cr, p, page == 2 ? Terrain::Snow : Terrain::Grass);
+    for (const Prop& p : props) drawProp(cr, p, page == 2 ? Terrain::Snow : page == 1 ? Terrain::Steppe : Terrain::Grass);
     // trails between the spots, in the order a campaign would go
     setColour(cr, hex(0x8a5a30), 0.7);
     cairo_set_line_width(cr, 3);
@@ -395,7 +395,7 @@ void worldPage(cairo_t* cr, double w, double h, int page) {
     shadedFill(cr, hex(0xf2c04a), rx - 24, ry - 24, rx + 24, ry + 24, 1.5);
     text(cr, "N", rx, ry - 52, {20, hex(0x5a3a1c), 0, outline(), false});
     // page title plate
-    const char* titles[] = {"", "The Green Marches", "The Frozen North", "The Far Kingdoms"};
+    const char* titles[] = {"", "The Sunlit South", "The Frozen North", "The Far Kingdoms"};
     text(cr, titles[page], cx, cy + 300, {34, hex(0x6a4424), 0, outline(), false});
     // soft edges so neighbouring pages meet on plain parchment at any screen width
     for (int side = 0; side < 2; ++side) {

@@ -3,6 +3,8 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <climits>
+#include <cstdint>
 #include <fstream>
 #include <numeric>
 #include <stdexcept>
@@ -37,26 +39,62 @@ bool Sheet::has(const std::string& name) const {
 }
 
 int Sheet::pack(int sheetWidth, int gap) {
-    // Tallest first keeps shelves tight; the table keeps the order frames were added in.
+    // Skyline packing, tallest first: each frame goes where it would sit lowest (leftmost on a
+    // tie) on the outline of what is placed so far. Tighter than shelves, so the sheet stays
+    // within the 2048 square that older phones can hold as one texture.
+    struct Span {
+        int x, width, y;
+    };
+    std::vector<Span> sky = {{0, sheetWidth, 0}};
     std::vector<size_t> order(list.size());
     std::iota(order.begin(), order.end(), 0);
-    std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return list[a].height > list[b].height; });
-    int x = gap, y = gap, shelf = 0;
+    std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) {
+        if (list[a].height != list[b].height) return list[a].height > list[b].height;
+        return list[a].width > list[b].width;
+    });
+    int used = 0;
     for (size_t i : order) {
         Frame& f = list[i];
         if (f.x >= 0) continue;
-        if (f.width + 2 * gap > sheetWidth) throw std::runtime_error("frame wider than its sheet: " + f.name);
-        if (x + f.width + gap > sheetWidth) {
-            x = gap;
-            y += shelf + gap;
-            shelf = 0;
+        int w = f.width + gap, h = f.height + gap;
+        if (w + gap > sheetWidth) throw std::runtime_error("frame wider than its sheet: " + f.name);
+        int bestY = INT32_MAX, bestX = 0;
+        size_t bestSpan = 0;
+        for (size_t k = 0; k < sky.size(); ++k) {
+            int x = sky[k].x;
+            if (x + w + gap > sheetWidth) break;
+            int top = 0, covered = 0;
+            for (size_t j = k; j < sky.size() && covered < w; ++j) {
+                top = std::max(top, sky[j].y);
+                covered = sky[j].x + sky[j].width - x;
+            }
+            if (top < bestY) {
+                bestY = top;
+                bestX = x;
+                bestSpan = k;
+            }
         }
-        f.x = x;
-        f.y = y;
-        x += f.width + gap;
-        shelf = std::max(shelf, f.height);
+        f.x = bestX + gap;
+        f.y = bestY + gap;
+        used = std::max(used, bestY + h + gap);
+        // raise the skyline under the new frame
+        Span placed{bestX, w, bestY + h};
+        std::vector<Span> next(sky.begin(), sky.begin() + long(bestSpan));
+        next.push_back(placed);
+        for (size_t j = bestSpan; j < sky.size(); ++j) {
+            int end = sky[j].x + sky[j].width;
+            if (end <= placed.x + placed.width) continue;
+            int start = std::max(sky[j].x, placed.x + placed.width);
+            next.push_back({start, end - start, sky[j].y});
+        }
+        // merge neighbours at the same height
+        sky.clear();
+        for (const Span& sp : next) {
+            if (!sky.empty() && sky.back().y == sp.y) sky.back().width += sp.width;
+            else sky.push_back(sp);
+        }
     }
-    return y + shelf + gap;
+    return used;
 }
 
 void Sheet::write(const std::filesystem::path& png, const std::filesystem::path& json, int width, int height) const {

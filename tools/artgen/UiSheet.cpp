@@ -759,13 +759,13 @@ void buildUiSheet(Sheet& s) {
         s.add(pressed ? "help_arms_close_1" : "help_arms_close", 80, 80, [=](cairo_t* cr, double w, double) {
             roundButton(cr, w, hex(0xc9432f), pressed, iconCross);
         });
-        s.add(pressed ? "btn_resume_1" : "btn_resume", 320, 92, [=](cairo_t* cr, double w, double h) {
+        s.add(pressed ? "btn_resume_1" : "btn_resume", 320, 82, [=](cairo_t* cr, double w, double h) {
             pillButton(cr, w, h, hex(0x5cae3a), pressed, "Resume", iconPlay);
         });
-        s.add(pressed ? "btn_restart_1" : "btn_restart", 320, 92, [=](cairo_t* cr, double w, double h) {
+        s.add(pressed ? "btn_restart_1" : "btn_restart", 320, 82, [=](cairo_t* cr, double w, double h) {
             pillButton(cr, w, h, hex(0xc9432f), pressed, "Give Up", iconFlag);
         });
-        s.add(pressed ? "btn_menu_1" : "btn_menu", 320, 92, [=](cairo_t* cr, double w, double h) {
+        s.add(pressed ? "btn_menu_1" : "btn_menu", 320, 82, [=](cairo_t* cr, double w, double h) {
             pillButton(cr, w, h, hex(0x3d82c8), pressed, "Menu", iconHouse);
         });
     }

@@ -164,6 +164,10 @@ void ribbon(cairo_t* cr, double w, double h, Rgb base, const std::string& captio
     }
 }
 
+void ribbonBanner(cairo_t* cr, double w, double h, const std::string& caption) {
+    ribbon(cr, w, h + 10, hex(0xc9432f), caption, h * 0.55);
+}
+
 void iconPlay(cairo_t* cr, double cx, double cy, double r) {
     cairo_move_to(cr, cx - r * 0.6, cy - r);
     cairo_line_to(cr, cx + r, cy);

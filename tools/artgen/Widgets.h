@@ -30,6 +30,9 @@ void panel(cairo_t* cr, double x, double y, double w, double h, double border = 
 // A ribbon banner with folded tails carrying a caption.
 void ribbon(cairo_t* cr, double w, double h, Rgb base, const std::string& caption, double textSize);
 
+// A small red ribbon with a caption, for names under pictures.
+void ribbonBanner(cairo_t* cr, double w, double h, const std::string& caption);
+
 // Icons: drawn in cream with the dark outline, fitting a circle of radius r.
 void iconPlay(cairo_t* cr, double cx, double cy, double r);
 void iconPause(cairo_t* cr, double cx, double cy, double r);

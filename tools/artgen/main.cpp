@@ -38,6 +38,7 @@ struct Options {
     fs::path battle;
     fs::path contact;
     fs::path roads;
+    fs::path rivers;
 };
 
 Options parse(int argc, char** argv) {
@@ -49,9 +50,10 @@ Options parse(int argc, char** argv) {
         else if (k == "--battle") o.battle = argv[i + 1];
         else if (k == "--contact") o.contact = argv[i + 1];
         else if (k == "--roads") o.roads = argv[i + 1];
+        else if (k == "--rivers") o.rivers = argv[i + 1];
         else throw std::runtime_error("unknown option " + k);
     }
-    if (o.out.empty()) throw std::runtime_error("usage: artgen --out DIR [--maps F] [--battle F] [--contact F] [--roads F]");
+    if (o.out.empty()) throw std::runtime_error("usage: artgen --out DIR [--maps F] [--battle F] [--contact F] [--roads F] [--rivers boards.description.json]");
     return o;
 }
 
@@ -117,6 +119,10 @@ int main(int argc, char** argv) {
         if (!o.maps.empty() && fs::exists(o.maps)) maps = readBoards(o.maps, "map_", 20);
         else std::cerr << "artgen: no maps document; board pictures carry terrain only\n";
         if (!o.battle.empty() && fs::exists(o.battle)) battles = readBoards(o.battle, "battle_", 0);
+        if (!o.rivers.empty() && fs::exists(o.rivers)) {
+            readRivers(o.rivers, maps, "map_", 20);
+            readRivers(o.rivers, battles, "battle_", 0);
+        }
         std::optional<Board> tutorial;
         if (battles.count(1)) tutorial = battles.at(1);
 
@@ -132,6 +138,7 @@ int main(int argc, char** argv) {
             buildUiSheet(ui);
             requireFrames(ui, names::uiFrames(), "image/ui.png");
             int height = ui.pack(2048);
+            if (height > 2048) throw std::runtime_error("image/ui.png outgrew 2048 x 2048 (" + std::to_string(height) + " high)");
             ui.write(o.out / "image/ui.png", o.out / names::uiFrameTable, 2048, height);
         });
         jobs.push_back([&] {
@@ -153,7 +160,7 @@ int main(int argc, char** argv) {
                     roadsByMap[map] = drawn;
                 }
                 writePng(picture.get(), o.out / ("map/bg_" + std::to_string(map) + ".png"));
-                SurfacePtr preview = drawPreview(picture.get(), board, 240, 168);
+                SurfacePtr preview = drawPreview(picture.get(), board, 240, 190);
                 writePng(preview.get(), o.out / ("map/map_" + std::to_string(map) + ".png"));
                 if (map == mockMap) mockPicture = std::move(picture);
             });

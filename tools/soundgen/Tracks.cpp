@@ -166,7 +166,7 @@ Buffer renderSong(const Song& s) {
     }
     echo(b, beat * 0.75, 0.3, 0.22);
     lowpass(b, 9000);
-    normalise(b, 0.8);
+    normalise(b, 0.6);  // music sits under the cues
     return b;
 }
 
