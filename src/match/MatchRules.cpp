@@ -291,8 +291,9 @@ std::vector<char> listedForts(const MatchState& state, const std::vector<int>& f
 }  // namespace
 
 int groupYield(const MatchState& state, int fortNo, const std::vector<int>& fortsOfColour) {
-    const std::vector<char> listed = listedForts(state, fortsOfColour);
-    if (!listed[static_cast<std::size_t>(fortNo)]) return state.fort(fortNo).getYield();
+    // The group starts from the fort whether or not it is in the list; the listed forts join it.
+    std::vector<char> listed = listedForts(state, fortsOfColour);
+    listed[static_cast<std::size_t>(fortNo)] = 1;
     GroupFinder finder(state, &listed);
     return finder.grow(fortNo, 1);
 }

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "match/MatchRules.h"
 #include "match/data.h"
 #include "match/dataFileForBattle.h"
 
@@ -138,6 +139,13 @@ std::optional<MatchState> SavedMatch::readLists(const RecordMap& fields, const B
     if (!board) {
         error = std::string(s.matchType == "0" ? "map " : "battle board ") + std::to_string(s.mapNumber) +
                 " is not among the boards";
+        return std::nullopt;
+    }
+    // The forts are grown along their links as soon as play starts: a board with a link to a
+    // fort it does not have (a damaged board document) must not get that far.
+    if (std::string problem = boardProblem(*board); !problem.empty()) {
+        error = std::string(s.matchType == "0" ? "map " : "battle board ") + std::to_string(s.mapNumber) + ": " +
+                problem;
         return std::nullopt;
     }
     if (static_cast<int>(nodeTable->size()) != board->fortCount()) {

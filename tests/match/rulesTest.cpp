@@ -175,6 +175,7 @@ TEST(Groups, OnlyTheLargestConnectedGroupCounts) {
     EXPECT_EQ(largestGroupYield(s, 1, own), 5);
     EXPECT_EQ(groupYield(s, 1, own), 5);
     EXPECT_EQ(groupYield(s, 3, own), 4);
+    EXPECT_EQ(groupYield(s, 4, own), 5);  // grown from an enemy fort: fort 3 lists it and joins
     EXPECT_EQ(largestGroupYield(s, 2, s.fortsOf(2)), 5);
     EXPECT_EQ(largestGroupYield(s, 3, {}), 0);
     refreshScores(s);

@@ -216,6 +216,19 @@ TEST_F(SaveMatchTest, AResumeThatCannotBuildAMatchClearsTheFlagsAndSaysWhy) {
     }
 }
 
+TEST_F(SaveMatchTest, AResumeOntoABoardWithALinkToNowhereIsRefusedBeforePlay) {
+    {
+        GameRun first(docs);
+        first.saved.saveMatch(newState("computer,computer,none,none,none"));
+    }
+    board.forts[3].linkTable.push_back(13);  // the 12-fort board's document was damaged since
+    GameRun later(docs);
+    EXPECT_FALSE(later.saved.resume(boards(), 1, 1));
+    EXPECT_EQ(later.database.getisover("isgameover"), "true");
+    EXPECT_TRUE(later.log.contains("map 7: fort 4 links to fort 13"))
+        << (later.log.captured().empty() ? "" : later.log.captured().back());
+}
+
 TEST_F(SaveMatchTest, TheMatchTypePicksTheBoardAndTheSavedTurnAndBonusComeBack) {
     // A saved game with position 2 = 3 and 6 = false resumes with colour 3 to play and no bonus.
     GameRun run(docs);
