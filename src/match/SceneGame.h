@@ -159,6 +159,7 @@ private:
     bool mercenaryCounting = false;
     int topBarListener = 0;
     bool started = false;
+    bool resuming = false;  // entered with mode "load"
 };
 
 }  // namespace match

@@ -263,6 +263,22 @@ TEST_F(SceneGameTest, AResumeWithoutASavedMatchGoesBackToTheMenu) {
     EXPECT_EQ(world.isover("isgameover"), "true");
 }
 
+TEST_F(SceneGameTest, ANewMatchOnAMissingBoardKeepsTheSavedMatch) {
+    world.startMatch(7, "computer,none,none,none,none");
+    ASSERT_EQ(world.isover("isgameover"), "false");
+    ASSERT_TRUE(world.tapShown("btn_pause"));
+    world.run(600);
+    ASSERT_TRUE(world.tapShown("btn_menu"));
+    world.run(600);
+    std::string error;
+    auto table = match::playerTableFromSlotList("computer,none,none,none,none", error);
+    ASSERT_TRUE(table) << error;
+    world.app->s->gotoSceneGame({99, *table, "false"});
+    world.run(1700);
+    EXPECT_EQ(world.rt->scenes.currentName(), "SceneMenu");
+    EXPECT_EQ(world.isover("isgameover"), "false");
+}
+
 TEST_F(SceneGameTest, PauseThenRestartRanksALoss) {
     world.startMatch(7, "computer,none,none,none,none");
     ASSERT_TRUE(world.tapShown("btn_pause"));
