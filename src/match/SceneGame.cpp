@@ -475,10 +475,12 @@ void SceneGame::slideScoreBar(bool show) {
     engine::TransitionProps to;
     to.y = show ? 0 : -scoreBarLift;
     if (show) layer->isVisible = true;
-    app.rt.managedTransitions.to(scoreLayer, to, timed(scoreBarSlideMs, 0, [this, show] {
-                                     if (auto* l = scoreLayer.get()) l->isVisible = show;
-                                     scoreBarSliding = false;
-                                 }));
+    // The bonus may call the bar back while it slides away: that slide's end must not hide it.
+    app.rt.managedTransitions.cancel(scoreBarSlide);
+    scoreBarSlide = app.rt.managedTransitions.to(scoreLayer, to, timed(scoreBarSlideMs, 0, [this, show] {
+                                                     if (auto* l = scoreLayer.get()) l->isVisible = show;
+                                                     scoreBarSliding = false;
+                                                 }));
 }
 
 void SceneGame::useMercenaries() {

@@ -156,6 +156,7 @@ private:
     bool endTurnLocked = false;
     bool scoreBarVisible = true;
     bool scoreBarSliding = false;
+    engine::TransitionHandle scoreBarSlide;
     bool mercenaryCounting = false;
     int topBarListener = 0;
     bool started = false;
