@@ -106,8 +106,9 @@ void SceneGame::enter(const engine::SceneParams&) {
     if (!from.empty() && from != name()) app.rt.scenes.removeScene(from);
     if (!state) {
         // Nothing to play (a damaged saved match or a board that cannot be read): back to the
-        // menu rather than an empty board that takes no input.
-        app.s->deleteSave();
+        // menu rather than an empty board that takes no input. Only a saved match that cannot be
+        // rebuilt is given up; a new match that fails leaves an unfinished one stored.
+        if (resuming) app.s->deleteSave();
         app.s->gotoSceneMenu();
         return;
     }
@@ -160,7 +161,8 @@ bool SceneGame::buildState(const engine::SceneParams& params) {
     const int difficulty = app.database->getappHelp("ishard").value_or(1);
     rng.reseed(sources.seed ? sources.seed() : SeededRandom::clockSeed());
 
-    if (args.mode == "load") {
+    resuming = args.mode == "load";
+    if (resuming) {
         if (!sources.resume) {
             setupError = "no saved match can be read in this build";
         } else if (auto resumed = sources.resume(difficulty, speed, setupError)) {
@@ -473,10 +475,12 @@ void SceneGame::slideScoreBar(bool show) {
     engine::TransitionProps to;
     to.y = show ? 0 : -scoreBarLift;
     if (show) layer->isVisible = true;
-    app.rt.managedTransitions.to(scoreLayer, to, timed(scoreBarSlideMs, 0, [this, show] {
-                                     if (auto* l = scoreLayer.get()) l->isVisible = show;
-                                     scoreBarSliding = false;
-                                 }));
+    // The bonus may call the bar back while it slides away: that slide's end must not hide it.
+    app.rt.managedTransitions.cancel(scoreBarSlide);
+    scoreBarSlide = app.rt.managedTransitions.to(scoreLayer, to, timed(scoreBarSlideMs, 0, [this, show] {
+                                                     if (auto* l = scoreLayer.get()) l->isVisible = show;
+                                                     scoreBarSliding = false;
+                                                 }));
 }
 
 void SceneGame::useMercenaries() {

@@ -156,9 +156,11 @@ private:
     bool endTurnLocked = false;
     bool scoreBarVisible = true;
     bool scoreBarSliding = false;
+    engine::TransitionHandle scoreBarSlide;
     bool mercenaryCounting = false;
     int topBarListener = 0;
     bool started = false;
+    bool resuming = false;  // entered with mode "load"
 };
 
 }  // namespace match

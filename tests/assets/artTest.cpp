@@ -174,6 +174,29 @@ TEST_F(Pictures, BoardPicturesAreTheDesignBoardSize) {
     }
 }
 
+// On the 960-unit screen the End Turn frame (centred 150 units from the right edge) reaches over
+// the fifth slot's portrait (97 x 5 right of colour 1's, which stands 322 left of the centre):
+// the button's picture must leave those columns clear so the portrait stays in sight.
+TEST_F(Pictures, EndTurnButtonsLeaveTheFifthPortraitInSight) {
+    const FrameTable ui = readTable("image/ui.json");
+    const FrameTable appUi = readTable("image/app_ui.json");
+    SurfacePtr sheet = loadPicture("image/app_ui.png");
+    ASSERT_TRUE(sheet);
+    ASSERT_TRUE(ui.frames.count("robot_5"));
+    const double W = 960;
+    const double portraitRight = W / 2 - 322 + 97 * 5 + ui.frames.at("robot_5").w / 2.0;
+    for (int key = 1; key <= 6; ++key)
+        for (const std::string suffix : {"", "_1"}) {
+            const std::string name = "btn_endturn_" + std::to_string(key) + suffix;
+            ASSERT_TRUE(appUi.frames.count(name)) << name;
+            const FrameBox& b = appUi.frames.at(name);
+            const int covered = int(std::ceil(portraitRight - (W - 150 - b.w / 2.0)));
+            ASSERT_GT(covered, 0) << "the frame no longer reaches the portrait: this check says nothing";
+            EXPECT_FALSE(hasInk(sheet.get(), {b.x, b.y, covered, b.h}))
+                << name << " draws over the fifth portrait's last " << covered << " units";
+        }
+}
+
 TEST_F(Pictures, FightAnimationHoldsFiveFramesSideBySide) {
     SurfacePtr p = loadPicture("image/fight_2.png");
     ASSERT_TRUE(p);

@@ -179,6 +179,21 @@ TEST_F(SceneGameTest, ATapOnTheTopBarSlidesTheScoresAwayAndBack) {
     EXPECT_NE(world.rt->findShown("bar_1"), nullptr);
 }
 
+TEST_F(SceneGameTest, MercenariesDuringTheScoreBarsSlideAwayBringItBackForGood) {
+    world.startMatch(7, "computer,none,none,none,none");
+    game().toggleScoreBar();
+    world.run(100);
+    ASSERT_TRUE(world.tapShown("btn_add"));
+    // The slide away would have ended here; the bar stays on its way back instead.
+    world.run(220);
+    EXPECT_NE(world.rt->findShown("bar_1"), nullptr);
+    world.tapAt(world.rt->findShown("bar")->contentBounds().xMin + 30, 21);  // still sliding: ignored
+    world.run(400);
+    EXPECT_TRUE(game().scoreBarShown());
+    EXPECT_NE(world.rt->findShown("bar_1"), nullptr);
+    EXPECT_EQ(world.rt->findShown("bar_1")->contentBounds().centerY(), 50);
+}
+
 TEST_F(SceneGameTest, HardDifficultyHidesEveryNumberButColourOnesAndTheirNeighbours) {
     world.startMatch(7, "computer,computer,none,none,none", 2);
     world.run(600);
@@ -261,6 +276,22 @@ TEST_F(SceneGameTest, AResumeWithoutASavedMatchGoesBackToTheMenu) {
     world.run(1700);
     EXPECT_EQ(world.rt->scenes.currentName(), "SceneMenu");
     EXPECT_EQ(world.isover("isgameover"), "true");
+}
+
+TEST_F(SceneGameTest, ANewMatchOnAMissingBoardKeepsTheSavedMatch) {
+    world.startMatch(7, "computer,none,none,none,none");
+    ASSERT_EQ(world.isover("isgameover"), "false");
+    ASSERT_TRUE(world.tapShown("btn_pause"));
+    world.run(600);
+    ASSERT_TRUE(world.tapShown("btn_menu"));
+    world.run(600);
+    std::string error;
+    auto table = match::playerTableFromSlotList("computer,none,none,none,none", error);
+    ASSERT_TRUE(table) << error;
+    world.app->s->gotoSceneGame({99, *table, "false"});
+    world.run(1700);
+    EXPECT_EQ(world.rt->scenes.currentName(), "SceneMenu");
+    EXPECT_EQ(world.isover("isgameover"), "false");
 }
 
 TEST_F(SceneGameTest, PauseThenRestartRanksALoss) {

@@ -36,9 +36,11 @@ void endTurn(cairo_t* cr, double w, double h, int key, bool pressed) {
     const Family& f = family(key);
     // The button stands 40 units from the top with its 102-unit frame centred there, so its top
     // 11 units are off screen: the body starts lower in the frame than it ends above the bottom.
-    const double m = 7, top = 15;
-    double bw = w - 2 * m, bh = h - top - m - 4;
-    double x = m, y = top + (pressed ? 3 : 0);
+    // On the 960-unit screen the frame's left end reaches over the fifth slot's portrait, which
+    // ends 23 units inside it: the body starts clear of that.
+    const double m = 7, left = 30, top = 15;
+    double bw = w - left - m, bh = h - top - m - 4;
+    double x = left, y = top + (pressed ? 3 : 0);
     double r = bh * 0.4;
     if (!pressed)
         softShadow(cr, int(w), int(h), [&](cairo_t* c) { roundedRect(c, x, y, bw, bh, r); cairo_fill(c); }, 2, 4, 6, 0.5);
@@ -68,7 +70,7 @@ void endTurn(cairo_t* cr, double w, double h, int key, bool pressed) {
     flatFill(cr, darker(f.deep, 0.2), 2.5);
     emblem(cr, key, ex, ey, bh * 0.25, tone::cream, true);  // light ink reads on the dark medallion
     Rgb textFill = pressed ? darker(tone::cream, 0.1) : tone::cream;
-    text(cr, "End Turn", x + bh + (bw - bh) / 2 - 4, ey, {42, textFill, 6});
+    text(cr, "End Turn", x + bh + (bw - bh) / 2 - 4, ey, {38, textFill, 6});
 }
 
 void portraitBackground(cairo_t* cr, double w, double h, int key) {
