@@ -99,7 +99,6 @@ private:
     void clearSelection();
     void removeRing(int fortNo);
     void slideScoreBar(bool show);
-    void flyCoins();
 
     app::AppContext& app;
     int num = 5;
