@@ -49,6 +49,11 @@ struct ShieldLook {
 void showBattleOutcome(app::AppContext& app, BattlePanel& panel, engine::Group& board, const AttackReport& report,
                        FortToken& attacker, FortToken& defender, ShieldLook shield, bool panelShown);
 
+// The portraits stand along the top bar from its middle, one slot after another; their tops
+// are at portraitTop.
+constexpr double portraitTop = 13;
+constexpr double portraitX(double screenW, int slot) { return screenW / 2 - 322 + 97 * slot; }
+
 // A portrait in the top bar: the face (and the eliminated face over it, when given) with the
 // "q_25" dimming over every portrait but the current one.
 struct PortraitParts {

@@ -16,9 +16,6 @@ namespace match {
 
 namespace {
 
-constexpr double portraitOffsetX = -322;
-constexpr double portraitStepX = 97;
-constexpr double portraitTop = 13;
 constexpr double currentPortraitDrop = 21;
 constexpr int ringTurnMs = 3000;
 constexpr int arrowRise = 20;
@@ -190,12 +187,12 @@ void SceneGame::buildHud() {
     topBar->x = W / 2;
     topBar->y = 21;
 
-    buildPortrait(1, "player_0", "player_lose", W / 2 + portraitOffsetX);
+    buildPortrait(1, "player_0", "player_lose", portraitX(W, 0));
     for (const Slot& slot : state->players.slots) {
         if (slot.kind == SlotKind::None) continue;
         const bool human = slot.kind == SlotKind::Player;
         buildPortrait(slot.colour, slotPortraitFrame(slot), human ? "player_lose" : "robot_lose",
-                      W / 2 + portraitOffsetX + portraitStepX * slot.slot);
+                      portraitX(W, slot.slot));
     }
 
     for (int c = 1; c <= state->colours; ++c) {

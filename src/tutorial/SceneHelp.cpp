@@ -14,9 +14,6 @@ namespace tutorial {
 
 namespace {
 
-constexpr double portraitOffsetX = -322;
-constexpr double portraitStepX = 97;
-constexpr double portraitTop = 13;
 constexpr double scoreBarLift = 62;
 constexpr double handAbove = 30;
 constexpr double stepAreaSize = 50;
@@ -25,6 +22,8 @@ constexpr int markRise = 20;
 constexpr int markRiseMs = 500;
 constexpr match::ShieldLook shieldLook{1000, 0.5};
 
+using match::portraitTop;
+using match::portraitX;
 using match::shownNumber;
 
 using engine::timed;
@@ -134,8 +133,8 @@ void SceneHelp::buildBars() {
     topBar->x = W / 2;
     topBar->y = 21;
     topBar->name = "bar";
-    buildPortrait(1, "player_0", W / 2 + portraitOffsetX);
-    buildPortrait(2, "robot_1", W / 2 + portraitOffsetX + portraitStepX);
+    buildPortrait(1, "player_0", portraitX(W, 0));
+    buildPortrait(2, "robot_1", portraitX(W, 1));
 
     presentation::ButtonOptions e;
     e.defaultSrc = engine::DisplayRef(app.frame(*barLayer, "btn_endturn_1"));
