@@ -4,63 +4,14 @@
 // tutorial at its first step (hand bobbing over the board, instruction box up).
 #include <benchmark/benchmark.h>
 
-#include <SDL.h>
-
-#include <cstdlib>
-#include <filesystem>
-#include <memory>
-
-#include "app/Startup.h"
-#include "engine/Runtime.h"
-#include "engine/Settings.h"
-#include "engine/sdl/SdlAssets.h"
-#include "engine/sdl/SurfaceTarget.h"
+#include "BenchWorld.h"
 #include "screens/Scenes.h"
 
 namespace {
 
-struct FlowWorld {
-    std::filesystem::path documents;
-    engine::Log log{false};
-    std::unique_ptr<engine::Files> files;
-    engine::DeviceInfo device = engine::DeviceProfiles::desktopDefault();
-    engine::ContentArea content = engine::ContentArea::forDevice(device);
-    std::unique_ptr<engine::sdl::SdlAssets> assets;
-    engine::SilentAudioDevice silent;
-    engine::Settings settings;
-    std::unique_ptr<engine::Runtime> rt;
-    std::unique_ptr<app::AppContext> game;
-    std::unique_ptr<engine::sdl::SurfaceTarget> screen;
-
-    FlowWorld() {
-        SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
-        std::string pattern = (std::filesystem::temp_directory_path() / "fortlink-bench-XXXXXX").string();
-        documents = mkdtemp(pattern.data());
-        files = std::make_unique<engine::Files>(FORTLINK_DEFAULT_RESOURCES, documents);
-        assets = std::make_unique<engine::sdl::SdlAssets>(*files, log, content, 1.0);
-        assets->mapFont(app::gameFontName, app::gameFontPath(files->resourceDir()));
-        settings.load(files->resourcePath("config/settings.json"));
-        rt = std::make_unique<engine::Runtime>(log, *files, *assets, silent, engine::Runtime::Config{device, 1});
-        game = app::startUp(*rt, settings, {});
-        while (!rt->alerts.pending().empty()) rt->alerts.answer(2);  // the first launch's login question
-        run(1000);
-        screen = std::make_unique<engine::sdl::SurfaceTarget>(*assets, content.width, content.height);
-    }
-    ~FlowWorld() {
-        rt->exit();
-        screen.reset();
-        game.reset();
-        rt.reset();
-        std::error_code ec;
-        std::filesystem::remove_all(documents, ec);
-    }
-    void run(int ms) {
-        for (int t = 0; t < ms; t += 16) rt->frame(16);
-    }
-    void frame() {
-        rt->frame(16);
-        screen->draw(rt->display.stage());
-    }
+// Past the menu's fade, the login question answered.
+struct FlowWorld : bench::BenchWorld {
+    FlowWorld() : BenchWorld(1000) {}
 };
 
 void ChooserFrameWhileSliding(benchmark::State& state) {

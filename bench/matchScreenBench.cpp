@@ -2,65 +2,20 @@
 // the real start-up on the shipped resources, a match on map 7 entered through the loading
 // scene, an attack whose dice are tumbling; then one engine frame (16 ms of timers,
 // transitions and sprites) plus a full draw with the SDL software renderer on a surface.
-#include <SDL.h>
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
-#include <filesystem>
-#include <memory>
-
+#include "BenchWorld.h"
 #include "app/DirectMatch.h"
-#include "app/Startup.h"
-#include "engine/Runtime.h"
-#include "engine/Settings.h"
-#include "engine/sdl/SdlAssets.h"
-#include "engine/sdl/SurfaceTarget.h"
 #include "match/SceneGame.h"
 #include "match/playerTableJson.h"
 #include "screens/Scenes.h"
 
 namespace {
 
-struct MatchScreen {
-    std::filesystem::path documents;
-    engine::Log log{false};
-    std::unique_ptr<engine::Files> files;
-    engine::DeviceInfo device = engine::DeviceProfiles::desktopDefault();
-    engine::ContentArea content = engine::ContentArea::forDevice(device);
-    std::unique_ptr<engine::sdl::SdlAssets> assets;
-    engine::SilentAudioDevice silent;
-    engine::Settings settings;
-    std::unique_ptr<engine::Runtime> rt;
-    std::unique_ptr<app::AppContext> game;
-    std::unique_ptr<engine::sdl::SurfaceTarget> screen;
+struct MatchScreen : bench::BenchWorld {
     uint64_t seed = 1;
 
-    MatchScreen() {
-        SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
-        std::string pattern = (std::filesystem::temp_directory_path() / "fortlink-bench-XXXXXX").string();
-        documents = mkdtemp(pattern.data());
-        files = std::make_unique<engine::Files>(FORTLINK_DEFAULT_RESOURCES, documents);
-        assets = std::make_unique<engine::sdl::SdlAssets>(*files, log, content, 1.0);
-        assets->mapFont(app::gameFontName, app::gameFontPath(files->resourceDir()));
-        settings.load(files->resourcePath("config/settings.json"));
-        rt = std::make_unique<engine::Runtime>(log, *files, *assets, silent,
-                                               engine::Runtime::Config{device, 1});
-        game = app::startUp(*rt, settings, {});
-        run(100);
-        while (!rt->alerts.pending().empty()) rt->alerts.answer(2);
-        screen = std::make_unique<engine::sdl::SurfaceTarget>(*assets, content.width, content.height);
-    }
-    ~MatchScreen() {
-        rt->exit();
-        screen.reset();
-        game.reset();
-        rt.reset();
-        std::error_code ec;
-        std::filesystem::remove_all(documents, ec);
-    }
-    void run(int ms) {
-        for (int t = 0; t < ms; t += 16) rt->frame(16);
-    }
+    MatchScreen() : BenchWorld(100) {}
     match::SceneGame* scene() const { return dynamic_cast<match::SceneGame*>(rt->scenes.currentScene()); }
 
     // A new match at speed 1 (the panel stays 2000 ms) and an attack of colour 1, so that the
@@ -100,8 +55,7 @@ void MatchFrameWithBattlePanel(benchmark::State& state) {
             frames = 0;
             state.ResumeTiming();
         }
-        world.rt->frame(16);
-        world.screen->draw(world.rt->display.stage());
+        world.frame();
     }
 }
 BENCHMARK(MatchFrameWithBattlePanel)->Unit(benchmark::kMillisecond);
@@ -114,8 +68,7 @@ void MatchFrameIdle(benchmark::State& state) {
     world.run(1200);
     world.screen->draw(world.rt->display.stage());
     for (auto _ : state) {
-        world.rt->frame(16);
-        world.screen->draw(world.rt->display.stage());
+        world.frame();
     }
 }
 BENCHMARK(MatchFrameIdle)->Unit(benchmark::kMillisecond);

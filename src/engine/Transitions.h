@@ -3,6 +3,7 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <utility>
 
 #include "engine/Clock.h"
 #include "engine/DisplayObject.h"
@@ -33,6 +34,15 @@ struct TransitionOptions {
     std::function<void()> onStart{};
     std::function<void()> onComplete{};  // not called when cancelled or the target was removed
 };
+
+// The options most callers want: a time, a delay and what follows at the end.
+inline TransitionOptions timed(int ms, int delay = 0, std::function<void()> done = {}) {
+    TransitionOptions o;
+    o.time = ms;
+    o.delay = delay;
+    o.onComplete = std::move(done);
+    return o;
+}
 
 // Property transitions on display objects, on the engine clock. Like Timers there are two
 // instances: plain, and managed (cancelAll when a scene is left). The start values are read when

@@ -8,6 +8,7 @@
 #include "engine/Easing.h"
 #include "match/MatchLook.h"
 #include "match/MatchRules.h"
+#include "match/MatchViewParts.h"
 #include "match/playerTableJson.h"
 #include "screens/Scenes.h"
 
@@ -15,38 +16,13 @@ namespace match {
 
 namespace {
 
-constexpr double portraitOffsetX = -322;
-constexpr double portraitStepX = 97;
-constexpr double portraitTop = 13;
 constexpr double currentPortraitDrop = 21;
-constexpr double scoreTextY = 63;
-constexpr int scoreTextSize = 30;
-constexpr int fightFrames = 5;
-constexpr int fightFrameW = 62;
-constexpr int fightFrameH = 63;
-constexpr int fightMs = 600;
 constexpr int ringTurnMs = 3000;
 constexpr int arrowRise = 20;
 constexpr int arrowMs = 500;
-constexpr int shieldFadeMs = 500;
-constexpr int markerBelow = 70;
-constexpr int countDelayMs = 1000;
-constexpr int countStepMs = 100;
+constexpr ShieldLook shieldLook{500, 0.2};
 
-// The number a score text shows; 0 for anything else.
-long long shownNumber(const std::string& text) {
-    char* end = nullptr;
-    const long long v = std::strtoll(text.c_str(), &end, 10);
-    return end == text.c_str() ? 0 : v;
-}
-
-engine::TransitionOptions timed(int ms, int delay = 0, std::function<void()> done = {}) {
-    engine::TransitionOptions o;
-    o.time = ms;
-    o.delay = delay;
-    o.onComplete = std::move(done);
-    return o;
-}
+using engine::timed;
 
 }  // namespace
 
@@ -77,11 +53,7 @@ void SceneGame::create(const engine::SceneParams& params) {
     hudLayer = app.rt.display.newGroup(view());
     panelLayer = app.rt.display.newGroup(view());
 
-    std::vector<engine::ImageSheet::Frame> frames;
-    for (int i = 0; i < fightFrames; ++i)
-        frames.push_back({"fight_" + std::to_string(i + 1), i * fightFrameW, 0, fightFrameW, fightFrameH});
-    fightSheet = std::make_shared<engine::ImageSheet>("image/fight_2.png", fightFrameW * fightFrames,
-                                                      fightFrameH, frames);
+    fightSheet = newFightSheet();
 
     buildHud();
     buildBoard();
@@ -217,12 +189,12 @@ void SceneGame::buildHud() {
     topBar->x = W / 2;
     topBar->y = 21;
 
-    buildPortrait(1, "player_0", "player_lose", W / 2 + portraitOffsetX);
+    buildPortrait(1, "player_0", "player_lose", portraitX(W, 0));
     for (const Slot& slot : state->players.slots) {
         if (slot.kind == SlotKind::None) continue;
         const bool human = slot.kind == SlotKind::Player;
         buildPortrait(slot.colour, slotPortraitFrame(slot), human ? "player_lose" : "robot_lose",
-                      W / 2 + portraitOffsetX + portraitStepX * slot.slot);
+                      portraitX(W, slot.slot));
     }
 
     for (int c = 1; c <= state->colours; ++c) {
@@ -242,29 +214,13 @@ void SceneGame::buildHud() {
 }
 
 void SceneGame::buildPortrait(int colour, const std::string& face, const std::string& eliminated, double x) {
-    presentation::ButtonOptions o;
-    o.defaultSrc = engine::DisplayRef(app.frame(*hudLayer, face));
-    o.overSrc = engine::DisplayRef(app.frame(*hudLayer, eliminated));
-    o.x = x;
-    o.y = portraitTop;
-    auto pair = app.ui->newImage(*hudLayer, std::move(o));
-    pair->name = "portrait";
-    auto dim = app.frame(*pair, "q_25");
-    if (auto* faceImage = pair->defaultImage()) {
-        dim->x = faceImage->x;
-        dim->y = faceImage->y;
-    }
+    PortraitParts parts = newPortrait(app, *hudLayer, face, eliminated, x, portraitTop);
     Portrait& p = portraits[static_cast<std::size_t>(colour)];
-    p.pair = pair;
-    p.dim = dim;
+    p.pair = parts.pair;
+    p.dim = parts.dim;
     p.restY = portraitTop;
 
-    auto score = app.rt.display.newText(
-        *scoreLayer, {"0", app.front, scoreTextSize + app.frontSize, engine::Color{255, 255, 255, 255}});
-    // Texts are placed by their top edge, as the game's layout was drawn.
-    score->anchorY = 0;
-    score->x = x + app.frontX;
-    score->y = scoreTextY + app.frontY;
+    auto score = newScoreText(app, *scoreLayer, x);
     score->name = "score";
     scoreTexts[static_cast<std::size_t>(colour)] = score;
 }
@@ -414,20 +370,10 @@ void SceneGame::touchFort(int fortNo) {
 void SceneGame::select(int fortNo) {
     FortToken& t = *tokens[static_cast<std::size_t>(fortNo - 1)];
     app.music->selectNum();
-    auto ring = app.rt.display.newImage(*boardLayer, "image/fight_1.png");
-    ring->x = t.group()->x;
-    ring->y = t.group()->y;
-    ring->name = "ring";
-    app.special->rotate(ring, 360, ringTurnMs, 0);
-    t.attackPicture = ring;
+    addRing(app, *boardLayer, t, ringTurnMs);
     t.move();
     cam->switch_(false);
     selected = fortNo;
-}
-
-void SceneGame::removeRing(FortToken& t) {
-    if (auto* p = t.attackPicture.get()) p->removeSelf();  // its turning timer ends with it
-    t.attackPicture = {};
 }
 
 void SceneGame::deselect() {
@@ -468,19 +414,11 @@ void SceneGame::toggleScoreBar() {
 }
 
 void SceneGame::slideScoreBar(bool show) {
-    auto* layer = scoreLayer.get();
-    if (!layer) return;
+    if (!scoreLayer.get()) return;
     scoreBarSliding = true;
     scoreBarVisible = show;
-    engine::TransitionProps to;
-    to.y = show ? 0 : -scoreBarLift;
-    if (show) layer->isVisible = true;
-    // The bonus may call the bar back while it slides away: that slide's end must not hide it.
-    app.rt.managedTransitions.cancel(scoreBarSlide);
-    scoreBarSlide = app.rt.managedTransitions.to(scoreLayer, to, timed(scoreBarSlideMs, 0, [this, show] {
-                                                     if (auto* l = scoreLayer.get()) l->isVisible = show;
-                                                     scoreBarSliding = false;
-                                                 }));
+    match::slideScoreBar(app, scoreLayer, show, scoreBarSlideMs, scoreBarLift, scoreBarSlide,
+                         [this] { scoreBarSliding = false; });
 }
 
 void SceneGame::useMercenaries() {
@@ -495,7 +433,8 @@ void SceneGame::useMercenaries() {
     app.music->add();
     if (!scoreBarVisible) slideScoreBar(true);
     app.database->updataappHelp("helpNum", helpNum - 1);
-    flyMercenaries();
+    if (mercenaryButton.get() && scoreTexts[1].get())
+        flyMercenaries(app, *hudLayer, *mercenaryButton, *scoreTexts[1], mercenaryFlights);
     if (auto* b = mercenaryButton.get()) b->isVisible = false;
 
     auto score = scoreTexts[1];
@@ -504,46 +443,15 @@ void SceneGame::useMercenaries() {
         engine::TransitionProps normal;
         normal.xScale = normal.yScale = 1;
         app.rt.managedTransitions.to(score, normal, timed(1000));
-        if (auto* m = marker.get()) {
-            m->x = t->x;
-            m->y = t->y + markerBelow;
-            m->isVisible = true;
-        }
     }
     mercenaryCounting = true;
-    app.rt.managedTimers.performWithDelay(countDelayMs, [this, score](int) {
-        auto* t = score.get();
-        if (!t) return;
-        const long long from = shownNumber(t->text());
-        app.special->coins(score, from, from + 10, countStepMs, [this] {
-            if (auto* m = marker.get()) m->isVisible = false;
-            mercenaryCounting = false;
-            // The texts may have been refreshed meanwhile on other colours; colour 1's is
-            // set from the rules again so the count can never leave it wrong.
-            if (controller) controller->refreshScores();
-        });
+    countMercenaryBonus(app, score, marker, [this] {
+        mercenaryCounting = false;
+        // The texts may have been refreshed meanwhile on other colours; colour 1's is
+        // set from the rules again so the count can never leave it wrong.
+        if (controller) controller->refreshScores();
     });
     controller->useMercenaries();
-}
-
-void SceneGame::flyMercenaries() {
-    auto* button = mercenaryButton.get();
-    auto* score = scoreTexts[1].get();
-    if (!button || !score) return;
-    for (int i = 0; i < mercenaryFlights; ++i) {
-        auto fly = app.frame(*hudLayer, "fly_0" + std::to_string(app.rt.random.uniform(1, 4)));
-        fly->x = button->x;
-        fly->y = button->y;
-        fly->name = "fly";
-        engine::TransitionProps to;
-        to.x = score->x;
-        to.y = score->y;
-        const int ms = app.rt.random.uniform(1, 20) * 100;
-        engine::DisplayRef ref = fly;
-        app.rt.managedTransitions.to(fly, to, timed(ms, 0, [ref] {
-                                         if (auto* f = ref.get()) f->removeSelf();
-                                     }));
-    }
 }
 
 // ---- Board marks -----------------------------------------------------------------------
@@ -564,20 +472,6 @@ void SceneGame::showArrow(int fortNo) {
     app.rt.managedTransitions.to(arrow, rise, timed(arrowMs, 0, [ref, token, tokenGroup] {
                                      if (auto* a = ref.get()) a->removeSelf();
                                      if (tokenGroup) token->arrowShowing = false;
-                                 }));
-}
-
-void SceneGame::showShield(int fortNo) {
-    FortToken& t = *tokens[static_cast<std::size_t>(fortNo - 1)];
-    auto shield = app.frame(*boardLayer, "dun");
-    shield->x = t.group()->x;
-    shield->y = t.group()->y;
-    shield->name = "shield";
-    engine::TransitionProps fade;
-    fade.alpha = 0.2;
-    engine::DisplayRef ref = shield;
-    app.rt.managedTransitions.to(shield, fade, timed(shieldFadeMs, 0, [ref] {
-                                     if (auto* s = ref.get()) s->removeSelf();
                                  }));
 }
 
@@ -608,57 +502,21 @@ void SceneGame::reinforced(const ReinforceReport& report) {
 }
 
 void SceneGame::scoresChanged(const MatchState& s) {
-    for (int c = 1; c <= s.colours; ++c) {
-        if (c == 1 && mercenaryCounting) continue;  // the count-up owns the text until it ends
-        if (auto* t = scoreTexts[static_cast<std::size_t>(c)].get()) t->setText(std::to_string(s.scores[c]));
-    }
+    showScores(scoreTexts, s, mercenaryCounting);  // the count-up owns colour 1's text until it ends
 }
 
 void SceneGame::attackStarted(int from, int to) {
-    FortToken& attacker = *tokens[static_cast<std::size_t>(from - 1)];
-    FortToken& defender = *tokens[static_cast<std::size_t>(to - 1)];
-    if (!attacker.attackPicture) {
-        auto ring = app.rt.display.newImage(*boardLayer, "image/fight_1.png");
-        ring->x = attacker.group()->x;
-        ring->y = attacker.group()->y;
-        ring->name = "ring";
-        app.special->rotate(ring, 360, ringTurnMs, 0);
-        attacker.attackPicture = ring;
-    }
-    engine::SpriteSequence seq;
-    seq.name = "fight";
-    seq.start = 1;
-    seq.count = fightFrames;
-    seq.time = fightMs;
-    seq.loopCount = 1;
-    auto fight = app.rt.display.newSprite(*boardLayer, fightSheet, {seq});
-    fight->x = defender.group()->x;
-    fight->y = defender.group()->y;
-    fight->name = "fight";
-    fight->play();
-    if (auto* old = defender.attackPicture.get()) old->removeSelf();
-    defender.attackPicture = fight;
+    showAttackStart(app, *boardLayer, fightSheet, *tokens[static_cast<std::size_t>(from - 1)],
+                    *tokens[static_cast<std::size_t>(to - 1)], ringTurnMs);
 }
 
 double SceneGame::screenY(int fortNo) const { return fortScreenPosition(fortNo).y; }
 
 void SceneGame::attackResolved(const AttackReport& report) {
     const bool panelShown = state->speed != 3;
-    BattlePanel::Sides sides;
-    sides.attackerRace = state->raceTable[report.colour];
-    sides.defenderRace = state->raceTable[report.defenderColour];
-    sides.attackerScreenY = screenY(report.from);
-    sides.defenderScreenY = screenY(report.to);
-    panel->show(report, sides, panelShown);
-    if (report.captured) {
-        app.music->attackwin();
-    } else {
-        app.music->attacklose();
-        showShield(report.to);
-    }
-    panel->flickerLoser(report.captured);
-    tokens[static_cast<std::size_t>(report.from - 1)]->cancel();
-    if (panelShown) app.music->prepare();
+    showBattlePanel(*panel, *state, report, screenY(report.from), screenY(report.to), panelShown);
+    showBattleOutcome(app, *panel, *boardLayer, report, *tokens[static_cast<std::size_t>(report.from - 1)],
+                      *tokens[static_cast<std::size_t>(report.to - 1)], shieldLook, panelShown);
 }
 
 void SceneGame::attackFinished(int from, int to) {

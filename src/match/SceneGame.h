@@ -119,11 +119,8 @@ private:
     void setControlsForTurn(const TurnStart& turn);
     void select(int fortNo);
     void deselect();
-    void removeRing(FortToken& token);
     void showArrow(int fortNo);
-    void showShield(int fortNo);
     void slideScoreBar(bool show);
-    void flyMercenaries();
     bool ownsTouch(const engine::TouchEvent& e, int fortNo);
     int colourOf(const std::string& key) const;
     double screenY(int fortNo) const;

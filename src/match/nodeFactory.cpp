@@ -11,13 +11,7 @@ namespace {
 constexpr std::array<const char*, 6> variantPrefix = {"Hong", "Huang", "Lan", "Lv", "Qing", "Zi"};
 constexpr std::array<const char*, 8> kindSuffix = {"008", "005", "006", "002", "007", "004", "003", "001"};
 
-engine::TransitionOptions timed(int ms, int delay = 0, std::function<void()> done = {}) {
-    engine::TransitionOptions o;
-    o.time = ms;
-    o.delay = delay;
-    o.onComplete = std::move(done);
-    return o;
-}
+using engine::timed;
 
 engine::TransitionProps alphaTo(double a) {
     engine::TransitionProps p;

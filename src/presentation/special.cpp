@@ -32,13 +32,7 @@ long long shownNumber(const engine::Text& label) {
     return end == t.c_str() ? 0 : v;
 }
 
-engine::TransitionOptions timed(int time, int delay = 0, std::function<void()> onComplete = {}) {
-    engine::TransitionOptions o;
-    o.time = time;
-    o.delay = delay;
-    o.onComplete = std::move(onComplete);
-    return o;
-}
+using engine::timed;
 
 engine::TransitionProps scaleTo(double x, double y) {
     engine::TransitionProps p;

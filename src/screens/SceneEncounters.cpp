@@ -1,6 +1,7 @@
 #include "screens/SceneEncounters.h"
 
 #include "app/AppContext.h"
+#include "screens/BackButton.h"
 #include "screens/Scenes.h"
 
 namespace screens {
@@ -122,19 +123,7 @@ void SceneEncounters::makeStartAndBack(double startX, double startY) {
     s.onRelease = [this](const presentation::ButtonEvent&) { start(); };
     app.ui->newButton(view(), std::move(s))->name = "enemies_start";
 
-    presentation::ButtonOptions b;
-    b.defaultSrc = app.frame(view(), "enemies_back");
-    b.overSrc = app.frame(view(), "enemies_back_1");
-    b.referencePoint = engine::ReferencePoint::TopLeft;
-    b.x = 0;
-    b.y = 0;
-    b.onRelease = [this](const presentation::ButtonEvent&) {
-        app.music->ui_correct();
-        app.s->gotoSceneMap();
-    };
-    auto back = app.ui->newButton(view(), std::move(b));
-    back->xScale = back->yScale = 0.8;
-    back->name = "enemies_back";
+    newBackButton(app, view(), [this] { app.s->gotoSceneMap(); });
 }
 
 void SceneEncounters::selectDifficulty(int ishard) {

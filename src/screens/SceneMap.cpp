@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "app/AppContext.h"
+#include "screens/BackButton.h"
 #include "screens/Scenes.h"
 
 namespace screens {
@@ -112,19 +113,7 @@ void SceneMap::makeNextAndBack() {
     next->name = "btn_next";
     next->isVisible = false;
 
-    presentation::ButtonOptions b;
-    b.defaultSrc = app.frame(view(), "enemies_back");
-    b.overSrc = app.frame(view(), "enemies_back_1");
-    b.referencePoint = engine::ReferencePoint::TopLeft;
-    b.x = 0;
-    b.y = 0;
-    b.onRelease = [this](const presentation::ButtonEvent&) {
-        app.music->ui_correct();
-        app.s->gotoSceneMenu();
-    };
-    auto back = app.ui->newButton(view(), std::move(b));
-    back->xScale = back->yScale = 0.8;
-    back->name = "enemies_back";
+    newBackButton(app, view(), [this] { app.s->gotoSceneMenu(); });
 }
 
 // ---- Choosing ----

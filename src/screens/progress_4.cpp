@@ -6,13 +6,7 @@ namespace screens {
 
 namespace {
 
-engine::TransitionOptions timed(int ms, int delay = 0, std::function<void()> done = {}) {
-    engine::TransitionOptions o;
-    o.time = ms;
-    o.delay = delay;
-    o.onComplete = std::move(done);
-    return o;
-}
+using engine::timed;
 
 }  // namespace
 

@@ -4,6 +4,7 @@
 #include <set>
 
 #include "app/AppContext.h"
+#include "match/MatchViewParts.h"
 #include "match/playerTableJson.h"
 #include "presentation/TextBox.h"
 #include "screens/Scenes.h"
@@ -13,35 +14,19 @@ namespace tutorial {
 
 namespace {
 
-constexpr double portraitOffsetX = -322;
-constexpr double portraitStepX = 97;
-constexpr double portraitTop = 13;
-constexpr double scoreTextY = 63;
-constexpr int scoreTextSize = 30;
 constexpr double scoreBarLift = 62;
-constexpr int fightFrames = 5;
-constexpr int fightFrameW = 62;
-constexpr int fightFrameH = 63;
-constexpr int fightMs = 600;
 constexpr double handAbove = 30;
 constexpr double stepAreaSize = 50;
 constexpr int handPeriodMs = 1000;
 constexpr int markRise = 20;
 constexpr int markRiseMs = 500;
-constexpr int shieldFadeMs = 1000;
-constexpr int markerBelow = 70;
-constexpr int countDelayMs = 1000;
-constexpr int countStepMs = 100;
+constexpr match::ShieldLook shieldLook{1000, 0.5};
 
-long long shownNumber(const std::string& text) { return std::strtoll(text.c_str(), nullptr, 10); }
+using match::portraitTop;
+using match::portraitX;
+using match::shownNumber;
 
-engine::TransitionOptions timed(int ms, int delay = 0, std::function<void()> done = {}) {
-    engine::TransitionOptions o;
-    o.time = ms;
-    o.delay = delay;
-    o.onComplete = std::move(done);
-    return o;
-}
+using engine::timed;
 
 }  // namespace
 
@@ -67,11 +52,7 @@ void SceneHelp::create(const engine::SceneParams& params) {
     textLayer = d.newGroup(view());
     panelLayer = d.newGroup(view());
 
-    std::vector<engine::ImageSheet::Frame> frames;
-    for (int i = 0; i < fightFrames; ++i)
-        frames.push_back({"fight_" + std::to_string(i + 1), i * fightFrameW, 0, fightFrameW, fightFrameH});
-    fightSheet = std::make_shared<engine::ImageSheet>("image/fight_2.png", fightFrameW * fightFrames, fightFrameH,
-                                                      frames);
+    fightSheet = match::newFightSheet();
 
     buildBars();
     buildBoard();
@@ -152,8 +133,8 @@ void SceneHelp::buildBars() {
     topBar->x = W / 2;
     topBar->y = 21;
     topBar->name = "bar";
-    buildPortrait(1, "player_0", W / 2 + portraitOffsetX);
-    buildPortrait(2, "robot_1", W / 2 + portraitOffsetX + portraitStepX);
+    buildPortrait(1, "player_0", portraitX(W, 0));
+    buildPortrait(2, "robot_1", portraitX(W, 1));
 
     presentation::ButtonOptions e;
     e.defaultSrc = engine::DisplayRef(app.frame(*barLayer, "btn_endturn_1"));
@@ -182,25 +163,9 @@ void SceneHelp::buildBars() {
 }
 
 void SceneHelp::buildPortrait(int colour, const std::string& face, double x) {
-    presentation::ButtonOptions o;
-    o.defaultSrc = engine::DisplayRef(app.frame(*barLayer, face));
-    o.x = x;
-    o.y = portraitTop;
-    auto pair = app.ui->newImage(*barLayer, std::move(o));
-    pair->name = "portrait";
-    auto dim = app.frame(*pair, "q_25");
-    if (auto* faceImage = pair->defaultImage()) {
-        dim->x = faceImage->x;
-        dim->y = faceImage->y;
-    }
-    dim->name = "q_25";
-    portraits[static_cast<std::size_t>(colour)] = pair;
+    portraits[static_cast<std::size_t>(colour)] = match::newPortrait(app, *barLayer, face, "", x, portraitTop).pair;
 
-    auto score = app.rt.display.newText(*scoreLayer, {"0", app.front, scoreTextSize + app.frontSize,
-                                                      engine::Color{255, 255, 255, 255}});
-    score->anchorY = 0;  // placed by its top edge, like the match's scores
-    score->x = x + app.frontX;
-    score->y = scoreTextY + app.frontY;
+    auto score = match::newScoreText(app, *scoreLayer, x);
     score->name = "score_" + std::to_string(colour);
     scoreTexts[static_cast<std::size_t>(colour)] = score;
 }
@@ -263,6 +228,9 @@ void SceneHelp::buildLesson() {
     box.size = 32 + app.frontSize;
     box.width = 680;
     box.height = 128;
+    // Cream, as the game's other lettering on dark ground: the box is dark brown, and the
+    // brown that suits the light panels elsewhere barely shows on it.
+    box.color = engine::Color{255, 246, 224, 255};
     text = presentation::newTextBox(d, *textLayer, box);
     text->x = W / 2 - 50 + app.frontX;
     text->y = H - 75 + app.frontY;
@@ -375,21 +343,12 @@ void SceneHelp::touchFort(int fortNo) {
 void SceneHelp::select(int fortNo) {
     match::FortToken& t = *tokens[static_cast<std::size_t>(fortNo - 1)];
     app.music->selectNum();
-    auto ring = app.rt.display.newImage(*boardLayer, "image/fight_1.png");
-    ring->x = t.group()->x;
-    ring->y = t.group()->y;
-    ring->name = "ring";
-    app.special->rotate(ring, 360, ringTurnMs, 0);
-    t.attackPicture = ring;
+    match::addRing(app, *boardLayer, t, ringTurnMs);
     t.move();
     selected = fortNo;
 }
 
-void SceneHelp::removeRing(int fortNo) {
-    match::FortToken& t = *tokens[static_cast<std::size_t>(fortNo - 1)];
-    if (auto* p = t.attackPicture.get()) p->removeSelf();
-    t.attackPicture = {};
-}
+void SceneHelp::removeRing(int fortNo) { match::removeRing(*tokens[static_cast<std::size_t>(fortNo - 1)]); }
 
 void SceneHelp::clearSelection() {
     if (!selected) return;
@@ -415,62 +374,23 @@ void SceneHelp::mercenariesBonus() {
     app.music->add();
     app.music->add();
     if (!scoreBarVisible) slideScoreBar(true);
-    flyCoins();
+    if (mercenaries.get() && scoreTexts[1].get())
+        match::flyMercenaries(app, *barLayer, *mercenaries, *scoreTexts[1], mercenaryFlights);
     if (auto* m = mercenaries.get()) m->isVisible = false;
     auto score = scoreTexts[1];
-    if (auto* t = score.get()) {
-        if (auto* m = marker.get()) {
-            m->x = t->x;
-            m->y = t->y + markerBelow;
-            m->isVisible = true;
-        }
-    }
     controller->useMercenaries();
     app.special->narrow(score, 1000, 3, 3, 1, 1);
     counting = true;
-    app.rt.managedTimers.performWithDelay(countDelayMs, [this, score](int) {
-        auto* t = score.get();
-        if (!t) return;
-        const long long from = shownNumber(t->text());
-        app.special->coins(score, from, from + 10, countStepMs, [this] {
-            if (auto* m = marker.get()) m->isVisible = false;
-            counting = false;
-        });
-    });
+    match::countMercenaryBonus(app, score, marker, [this] { counting = false; });
     stopHand();
 }
 
-void SceneHelp::flyCoins() {
-    auto* button = mercenaries.get();
-    auto* score = scoreTexts[1].get();
-    if (!button || !score) return;
-    for (int i = 0; i < mercenaryFlights; ++i) {
-        auto fly = app.frame(*barLayer, "fly_0" + std::to_string(app.rt.random.uniform(1, 4)));
-        fly->x = button->x;
-        fly->y = button->y;
-        fly->name = "fly";
-        engine::TransitionProps to;
-        to.x = score->x;
-        to.y = score->y;
-        engine::DisplayRef ref = fly;
-        app.rt.managedTransitions.to(fly, to, timed(app.rt.random.uniform(1, 20) * 100, 0, [ref] {
-            if (auto* f = ref.get()) f->removeSelf();
-        }));
-    }
-}
-
 void SceneHelp::slideScoreBar(bool show) {
-    auto* layer = scoreLayer.get();
-    if (!layer) return;
+    if (!scoreLayer.get()) return;
     scoreBarSliding = true;
     scoreBarVisible = show;
-    engine::TransitionProps to;
-    to.y = show ? 0 : -scoreBarLift;
-    if (show) layer->isVisible = true;
-    app.rt.managedTransitions.to(scoreLayer, to, timed(scoreBarSlideMs, 0, [this, show] {
-        if (auto* l = scoreLayer.get()) l->isVisible = show;
-        scoreBarSliding = false;
-    }));
+    match::slideScoreBar(app, scoreLayer, show, scoreBarSlideMs, scoreBarLift, scoreBarSlide,
+                         [this] { scoreBarSliding = false; });
 }
 
 void SceneHelp::markCurrentPortrait(int colour) {
@@ -524,46 +444,18 @@ void SceneHelp::reinforced(const match::ReinforceReport& report) {
 }
 
 void SceneHelp::scoresChanged(const match::MatchState& s) {
-    for (int c = 1; c <= 2; ++c) {
-        if (c == 1 && counting) continue;  // the bonus count owns the text until it ends
-        if (auto* t = scoreTexts[static_cast<std::size_t>(c)].get()) t->setText(std::to_string(s.scores[c]));
-    }
+    match::showScores(scoreTexts, s, counting);  // the bonus count owns colour 1's text until it ends
 }
 
 void SceneHelp::attackStarted(int from, int to) {
-    match::FortToken& attacker = *tokens[static_cast<std::size_t>(from - 1)];
-    match::FortToken& defender = *tokens[static_cast<std::size_t>(to - 1)];
-    if (!attacker.attackPicture) {
-        auto ring = app.rt.display.newImage(*boardLayer, "image/fight_1.png");
-        ring->x = attacker.group()->x;
-        ring->y = attacker.group()->y;
-        ring->name = "ring";
-        app.special->rotate(ring, 360, ringTurnMs, 0);
-        attacker.attackPicture = ring;
-    }
-    engine::SpriteSequence seq;
-    seq.name = "fight";
-    seq.start = 1;
-    seq.count = fightFrames;
-    seq.time = fightMs;
-    seq.loopCount = 1;
-    auto fight = app.rt.display.newSprite(*boardLayer, fightSheet, {seq});
-    fight->x = defender.group()->x;
-    fight->y = defender.group()->y;
-    fight->name = "fight";
-    fight->play();
-    if (auto* old = defender.attackPicture.get()) old->removeSelf();
-    defender.attackPicture = fight;
+    match::showAttackStart(app, *boardLayer, fightSheet, *tokens[static_cast<std::size_t>(from - 1)],
+                           *tokens[static_cast<std::size_t>(to - 1)], ringTurnMs);
 }
 
 void SceneHelp::attackResolved(const match::AttackReport& report) {
-    match::BattlePanel::Sides sides;
-    sides.attackerRace = state->raceTable[report.colour];
-    sides.defenderRace = state->raceTable[report.defenderColour];
-    // No camera: the panel places itself by the forts' own screen heights.
-    sides.attackerScreenY = fortScreenPosition(report.from).y;
-    sides.defenderScreenY = fortScreenPosition(report.to).y;
-    panel->show(report, sides, true);
+    // No camera: the panel places itself by the forts' own screen heights; it is always shown.
+    match::showBattlePanel(*panel, *state, report, fortScreenPosition(report.from).y, fortScreenPosition(report.to).y,
+                           true);
     // The lesson's totals: a lucky (yellow) one pops from twice its size, a white one stands still.
     const std::pair<engine::Ref<engine::Text>, bool> totals[] = {
         {panel->attackerTotal(), match::BattlePanel::isLucky(report.attackerTotal, int(report.attackerDice.size()))},
@@ -578,25 +470,8 @@ void SceneHelp::attackResolved(const match::AttackReport& report) {
         normal.xScale = normal.yScale = 1;
         app.rt.managedTransitions.to(ref, normal, timed(match::BattlePanel::popMs));
     }
-    if (report.captured) {
-        app.music->attackwin();
-    } else {
-        app.music->attacklose();
-        auto* g = tokens[static_cast<std::size_t>(report.to - 1)]->group();
-        auto shield = app.frame(*boardLayer, "dun");
-        shield->x = g->x;
-        shield->y = g->y;
-        shield->name = "shield";
-        engine::TransitionProps fade;
-        fade.alpha = 0.5;
-        engine::DisplayRef ref = shield;
-        app.rt.managedTransitions.to(shield, fade, timed(shieldFadeMs, 0, [ref] {
-            if (auto* s = ref.get()) s->removeSelf();
-        }));
-    }
-    panel->flickerLoser(report.captured);
-    tokens[static_cast<std::size_t>(report.from - 1)]->cancel();
-    app.music->prepare();
+    match::showBattleOutcome(app, *panel, *boardLayer, report, *tokens[static_cast<std::size_t>(report.from - 1)],
+                             *tokens[static_cast<std::size_t>(report.to - 1)], shieldLook, true);
 }
 
 void SceneHelp::attackFinished(int from, int to) {

@@ -99,7 +99,6 @@ private:
     void clearSelection();
     void removeRing(int fortNo);
     void slideScoreBar(bool show);
-    void flyCoins();
 
     app::AppContext& app;
     int num = 5;
@@ -128,6 +127,7 @@ private:
     std::optional<int> selected;
     bool scoreBarVisible = true;
     bool scoreBarSliding = false;
+    engine::TransitionHandle scoreBarSlide;
     bool counting = false;
     int topBarListener = 0;
     bool started = false;
