@@ -14,7 +14,7 @@ using Row = std::vector<Cell>;
 
 // One table of the file: how it is made and what it holds when it is new. The column names and
 // types are the file format of every earlier release, so they never change.
-struct TableSpec {
+struct TableSchema {
     const char* create;
     const char* insert;
     std::vector<Row> rows;
@@ -27,7 +27,7 @@ std::vector<Row> numberedRows(int count, const Cell& value) {
 }
 
 // In the order they are made on a first launch.
-std::vector<TableSpec> tableSpecs() {
+std::vector<TableSchema> tableSchemas() {
     return {
         {"CREATE TABLE saveMsgTable (name integer, nodeID integer, flag integer, nodeNumber integer)",
          "",
@@ -61,10 +61,10 @@ std::vector<TableSpec> tableSpecs() {
     };
 }
 
-bool insertRows(SqliteDb& db, const TableSpec& spec) {
-    if (spec.rows.empty()) return true;
-    Statement insert = db.prepare(spec.insert);
-    for (const Row& row : spec.rows) {
+bool insertRows(SqliteDb& db, const TableSchema& schema) {
+    if (schema.rows.empty()) return true;
+    Statement insert = db.prepare(schema.insert);
+    for (const Row& row : schema.rows) {
         insert.reset();
         for (size_t i = 0; i < row.size(); ++i)
             std::visit([&](auto value) { insert.bind(static_cast<int>(i) + 1, value); }, row[i]);
@@ -95,9 +95,9 @@ Database::Database(const engine::Files& files, engine::Log& log, const SqliteDb:
 // saves a disk sync per table on a first launch.
 void Database::createTables() {
     const bool outer = db.exec("BEGIN");
-    for (const TableSpec& spec : tableSpecs()) {
+    for (const TableSchema& schema : tableSchemas()) {
         if (!db.exec("SAVEPOINT createTable")) continue;
-        const bool made = db.exec(spec.create) && insertRows(db, spec);
+        const bool made = db.exec(schema.create) && insertRows(db, schema);
         if (!made) db.exec("ROLLBACK TO createTable");
         db.exec("RELEASE createTable");
     }

@@ -208,7 +208,7 @@ int check(const std::vector<std::string>& files) {
 // Rivers are lines that links may cross only at the given number of fords, which makes the
 // chokepoints; "keep" is the share of the remaining links to keep; "kinds" the plain fort kinds
 // that give the board its look.
-struct Spec {
+struct BoardPlan {
   std::string key, text;
   unsigned seed = 1;
   int forts = 20, capitals = 1;
@@ -311,17 +311,17 @@ void teachingStart(Board& b) {
   b = out;
 }
 
-std::optional<json> generate(const Spec& spec) {
-  std::mt19937 rng(spec.seed);
+std::optional<json> generate(const BoardPlan& plan) {
+  std::mt19937 rng(plan.seed);
   Board b;
-  if (!placeForts(b, spec.forts, spec.maxY, rng)) return std::nullopt;
+  if (!placeForts(b, plan.forts, plan.maxY, rng)) return std::nullopt;
   // Order forts left to right in bands so fort numbers read like the board (the computer walks
   // them in number order).
   std::sort(b.at.begin(), b.at.end(), [](Pt p, Pt q) {
     int bp = (int)(p.y / 160), bq = (int)(q.y / 160);
     return bp != bq ? bp < bq : p.x < q.x;
   });
-  int n = spec.forts;
+  int n = plan.forts;
   b.road.assign(n, {});
   // Gabriel graph: planar and connected, so links never cross.
   for (int i = 0; i < n; ++i)
@@ -339,7 +339,7 @@ std::optional<json> generate(const Spec& spec) {
   auto drop = [&](int i, int j) { b.road[i].erase(j); b.road[j].erase(i); };
   auto add = [&](int i, int j) { b.road[i].insert(j); b.road[j].insert(i); };
   // Rivers: keep only the shortest crossings as fords.
-  for (auto& rv : spec.rivers) {
+  for (auto& rv : plan.rivers) {
     std::vector<std::pair<double, std::pair<int, int>>> over;
     for (auto [i, j] : edges(b)) if (crossesRiver(b.at[i], b.at[j], rv)) over.push_back({dist(b.at[i], b.at[j]), {i, j}});
     std::sort(over.begin(), over.end());
@@ -350,7 +350,7 @@ std::optional<json> generate(const Spec& spec) {
   // Thin the links, never splitting the board and leaving every fort at least one link.
   auto e = edges(b);
   std::shuffle(e.begin(), e.end(), rng);
-  size_t target = (size_t)std::lround(e.size() * spec.keep);
+  size_t target = (size_t)std::lround(e.size() * plan.keep);
   size_t have = e.size();
   for (auto [i, j] : e) {
     if (have <= target) break;
@@ -360,18 +360,18 @@ std::optional<json> generate(const Spec& spec) {
     if (components(b) > 1) { add(i, j); continue; }
     --have;
   }
-  if (spec.key.rfind("battle_", 0) == 0) teachingStart(b);
+  if (plan.key.rfind("battle_", 0) == 0) teachingStart(b);
   // Worth: chokepoints and a few capitals yield more and push the computer to attack from them.
   auto cp = chokepoints(b);
   std::vector<int> yield(n, 1), kind(n, 0);
   std::vector<double> sign(n, 1);
-  std::uniform_int_distribution<int> plain(0, (int)spec.kinds.size() - 1);
-  for (int i = 0; i < n; ++i) kind[i] = spec.kinds[plain(rng)];
+  std::uniform_int_distribution<int> plain(0, (int)plan.kinds.size() - 1);
+  for (int i = 0; i < n; ++i) kind[i] = plan.kinds[plain(rng)];
   for (int c : cp) { yield[c] = 2; sign[c] = 2; kind[c] = 5 + (int)(rng() % 2); }
   std::vector<int> order(n);
   for (int i = 0; i < n; ++i) order[i] = i;
   std::sort(order.begin(), order.end(), [&](int p, int q) { return b.road[p].size() > b.road[q].size(); });
-  for (int k = 0, placed = 0; k < n && placed < spec.capitals; ++k) {
+  for (int k = 0, placed = 0; k < n && placed < plan.capitals; ++k) {
     int i = order[k];
     if (yield[i] != 1) continue;
     yield[i] = 3; sign[i] = 3; kind[i] = 7 + placed % 2; ++placed;
@@ -379,8 +379,8 @@ std::optional<json> generate(const Spec& spec) {
   // Dead ends are safe rear forts: weak attackers.
   for (int i = 0; i < n; ++i) if (b.road[i].size() == 1 && yield[i] == 1) sign[i] = 0.5;
   json board = json::object();
-  if (!spec.text.empty()) board["text"] = spec.text;
-  bool battle = spec.key.rfind("battle_", 0) == 0;
+  if (!plan.text.empty()) board["text"] = plan.text;
+  bool battle = plan.key.rfind("battle_", 0) == 0;
   double midX = 0;
   for (auto p : b.at) midX += p.x / n;
   if (battle) board["race"] = {1, 2, 3, 4, 5, 6};
@@ -407,7 +407,7 @@ int generateAll(const std::string& descFile, const std::string& prefix) {
   json desc = json::parse(in);
   json out = json::object();
   for (auto& d : desc) {
-    Spec s;
+    BoardPlan s;
     s.key = d.at("key");
     if (s.key.rfind(prefix, 0) != 0) continue;
     s.seed = d.value("seed", 1u);
