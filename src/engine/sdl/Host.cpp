@@ -194,7 +194,18 @@ int windowLoop(Runtime& rt, SDL_Window* window, SdlRenderer& drawer) {
     return 0;
 }
 
+// The offscreen and dummy video drivers draw nowhere; they are only wanted when asked for by name.
+bool windowCanBeSeen() {
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (!driver) return false;
+    const std::string name = driver;
+    if (name != "offscreen" && name != "dummy") return true;
+    const char* asked = std::getenv("SDL_VIDEODRIVER");
+    return asked && name == asked;
+}
+
 }  // namespace
+
 
 int runHost(const HostConfig& cfg, Log& log, const StartFn& start, const StopFn& stop) {
     const LaunchOptions& o = cfg.options;
@@ -208,6 +219,14 @@ int runHost(const HostConfig& cfg, Log& log, const StartFn& start, const StopFn&
     Uint32 subsystems = o.headless ? SDL_INIT_EVENTS : (SDL_INIT_VIDEO | SDL_INIT_EVENTS);
     if (SDL_Init(subsystems) != 0) {
         std::cerr << "fortlink: cannot start SDL: " << SDL_GetError() << "\n";
+        return 1;
+    }
+    if (!o.headless && !windowCanBeSeen()) {
+        // Without a display SDL quietly falls back to an invisible window, and the game would run
+        // where nobody can see or stop it.
+        std::cerr << "fortlink: no display to open a window on (is DISPLAY or WAYLAND_DISPLAY set?); "
+                     "use --headless --script FILE to run without one\n";
+        SDL_Quit();
         return 1;
     }
     int code = 0;
