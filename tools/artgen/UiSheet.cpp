@@ -422,7 +422,9 @@ void buildUiSheet(Sheet& s) {
 
     // Match HUD.
     s.add("bar", 1136, 44, [](cairo_t* cr, double w, double h) { woodBar(cr, w, h, 0.96); });
-    s.add("bar_1", 1136, 40, [](cairo_t* cr, double w, double h) {
+    // The score band reaches below the score numbers (their 38-unit line starts 63 units down),
+    // so white digits never stand on bare snow or sand.
+    s.add("bar_1", 1136, 116, [](cairo_t* cr, double w, double h) {
         cairo_rectangle(cr, 0, 0, w, h - 6);
         setColour(cr, hex(0x2a1a10), 0.55);
         cairo_fill(cr);
