@@ -203,6 +203,21 @@ TEST_F(Pictures, HintPanelLeavesItsTwoFiguresBareGround) {
     }
 }
 
+// The tutorial's lesson text is written in the plain text brown (138, 86, 64) over "help_bg".
+TEST_F(Pictures, LessonPanelStandsApartFromTheTextBrown) {
+    const FrameTable ui = readTable("image/ui.json");
+    SurfacePtr sheet = loadPicture("image/ui.png");
+    ASSERT_TRUE(sheet);
+    ASSERT_TRUE(ui.frames.count("help_bg"));
+    const FrameBox& b = ui.frames.at("help_bg");
+    auto* px = static_cast<const uint8_t*>(sheet->pixels);
+    auto luma = [](double r, double g, double bl) { return 0.2126 * r + 0.7152 * g + 0.0722 * bl; };
+    for (double fx : {0.25, 0.5, 0.75}) {
+        const uint8_t* p = px + (b.y + b.h / 2) * sheet->pitch + (b.x + int(b.w * fx)) * 4;
+        EXPECT_GT(std::abs(luma(p[0], p[1], p[2]) - luma(138, 86, 64)), 90) << "at " << fx << " of the width";
+    }
+}
+
 // On the 960-unit screen the End Turn frame (centred 150 units from the right edge) reaches over
 // the fifth slot's portrait (97 x 5 right of colour 1's, which stands 322 left of the centre):
 // the button's picture must leave those columns clear so the portrait stays in sight.

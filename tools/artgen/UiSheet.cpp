@@ -472,10 +472,11 @@ void buildUiSheet(Sheet& s) {
     s.add("help_bg", 720, 150, [](cairo_t* cr, double w, double h) {
         softShadow(cr, int(w), int(h), [&](cairo_t* c) { roundedRect(c, 6, 6, w - 12, h - 14, 20); cairo_fill(c); }, 3, 5,
                    6, 0.5);
+        // Parchment: the lesson's text takes the plain text brown, which a dark panel swallows.
         roundedRect(cr, 6, 6, w - 12, h - 14, 20);
-        shadedFill(cr, hex(0x3a2616), 6, 6, w, h, 3, 0.15, 0.2);
+        shadedFill(cr, tone::parchment, 6, 6, w, h, 3, 0.15, 0.2);
         roundedRect(cr, 12, 12, w - 24, h - 26, 15);
-        setColour(cr, hex(0xf2c04a), 0.8);
+        setColour(cr, hex(0x8a5640), 0.9);
         cairo_set_line_width(cr, 2);
         cairo_stroke(cr);
     });
