@@ -174,6 +174,50 @@ TEST_F(Pictures, BoardPicturesAreTheDesignBoardSize) {
     }
 }
 
+// The set-up screen writes the wins still needed 40 units left of the hint panel's centre (4 down)
+// and the hints held 50 right of it: the panel must leave bare ground there, or a figure lands on
+// the helmet or a caption, or on a ground too close to its colour, and cannot be read.
+TEST_F(Pictures, HintPanelLeavesItsTwoFiguresBareGround) {
+    const FrameTable ui = readTable("image/ui.json");
+    SurfacePtr sheet = loadPicture("image/ui.png");
+    ASSERT_TRUE(sheet);
+    ASSERT_TRUE(ui.frames.count("enemies_help"));
+    const FrameBox& b = ui.frames.at("enemies_help");
+    struct Spot {
+        double dx, dy;      // from the frame's centre
+        int halfW, halfH;   // what a figure of that size covers
+    };
+    auto* px = static_cast<const uint8_t*>(sheet->pixels);
+    auto at = [&](int x, int y, int c) { return int(px[y * sheet->pitch + x * 4 + c]); };
+    for (const Spot& spot : {Spot{-40, 4, 13, 11}, Spot{50, 0, 11, 15}}) {
+        const int cx = b.x + int(b.w / 2.0 + spot.dx), cy = b.y + int(b.h / 2.0 + spot.dy);
+        int worst = 0;
+        for (int y = cy - spot.halfH; y <= cy + spot.halfH; ++y)
+            for (int x = cx - spot.halfW; x <= cx + spot.halfW; ++x)
+                for (int c = 0; c < 3; ++c) worst = std::max(worst, std::abs(at(x, y, c) - at(cx, cy, c)));
+        EXPECT_LT(worst, 40) << "art under the figure at " << spot.dx << ", " << spot.dy;
+        // The figures take the plain text brown (138, 86, 64): the ground must stand well apart.
+        auto luma = [](double r, double g, double b) { return 0.2126 * r + 0.7152 * g + 0.0722 * b; };
+        const double ground = luma(at(cx, cy, 0), at(cx, cy, 1), at(cx, cy, 2));
+        EXPECT_GT(std::abs(ground - luma(138, 86, 64)), 90) << "figure at " << spot.dx << " hardly stands out";
+    }
+}
+
+// The tutorial's lesson text is written in the plain text brown (138, 86, 64) over "help_bg".
+TEST_F(Pictures, LessonPanelStandsApartFromTheTextBrown) {
+    const FrameTable ui = readTable("image/ui.json");
+    SurfacePtr sheet = loadPicture("image/ui.png");
+    ASSERT_TRUE(sheet);
+    ASSERT_TRUE(ui.frames.count("help_bg"));
+    const FrameBox& b = ui.frames.at("help_bg");
+    auto* px = static_cast<const uint8_t*>(sheet->pixels);
+    auto luma = [](double r, double g, double bl) { return 0.2126 * r + 0.7152 * g + 0.0722 * bl; };
+    for (double fx : {0.25, 0.5, 0.75}) {
+        const uint8_t* p = px + (b.y + b.h / 2) * sheet->pitch + (b.x + int(b.w * fx)) * 4;
+        EXPECT_GT(std::abs(luma(p[0], p[1], p[2]) - luma(138, 86, 64)), 90) << "at " << fx << " of the width";
+    }
+}
+
 // On the 960-unit screen the End Turn frame (centred 150 units from the right edge) reaches over
 // the fifth slot's portrait (97 x 5 right of colour 1's, which stands 322 left of the centre):
 // the button's picture must leave those columns clear so the portrait stays in sight.

@@ -394,9 +394,10 @@ void worldPage(cairo_t* cr, double w, double h, int page) {
     star(cr, rx, ry, 24, 6, 4, M_PI / 4);
     shadedFill(cr, hex(0xf2c04a), rx - 24, ry - 24, rx + 24, ry + 24, 1.5);
     text(cr, "N", rx, ry - 52, {20, hex(0x5a3a1c), 0, outline(), false});
-    // page title plate
+    // The page title sits in the lower left corner, across from the compass: the chooser's next
+    // button stands at the bottom centre and would hide a centred title on every screen size.
     const char* titles[] = {"", "The Sunlit South", "The Frozen North", "The Far Kingdoms"};
-    text(cr, titles[page], cx, cy + 300, {34, hex(0x6a4424), 0, outline(), false});
+    text(cr, titles[page], cx - 325, cy + 280, {28, hex(0x6a4424), 5, hex(0xf3e2bc), false});
     // soft edges so neighbouring pages meet on plain parchment at any screen width
     for (int side = 0; side < 2; ++side) {
         double x0 = side == 0 ? 0 : w - 120;

@@ -422,7 +422,9 @@ void buildUiSheet(Sheet& s) {
 
     // Match HUD.
     s.add("bar", 1136, 44, [](cairo_t* cr, double w, double h) { woodBar(cr, w, h, 0.96); });
-    s.add("bar_1", 1136, 40, [](cairo_t* cr, double w, double h) {
+    // The score band reaches below the score numbers (their 38-unit line starts 63 units down),
+    // so white digits never stand on bare snow or sand.
+    s.add("bar_1", 1136, 116, [](cairo_t* cr, double w, double h) {
         cairo_rectangle(cr, 0, 0, w, h - 6);
         setColour(cr, hex(0x2a1a10), 0.55);
         cairo_fill(cr);
@@ -470,10 +472,11 @@ void buildUiSheet(Sheet& s) {
     s.add("help_bg", 720, 150, [](cairo_t* cr, double w, double h) {
         softShadow(cr, int(w), int(h), [&](cairo_t* c) { roundedRect(c, 6, 6, w - 12, h - 14, 20); cairo_fill(c); }, 3, 5,
                    6, 0.5);
+        // Parchment: the lesson's text takes the plain text brown, which a dark panel swallows.
         roundedRect(cr, 6, 6, w - 12, h - 14, 20);
-        shadedFill(cr, hex(0x3a2616), 6, 6, w, h, 3, 0.15, 0.2);
+        shadedFill(cr, tone::parchment, 6, 6, w, h, 3, 0.15, 0.2);
         roundedRect(cr, 12, 12, w - 24, h - 26, 15);
-        setColour(cr, hex(0xf2c04a), 0.8);
+        setColour(cr, hex(0x8a5640), 0.9);
         cairo_set_line_width(cr, 2);
         cairo_stroke(cr);
     });
@@ -600,20 +603,23 @@ void buildUiSheet(Sheet& s) {
             });
         });
     s.add("enemies_help", 250, 130, [](cairo_t* cr, double w, double h) {
-        // The hint stock. The screen writes two figures over it: the hints held (large) right of
-        // "x" at about (150, 62) from the top left, and the wins still needed (small) in the gap
-        // of "Next in ... wins" at about (140, 104).
+        // The hint stock. The set-up screen writes two figures over it, 40 left of and 50 right
+        // of the centre: the wins still needed (small) between "Next in" and "wins", and the
+        // hints held (large) right of the helmet's "x". Both spots stay bare parchment, light
+        // enough for the figures' plain brown to read.
         roundedRect(cr, 6, 6, w - 12, h - 14, 16);
-        shadedFill(cr, hex(0x3a2616), 6, 6, w, h, 2.5, 0.15, 0.2);
+        shadedFill(cr, tone::parchment, 6, 6, w, h, 2.5, 0.15, 0.2);
         roundedRect(cr, 11, 11, w - 22, h - 24, 12);
-        setColour(cr, hex(0xf2c04a), 0.7);
+        setColour(cr, hex(0x8a5640), 0.8);
         cairo_set_line_width(cr, 1.5);
         cairo_stroke(cr);
-        text(cr, "Mercenaries", w / 2, 26, {19, hex(0xf2c04a), 3});
-        iconHelmet(cr, 70, 64, 20, false);
-        text(cr, "x", 112, 66, {22, tone::cream, 3});
-        text(cr, "Next in", 84, 104, {16, tone::cream, 3});
-        text(cr, "wins", 192, 104, {16, tone::cream, 3});
+        const Rgb ink = hex(0x5a3a24);
+        text(cr, "Mercenaries", w / 2, 24, {18, tone::gold, 3});
+        text(cr, "Next in", 85, 43, {14, ink, 0, ink, false});
+        text(cr, "wins", 85, 99, {14, ink, 0, ink, false});
+        iconHelmet(cr, 134, 66, 14, false);
+        text(cr, "x", 155, 70, {18, ink, 0, ink, false});
+        text(cr, "held", 175, 99, {14, ink, 0, ink, false});
     });
     const char* difficulties[] = {"btn_easy", "btn_normal", "btn_hard"};
     const char* difficultyCaptions[] = {"Easy", "Normal", "Hard"};
