@@ -228,9 +228,6 @@ void SceneHelp::buildLesson() {
     box.size = 32 + app.frontSize;
     box.width = 680;
     box.height = 128;
-    // Cream, as the game's other lettering on dark ground: the box is dark brown, and the
-    // brown that suits the light panels elsewhere barely shows on it.
-    box.color = engine::Color{255, 246, 224, 255};
     text = presentation::newTextBox(d, *textLayer, box);
     text->x = W / 2 - 50 + app.frontX;
     text->y = H - 75 + app.frontY;

@@ -1,5 +1,5 @@
 // The tutorial's instruction, as the real binary draws it: the words must stand out from the
-// dark box behind them.
+// box behind them.
 #include <SDL.h>
 #include <SDL_image.h>
 #include <gtest/gtest.h>
