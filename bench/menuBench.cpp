@@ -8,9 +8,14 @@
 
 namespace {
 
-// Past the menu's fade; the first launch's login question is left open.
+// Past the menu's fade, the first launch's login question answered: the menu as it is played.
 struct MenuWorld : bench::BenchWorld {
-    MenuWorld() : BenchWorld(1000, false) {}
+    MenuWorld() : BenchWorld(1000, true) {}
+};
+
+// The first launch only: the login question's box and dimming over the menu.
+struct FirstLaunchMenuWorld : bench::BenchWorld {
+    FirstLaunchMenuWorld() : BenchWorld(1000, false) {}
 };
 
 void MenuFrame(benchmark::State& state) {
@@ -20,6 +25,14 @@ void MenuFrame(benchmark::State& state) {
     }
 }
 BENCHMARK(MenuFrame)->Unit(benchmark::kMillisecond);
+
+void MenuWithLoginQuestionFrame(benchmark::State& state) {
+    FirstLaunchMenuWorld world;
+    for (auto _ : state) {
+        world.frame();
+    }
+}
+BENCHMARK(MenuWithLoginQuestionFrame)->Unit(benchmark::kMillisecond);
 
 void MenuWithOptionsFrame(benchmark::State& state) {
     MenuWorld world;
