@@ -4,8 +4,23 @@
 #include <cstdlib>
 
 #include "app/AppContext.h"
+#include "presentation/frameNames.h"
 
 namespace match {
+
+engine::Ref<engine::Image> newBoardPicture(app::AppContext& app, engine::Group& board, int map) {
+    namespace names = presentation::frameNames;
+    const double W = app._W, H = app._H;
+    // Half-resolution art scaled up: only its rim past the board picture is ever seen.
+    auto backdrop = app.rt.display.newImageRect(board, names::backdropFile(map), names::backdropSizeW,
+                                                names::backdropSizeH);
+    backdrop->x = W / 2;
+    backdrop->y = H / 2;
+    auto picture = app.rt.display.newImage(board, "map/bg_" + std::to_string(map) + ".png");
+    picture->x = W / 2;
+    picture->y = H / 2;
+    return picture;
+}
 
 namespace {
 

@@ -60,6 +60,10 @@ struct PortraitParts {
     engine::Ref<presentation::Button> pair;
     engine::Ref<engine::Image> dim;
 };
+// The board picture of a map centred on the content area, over its wider backdrop of the same
+// ground, so wide content areas and a dragged camera show terrain rather than black at the edges.
+engine::Ref<engine::Image> newBoardPicture(app::AppContext& app, engine::Group& board, int map);
+
 PortraitParts newPortrait(app::AppContext& app, engine::Group& bar, const std::string& face,
                           const std::string& eliminated, double x, double y);
 

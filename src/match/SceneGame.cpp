@@ -227,10 +227,7 @@ void SceneGame::buildPortrait(int colour, const std::string& face, const std::st
 
 void SceneGame::buildBoard() {
     const double W = app._W, H = app._H;
-    auto picture =
-        app.rt.display.newImage(*boardLayer, "map/bg_" + std::to_string(state->mapNumber) + ".png");
-    picture->x = W / 2;
-    picture->y = H / 2;
+    newBoardPicture(app, *boardLayer, state->mapNumber);
     for (const Fort& fort : state->allForts()) {
         // The design board is centred on the screen; free-match forts stand 20 units higher.
         const double x = W / 2 - 480 + fort.x;

@@ -146,6 +146,12 @@ inline std::vector<std::string> appUiFrames() {
 // Maps offered by the chooser; map 5 is the tutorial's board picture.
 inline constexpr std::array<int, 16> chooserMaps = {1, 3, 5, 6, 7, 9, 10, 13, 14, 15, 16, 17, 20, 24, 27, 30};
 
+// The ground beyond a board picture's edges, drawn beneath it: wide enough for the widest content
+// area and the camera's drag, at half resolution (the game draws it at backdropSize).
+inline std::string backdropFile(int map) { return "map/bgedge_" + std::to_string(map) + ".png"; }
+inline constexpr int backdropSizeW = 1336;
+inline constexpr int backdropSizeH = 968;
+
 // Every picture file the game opens by path, relative to the resource folder.
 inline std::vector<std::string> pictureFiles() {
     std::vector<std::string> n = {
@@ -161,6 +167,7 @@ inline std::vector<std::string> pictureFiles() {
     };
     for (int map : chooserMaps) {
         n.push_back("map/bg_" + std::to_string(map) + ".png");
+        n.push_back(backdropFile(map));
         n.push_back("map/map_" + std::to_string(map) + ".png");
     }
     return n;

@@ -172,9 +172,7 @@ void SceneHelp::buildPortrait(int colour, const std::string& face, double x) {
 
 void SceneHelp::buildBoard() {
     const double W = app._W, H = app._H;
-    auto picture = app.rt.display.newImage(*boardLayer, "map/bg_" + std::to_string(num) + ".png");
-    picture->x = W / 2;
-    picture->y = H / 2;
+    match::newBoardPicture(app, *boardLayer, num);
     for (const match::Fort& fort : state->allForts()) {
         // Centred like the design board, without the lift of free matches.
         auto token = nodes.createNode(*boardLayer, W / 2 - 480 + fort.x, H / 2 - 320 + fort.y, fort.getYield(),

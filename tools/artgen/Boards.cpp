@@ -472,6 +472,56 @@ SurfacePtr drawBoard(int map, Terrain terrain, const std::optional<Board>& board
     return surface;
 }
 
+SurfacePtr drawBackdrop(int map, Terrain terrain) {
+    // The same seed and noise as drawBoard, sampled in board units, so the ground runs on past
+    // the picture's edge with the same patches and shores.
+    uint32_t seed = uint32_t(map) * 7919u + 17u;
+    Ground g = groundOf(terrain);
+    if (terrain == Terrain::Snow || terrain == Terrain::Tundra) g.shade = hex(0x7a96c0);
+    const int W = backdropWidth / backdropScale, H = backdropHeight / backdropScale;
+    const double left = (boardWidth - backdropWidth) / 2.0, top = (boardHeight - backdropHeight) / 2.0;
+    bool hasWater = g.waterAmount > 0 || terrain == Terrain::Coast || terrain == Terrain::Islands || terrain == Terrain::River;
+    bool themeSea = terrain == Terrain::Coast || terrain == Terrain::Islands || terrain == Terrain::River;
+    double threshold = themeSea ? 0.5 : 0.72 - g.waterAmount * 0.55;
+    SurfacePtr surface = makeSurface(W, H);
+    cairo_surface_flush(surface.get());
+    auto* px = reinterpret_cast<uint32_t*>(cairo_image_surface_get_data(surface.get()));
+    int stride = cairo_image_surface_get_stride(surface.get()) / 4;
+    const double d = backdropScale;
+    auto groundAt = [&](double x, double y) {
+        double patch = fbm(x / 150.0, y / 150.0, seed + 7, 4);
+        Rgb c = mix(g.low, g.high, std::clamp((patch - 0.32) / 0.36, 0.0, 1.0));
+        double slope = (fbm((x - 1) / 240.0, (y - 1) / 240.0, seed + 5, 3) -
+                        fbm((x + 1) / 240.0, (y + 1) / 240.0, seed + 5, 3)) * 38 * g.relief;
+        c = slope > 0 ? lighter(c, std::min(0.14, slope)) : mix(c, g.shade, std::min(0.22, -slope));
+        if (hasWater) {
+            double depth = wetness(terrain, x, y, seed + 3) - threshold;
+            if (depth > 0) c = mix(g.water, g.waterDeep, std::clamp(depth * 5, 0.0, 1.0));
+            else if (depth > -0.025) c = mix(g.shore, c, -depth / 0.025);
+        }
+        return c;
+    };
+    for (int j = 0; j < H; ++j) {
+        for (int i = 0; i < W; ++i) {
+            // Every design unit the pixel covers, averaged: the game scales this picture up
+            // without smoothing, so a shore sampled once per pixel would show as steps.
+            Rgb c{0, 0, 0};
+            for (int sy = 0; sy < backdropScale; ++sy)
+                for (int sx = 0; sx < backdropScale; ++sx) {
+                    Rgb s = groundAt(left + i * d + sx + 0.5, top + j * d + sy + 0.5);
+                    c.r += s.r / (d * d);
+                    c.g += s.g / (d * d);
+                    c.b += s.b / (d * d);
+                }
+            // a touch darker than the board, like its vignetted rim, so the seam does not glare
+            c = mix(c, Rgb{0.1, 0.05, 0.02}, 0.3);
+            px[j * stride + i] = 0xff000000u | uint32_t(channel(c.r)) << 16 | uint32_t(channel(c.g)) << 8 | channel(c.b);
+        }
+    }
+    cairo_surface_mark_dirty(surface.get());
+    return surface;
+}
+
 SurfacePtr drawPreview(cairo_surface_t* picture, const std::optional<Board>& board, int width, int height) {
     SurfacePtr s = makeSurface(width, height);
     ContextPtr ctx = makeContext(s.get());

@@ -60,6 +60,15 @@ struct DrawnRoads {
 // The 960 x 640 board picture; an absent board draws terrain only. `drawn` receives the roads.
 SurfacePtr drawBoard(int map, Terrain terrain, const std::optional<Board>& board, DrawnRoads* drawn = nullptr);
 
+// What shows beyond the board picture's edges on wider content areas and while the camera is
+// dragged: the same ground, with no forts or roads, centred on the board and covering the
+// widest content area (1136 x 768) plus the camera's 100-unit drag on every side. Drawn at half
+// resolution, since the game scales it up and only its rim is ever seen.
+inline constexpr int backdropWidth = 1336;
+inline constexpr int backdropHeight = 968;
+inline constexpr int backdropScale = 2;  // design units per pixel
+SurfacePtr drawBackdrop(int map, Terrain terrain);
+
 // A small framed preview of a board picture.
 SurfacePtr drawPreview(cairo_surface_t* boardPicture, const std::optional<Board>& board, int width, int height);
 

@@ -160,6 +160,8 @@ int main(int argc, char** argv) {
                     roadsByMap[map] = drawn;
                 }
                 writePng(picture.get(), o.out / ("map/bg_" + std::to_string(map) + ".png"));
+                static_assert(backdropWidth == names::backdropSizeW && backdropHeight == names::backdropSizeH);
+                writePng(drawBackdrop(map, terrainOf(map)).get(), o.out / names::backdropFile(map));
                 SurfacePtr preview = drawPreview(picture.get(), board, 240, 190);
                 writePng(preview.get(), o.out / ("map/map_" + std::to_string(map) + ".png"));
                 if (map == mockMap) mockPicture = std::move(picture);
