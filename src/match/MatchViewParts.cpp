@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <memory>
+#include <vector>
 
 #include "app/AppContext.h"
 #include "presentation/frameNames.h"
@@ -11,11 +13,25 @@ namespace match {
 engine::Ref<engine::Image> newBoardPicture(app::AppContext& app, engine::Group& board, int map) {
     namespace names = presentation::frameNames;
     const double W = app._W, H = app._H;
-    // Half-resolution art scaled up: only its rim past the board picture is ever seen.
-    auto backdrop = app.rt.display.newImageRect(board, names::backdropFile(map), names::backdropSizeW,
-                                                names::backdropSizeH);
-    backdrop->x = W / 2;
-    backdrop->y = H / 2;
+    // The backdrop is half-resolution art scaled up, and only its rim past the board picture is
+    // ever seen. Drawn whole it would be scaled under the board on every frame (about a
+    // millisecond on the software renderer), so it is cut into the four strips around the board.
+    constexpr int pw = names::backdropSizeW / 2, ph = names::backdropSizeH / 2;
+    constexpr int boardW = 960 / 2, boardH = 640 / 2;
+    constexpr int left = (pw - boardW) / 2, top = (ph - boardH) / 2;
+    static_assert(left > 0 && top > 0, "the backdrop must reach past the board on every side");
+    auto strips = std::make_shared<engine::ImageSheet>(
+        names::backdropFile(map), pw, ph,
+        std::vector<engine::ImageSheet::Frame>{{"backdrop_top", 0, 0, pw, top},
+                                               {"backdrop_bottom", 0, top + boardH, pw, ph - top - boardH},
+                                               {"backdrop_left", 0, top, left, boardH},
+                                               {"backdrop_right", left + boardW, top, pw - left - boardW, boardH}});
+    for (int i = 1; i <= strips->numFrames(); ++i) {
+        const engine::ImageSheet::Frame& f = *strips->frame(i);
+        auto strip = app.rt.display.newImageRect(board, strips, i, 2.0 * f.width, 2.0 * f.height);
+        strip->x = W / 2 - pw + 2.0 * f.x + f.width;
+        strip->y = H / 2 - ph + 2.0 * f.y + f.height;
+    }
     auto picture = app.rt.display.newImage(board, "map/bg_" + std::to_string(map) + ".png");
     picture->x = W / 2;
     picture->y = H / 2;
