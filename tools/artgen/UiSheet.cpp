@@ -6,6 +6,7 @@
 #include "Widgets.h"
 
 #include <cmath>
+#include <initializer_list>
 #include <string>
 
 namespace artgen {
@@ -372,6 +373,20 @@ void toggleIcon(cairo_t* cr, double s, bool music, bool off) {
     });
 }
 
+// Round icon buttons come in a default and a pressed ("_1") frame, in sheet order.
+struct RoundButtonLook {
+    const char* name;
+    Rgb base;
+    IconFn icon;
+};
+
+void addRoundButtons(Sheet& s, int size, std::initializer_list<RoundButtonLook> looks) {
+    for (const RoundButtonLook& b : looks)
+        for (int pressed = 0; pressed <= 1; ++pressed)
+            s.add(std::string(b.name) + (pressed ? "_1" : ""), size, size,
+                  [=](cairo_t* cr, double w, double) { roundButton(cr, w, b.base, pressed, b.icon); });
+}
+
 }  // namespace
 
 void buildUiSheet(Sheet& s) {
@@ -487,22 +502,12 @@ void buildUiSheet(Sheet& s) {
     s.add("btn_start", 440, 70, [](cairo_t* cr, double w, double h) {
         text(cr, "Tap to Start", w / 2, h / 2, {44, tone::cream, 6});
     });
-    struct MenuButton {
-        const char* name;
-        Rgb base;
-        IconFn icon;
-    };
-    const MenuButton menuButtons[] = {
-        {"btn_moregame", hex(0x9044bf), iconGrid},
-        {"btn_option", hex(0x8a5a30), iconGear},
-        {"btn_gamecenter", hex(0x3d82c8), iconPodium},
-        {"googleplay", hex(0x46a834), iconTrophy},
-        {"btn_facebook", hex(0x2c6fd8), iconPeople},
-    };
-    for (const MenuButton& b : menuButtons)
-        for (int pressed = 0; pressed <= 1; ++pressed)
-            s.add(std::string(b.name) + (pressed ? "_1" : ""), 110, 110,
-                  [=](cairo_t* cr, double w, double) { roundButton(cr, w, b.base, pressed, b.icon); });
+    addRoundButtons(s, 110,
+                    {{"btn_moregame", hex(0x9044bf), iconGrid},
+                     {"btn_option", hex(0x8a5a30), iconGear},
+                     {"btn_gamecenter", hex(0x3d82c8), iconPodium},
+                     {"googleplay", hex(0x46a834), iconTrophy},
+                     {"btn_facebook", hex(0x2c6fd8), iconPeople}});
 
     // Map chooser.
     for (int pressed = 0; pressed <= 1; ++pressed) {
@@ -693,22 +698,12 @@ void buildUiSheet(Sheet& s) {
             emblem(cr, key, 58, h / 2 - 6, 14, family(key).emblemInk, true);
             text(cr, family(key).caption + " wins!", w / 2 + 16, h / 2 - 6, {28, tone::cream, 4.5});
         });
-    struct ResultButton {
-        const char* name;
-        Rgb base;
-        IconFn icon;
-    };
-    const ResultButton resultButtons[] = {
-        {"result_restart", hex(0x5cae3a), iconRestart},
-        {"result_map", hex(0xe8a82a), iconMap},
-        {"result_menu", hex(0x8a5a30), iconHouse},
-        {"result_gamecenter", hex(0x3d82c8), iconPodium},
-        {"result_googleplay", hex(0x46a834), iconTrophy},
-    };
-    for (const ResultButton& b : resultButtons)
-        for (int pressed = 0; pressed <= 1; ++pressed)
-            s.add(std::string(b.name) + (pressed ? "_1" : ""), 104, 104,
-                  [=](cairo_t* cr, double w, double) { roundButton(cr, w, b.base, pressed, b.icon); });
+    addRoundButtons(s, 104,
+                    {{"result_restart", hex(0x5cae3a), iconRestart},
+                     {"result_map", hex(0xe8a82a), iconMap},
+                     {"result_menu", hex(0x8a5a30), iconHouse},
+                     {"result_gamecenter", hex(0x3d82c8), iconPodium},
+                     {"result_googleplay", hex(0x46a834), iconTrophy}});
     s.add("banner_background", 380, 64, [](cairo_t* cr, double w, double h) {
         roundedRect(cr, 4, 4, w - 8, h - 10, (h - 10) / 2);
         shadedFill(cr, hex(0x4a3020), 4, 4, 4, h, 2.5, 0.2, 0.2);
