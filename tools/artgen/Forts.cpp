@@ -4,6 +4,7 @@
 #include "Paint.h"
 
 #include <cmath>
+#include <initializer_list>
 
 namespace artgen {
 namespace {
@@ -252,30 +253,30 @@ void camp(cairo_t* cr, int key) {
     flagOn(cr, key, 63, 22, 16, 20);
 }
 
+// Timber drawn as straight beams: the dark outline stroked wide, then the wood stroked narrower
+// over the same lines.
+struct Beam {
+    double x0, y0, x1, y1;
+};
+
+void outlinedBeams(cairo_t* cr, std::initializer_list<Beam> beams, double outer, double inner, Rgb colour) {
+    for (int pass = 0; pass < 2; ++pass) {
+        setColour(cr, pass == 0 ? outline() : colour);
+        cairo_set_line_width(cr, pass == 0 ? outer : inner);
+        for (const Beam& b : beams) {
+            cairo_move_to(cr, b.x0, b.y0);
+            cairo_line_to(cr, b.x1, b.y1);
+        }
+        cairo_stroke(cr);
+    }
+}
+
 // A wooden watchtower on stilts.
 void watchtower(cairo_t* cr, int key) {
     groundShadow(cr, 52, 84, 24, 7);
     // legs and braces
-    setColour(cr, outline());
-    cairo_set_line_width(cr, 5);
-    cairo_move_to(cr, 34, 86); cairo_line_to(cr, 39, 38);
-    cairo_move_to(cr, 62, 86); cairo_line_to(cr, 57, 38);
-    cairo_stroke(cr);
-    setColour(cr, wood);
-    cairo_set_line_width(cr, 2.6);
-    cairo_move_to(cr, 34, 86); cairo_line_to(cr, 39, 38);
-    cairo_move_to(cr, 62, 86); cairo_line_to(cr, 57, 38);
-    cairo_stroke(cr);
-    setColour(cr, outline());
-    cairo_set_line_width(cr, 3.6);
-    cairo_move_to(cr, 36, 76); cairo_line_to(cr, 59, 52);
-    cairo_move_to(cr, 60, 76); cairo_line_to(cr, 37, 52);
-    cairo_stroke(cr);
-    setColour(cr, woodDark);
-    cairo_set_line_width(cr, 1.6);
-    cairo_move_to(cr, 36, 76); cairo_line_to(cr, 59, 52);
-    cairo_move_to(cr, 60, 76); cairo_line_to(cr, 37, 52);
-    cairo_stroke(cr);
+    outlinedBeams(cr, {{34, 86, 39, 38}, {62, 86, 57, 38}}, 5, 2.6, wood);
+    outlinedBeams(cr, {{36, 76, 59, 52}, {60, 76, 37, 52}}, 3.6, 1.6, woodDark);
     // cabin
     cairo_rectangle(cr, 30, 30, 36, 16);
     fillLit(cr, 30, 36, wood);

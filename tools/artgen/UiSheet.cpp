@@ -99,26 +99,25 @@ void medallion(cairo_t* cr, double cx, double cy, double r, bool grey) {
 constexpr int portraitW = 80, portraitH = 72;
 constexpr double faceY = 46, faceR = 21;
 
-void playerPortrait(cairo_t* cr, int key, int race, bool beaten) {
+// The hanging cloth with its medallion; `face` draws inside the medallion, clipped to it.
+template <typename Face>
+void portrait(cairo_t* cr, int key, bool beaten, Face face) {
     portraitCloth(cr, portraitW, portraitH, key, beaten);
     double cx = portraitW / 2.0, cy = faceY;
     medallion(cr, cx, cy, faceR, beaten);
     cairo_save(cr);
     cairo_arc(cr, cx, cy, faceR - 2, 0, 2 * M_PI);
     cairo_clip(cr);
-    commander(cr, race, cx, cy + 2, 11.5, beaten);
+    face(cx, cy);
     cairo_restore(cr);
 }
 
+void playerPortrait(cairo_t* cr, int key, int race, bool beaten) {
+    portrait(cr, key, beaten, [&](double cx, double cy) { commander(cr, race, cx, cy + 2, 11.5, beaten); });
+}
+
 void robotPortrait(cairo_t* cr, int key, int variant, bool beaten) {
-    portraitCloth(cr, portraitW, portraitH, key, beaten);
-    double cx = portraitW / 2.0, cy = faceY;
-    medallion(cr, cx, cy, faceR, beaten);
-    cairo_save(cr);
-    cairo_arc(cr, cx, cy, faceR - 2, 0, 2 * M_PI);
-    cairo_clip(cr);
-    automaton(cr, variant, cx, cy + 3, 11.5, beaten);
-    cairo_restore(cr);
+    portrait(cr, key, beaten, [&](double cx, double cy) { automaton(cr, variant, cx, cy + 3, 11.5, beaten); });
 }
 
 void woodBar(cairo_t* cr, double w, double h, double alpha) {
