@@ -340,6 +340,7 @@ std::optional<SimulationSummary> runSimulation(const SimulateOptions& options, c
         ++summary.matches;
         summary.turns += events.turns;
         summary.attacks += events.attacks;
+        for (int c = 1; c <= state.colours; ++c) summary.luck[static_cast<std::size_t>(c)].add(state.luck.of(c));
         if (events.ended) {
             (events.result.outcome == match::MatchOutcome::Win ? summary.wins : summary.losses)++;
             if (events.result.nowturn >= 1 && events.result.nowturn <= 6) ++summary.decidingAttack[events.result.nowturn];
@@ -401,6 +402,11 @@ int simulate(const std::vector<std::string>& args, std::ostream& out, std::ostre
 
     nlohmann::ordered_json deciding = nlohmann::ordered_json::object();
     for (int c = 1; c <= summary->colours; ++c) deciding[std::to_string(c)] = summary->decidingAttack[c];
+    nlohmann::ordered_json luck = nlohmann::ordered_json::object();
+    for (int c = 1; c <= summary->colours; ++c) {
+        const match::LuckFigures& f = summary->luck[static_cast<std::size_t>(c)];
+        luck[std::to_string(c)] = {{"attacks", f.attacks}, {"captures", f.captures}, {"expected", f.expected}};
+    }
     const double k = summary->matches;
     nlohmann::ordered_json j = {
         {"matches", summary->matches},
@@ -409,6 +415,7 @@ int simulate(const std::vector<std::string>& args, std::ostream& out, std::ostre
         {"stalemates", summary->stalemates},
         {"unfinished", summary->unfinished},
         {"decidingAttack", deciding},
+        {"luck", luck},
         {"meanTurns", summary->turns / k},
         {"meanAttacks", summary->attacks / k},
         {"matchesPerSecond", seconds > 0 ? k / seconds : 0.0},
