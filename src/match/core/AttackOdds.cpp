@@ -1,7 +1,7 @@
 #include "match/core/AttackOdds.h"
 
-#include "match/MatchState.h"
-#include "match/RulesProfile.h"
+#include "match/core/MatchState.h"
+#include "match/core/RulesProfile.h"
 
 namespace match {
 

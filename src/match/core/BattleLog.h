@@ -2,7 +2,7 @@
 #include <array>
 #include <cstddef>
 
-#include "match/MatchEvents.h"
+#include "match/core/MatchEvents.h"
 
 namespace match {
 
