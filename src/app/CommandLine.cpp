@@ -1,6 +1,6 @@
 #include "app/CommandLine.h"
 
-#include "app/BuildInfo.h"
+#include "services/BuildInfo.h"
 
 namespace app {
 
@@ -15,7 +15,7 @@ bool CommandLine::parse(const std::vector<std::string>& args, CommandLine& out, 
 // page (cmake/ManPage.cmake), so the two never disagree. Keep its shape: a title line "name -
 // summary", then blocks under unindented "Heading:" lines, options as "  --name ARG   what".
 std::string CommandLine::helpText() {
-    return "fortlink " + buildVersion() + " - a turn-based territory war game\n"
+    return "fortlink " + services::buildVersion() + " - a turn-based territory war game\n"
            "\n"
            "Usage: fortlink [options]\n"
            "       fortlink simulate --map N [--slots K1,K2,K3,K4,K5] [--difficulty 0|1|2] [--speed 1|2|3]\n"

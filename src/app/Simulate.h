@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "match/Board.h"
-#include "match/PlayerTable.h"
+#include "match/core/Board.h"
+#include "match/core/PlayerTable.h"
 
 namespace app {
 
