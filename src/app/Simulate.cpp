@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "app/ResourceLocation.h"
 #include "engine/Alerts.h"
 #include "engine/AppEvents.h"
 #include "engine/Files.h"
@@ -368,8 +369,12 @@ int simulate(const std::vector<std::string>& args, std::ostream& out, std::ostre
         return 2;
     }
     if (!options->seedGiven) options->seed = match::SeededRandom::clockSeed();
-    const std::string resources = options->resources.empty() ? FORTLINK_DEFAULT_RESOURCES : options->resources;
-    std::optional<match::Board> board = loadBoard(resources, options->map, error);
+    const ResourceLocation found = locateResources(buildLookup(options->resources));
+    if (!found.folder) {
+        err << "fortlink simulate: " << found.error << "\n";
+        return 1;
+    }
+    std::optional<match::Board> board = loadBoard(found.folder->string(), options->map, error);
     if (!board) {
         err << "fortlink simulate: " << error << "\n";
         return 1;
