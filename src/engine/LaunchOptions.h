@@ -22,6 +22,7 @@ namespace engine {
 //   --window WxH          the window's size in pixels; headless: the size of the screen surface
 //   --fit stretch|one-scale  how the content area meets the window (default: the device's)
 //   --setting KEY=VALUE   build-setting override (may repeat)
+//   --version             print the version and exit
 //   --help
 struct LaunchOptions {
     bool headless = false;
@@ -36,6 +37,7 @@ struct LaunchOptions {
     int windowWidth = 0, windowHeight = 0;  // 0: the content area's size (fitted to the desktop)
     std::optional<ContentArea::Fit> fit;
     bool help = false;
+    bool version = false;
     std::vector<std::string> settings;
 
     // False with error set for an unknown option or a missing/bad value.
