@@ -11,6 +11,9 @@ bool CommandLine::parse(const std::vector<std::string>& args, CommandLine& out, 
     return engine::LaunchOptions::parse(rest, out.launch, error);
 }
 
+// The one text of the command line: --help prints it, and the build turns it into the manual
+// page (cmake/ManPage.cmake), so the two never disagree. Keep its shape: a title line "name -
+// summary", then blocks under unindented "Heading:" lines, options as "  --name ARG   what".
 std::string CommandLine::helpText() {
     return "fortlink " + services::buildVersion() + " - a turn-based territory war game\n"
            "\n"
@@ -19,8 +22,21 @@ std::string CommandLine::helpText() {
            "                [--matches K] [--seed S] [--log FILE] [--resources DIR] [--max-turns T]\n"
            "           plays whole matches with the computer in every seat and prints a JSON summary\n"
            "           (slot kinds: none, computer, player; --log writes the events as JSON lines)\n"
-           "\n" +
-           engine::LaunchOptions::helpText() + DirectMatch::helpText();
+           "\n"
+           "Options:\n" +
+           engine::LaunchOptions::helpText() + DirectMatch::helpText() +
+           "\n"
+           "Keys:\n"
+           "  F11                   full screen on or off (in a window)\n"
+           "  Escape                back\n"
+           "\n"
+           "Files:\n"
+           "  ~/.local/share/fortlink\n"
+           "                        the player's progress, settings and saved match\n"
+           "                        ($XDG_DATA_HOME/fortlink when XDG_DATA_HOME is set; --documents\n"
+           "                        gives another folder)\n"
+           "  ../share/fortlink     beside the program's folder: the game's pictures, sounds and\n"
+           "                        data (--resources gives another folder)\n";
 }
 
 }  // namespace app

@@ -99,6 +99,7 @@ std::optional<int> ComputerOpponent::computerFortMove(int fortNo) {
     const Weights w = weights(fortNo, h, attackScale(fort.getNumber()));
     const int r = rng.range(0, static_cast<int>(std::floor(w.total)));
     const int choice = choose(w, r);
+    decision = Decision{choice, w.options[static_cast<std::size_t>(choice)], w.total, r};
     if (choice == 0) return std::nullopt;
     return fort.linkTable[static_cast<std::size_t>(choice - 1)];
 }

@@ -48,12 +48,23 @@ public:
     // board never changes again; with computers in every seat the match cannot end.
     static bool isDeadlocked(const MatchState& state, const RulesProfile& profile);
 
+    // The last draw computerFortMove made: the chosen option (0 hold) and its weight, the total
+    // of all options and the number drawn. The battle log gives it as a computer attack's reason.
+    struct Decision {
+        int choice = 0;
+        double weight = 0;
+        double total = 0;
+        int draw = 0;
+    };
+    const Decision& lastDecision() const { return decision; }
+
 private:
     bool hasEnemyNeighbour(int fortNo) const;
 
     MatchState& state;
     RandomSource& rng;
     RulesProfile profile;  // a copy: small, and fixed for the match
+    Decision decision;
 };
 
 }  // namespace match

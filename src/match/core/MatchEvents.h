@@ -1,4 +1,5 @@
 #pragma once
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,14 @@ struct TurnStart {
     bool showMercenaries = false; // colour 1's turn in a match where the bonus is still ready
 };
 
+// Why the computer attacked: the weight of the option it chose, the total of all its options
+// (hold first, then each link) and the whole number it drew from 0 to the total rounded down.
+struct AttackReason {
+    double weight = 0;
+    double total = 0;
+    int draw = 0;
+};
+
 struct AttackReport {
     int colour = 0;               // the attacking (current) colour
     int from = 0, to = 0;
@@ -26,6 +35,8 @@ struct AttackReport {
     std::vector<int> attackerDice, defenderDice; // faces as counted
     int attackerTotal = 0, defenderTotal = 0;
     bool captured = false;
+    double captureChance = 0;                    // exact, from the troops and dice before the roll
+    std::optional<AttackReason> reason;          // a computer seat's attack
 };
 
 struct MatchResult {

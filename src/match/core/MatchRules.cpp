@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <type_traits>
 
+#include "match/core/AttackOdds.h"
+
 namespace match {
 
 namespace {
@@ -349,7 +351,7 @@ void applyVisibilityFromFort(MatchState& state, int fortNo, const RulesProfile& 
 // ---- Dice ---------------------------------------------------------------------------------
 
 int countedFace(int drawn, int colour, int difficulty, bool easyHandicap) {
-    if (colour == 1 || difficulty != 0 || !easyHandicap) return drawn;
+    if (!diceHandicapped(colour, difficulty, easyHandicap)) return drawn;
     return (3 * drawn + 4) / 5;  // drawn × 0.6 rounded up, in whole numbers so 5 stays 3
 }
 

@@ -27,6 +27,7 @@ MatchState& MatchState::operator=(const MatchState& other) {
     raceTable = other.raceTable;
     scores = other.scores;
     holdFactor = other.holdFactor;
+    luck = other.luck;
     humanTurn = other.humanTurn;
     battleRunning = other.battleRunning;
     panelShowing = other.panelShowing;

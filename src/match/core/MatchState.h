@@ -6,6 +6,7 @@
 
 #include "match/core/Board.h"
 #include "match/core/PlayerTable.h"
+#include "match/core/LuckLedger.h"
 
 namespace match {
 
@@ -76,6 +77,7 @@ public:
     PerColour raceTable{};
     PerColour scores{};           // as refreshScores last set them
     PerColour holdFactor{};       // only for a rules profile that draws the hold factor once
+    LuckLedger luck;              // every attack's exact chance against its outcome, per colour
 
     // The turn and the attack in progress; never saved.
     bool humanTurn = false;

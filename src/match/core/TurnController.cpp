@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "match/core/AttackOdds.h"
+
 namespace match {
 
 TurnController::TurnController(MatchState& state, Scheduler& scheduler, RandomSource& rng, RulesProfile profile,
@@ -89,7 +91,15 @@ bool TurnController::useMercenaries() {
 
 void TurnController::setSpeed(int speed) { s.setSpeed(speed); }
 
-int TurnController::battleTime() const { return profile.fixedBattleTime.value_or(s.battleTime); }
+int TurnController::battleTime() const { return paced(profile.fixedBattleTime.value_or(s.battleTime)); }
+
+int TurnController::paced(int ms) const { return fast ? ms / fastTurnsDivisor : ms; }
+
+bool TurnController::startFastTurns() {
+    if (s.humanTurn || s.matchOver || fast) return false;
+    fast = true;
+    return true;
+}
 
 // ---- Turns -------------------------------------------------------------------------------
 
@@ -124,6 +134,7 @@ TurnController::Next TurnController::beginTurn(bool first) {
             return {Step::NextTurn};
         }
         if (!first && profile.saves) saveMatch();
+        fast = false;
         s.humanTurn = true;
         const TurnStart turn{c, true, first, c == 1 && s.mercenaryReady};
         for (MatchListener* l : listeners) l->turnStarted(turn);
@@ -138,7 +149,7 @@ TurnController::Next TurnController::beginTurn(bool first) {
         const TurnStart turn{c, false, first, false};
         for (MatchListener* l : listeners) l->turnStarted(turn);
     }
-    startTimer = scheduler.after(profile.computerStartMs, [this] {
+    startTimer = scheduler.after(paced(profile.computerStartMs), [this] {
         startTimer = 0;
         computerScan();
     });
@@ -167,9 +178,10 @@ TurnController::Next TurnController::fortMoveStep(int fortNo) {
         return {Step::Scan};
     }
     const int defender = *target;
-    startAttack(fortNo, defender);
+    const ComputerOpponent::Decision& why = computer.lastDecision();
+    startAttack(fortNo, defender, AttackReason{why.weight, why.total, why.draw});
     if (profile.refreshScoresAfterComputerMove) refreshScores();
-    continuationTimer = scheduler.after(battleTime() + profile.continuationExtraMs, [this, defender] {
+    continuationTimer = scheduler.after(battleTime() + paced(profile.continuationExtraMs), [this, defender] {
         continuationTimer = 0;
         continueAfterAttack(defender);
     });
@@ -207,14 +219,14 @@ void TurnController::saveMatch() {
 
 // ---- Attacks -----------------------------------------------------------------------------
 
-void TurnController::startAttack(int from, int to) {
+void TurnController::startAttack(int from, int to, std::optional<AttackReason> reason) {
     s.attacker = from;
     s.defender = to;
     for (MatchListener* l : listeners) l->attackStarted(from, to);
-    resolveAttack();
+    resolveAttack(std::move(reason));
 }
 
-void TurnController::resolveAttack() {
+void TurnController::resolveAttack(std::optional<AttackReason> reason) {
     const int from = *s.attacker;
     const int to = *s.defender;
     s.battleRunning = true;
@@ -227,6 +239,8 @@ void TurnController::resolveAttack() {
     report.attackerTroops = s.fort(from).getNumber();
     report.defenderTroops = s.fort(to).getNumber();
     report.defenderColour = s.fort(to).getFlag();
+    report.captureChance = captureChanceOf(s, profile, from, to).value_or(0);
+    report.reason = std::move(reason);
     DiceRoll a = rollDice(rng, report.attackerTroops, s.fort(from).getFlag(), s.difficulty, profile.easyDiceHandicap);
     DiceRoll d = rollDice(rng, report.defenderTroops, report.defenderColour, s.difficulty, profile.easyDiceHandicap);
     report.attackerTotal = a.total;
@@ -234,6 +248,8 @@ void TurnController::resolveAttack() {
     report.attackerDice = std::move(a.faces);
     report.defenderDice = std::move(d.faces);
     report.captured = report.attackerTotal > report.defenderTotal;
+    s.luck.record(report.colour, report.captureChance, report.captured);
+    log.add(report);
     for (MatchListener* l : listeners) l->attackResolved(report);
 
     if (report.captured) {

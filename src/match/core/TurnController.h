@@ -9,6 +9,7 @@
 #include "match/core/RandomSource.h"
 #include "match/core/RulesProfile.h"
 #include "match/core/Scheduler.h"
+#include "match/core/BattleLog.h"
 
 namespace match {
 
@@ -73,7 +74,21 @@ public:
     bool useMercenaries();
     // After an overlay closes: the speed is read again and battleTime follows it.
     void setSpeed(int speed);
+    // The panel time of an attack: the speed's, or the profile's fixed one, divided while fast
+    // turns run.
     int battleTime() const;
+
+    // ---- Fast computer turns ----
+    // While on, the computer's start and continuation timers and the panel time are divided by
+    // fastTurnsDivisor. Only a computer turn can switch it on; the next human turn to begin
+    // switches it off, so it lasts for the rest of the round. A timer already running keeps
+    // the time it was given.
+    static constexpr int fastTurnsDivisor = 4;
+    bool startFastTurns();
+    bool fastTurns() const { return fast; }
+
+    // The last attacks of the match, newest first (the luck ledger is in the state).
+    const BattleLog& battleLog() const { return log; }
 
     // ---- The rules' operations, in time ----
     void nextTurn();
@@ -105,8 +120,9 @@ private:
     Next scanStep();
     Next fortMoveStep(int fortNo);
 
-    void startAttack(int from, int to);
-    void resolveAttack();
+    void startAttack(int from, int to, std::optional<AttackReason> reason = std::nullopt);
+    int paced(int ms) const;
+    void resolveAttack(std::optional<AttackReason> reason);
     void removePanel(int from, int to);
     void continueAfterAttack(int defender);
     void handOver(const MatchResult& result);
@@ -126,6 +142,8 @@ private:
     Scheduler::Handle panelTimer = 0;
     Scheduler::Handle resultTimer = 0;
     int fortlessStreak = 0;
+    bool fast = false;
+    BattleLog log;
 };
 
 }  // namespace match
