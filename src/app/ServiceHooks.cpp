@@ -19,6 +19,10 @@ services::PlatformServices& ServiceHooks::services() {
         // developer mode on, so its integrity is checked.
         records =
             std::make_unique<persistence::RecordStore>(rt.files, rt.log, rt.alerts, rt.system, rt.appEvents);
+        AppContext& ctx = app;
+        records->setWriteFailureHandler([&ctx] {
+            if (ctx.writeFailures) ctx.writeFailures->report();
+        });
         platform = std::make_unique<services::PlatformServices>(services::PlatformServices::Needs{
             rt, app.settings, app.RE, *records, engine::EpochTime::wallClockSeconds()});
     }

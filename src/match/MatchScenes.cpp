@@ -23,6 +23,10 @@ void registerMatchScenes(app::AppContext& app) {
     if (!sources.mapBoard) {
         sources.storage = std::make_shared<MatchStorage>(app.rt, *app.database);
         MatchStorage& files = *sources.storage;
+        persistence::WriteFailureNotice* writeFailures = app.writeFailures.get();
+        files.store.setWriteFailureHandler([writeFailures] {
+            if (writeFailures) writeFailures->report();
+        });
         sources.mapBoard = [&files](int map) -> std::optional<Board> {
             if (const Board* board = files.maps.getMapDataTable(map)) return *board;
             return std::nullopt;
