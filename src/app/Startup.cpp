@@ -52,9 +52,11 @@ std::unique_ptr<AppContext> startUp(engine::Runtime& rt, engine::Settings& setti
     AppContext& app = *ctx;
     app.launchArgs = std::move(launchArgs);
     app.writeFailures = std::make_unique<persistence::WriteFailureNotice>(rt.alerts, rt.log);
+    persistence::WriteFailureNotice& writeFailures = *app.writeFailures;
+    app.hooks.setWriteFailureHandler([&writeFailures] { writeFailures.report(); });
 
     // A desktop window has no status bar to hide.
-    app.RE = RuntimeEnvironment::fromFacts(
+    app.RE = services::RuntimeEnvironment::fromFacts(
         {rt.device.environment, rt.device.platformName, rt.device.model, rt.device.targetStore});
 
     app.backKey = std::make_unique<BackKey>(rt.alerts, rt.system);
@@ -79,7 +81,6 @@ std::unique_ptr<AppContext> startUp(engine::Runtime& rt, engine::Settings& setti
     app.music = std::make_unique<presentation::Audios>(rt.audio, *app.audiobase, rt.files, rt.log);
 
     app.database = std::make_unique<persistence::Database>(rt.files, rt.log);
-    persistence::WriteFailureNotice& writeFailures = *app.writeFailures;
     app.database->setWriteFailureHandler([&writeFailures] { writeFailures.report(); });
     app.database->createTables();
     tellWhatWasRestored(app);

@@ -18,6 +18,7 @@ bool LaunchOptions::parse(const std::vector<std::string>& args, LaunchOptions& o
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
         if (a == "--help" || a == "-h") out.help = true;
+        else if (a == "--version") out.version = true;
         else if (a == "--headless") out.headless = true;
         else if (a == "--fullscreen") out.fullscreen = true;
         else if (a == "--notification") out.notification = true;
@@ -80,6 +81,7 @@ std::string LaunchOptions::helpText() {
            "  --notification        start as if from the pending reminder notification\n"
            "  --fullscreen          open the window full screen\n"
            "  --setting KEY=VALUE   override a build setting\n"
+           "  --version             print the version and exit\n"
            "  --help                this text\n";
 }
 

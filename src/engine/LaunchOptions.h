@@ -19,6 +19,7 @@ namespace engine {
 //   --notification        started from a local notification (the desktop's way of tapping one)
 //   --fullscreen          window mode only
 //   --setting KEY=VALUE   build-setting override (may repeat)
+//   --version             print the version and exit
 //   --help
 struct LaunchOptions {
     bool headless = false;
@@ -31,6 +32,7 @@ struct LaunchOptions {
     bool notification = false;
     bool fullscreen = false;
     bool help = false;
+    bool version = false;
     std::vector<std::string> settings;
 
     // False with error set for an unknown option or a missing/bad value.
