@@ -97,3 +97,28 @@ inline std::pair<double, double> pictureAt(const nlohmann::json& dump, const std
 }
 
 }  // namespace shotrun
+
+namespace shotrun {
+
+// A picture's or text's box from a dump entry.
+struct Box {
+    double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    bool inside(const Box& o, double margin = 0) const {
+        return x0 >= o.x0 + margin && y0 >= o.y0 + margin && x1 <= o.x1 - margin && y1 <= o.y1 - margin;
+    }
+    bool overlaps(const Box& o) const { return x0 < o.x1 && o.x0 < x1 && y0 < o.y1 && o.y0 < y1; }
+};
+inline Box boxOf(const nlohmann::json& entry) {
+    const double x = entry["x"], y = entry["y"], w = entry["w"], h = entry["h"];
+    return {x - w / 2, y - h / 2, x + w / 2, y + h / 2};
+}
+// Boxes of the pictures of that name in a dump.
+inline std::vector<Box> picturesNamed(const nlohmann::json& dump, const std::string& name) {
+    std::vector<Box> out;
+    if (dump.is_object())
+        for (const auto& p : dump["pictures"])
+            if (p["name"] == name) out.push_back(boxOf(p));
+    return out;
+}
+
+}  // namespace shotrun

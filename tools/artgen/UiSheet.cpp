@@ -761,7 +761,8 @@ void buildUiSheet(Sheet& s) {
     });
 
     // Pause, resume and options overlays.
-    s.add("help_arms_bg", 520, 640, [](cairo_t* cr, double w, double h) { panel(cr, 10, 10, w - 24, h - 26, 18); });
+    // Wide enough at 0.7 for the resume prompt's two buttons side by side under its 360-unit text.
+    s.add("help_arms_bg", 800, 640, [](cairo_t* cr, double w, double h) { panel(cr, 10, 10, w - 24, h - 26, 18); });
     for (int pressed = 0; pressed <= 1; ++pressed) {
         s.add(pressed ? "help_arms_close_1" : "help_arms_close", 80, 80, [=](cairo_t* cr, double w, double) {
             roundButton(cr, w, hex(0xc9432f), pressed, iconCross);
