@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <memory>
 
-#include "app/BuildInfo.h"
+#include "services/BuildInfo.h"
 #include "app/CommandLine.h"
 #include "app/DirectMatch.h"
 #include "app/ResourceLocation.h"
@@ -25,7 +25,7 @@ int runGame(const std::vector<std::string>& args) {
         return 0;
     }
     if (cl.launch.version) {
-        std::printf("fortlink %s\n", buildVersion().c_str());
+        std::printf("fortlink %s\n", services::buildVersion().c_str());
         return 0;
     }
 
@@ -50,7 +50,7 @@ int runGame(const std::vector<std::string>& args) {
     config.options = cl.launch;
     config.options.resources = resources.string();
     config.defaultResources = resources;
-    config.appVersion = buildVersion();
+    config.appVersion = services::buildVersion();
     config.targetStore = settings.get("targetStore");
     config.fonts[gameFontName] = gameFontPath(resources);
     // The context lives from start-up until the runtime has exited: the scenes shut down at exit
