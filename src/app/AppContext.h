@@ -7,6 +7,7 @@
 #include "engine/Runtime.h"
 #include "engine/Settings.h"
 #include "match/MatchSources.h"
+#include "persistence/WriteFailureNotice.h"
 #include "persistence/database.h"
 #include "presentation/Sheets.h"
 #include "presentation/audiobase.h"
@@ -42,6 +43,8 @@ struct AppContext {
     std::unique_ptr<screens::Scenes> s;
     std::unique_ptr<presentation::Audiobase> audiobase;
     std::unique_ptr<presentation::Audios> music;
+    // Before every store that reports to it, so it outlives them.
+    std::unique_ptr<persistence::WriteFailureNotice> writeFailures;
     std::unique_ptr<persistence::Database> database;
     std::unique_ptr<presentation::Sheets> sheets;  // ui_newsheet, ui_image, app_ui, app_image
     services::ServiceHooks hooks{rt, settings, RE};

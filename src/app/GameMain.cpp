@@ -3,13 +3,13 @@
 #include <cstdio>
 #include <memory>
 
-#include "services/BuildInfo.h"
 #include "app/CommandLine.h"
 #include "app/DirectMatch.h"
 #include "app/ResourceLocation.h"
 #include "app/Startup.h"
 #include "engine/Settings.h"
 #include "engine/sdl/Host.h"
+#include "services/BuildInfo.h"
 
 namespace app {
 

@@ -11,12 +11,6 @@ namespace {
 constexpr engine::Color white{255, 255, 255, 255};
 constexpr engine::Color panelText{110, 66, 44, 255};
 
-// The hooks name the three leaderboards 1 (level), 2 (wins) and 3 (points), as the last digit
-// of their identifiers.
-int leaderboardNumber(const std::string& identifier) {
-    return identifier.empty() ? 0 : identifier.back() - '0';
-}
-
 }  // namespace
 
 SceneResult::SceneResult(app::AppContext& app) : app(app) {}
@@ -36,8 +30,13 @@ void SceneResult::readParams(const engine::SceneParams& p) {
 void SceneResult::create(const engine::SceneParams& params) {
     readParams(params);
 
-    app.s->deleteSave();
-    if (app.database->getappHelp("isHelp").value_or(0) == 0) app.database->updataappHelp("isHelp", 1);
+    // The result is stored before anything is drawn, as one transaction (Scenes::recordResult).
+    FinishedMatch finished;
+    finished.ranked = !multiplayer;
+    finished.won = type != "lose";
+    finished.opponents = match::opponentCountFromJson(players);
+    finished.opensEveryMap = true;
+    change = app.s->recordResult(finished);
 
     auto dim = app.rt.display.newImage(view(), "image/pause_bg.png");
     dim->x = app._W / 2.0;
@@ -166,18 +165,12 @@ void SceneResult::buildSinglePlayer() {
     if (!won) {
         failed = true;
         failureTitle->isVisible = true;
-        app.s->winorlose(false);
         app.music->lose();
     } else {
-        app.s->winorlose(true);
         app.music->win();
-        app.hooks.gameNetworkPost(leaderboardNumber(leaderboardWins),
-                                  app.database->getappHelp("allWin").value_or(0));
     }
     illustration(won);
 
-    const int opponents = match::opponentCountFromJson(players);
-    change = app.s->levelNum(won, opponents);
     const int L = change->levelBefore, L2 = change->levelAfter, P = change->pointsBefore, D = change->change;
     const std::string sign = D > 0 ? "+" : "";
 

@@ -90,8 +90,7 @@ void SceneloadingGame::resume() {
 
 void SceneloadingGame::giveUp() {
     app.music->ui_correct();
-    Ranking ranking = rankingOf(app);
-    retreat(multiplayer, ranking, *app.s);
+    retreat(multiplayer, *app.s);
 }
 
 void SceneloadingGame::dump(nlohmann::json& out) const {

@@ -1,6 +1,7 @@
 #include "screens/Scenes.h"
 
 #include "app/AppContext.h"
+#include "persistence/database.h"
 
 namespace screens {
 
@@ -98,6 +99,32 @@ Ranking Scenes::ranking() const {
         // The hook names the boards 1 (level), 2 (wins), 3 (points): the identifiers' last digit.
         ctx.hooks.gameNetworkPost(leaderboard.back() - '0', value);
     });
+}
+
+std::optional<LevelChange> Scenes::recordResult(const FinishedMatch& match) {
+    persistence::Database& database = *app.database;
+    // The leaderboards are another file: they hear of the result only once it is stored.
+    std::vector<std::pair<std::string, int>> posts;
+    Ranking rules(database, [&posts](const std::string& board, int value) { posts.emplace_back(board, value); });
+    std::optional<LevelChange> change;
+    bool stored = false;
+    {
+        persistence::Database::Transaction result = database.transaction();
+        deleteSave();
+        if (match.opensEveryMap && database.getappHelp("isHelp").value_or(0) == 0)
+            database.updataappHelp("isHelp", 1);
+        if (match.ranked) {
+            rules.winorlose(match.won);
+            change = rules.levelNum(match.won, match.opponents);
+        }
+        stored = result.commit();
+    }
+    if (!stored) return change;  // the write failure was reported; nothing changed to post
+    if (match.ranked && match.won)
+        posts.insert(posts.begin(), {leaderboardWins, database.getappHelp("allWin").value_or(0)});
+    for (const auto& [board, value] : posts) app.hooks.gameNetworkPost(board.back() - '0', value);
+    database.backup();
+    return change;
 }
 
 void Scenes::winorlose(bool won) { ranking().winorlose(won); }

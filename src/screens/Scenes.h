@@ -33,6 +33,14 @@ struct ResultArgs {
     std::optional<bool> isMultiplayer;
 };
 
+// A match that has ended, as the result overlay or a retreat stores it.
+struct FinishedMatch {
+    bool ranked = false;  // a single-player result (or retreat): counters, window and points move
+    bool won = false;
+    int opponents = 1;
+    bool opensEveryMap = false;  // the result overlay sets "isHelp" on its first showing
+};
+
 // The navigator (`s`): the one place that changes scenes and shows and hides overlays. Screens
 // call its operations by name; it knows each target's name, transition and parameters. A target
 // that is not built into this game yet is logged and ignored, so the player stays where they are.
@@ -73,6 +81,13 @@ public:
     void winorlose(bool won);
     LevelChange levelNum(bool won, int opponents = 1);
     int loseFen() const;
+
+    // Stores a finished match as one transaction: the unfinished-match flags cleared, "isHelp",
+    // and for a ranked result winorlose and levelNum. All of it lands or, after a failed write or
+    // a kill at any point, none of it, so the saved match is either still offered or the result
+    // is whole. Once stored, the scores are posted ("allWin" after a ranked win, then level and
+    // points) and the database is backed up. Answers levelNum's change for a ranked result.
+    std::optional<LevelChange> recordResult(const FinishedMatch& match);
 
 private:
     Ranking ranking() const;
