@@ -177,9 +177,6 @@ void SceneHelp::buildBoard() {
         // Centred like the design board, without the lift of free matches.
         auto token = nodes.createNode(*boardLayer, W / 2 - 480 + fort.x, H / 2 - 320 + fort.y, fort.getYield(),
                                       fort.kind);
-        token->no = fort.no;
-        token->sign = fort.sign;
-        token->linkTable = fort.linkTable;
         const int no = fort.no;
         token->touchArea()->addTouchListener([this, no](const engine::TouchEvent& e) {
             if (e.phase == engine::TouchPhase::Began) {
