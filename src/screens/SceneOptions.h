@@ -4,8 +4,8 @@
 #include "engine/SceneManager.h"
 #include "presentation/ui.h"
 
-namespace app {
-struct AppContext;
+namespace screens {
+struct ScreenContext;
 }
 
 namespace screens {
@@ -15,7 +15,7 @@ namespace screens {
 // once. The panel drops in from above; only its close button ends the overlay.
 class SceneOptions : public engine::Scene {
 public:
-    explicit SceneOptions(app::AppContext& app) : app(app) {}
+    explicit SceneOptions(screens::ScreenContext& app) : app(app) {}
 
     void create(const engine::SceneParams& params) override;
     void enter(const engine::SceneParams& params) override;
@@ -30,7 +30,7 @@ private:
     void showMusic(bool on);
     void showSound(bool on);
 
-    app::AppContext& app;
+    screens::ScreenContext& app;
     engine::Ref<engine::Group> panel;
     engine::Ref<presentation::Button> musicToggle, soundToggle;
     std::array<engine::Ref<presentation::Button>, 3> speedItems;

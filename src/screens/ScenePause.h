@@ -4,8 +4,8 @@
 #include "engine/SceneManager.h"
 #include "presentation/ui.h"
 
-namespace app {
-struct AppContext;
+namespace screens {
+struct ScreenContext;
 }
 
 namespace screens {
@@ -20,7 +20,7 @@ public:
     static constexpr int dropMs = 500;
     static constexpr double panelScale = 0.8;
 
-    explicit ScenePause(app::AppContext& app) : app(app) {}
+    explicit ScenePause(screens::ScreenContext& app) : app(app) {}
 
     void create(const engine::SceneParams& params) override;
     void enter(const engine::SceneParams& params) override;
@@ -35,7 +35,7 @@ private:
     void giveUp();
     void selectSpeed(int speed);
 
-    app::AppContext& app;
+    screens::ScreenContext& app;
     bool isMultiplayer = false;
     nlohmann::json players;
     int map = 0;

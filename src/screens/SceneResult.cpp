@@ -1,6 +1,6 @@
 #include "screens/SceneResult.h"
 
-#include "app/AppContext.h"
+#include "screens/ScreenContext.h"
 #include "match/core/playerTableJson.h"
 #include "screens/Scenes.h"
 
@@ -13,7 +13,7 @@ constexpr engine::Color panelText{110, 66, 44, 255};
 
 }  // namespace
 
-SceneResult::SceneResult(app::AppContext& app) : app(app) {}
+SceneResult::SceneResult(screens::ScreenContext& app) : app(app) {}
 
 SceneResult::~SceneResult() = default;
 
