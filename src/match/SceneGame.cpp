@@ -265,7 +265,6 @@ void SceneGame::buildDecoration() {
             for (int i = 0; i < 2; ++i) {
                 auto cloud =
                     app.rt.display.newImage(*decoLayer, i == 0 ? "image/cloud01.png" : "image/cloud02.png");
-                cloud->xScale = cloud->yScale = 2;
                 cloud->x = -568;
                 cloud->y = H / 2;
                 cloud->name = "cloud";

@@ -1,8 +1,9 @@
 #include "screens/SceneResult.h"
 
-#include "screens/ScreenContext.h"
+#include "match/core/battleLogJson.h"
 #include "match/core/playerTableJson.h"
 #include "screens/Scenes.h"
+#include "screens/ScreenContext.h"
 
 namespace screens {
 
@@ -25,6 +26,7 @@ void SceneResult::readParams(const engine::SceneParams& p) {
     if (p.contains("r_nowturn") && p["r_nowturn"].is_number_integer()) nowturn = p["r_nowturn"].get<int>();
     multiplayer = p.contains("r_isMultiplayer") && p["r_isMultiplayer"].is_boolean() &&
                   p["r_isMultiplayer"].get<bool>();
+    if (p.contains("r_luck")) luck = match::luckFromJson(p["r_luck"]);
 }
 
 void SceneResult::create(const engine::SceneParams& params) {
@@ -201,6 +203,20 @@ void SceneResult::buildSinglePlayer() {
     totalFigure->anchorX = 0;
     totalFigure->color = panelText;
     animateBar(L, L2, P, D, T);
+    showLuck(rx, level->y + 80);
+}
+
+// The player's own answer to "are the dice rigged?": captures won minus the captures the exact
+// odds expected, in the default brown. The match's figures join the totals here, once, where the
+// result is ranked.
+void SceneResult::showLuck(double x, double y) {
+    if (!luck) return;
+    app.database->addLuckTotals({luck->attacks, luck->captures, luck->expected});
+    luckLine = app.rt.display.newText(*content, {"Luck: " + luck->luckText() + " captures", app.front,
+                                                 20 + app.frontSize, std::nullopt});
+    luckLine->x = x + app.frontX;
+    luckLine->y = y + app.frontY;
+    luckLine->name = "luck_line";
 }
 
 void SceneResult::animateBar(int L, int L2, int P, int D, int T) {
@@ -245,6 +261,11 @@ std::string SceneResult::pointsLabel() const {
     return t ? t->text() : "";
 }
 
+std::string SceneResult::luckLabel() const {
+    auto* t = luckLine.get();
+    return t ? t->text() : "";
+}
+
 std::string SceneResult::levelLabel() const {
     auto* t = levelFigure.get();
     return t ? t->text() : "";
@@ -263,6 +284,12 @@ void SceneResult::dump(nlohmann::json& out) const {
         r["total"] = totalLabel();
         r["points"] = pointsLabel();
         r["level"] = levelLabel();
+    }
+    r["luck"] = nullptr;
+    if (luck && luckLine) {
+        r["luck"] = match::luckToJson(*luck);
+        r["luck"]["luck"] = luck->luck();
+        r["luck"]["text"] = luckLabel();
     }
     out["result"] = std::move(r);
 }

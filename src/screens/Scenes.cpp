@@ -70,9 +70,12 @@ void Scenes::gotoScene(const std::string& target, const GameArgs& args) {
     app.rt.scenes.gotoScene("SceneLoading", go);
 }
 
-void Scenes::pause(bool isMultiplayer, const nlohmann::json& playerTable, int map) {
-    overlay("ScenePause",
-            {{"isMultiplayer", isMultiplayer}, {"playerNumTable", playerTable}, {"sceneNumber", map}});
+void Scenes::pause(bool isMultiplayer, const nlohmann::json& playerTable, int map, const PauseExtras& extras) {
+    overlay("ScenePause", {{"isMultiplayer", isMultiplayer},
+                           {"playerNumTable", playerTable},
+                           {"sceneNumber", map},
+                           {"battleLog", extras.battleLog},
+                           {"luck", extras.luck}});
 }
 
 void Scenes::gotoloadingGame() { overlay("SceneloadingGame", nlohmann::json::object()); }
@@ -83,6 +86,7 @@ void Scenes::gotoResult(const ResultArgs& args) {
     nlohmann::json p = {{"r_scene", args.map}, {"r_player", args.playerTable}, {"r_type", args.type}};
     p["r_nowturn"] = args.nowturn ? nlohmann::json(*args.nowturn) : nlohmann::json();
     p["r_isMultiplayer"] = args.isMultiplayer ? nlohmann::json(*args.isMultiplayer) : nlohmann::json();
+    if (!args.luck.is_null()) p["r_luck"] = args.luck;
     overlay("SceneResult", std::move(p));
 }
 

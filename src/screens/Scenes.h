@@ -31,6 +31,17 @@ struct ResultArgs {
     std::string type;  // "win" or "lose"
     std::optional<int> nowturn;
     std::optional<bool> isMultiplayer;
+    // Colour 1's dice figures of the match ({"attacks", "captures", "expected"}), null when the
+    // match kept none; the result overlay shows the luck line and adds them to the totals.
+    nlohmann::json luck = nullptr;
+};
+
+// What the pause overlay shows of the match beyond its controls: the battle log (newest first)
+// and colour 1's dice figures, both as the match core writes them (battleLogJson), so a give-up
+// hands the figures on to the result.
+struct PauseExtras {
+    nlohmann::json battleLog = nlohmann::json::array();
+    nlohmann::json luck;
 };
 
 // A match that has ended, as the result overlay or a retreat stores it.
@@ -67,7 +78,7 @@ public:
     void gotoSceneGame(const GameArgs& args);
     void restart(const GameArgs& args);
     void gotoScene(const std::string& target, const GameArgs& args);
-    void pause(bool isMultiplayer, const nlohmann::json& playerTable, int map);
+    void pause(bool isMultiplayer, const nlohmann::json& playerTable, int map, const PauseExtras& extras = {});
     void gotoloadingGame();
     void gotoSceneOptions();
     void gotoResult(const ResultArgs& args);
