@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <set>
 
-#include "app/AppContext.h"
+#include "screens/ScreenContext.h"
 #include "engine/Easing.h"
 #include "match/MatchLook.h"
 #include "match/core/MatchRules.h"
@@ -26,7 +26,7 @@ using engine::timed;
 
 }  // namespace
 
-SceneGame::SceneGame(app::AppContext& app, MatchSources& sources)
+SceneGame::SceneGame(screens::ScreenContext& app, MatchSources& sources)
     : app(app),
       sources(sources),
       scheduler(app.rt.managedTimers),

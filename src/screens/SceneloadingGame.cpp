@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "app/AppContext.h"
+#include "screens/ScreenContext.h"
 #include "presentation/TextBox.h"
 #include "screens/Ranking.h"
 #include "screens/ResumeOffer.h"
@@ -16,7 +16,7 @@ constexpr double panelScale = 0.7;
 constexpr double buttonScale = 0.75;
 
 // The ranking names its leaderboards "kv001.leaderboard.001" to "...003"; the hook numbers them.
-Ranking rankingOf(app::AppContext& app) {
+Ranking rankingOf(screens::ScreenContext& app) {
     return Ranking(*app.database, [&app](const std::string& board, int value) {
         app.hooks.gameNetworkPost(board.empty() ? 0 : board.back() - '0', value);
     });
