@@ -223,7 +223,7 @@ void SceneResult::animateBar(int L, int L2, int P, int D, int T) {
     bar->set(P);
     LevelBar* b = bar.get();
     engine::Ref<engine::Text> total = totalFigure;
-    app::AppContext& a = app;
+    screens::ScreenContext& a = app;
     bar->change(D, barMs, [&a, b, total, L, L2, P, D, T] {
         const int reached = P + D;
         auto rescale = [&](int newTotal, int from) {
