@@ -6,7 +6,7 @@
 
 namespace engine {
 
-// Web requests through libcurl's multi interface, kept on the event thread: send() only queues a
+// Web requests through libcurl's multi interface (the browser's fetch in the page), kept on the event thread: send() only queues a
 // transfer, and poll() (called by the main loop once a frame) moves every transfer forward
 // without blocking and hands each finished answer to its callback. No worker threads.
 //
@@ -44,6 +44,7 @@ private:
     void finish(void* easy, int code);
 
     void* multi = nullptr;
+    int nextId = 1;  // the page's requests are numbered instead
     std::map<void*, std::unique_ptr<Transfer>> transfers;
 };
 
