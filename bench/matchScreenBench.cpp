@@ -7,7 +7,7 @@
 #include "BenchWorld.h"
 #include "app/DirectMatch.h"
 #include "match/SceneGame.h"
-#include "match/playerTableJson.h"
+#include "match/core/playerTableJson.h"
 #include "screens/Scenes.h"
 
 namespace {

@@ -4,8 +4,6 @@
 #include <vector>
 
 #include "app/BackKey.h"
-#include "app/RuntimeEnvironment.h"
-#include "app/ServiceHooks.h"
 #include "engine/Runtime.h"
 #include "engine/Settings.h"
 #include "match/MatchSources.h"
@@ -16,6 +14,8 @@
 #include "presentation/special.h"
 #include "presentation/ui.h"
 #include "presentation/utilities.h"
+#include "services/RuntimeEnvironment.h"
+#include "services/ServiceHooks.h"
 
 namespace screens {
 class Scenes;
@@ -34,7 +34,7 @@ struct AppContext {
     engine::Settings& settings;
     std::vector<std::string> launchArgs;
 
-    RuntimeEnvironment RE;
+    services::RuntimeEnvironment RE;
     std::unique_ptr<BackKey> backKey;
     std::unique_ptr<presentation::Utilities> U;
     std::unique_ptr<presentation::Special> special;
@@ -44,7 +44,7 @@ struct AppContext {
     std::unique_ptr<presentation::Audios> music;
     std::unique_ptr<persistence::Database> database;
     std::unique_ptr<presentation::Sheets> sheets;  // ui_newsheet, ui_image, app_ui, app_image
-    ServiceHooks hooks{*this};
+    services::ServiceHooks hooks{rt, settings, RE};
     // What the match scene reads from outside: boards, the saved match, the seed.
     match::MatchSources matchSources;
 

@@ -1,6 +1,6 @@
 #include "app/CommandLine.h"
 
-#include "app/BuildInfo.h"
+#include "services/BuildInfo.h"
 
 namespace app {
 
@@ -11,16 +11,32 @@ bool CommandLine::parse(const std::vector<std::string>& args, CommandLine& out, 
     return engine::LaunchOptions::parse(rest, out.launch, error);
 }
 
+// The one text of the command line: --help prints it, and the build turns it into the manual
+// page (cmake/ManPage.cmake), so the two never disagree. Keep its shape: a title line "name -
+// summary", then blocks under unindented "Heading:" lines, options as "  --name ARG   what".
 std::string CommandLine::helpText() {
-    return "fortlink " + buildVersion() + " - a turn-based territory war game\n"
+    return "fortlink " + services::buildVersion() + " - a turn-based territory war game\n"
            "\n"
            "Usage: fortlink [options]\n"
            "       fortlink simulate --map N [--slots K1,K2,K3,K4,K5] [--difficulty 0|1|2] [--speed 1|2|3]\n"
            "                [--matches K] [--seed S] [--log FILE] [--resources DIR] [--max-turns T]\n"
            "           plays whole matches with the computer in every seat and prints a JSON summary\n"
            "           (slot kinds: none, computer, player; --log writes the events as JSON lines)\n"
-           "\n" +
-           engine::LaunchOptions::helpText() + DirectMatch::helpText();
+           "\n"
+           "Options:\n" +
+           engine::LaunchOptions::helpText() + DirectMatch::helpText() +
+           "\n"
+           "Keys:\n"
+           "  F11                   full screen on or off (in a window)\n"
+           "  Escape                back\n"
+           "\n"
+           "Files:\n"
+           "  ~/.local/share/fortlink\n"
+           "                        the player's progress, settings and saved match\n"
+           "                        ($XDG_DATA_HOME/fortlink when XDG_DATA_HOME is set; --documents\n"
+           "                        gives another folder)\n"
+           "  ../share/fortlink     beside the program's folder: the game's pictures, sounds and\n"
+           "                        data (--resources gives another folder)\n";
 }
 
 }  // namespace app

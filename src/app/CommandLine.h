@@ -8,7 +8,7 @@
 namespace app {
 
 // The game's launch options: the engine's shared ones (--headless, --script, --documents,
-// --resources, --seed, --device, --app-version, --notification, --fullscreen, --setting, --help).
+// --resources, --seed, --device, --app-version, --notification, --fullscreen, --setting, --version, --help).
 // The arguments are also kept as given: the update check looks among them for --notification.
 struct CommandLine {
     engine::LaunchOptions launch;

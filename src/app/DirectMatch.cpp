@@ -3,7 +3,7 @@
 #include <charconv>
 
 #include "app/AppContext.h"
-#include "match/playerTableJson.h"
+#include "match/core/playerTableJson.h"
 #include "screens/Scenes.h"
 
 namespace app {

@@ -3,8 +3,10 @@
 #include <cstdio>
 #include <memory>
 
+#include "app/BuildInfo.h"
 #include "app/CommandLine.h"
 #include "app/DirectMatch.h"
+#include "app/ResourceLocation.h"
 #include "app/Startup.h"
 #include "engine/Settings.h"
 #include "engine/sdl/Host.h"
@@ -22,8 +24,17 @@ int runGame(const std::vector<std::string>& args) {
         std::printf("%s", CommandLine::helpText().c_str());
         return 0;
     }
+    if (cl.launch.version) {
+        std::printf("fortlink %s\n", buildVersion().c_str());
+        return 0;
+    }
 
-    std::filesystem::path resources = cl.launch.resources.empty() ? FORTLINK_DEFAULT_RESOURCES : cl.launch.resources;
+    const ResourceLocation found = locateResources(buildLookup(cl.launch.resources));
+    if (!found.folder) {
+        std::fprintf(stderr, "fortlink: %s\n", found.error.c_str());
+        return 1;
+    }
+    const std::filesystem::path resources = *found.folder;
     engine::Settings settings;
     if (!settings.load(resources / "config" / "settings.json"))
         std::fprintf(stderr, "fortlink: %s; outside addresses and keys are empty\n", settings.error().c_str());
@@ -37,8 +48,9 @@ int runGame(const std::vector<std::string>& args) {
     engine::Log log;
     engine::sdl::HostConfig config;
     config.options = cl.launch;
-    config.defaultResources = FORTLINK_DEFAULT_RESOURCES;
-    config.appVersion = FORTLINK_VERSION;
+    config.options.resources = resources.string();
+    config.defaultResources = resources;
+    config.appVersion = buildVersion();
     config.targetStore = settings.get("targetStore");
     config.fonts[gameFontName] = gameFontPath(resources);
     // The context lives from start-up until the runtime has exited: the scenes shut down at exit

@@ -7,17 +7,18 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "app/ResourceLocation.h"
 #include "engine/Alerts.h"
 #include "engine/AppEvents.h"
 #include "engine/Files.h"
 #include "engine/Log.h"
 #include "engine/System.h"
-#include "match/Board.h"
-#include "match/ComputerOpponent.h"
-#include "match/MatchRules.h"
-#include "match/RandomSource.h"
-#include "match/Scheduler.h"
-#include "match/TurnController.h"
+#include "match/core/Board.h"
+#include "match/core/ComputerOpponent.h"
+#include "match/core/MatchRules.h"
+#include "match/core/RandomSource.h"
+#include "match/core/Scheduler.h"
+#include "match/core/TurnController.h"
 #include "persistence/RecordStore.h"
 
 namespace app {
@@ -340,6 +341,7 @@ std::optional<SimulationSummary> runSimulation(const SimulateOptions& options, c
         ++summary.matches;
         summary.turns += events.turns;
         summary.attacks += events.attacks;
+        for (int c = 1; c <= state.colours; ++c) summary.luck[static_cast<std::size_t>(c)].add(state.luck.of(c));
         if (events.ended) {
             (events.result.outcome == match::MatchOutcome::Win ? summary.wins : summary.losses)++;
             if (events.result.nowturn >= 1 && events.result.nowturn <= 6) ++summary.decidingAttack[events.result.nowturn];
@@ -367,8 +369,12 @@ int simulate(const std::vector<std::string>& args, std::ostream& out, std::ostre
         return 2;
     }
     if (!options->seedGiven) options->seed = match::SeededRandom::clockSeed();
-    const std::string resources = options->resources.empty() ? FORTLINK_DEFAULT_RESOURCES : options->resources;
-    std::optional<match::Board> board = loadBoard(resources, options->map, error);
+    const ResourceLocation found = locateResources(buildLookup(options->resources));
+    if (!found.folder) {
+        err << "fortlink simulate: " << found.error << "\n";
+        return 1;
+    }
+    std::optional<match::Board> board = loadBoard(found.folder->string(), options->map, error);
     if (!board) {
         err << "fortlink simulate: " << error << "\n";
         return 1;
@@ -401,6 +407,11 @@ int simulate(const std::vector<std::string>& args, std::ostream& out, std::ostre
 
     nlohmann::ordered_json deciding = nlohmann::ordered_json::object();
     for (int c = 1; c <= summary->colours; ++c) deciding[std::to_string(c)] = summary->decidingAttack[c];
+    nlohmann::ordered_json luck = nlohmann::ordered_json::object();
+    for (int c = 1; c <= summary->colours; ++c) {
+        const match::LuckFigures& f = summary->luck[static_cast<std::size_t>(c)];
+        luck[std::to_string(c)] = {{"attacks", f.attacks}, {"captures", f.captures}, {"expected", f.expected}};
+    }
     const double k = summary->matches;
     nlohmann::ordered_json j = {
         {"matches", summary->matches},
@@ -409,6 +420,7 @@ int simulate(const std::vector<std::string>& args, std::ostream& out, std::ostre
         {"stalemates", summary->stalemates},
         {"unfinished", summary->unfinished},
         {"decidingAttack", deciding},
+        {"luck", luck},
         {"meanTurns", summary->turns / k},
         {"meanAttacks", summary->attacks / k},
         {"matchesPerSecond", seconds > 0 ? k / seconds : 0.0},

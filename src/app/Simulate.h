@@ -7,8 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "match/Board.h"
-#include "match/PlayerTable.h"
+#include "match/core/Board.h"
+#include "match/core/PlayerTable.h"
+#include "match/core/LuckLedger.h"
 
 namespace app {
 
@@ -44,6 +45,8 @@ struct SimulationSummary {
     int colours = 0;
     long long turns = 0;
     long long attacks = 0;
+    // Every colour's attacks, captures and expected captures summed over the matches.
+    std::array<match::LuckFigures, 7> luck{};
 };
 
 // Plays the matches on `board`; writes the event log into `log` when given. Errors of set-up

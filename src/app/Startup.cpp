@@ -34,7 +34,7 @@ std::unique_ptr<AppContext> startUp(engine::Runtime& rt, engine::Settings& setti
     app.launchArgs = std::move(launchArgs);
 
     // A desktop window has no status bar to hide.
-    app.RE = RuntimeEnvironment::fromFacts(
+    app.RE = services::RuntimeEnvironment::fromFacts(
         {rt.device.environment, rt.device.platformName, rt.device.model, rt.device.targetStore});
 
     app.backKey = std::make_unique<BackKey>(rt.alerts, rt.system);

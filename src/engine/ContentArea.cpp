@@ -1,5 +1,8 @@
 #include "engine/ContentArea.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace engine {
 
 ContentArea ContentArea::forDevice(const DeviceInfo& device) {
@@ -20,6 +23,49 @@ ContentArea ContentArea::forDevice(const DeviceInfo& device) {
         c.suffixes = {{"@0.5x", 0.5}, {"@2x", 2}};
     }
     return c;
+}
+
+ContentArea::Fit ContentArea::defaultFit(const DeviceInfo& device) {
+    return device.model == DeviceProfiles::desktopDefault().model ? Fit::OneScale : Fit::Stretch;
+}
+
+ContentArea ContentArea::forWindow(const DeviceInfo& device, int windowWidth, int windowHeight, Fit fit) {
+    ContentArea c = forDevice(device);
+    if (fit == Fit::Stretch || windowWidth <= 0 || windowHeight <= 0) return c;
+    // Nearest shape by the ratio of aspects, so a window twice as wide as an area is as far from
+    // it as one half as wide.
+    struct Shape { int w, h; };
+    constexpr Shape shapes[] = {{960, 640}, {1136, 640}, {1024, 768}};
+    const double aspect = std::log(double(windowWidth) / windowHeight);
+    const Shape* best = &shapes[0];
+    for (const Shape& s : shapes)
+        if (std::abs(std::log(double(s.w) / s.h) - aspect) < std::abs(std::log(double(best->w) / best->h) - aspect))
+            best = &s;
+    c.width = best->w;
+    c.height = best->h;
+    c.fit = Fit::OneScale;
+    c.scaleMode = "letterbox";
+    return c;
+}
+
+bool ContentArea::parseFit(const std::string& text, Fit& out) {
+    if (text == "stretch" || text == "zoomStretch") out = Fit::Stretch;
+    else if (text == "one-scale" || text == "letterbox") out = Fit::OneScale;
+    else return false;
+    return true;
+}
+
+ContentArea::Viewport ContentArea::viewport(int outputWidth, int outputHeight) const {
+    Viewport v;
+    v.scaleX = std::max(1, outputWidth) / double(width);
+    v.scaleY = std::max(1, outputHeight) / double(height);
+    if (fit == Fit::OneScale) {
+        const double k = std::min(v.scaleX, v.scaleY);
+        v.scaleX = v.scaleY = k;
+        v.offsetX = std::round((outputWidth - width * k) / 2);
+        v.offsetY = std::round((outputHeight - height * k) / 2);
+    }
+    return v;
 }
 
 std::string ContentArea::variantFor(const std::string& file, double scaleFactor,

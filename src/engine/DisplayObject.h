@@ -99,6 +99,9 @@ public:
     double alpha = 1;
     bool isVisible = true;
     bool isHitTestable = false;
+    // Part of the scene's backdrop: drawn on into the margins when the window is of another shape
+    // than the content area (ground that runs on past the area's edges).
+    bool backdrop = false;
     double anchorX = 0.5, anchorY = 0.5;
     double width = 0, height = 0;  // content box in units before scaling (leaves only)
     std::string name;              // free label, shown in dumps and logs

@@ -18,6 +18,7 @@ bool LaunchOptions::parse(const std::vector<std::string>& args, LaunchOptions& o
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
         if (a == "--help" || a == "-h") out.help = true;
+        else if (a == "--version") out.version = true;
         else if (a == "--headless") out.headless = true;
         else if (a == "--fullscreen") out.fullscreen = true;
         else if (a == "--notification") out.notification = true;
@@ -35,6 +36,32 @@ bool LaunchOptions::parse(const std::vector<std::string>& args, LaunchOptions& o
                 error = "unknown device '" + out.device + "' (known: " + DeviceProfiles::names() + ")";
                 return false;
             }
+        } else if (a == "--window") {
+            std::string s;
+            if (!value(i, a, s)) return false;
+            auto x = s.find('x');
+            int w = 0, h = 0;
+            bool ok = x != std::string::npos;
+            if (ok) {
+                auto [pw, ew] = std::from_chars(s.data(), s.data() + x, w);
+                auto [ph, eh] = std::from_chars(s.data() + x + 1, s.data() + s.size(), h);
+                ok = ew == std::errc() && eh == std::errc() && pw == s.data() + x && ph == s.data() + s.size();
+            }
+            if (!ok || w < 64 || h < 64 || w > 16384 || h > 16384) {
+                error = "--window needs WIDTHxHEIGHT in pixels (64 to 16384), not '" + s + "'";
+                return false;
+            }
+            out.windowWidth = w;
+            out.windowHeight = h;
+        } else if (a == "--fit") {
+            std::string s;
+            ContentArea::Fit f;
+            if (!value(i, a, s)) return false;
+            if (!ContentArea::parseFit(s, f)) {
+                error = "--fit is 'stretch' or 'one-scale', not '" + s + "'";
+                return false;
+            }
+            out.fit = f;
         } else if (a == "--seed") {
             std::string s;
             if (!value(i, a, s)) return false;
@@ -79,7 +106,11 @@ std::string LaunchOptions::helpText() {
            "  --app-version TEXT    report TEXT as the app's version (default: the build's)\n"
            "  --notification        start as if from the pending reminder notification\n"
            "  --fullscreen          open the window full screen\n"
+           "  --window WxH          open the window at W x H pixels (headless: the screen's size)\n"
+           "  --fit MODE            'one-scale' keeps round things round (the desktop's default),\n"
+           "                        'stretch' fills the window on each axis (the phones')\n"
            "  --setting KEY=VALUE   override a build setting\n"
+           "  --version             print the version and exit\n"
            "  --help                this text\n";
 }
 

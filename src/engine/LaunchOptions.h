@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/ContentArea.h"
 #include "engine/Device.h"
 
 namespace engine {
@@ -18,7 +19,10 @@ namespace engine {
 //   --app-version TEXT    the version the device reports for the app (default: the build's)
 //   --notification        started from a local notification (the desktop's way of tapping one)
 //   --fullscreen          window mode only
+//   --window WxH          the window's size in pixels; headless: the size of the screen surface
+//   --fit stretch|one-scale  how the content area meets the window (default: the device's)
 //   --setting KEY=VALUE   build-setting override (may repeat)
+//   --version             print the version and exit
 //   --help
 struct LaunchOptions {
     bool headless = false;
@@ -30,7 +34,10 @@ struct LaunchOptions {
     std::string appVersion;
     bool notification = false;
     bool fullscreen = false;
+    int windowWidth = 0, windowHeight = 0;  // 0: the content area's size (fitted to the desktop)
+    std::optional<ContentArea::Fit> fit;
     bool help = false;
+    bool version = false;
     std::vector<std::string> settings;
 
     // False with error set for an unknown option or a missing/bad value.

@@ -5,10 +5,11 @@
 
 namespace engine {
 
-Runtime::Runtime(Log& log, Files& files, Assets& assets, AudioDevice& audioDevice, Config config)
+Runtime::Runtime(Log& log, Files& files, Assets& assets, AudioDevice& audioDevice, Config config,
+                 std::optional<ContentArea> fitted)
     : log(log),
       files(files),
-      content(ContentArea::forDevice(config.device)),
+      content(fitted ? std::move(*fitted) : ContentArea::forDevice(config.device)),
       display(assets, content.width, content.height),
       scenes(clock, display, log),
       audio(clock, audioDevice, log),
@@ -78,7 +79,7 @@ nlohmann::json Runtime::dump() const {
     nlohmann::json out;
     out["time"] = clock.now();
     out["device"] = device.profile;
-    out["content"] = {{"width", content.width}, {"height", content.height}};
+    out["content"] = {{"width", content.width}, {"height", content.height}, {"scaleMode", content.scaleMode}};
     out["suspended"] = suspended;
     nlohmann::json alertList = nlohmann::json::array();
     for (const auto& a : alerts.pending())

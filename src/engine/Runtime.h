@@ -3,6 +3,7 @@
 #include <map>
 #include <memory>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <vector>
 
 #include "engine/AlertView.h"
@@ -41,7 +42,9 @@ public:
         uint64_t seed = 0;
     };
 
-    Runtime(Log& log, Files& files, Assets& assets, AudioDevice& audioDevice, Config config);
+    // `content`: the area fitted to the window (ContentArea::forWindow); none: the device's own.
+    Runtime(Log& log, Files& files, Assets& assets, AudioDevice& audioDevice, Config config,
+            std::optional<ContentArea> content = std::nullopt);
     ~Runtime();
     Runtime(const Runtime&) = delete;
     Runtime& operator=(const Runtime&) = delete;
@@ -54,8 +57,9 @@ public:
     Transitions transitions{clock};
     Transitions managedTransitions{clock};
     ContentArea content;
-    // Content units per output pixel on each axis (1 headless; below 1 on a screen with more
-    // pixels than units, where the game draws its texts at double size and half scale).
+    // Content units per output pixel on each axis (1 headless at the content's size; below 1 on a
+    // screen with more pixels than units, where the game draws its texts at double size and half
+    // scale; the same on both axes when the area keeps one scale).
     double contentScaleX = 1, contentScaleY = 1;
     Display display;
     Input input{clock};

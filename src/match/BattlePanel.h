@@ -2,7 +2,7 @@
 #include <vector>
 
 #include "engine/Display.h"
-#include "match/MatchEvents.h"
+#include "match/core/MatchEvents.h"
 #include "match/headPortrait.h"
 
 namespace app {

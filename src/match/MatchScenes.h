@@ -2,10 +2,10 @@
 #include <optional>
 #include <string>
 
-#include "match/Board.h"
-#include "match/SavedMatch.h"
-#include "match/data.h"
-#include "match/dataFileForBattle.h"
+#include "match/core/Board.h"
+#include "match/core/SavedMatch.h"
+#include "match/core/data.h"
+#include "match/core/dataFileForBattle.h"
 #include "persistence/RecordStore.h"
 
 namespace app {

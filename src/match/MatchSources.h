@@ -5,9 +5,9 @@
 #include <optional>
 #include <string>
 
-#include "match/Board.h"
-#include "match/MatchEvents.h"
-#include "match/MatchState.h"
+#include "match/core/Board.h"
+#include "match/core/MatchEvents.h"
+#include "match/core/MatchState.h"
 
 namespace match {
 

@@ -31,10 +31,12 @@ engine::Ref<engine::Image> newBoardPicture(app::AppContext& app, engine::Group& 
         auto strip = app.rt.display.newImageRect(board, strips, i, 2.0 * f.width, 2.0 * f.height);
         strip->x = W / 2 - pw + 2.0 * f.x + f.width;
         strip->y = H / 2 - ph + 2.0 * f.y + f.height;
+        strip->backdrop = true;
     }
     auto picture = app.rt.display.newImage(board, "map/bg_" + std::to_string(map) + ".png");
     picture->x = W / 2;
     picture->y = H / 2;
+    picture->backdrop = true;  // a window of another shape shows the ground, not the board's mirror
     return picture;
 }
 

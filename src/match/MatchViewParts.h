@@ -6,7 +6,7 @@
 
 #include "engine/Display.h"
 #include "match/BattlePanel.h"
-#include "match/MatchState.h"
+#include "match/core/MatchState.h"
 #include "match/nodeFactory.h"
 #include "presentation/ui.h"
 

@@ -7,9 +7,9 @@
 #include "app/AppContext.h"
 #include "engine/Easing.h"
 #include "match/MatchLook.h"
-#include "match/MatchRules.h"
+#include "match/core/MatchRules.h"
 #include "match/MatchViewParts.h"
-#include "match/playerTableJson.h"
+#include "match/core/playerTableJson.h"
 #include "screens/Scenes.h"
 
 namespace match {

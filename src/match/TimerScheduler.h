@@ -2,7 +2,7 @@
 #include <unordered_map>
 
 #include "engine/Timers.h"
-#include "match/Scheduler.h"
+#include "match/core/Scheduler.h"
 
 namespace match {
 

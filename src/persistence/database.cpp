@@ -58,6 +58,14 @@ std::vector<TableSchema> tableSchemas() {
          {{"isgameover", "true"}, {"isMultiplayer", "false"}}},
         {"CREATE TABLE battleFinish (name integer, condition text)",
          "INSERT INTO battleFinish (name, condition) VALUES (?1, ?2)", numberedRows(40, "false")},
+        // Added later, beside the earlier tables so that those keep their rows: the settings of
+        // the game's additions, and the player's dice figures over every finished match.
+        {"CREATE TABLE extraSettings (name integer, value)",
+         "INSERT INTO extraSettings (name, value) VALUES (?1, ?2)",
+         {{"odds", 1}}},
+        {"CREATE TABLE luckTotals (name integer, attacks integer, captures integer, expected real)",
+         "INSERT INTO luckTotals (name, attacks, captures, expected) VALUES (?1, ?2, ?3, ?4)",
+         {{"player", 0, 0, 0}}},
     };
 }
 
@@ -202,6 +210,44 @@ void Database::saveRaceTable(int name, const std::vector<int>& races) {
         }
         return true;
     });
+}
+
+std::optional<int> Database::getExtraSetting(const std::string& name) const {
+    Statement query = db.prepare("SELECT value FROM extraSettings WHERE name = ?1 ORDER BY rowid");
+    query.bind(1, name);
+    std::optional<int> value;
+    while (query.next()) value = query.isNumber(0) ? std::optional<int>(query.columnInt(0)) : std::nullopt;
+    return value;
+}
+
+void Database::updateExtraSetting(const std::string& name, int value) {
+    db.prepare("UPDATE extraSettings SET value = ?1 WHERE name = ?2").bind(1, value).bind(2, name).run();
+}
+
+std::optional<LuckTotals> Database::getLuckTotals() const {
+    Statement query = db.prepare("SELECT attacks, captures, expected FROM luckTotals WHERE name = ?1 ORDER BY rowid");
+    query.bind(1, "player");
+    std::optional<LuckTotals> totals;
+    while (query.next()) {
+        if (query.isNumber(0) && query.isNumber(1) && query.isNumber(2))
+            totals = LuckTotals{query.columnInt64(0), query.columnInt64(1), query.columnDouble(2)};
+        else
+            totals.reset();
+    }
+    return totals;
+}
+
+// One statement adds the match to the totals, so they take the whole match or none of it; a
+// damaged row is left as it is rather than turned into numbers nobody counted.
+void Database::addLuckTotals(const LuckTotals& match) {
+    db.prepare("UPDATE luckTotals SET attacks = attacks + ?1, captures = captures + ?2, expected = expected + ?3 "
+               "WHERE name = ?4 AND typeof(attacks) = 'integer' AND typeof(captures) = 'integer' "
+               "AND typeof(expected) IN ('real', 'integer')")
+        .bind(1, match.attacks)
+        .bind(2, match.captures)
+        .bind(3, match.expected)
+        .bind(4, "player")
+        .run();
 }
 
 std::vector<GameInfo> Database::getInfo() const {

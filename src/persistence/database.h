@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -17,6 +18,14 @@ namespace persistence {
 struct Winner {
     int level = 0;
     int point = 0;
+};
+
+// The player's dice figures over every finished single-player match (row "player" of the table
+// `luckTotals`): attacks made, forts captured, and the captures the exact odds expected.
+struct LuckTotals {
+    int64_t attacks = 0;
+    int64_t captures = 0;
+    double expected = 0;
 };
 
 // One row of `gameMessageTable` as getInfo hands it out.
@@ -71,6 +80,15 @@ public:
     // with flag 1, 2, ... and keeps earlier rows of that name.
     std::vector<int> getRaceTable(int name) const;
     void saveRaceTable(int name, const std::vector<int>& races);
+
+    // `extraSettings`: the settings of the game's additions ("odds": 1 shows the odds badges,
+    // 0 hides them), kept apart so the earlier tables keep exactly their rows.
+    std::optional<int> getExtraSetting(const std::string& name) const;
+    void updateExtraSetting(const std::string& name, int value);  // a name without a row changes nothing
+
+    // `luckTotals`: absent when the row is missing or damaged; adding changes nothing then.
+    std::optional<LuckTotals> getLuckTotals() const;
+    void addLuckTotals(const LuckTotals& match);
 
     // `gameMessageTable`, every row in row order.
     std::vector<GameInfo> getInfo() const;

@@ -163,7 +163,7 @@ inline std::vector<std::string> pictureFiles() {
         "image/snow01.png",     "image/snow02.png",         "image/cloud01.png",
         "image/cloud02.png",    "image/dust_01.png",        "image/dust_02.png",
         "map/mapselect_1.png",  "map/mapselect_2.png",      "map/mapselect_3.png",
-        "map/help_1.png",       "map/help_2.png",
+        "map/help_1.png",       "map/help_2.png",       "image/icon.png",
     };
     for (int map : chooserMaps) {
         n.push_back("map/bg_" + std::to_string(map) + ".png");
@@ -172,6 +172,9 @@ inline std::vector<std::string> pictureFiles() {
     }
     return n;
 }
+
+// The window's icon (the desktop icon's middle size), opened by the host, not by a scene.
+inline constexpr std::string_view windowIconFile = "image/icon.png";
 
 // Frame tables written beside the sheets.
 inline constexpr std::string_view uiFrameTable = "image/ui.json";

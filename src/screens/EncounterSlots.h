@@ -4,7 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "match/PlayerTable.h"
+#include "match/core/PlayerTable.h"
 
 namespace screens {
 

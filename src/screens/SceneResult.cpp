@@ -1,7 +1,7 @@
 #include "screens/SceneResult.h"
 
 #include "app/AppContext.h"
-#include "match/playerTableJson.h"
+#include "match/core/playerTableJson.h"
 #include "screens/Scenes.h"
 
 namespace screens {

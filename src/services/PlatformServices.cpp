@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "app/BuildInfo.h"
+#include "services/BuildInfo.h"
 
 namespace services {
 
@@ -10,7 +10,7 @@ namespace {
 
 // The platform's version text: the device facts' (--app-version), else the build's own.
 std::string runningVersionText(const engine::DeviceInfo& device) {
-    return device.appVersion.empty() ? app::buildVersion() : device.appVersion;
+    return device.appVersion.empty() ? buildVersion() : device.appVersion;
 }
 
 // How often the web requests are moved on, and how long one step may wait for the network while
@@ -76,7 +76,7 @@ void PlatformServices::hookIntoRuntime(engine::Runtime& rt) {
 }
 
 std::vector<LocalLeaderboards::Board> PlatformServices::boards(const engine::Settings& settings,
-                                                               const app::RuntimeEnvironment& RE) {
+                                                               const RuntimeEnvironment& RE) {
     static const char* titles[] = {"Level", "Total wins", "Points"};
     std::vector<LocalLeaderboards::Board> out;
     for (int i = 1; i <= 3; ++i) {

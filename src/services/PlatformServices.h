@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "app/RuntimeEnvironment.h"
+#include "services/RuntimeEnvironment.h"
 #include "engine/AnalyticsService.h"
 #include "engine/EpochTime.h"
 #include "engine/HttpRequest.h"
@@ -36,7 +36,7 @@ public:
     struct Needs {
         engine::Runtime& runtime;
         const engine::Settings& settings;
-        const app::RuntimeEnvironment& RE;
+        const RuntimeEnvironment& RE;
         persistence::RecordStore& records;
         int64_t wallClockAtStart;  // engine::EpochTime::wallClockSeconds(), read once by start-up
     };
@@ -68,7 +68,7 @@ public:
 
 private:
     static std::vector<LocalLeaderboards::Board> boards(const engine::Settings& settings,
-                                                        const app::RuntimeEnvironment& RE);
+                                                        const RuntimeEnvironment& RE);
     void hookIntoRuntime(engine::Runtime& rt);
 
     const engine::Settings& settings;

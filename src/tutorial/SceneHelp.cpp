@@ -5,7 +5,7 @@
 
 #include "app/AppContext.h"
 #include "match/MatchViewParts.h"
-#include "match/playerTableJson.h"
+#include "match/core/playerTableJson.h"
 #include "presentation/TextBox.h"
 #include "screens/Scenes.h"
 #include "tutorial/TutorialSetup.h"

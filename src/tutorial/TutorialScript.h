@@ -3,7 +3,7 @@
 #include <functional>
 #include <string>
 
-#include "match/Scheduler.h"
+#include "match/core/Scheduler.h"
 
 namespace tutorial {
 

@@ -1,5 +1,6 @@
 // The launch options that stand in for what a phone's platform reports, end to end: the real
 // binary, headless, with its own documents folder, read back through its dump.
+#include <SDL_image.h>
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
@@ -145,4 +146,32 @@ TEST_F(LaunchTest, WindowModeWithoutADisplayExplainsAndStops) {
     std::stringstream text;
     text << in.rdbuf();
     EXPECT_NE(text.str().find("no display to open a window on"), std::string::npos) << text.str();
+}
+
+// A desktop window of a wide shape: the menu is laid out on the nearest area, kept at one scale,
+// and the margins beside it show the menu's own background, never black.
+TEST_F(LaunchTest, WideWindowKeepsOneScaleAndFillsItsMarginsWithTheMenuBackground) {
+    const fs::path shot = root / "wide.png";
+    json dump = run("--window 1400x640", "try alert 2\nwait 600\nscreenshot " + shot.string() + "\n");
+    ASSERT_TRUE(dump.is_object());
+    EXPECT_EQ(dump["content"]["width"], 1136);
+    EXPECT_EQ(dump["content"]["height"], 640);
+    EXPECT_EQ(dump["content"]["scaleMode"], "letterbox");
+    SDL_Surface* raw = IMG_Load(shot.string().c_str());
+    ASSERT_NE(raw, nullptr);
+    SDL_Surface* png = SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_RGBA32, 0);
+    SDL_FreeSurface(raw);
+    ASSERT_EQ(png->w, 1400);
+    int dark = 0;
+    for (int y = 0; y < png->h; y += 8)
+        for (int x : {0, 60, 131, 1268, 1340, 1399}) {
+            const Uint8* p = static_cast<const Uint8*>(png->pixels) + y * png->pitch + 4 * x;
+            dark += p[0] + p[1] + p[2] < 60;
+        }
+    SDL_FreeSurface(png);
+    EXPECT_EQ(dark, 0) << "margin pixels left black";
+
+    json phone = run("--device iPhone --window 1400x640");
+    ASSERT_TRUE(phone.is_object());
+    EXPECT_EQ(phone["content"]["scaleMode"], "zoomStretch") << "a phone keeps its stretch";
 }

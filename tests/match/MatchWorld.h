@@ -19,7 +19,7 @@
 #include "engine/Settings.h"
 #include "engine/sdl/SdlMixer.h"
 #include "match/SceneGame.h"
-#include "match/playerTableJson.h"
+#include "match/core/playerTableJson.h"
 #include "screens/Scenes.h"
 
 namespace matchworld {

@@ -52,6 +52,27 @@ protected:
     fs::path dir;
 };
 
+// The exact chance that n dice beat m dice (ties to the defender), by the test's own
+// convolution of the faces as counted: plain 1..6, or the easy handicap's 1 2 2 3 3 4.
+double chanceByHand(int n, bool nHandicapped, int m, bool mHandicapped) {
+    auto sums = [](int k, bool handicapped) {
+        const int plain[] = {1, 2, 3, 4, 5, 6}, scaled[] = {1, 2, 2, 3, 3, 4};
+        std::vector<double> ways{1};
+        for (int d = 0; d < k; ++d) {
+            std::vector<double> next(ways.size() + 6, 0);
+            for (std::size_t t = 0; t < ways.size(); ++t)
+                for (int f : handicapped ? scaled : plain) next[t + static_cast<std::size_t>(f)] += ways[t] / 6;
+            ways = next;
+        }
+        return ways;
+    };
+    const std::vector<double> a = sums(n, nHandicapped), d = sums(m, mHandicapped);
+    double p = 0;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        for (std::size_t j = 0; j < i && j < d.size(); ++j) p += a[i] * d[j];
+    return p;
+}
+
 // An independent replay of the log: a board of owners and troops moved only by the logged
 // events, with every event checked against the rules before it is applied.
 class LogReplay {
@@ -62,6 +83,12 @@ public:
         int wins = 0, losses = 0, stalemates = 0;
         long long turns = 0, attacks = 0;
     };
+    // The luck ledger summed by hand from the logged attacks, per colour.
+    struct Luck {
+        long long attacks = 0, captures = 0;
+        double expected = 0;
+    };
+    Luck luck[7];
     Totals totals;
     std::set<int> matchesSeen;
 
@@ -165,6 +192,10 @@ private:
         checkFaces(dd, d.flag);
         const int at = sum(ad), dt = sum(dd);
         EXPECT_EQ(e.at("captured").get<bool>(), at > dt) << "ties go to the defender";
+        Luck& l = luck[c];
+        ++l.attacks;
+        l.captures += at > dt;
+        l.expected += chanceByHand(a.troops, difficulty == 0 && a.flag != 1, d.troops, difficulty == 0 && d.flag != 1);
         if (at > dt) {
             d.flag = c;
             d.troops = a.troops - 1;
@@ -359,5 +390,18 @@ TEST_F(SimulateTest, EveryLoggedEventObeysTheRulesAndTheSummaryAddsUp) {
         int deciding = 0;
         for (const auto& [colour, count] : summary.at("decidingAttack").items()) deciding += count.get<int>();
         EXPECT_EQ(deciding, replay.totals.wins + replay.totals.losses);
+        const json& luck = summary.at("luck");
+        EXPECT_EQ(static_cast<int>(luck.size()), summary.at("decidingAttack").size());
+        long long attacks = 0;
+        for (int colour = 1; colour <= static_cast<int>(luck.size()); ++colour) {
+            SCOPED_TRACE("colour " + std::to_string(colour));
+            const json& figures = luck.at(std::to_string(colour));
+            const LogReplay::Luck& byHand = replay.luck[colour];
+            EXPECT_EQ(figures.at("attacks").get<long long>(), byHand.attacks);
+            EXPECT_EQ(figures.at("captures").get<long long>(), byHand.captures);
+            EXPECT_NEAR(figures.at("expected").get<double>(), byHand.expected, 1e-6 * (1 + byHand.expected));
+            attacks += byHand.attacks;
+        }
+        EXPECT_EQ(attacks, replay.totals.attacks);
     }
 }

@@ -2,11 +2,11 @@
 // each advancing the clock and updating the managed timers.
 #include <gtest/gtest.h>
 
-#include "MatchTestKit.h"
+#include "core/MatchTestKit.h"
 #include "engine/Clock.h"
 #include "engine/Timers.h"
 #include "match/TimerScheduler.h"
-#include "match/TurnController.h"
+#include "match/core/TurnController.h"
 
 using namespace match;
 

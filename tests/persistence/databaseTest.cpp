@@ -20,7 +20,8 @@ using persistence::Statement;
 
 const char* const allTables[] = {"saveMsgTable", "gameMessageTable", "playerMsgTable",
                                  "raceTable",    "appHelp",          "winner",
-                                 "victory",      "isover",           "battleFinish"};
+                                 "victory",      "isover",           "battleFinish",
+                                 "extraSettings", "luckTotals"};
 
 std::string fixedStamp() { return "20261223-000000"; }
 
@@ -122,6 +123,8 @@ TEST_F(DatabaseTest, FirstLaunchMakesEveryTableWithItsColumnsAndDefaultRows) {
         {"victory", {"id integer", "value integer"}, numbered(20, "0")},
         {"isover", {"name integer", "value "}, {"'isgameover'|'true'", "'isMultiplayer'|'false'"}},
         {"battleFinish", {"name integer", "condition text"}, numbered(40, "'false'")},
+        {"extraSettings", {"name integer", "value "}, {"'odds'|1"}},
+        {"luckTotals", {"name integer", "attacks integer", "captures integer", "expected real"}, {"'player'|0|0|0.0"}},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(columns(c.table), c.columns) << c.table;
@@ -389,3 +392,31 @@ TEST_F(DatabaseTest, ClosedDatabaseAnswersMissingRows) {
 }
 
 }  // namespace
+
+TEST_F(DatabaseTest, LuckTotalsAddUpMatchByMatchAndTheOddsSettingStaysAcrossLaunches) {
+    {
+        Database db = launch();
+        ASSERT_TRUE(db.getLuckTotals().has_value());
+        EXPECT_EQ(db.getLuckTotals()->attacks, 0);
+        EXPECT_EQ(db.getExtraSetting("odds"), 1);
+        db.addLuckTotals({12, 7, 6.25});
+        db.addLuckTotals({3, 0, 1.5});
+        db.updateExtraSetting("odds", 0);
+        db.updateExtraSetting("nothing", 4);
+    }
+    Database db = launch();
+    const auto totals = db.getLuckTotals();
+    ASSERT_TRUE(totals.has_value());
+    EXPECT_EQ(totals->attacks, 15);
+    EXPECT_EQ(totals->captures, 7);
+    EXPECT_DOUBLE_EQ(totals->expected, 7.75);
+    EXPECT_EQ(db.getExtraSetting("odds"), 0);
+    EXPECT_EQ(db.getExtraSetting("nothing"), std::nullopt);
+    EXPECT_EQ(table("extraSettings"), std::vector<std::string>{"'odds'|0"});
+
+    // A damaged row answers absent instead of a made-up total, and adding to it changes nothing.
+    rawExec("UPDATE luckTotals SET attacks = 'many'");
+    EXPECT_FALSE(db.getLuckTotals().has_value());
+    db.addLuckTotals({1, 1, 0.5});
+    EXPECT_FALSE(db.getLuckTotals().has_value());
+}

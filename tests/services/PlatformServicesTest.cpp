@@ -16,7 +16,7 @@ struct Game {
     engine::SilentAudioDevice audio;
     engine::Runtime rt;
     engine::Settings settings;
-    app::RuntimeEnvironment RE;
+    services::RuntimeEnvironment RE;
     persistence::RecordStore records{t.files, t.log, rt.alerts, rt.system, rt.appEvents};
     std::unique_ptr<PlatformServices> services;
 
@@ -28,7 +28,7 @@ struct Game {
         settings.set("lookupUrl", lookupUrl);
         rt.device.appVersion = "1.2";
         const auto& d = rt.device;
-        RE = app::RuntimeEnvironment::fromFacts({d.environment, d.platformName, d.model, d.targetStore});
+        RE = services::RuntimeEnvironment::fromFacts({d.environment, d.platformName, d.model, d.targetStore});
         services = std::make_unique<PlatformServices>(
             PlatformServices::Needs{rt, settings, RE, records, testsupport::TestPlatform::startEpoch});
     }

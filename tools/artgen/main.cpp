@@ -1,10 +1,14 @@
 // artgen: draws every picture of the game from code and the board documents, into the build's
 // resource folder. Same inputs, same bytes: nothing depends on the clock or the machine.
 //
-//   artgen --out DIR [--maps maps.json] [--battle battle.json] [--contact FILE]
+//   artgen --out DIR [--maps maps.json] [--battle battle.json] [--contact FILE] [--icons DIR]
+//
+// --icons DIR also writes the desktop icon theme (DIR/hicolor/NxN/apps/fortlink.png), which is
+// installed beside the resource folder, not in it.
 
 #include "Boards.h"
 #include "Contact.h"
+#include "Icons.h"
 #include "Paint.h"
 #include "Screens.h"
 #include "Sheets.h"
@@ -39,6 +43,7 @@ struct Options {
     fs::path contact;
     fs::path roads;
     fs::path rivers;
+    fs::path icons;
 };
 
 Options parse(int argc, char** argv) {
@@ -51,9 +56,10 @@ Options parse(int argc, char** argv) {
         else if (k == "--contact") o.contact = argv[i + 1];
         else if (k == "--roads") o.roads = argv[i + 1];
         else if (k == "--rivers") o.rivers = argv[i + 1];
+        else if (k == "--icons") o.icons = argv[i + 1];
         else throw std::runtime_error("unknown option " + k);
     }
-    if (o.out.empty()) throw std::runtime_error("usage: artgen --out DIR [--maps F] [--battle F] [--contact F] [--roads F] [--rivers boards.description.json]");
+    if (o.out.empty()) throw std::runtime_error("usage: artgen --out DIR [--maps F] [--battle F] [--contact F] [--roads F] [--rivers boards.description.json] [--icons DIR]");
     return o;
 }
 
@@ -147,6 +153,10 @@ int main(int argc, char** argv) {
             appUi.write(o.out / "image/app_ui.png", o.out / names::appUiFrameTable, appUiSize, appUiSize);
         });
         jobs.push_back([&] { writeScreenPictures(o.out, tutorial); });
+        jobs.push_back([&] {
+            writePng(drawIcon(windowIconSize).get(), o.out / names::windowIconFile);
+            if (!o.icons.empty()) writeIconTheme(o.icons);
+        });
         for (int map : names::chooserMaps) {
             jobs.push_back([&, map] {
                 std::optional<Board> board;

@@ -61,7 +61,10 @@ struct WindowParts {
 bool openWindow(const HostConfig& cfg, const ContentArea& content, Log& log, WindowParts& out) {
     int w = content.width, h = content.height;
     SDL_DisplayMode mode;
-    if (SDL_GetDesktopDisplayMode(0, &mode) == 0) {
+    if (cfg.options.windowWidth > 0) {
+        w = cfg.options.windowWidth;
+        h = cfg.options.windowHeight;
+    } else if (SDL_GetDesktopDisplayMode(0, &mode) == 0) {
         // Fit a window of the content's shape into 90% of the desktop.
         double k = std::min({1.0, mode.w * 0.9 / w, mode.h * 0.9 / h});
         w = static_cast<int>(w * k);
@@ -88,11 +91,22 @@ bool openWindow(const HostConfig& cfg, const ContentArea& content, Log& log, Win
     return true;
 }
 
-// Window point -> content units, by the stretch of each axis.
-Point toContent(SDL_Window* window, const ContentArea& c, int x, int y) {
+// Window point -> content units, through the same fit the renderer draws with (window points,
+// not output pixels: the two differ on a high-density screen).
+Point toContent(SDL_Window* window, const ContentArea& c, double x, double y) {
     int w = 1, h = 1;
     SDL_GetWindowSize(window, &w, &h);
-    return {x * double(c.width) / std::max(1, w), y * double(c.height) / std::max(1, h)};
+    ContentArea::Viewport v = c.viewport(w, h);
+    return {v.toContentX(x), v.toContentY(y)};
+}
+
+// Content units per output pixel, which the game's texts are sized by.
+void setContentScale(Runtime& rt, SDL_Renderer* renderer) {
+    int pw = rt.content.width, ph = rt.content.height;
+    if (renderer) SDL_GetRendererOutputSize(renderer, &pw, &ph);
+    ContentArea::Viewport v = rt.content.viewport(pw, ph);
+    rt.contentScaleX = 1 / v.scaleX;
+    rt.contentScaleY = 1 / v.scaleY;
 }
 
 void handleEvent(const SDL_Event& e, Runtime& rt, SDL_Window* window, Fingers& fingers, bool& mouseDown) {
@@ -117,7 +131,10 @@ void handleEvent(const SDL_Event& e, Runtime& rt, SDL_Window* window, Fingers& f
         case SDL_FINGERMOTION:
         case SDL_FINGERUP: {
             int id = fingers.idFor(e.tfinger.fingerId);
-            double x = e.tfinger.x * c.width, y = e.tfinger.y * c.height;
+            int w = 1, h = 1;
+            SDL_GetWindowSize(window, &w, &h);
+            Point p = toContent(window, c, e.tfinger.x * w, e.tfinger.y * h);
+            double x = p.x, y = p.y;
             TouchPhase ph = e.type == SDL_FINGERDOWN ? TouchPhase::Began
                             : e.type == SDL_FINGERUP ? TouchPhase::Ended : TouchPhase::Moved;
             rt.input.touch(ph, id, x, y);
@@ -139,12 +156,8 @@ void handleEvent(const SDL_Event& e, Runtime& rt, SDL_Window* window, Fingers& f
             else if (e.window.event == SDL_WINDOWEVENT_RESTORED || e.window.event == SDL_WINDOWEVENT_MAXIMIZED ||
                      e.window.event == SDL_WINDOWEVENT_SHOWN)
                 rt.resume();
-            else if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
-                int pw = c.width, ph = c.height;
-                if (SDL_Renderer* r = SDL_GetRenderer(window)) SDL_GetRendererOutputSize(r, &pw, &ph);
-                rt.contentScaleX = double(c.width) / std::max(1, pw);
-                rt.contentScaleY = double(c.height) / std::max(1, ph);
-            }
+            else if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
+                setContentScale(rt, SDL_GetRenderer(window));
             break;
         case SDL_APP_WILLENTERBACKGROUND: rt.suspend(); break;
         case SDL_APP_DIDENTERFOREGROUND: rt.resume(); break;
@@ -235,32 +248,32 @@ int runHost(const HostConfig& cfg, Log& log, const StartFn& start, const StopFn&
                     o.documents.empty() ? Files::defaultDocumentsDir() : std::filesystem::path(o.documents));
         if (!files.ensureDocumentsDir()) log.prt("[host] cannot create the documents folder " + files.documentsDir().string());
         DeviceInfo device = o.deviceFacts(cfg.appVersion, cfg.targetStore);
+        const ContentArea::Fit fit = o.fit.value_or(ContentArea::defaultFit(device));
         ContentArea content = ContentArea::forDevice(device);
 
+        // The area is chosen once, for the screen as it opens (a full-screen window has the
+        // desktop's shape); later resizes keep it and fit it with the same rule.
         WindowParts win;
         double scaleFactor = 1;
+        int screenW = o.windowWidth > 0 ? o.windowWidth : content.width;
+        int screenH = o.windowWidth > 0 ? o.windowHeight : content.height;
         if (!o.headless) {
             if (!openWindow(cfg, content, log, win)) {
                 SDL_Quit();
                 return 1;
             }
-            int pw = content.width, ph = content.height;
-            SDL_GetRendererOutputSize(win.renderer, &pw, &ph);
-            scaleFactor = std::min(double(pw) / content.width, double(ph) / content.height);
+            SDL_GetRendererOutputSize(win.renderer, &screenW, &screenH);
         }
+        content = ContentArea::forWindow(device, screenW, screenH, fit);
+        if (!o.headless) scaleFactor = std::min(double(screenW) / content.width, double(screenH) / content.height);
         SdlAssets assets(files, log, content, scaleFactor);
         for (const auto& [name, file] : cfg.fonts) assets.mapFont(name, file);
         SdlMixer mixer(log);
         SilentAudioDevice silent;
         AudioDevice& audioDevice = mixer.open() ? static_cast<AudioDevice&>(mixer) : silent;
 
-        Runtime rt(log, files, assets, audioDevice, {device, seedFor(o)});
-        if (!o.headless) {
-            int pw = content.width, ph = content.height;
-            SDL_GetRendererOutputSize(win.renderer, &pw, &ph);
-            rt.contentScaleX = double(content.width) / std::max(1, pw);
-            rt.contentScaleY = double(content.height) / std::max(1, ph);
-        }
+        Runtime rt(log, files, assets, audioDevice, {device, seedFor(o)}, content);
+        if (!o.headless) setContentScale(rt, win.renderer);
         // The addresses opened are settings (store pages, the game's pages) and are never logged whole.
         if (!o.headless) rt.system.setOpener([&log](const std::string& url) {
             if (SDL_OpenURL(url.c_str()) != 0)
@@ -271,14 +284,14 @@ int runHost(const HostConfig& cfg, Log& log, const StartFn& start, const StopFn&
         rt.settle();
 
         if (o.headless) {
-            SurfaceTarget screen(assets, content.width, content.height);
+            SurfaceTarget screen(assets, content, screenW, screenH);
             ScriptRunner runner(rt, [&](const std::string& file, std::string& error) {
                 return screen.screenshot(rt.display.stage(), file, error);
             });
             if (o.script == "-") code = runner.runProtocol(std::cin, std::cout);
             else if (!o.script.empty()) code = runner.runFile(o.script, std::cout, std::cerr);
         } else {
-            SdlRenderer drawer(win.renderer, assets, content.width, content.height);
+            SdlRenderer drawer(win.renderer, assets, content);
             code = windowLoop(rt, win.window, drawer);
         }
         rt.exit();

@@ -52,8 +52,8 @@ bool surfaceOpaque(SDL_Surface* s) {
 }
 }  // namespace
 
-SdlRenderer::SdlRenderer(SDL_Renderer* renderer, SdlAssets& assets, int contentWidth, int contentHeight)
-    : renderer(renderer), assets(assets), contentW(contentWidth), contentH(contentHeight) {}
+SdlRenderer::SdlRenderer(SDL_Renderer* renderer, SdlAssets& assets, ContentArea area)
+    : renderer(renderer), assets(assets), content(std::move(area)), contentW(content.width), contentH(content.height) {}
 
 SdlRenderer::~SdlRenderer() {
     for (auto& [_, t] : textures)
@@ -69,9 +69,105 @@ void SdlRenderer::draw(const Group& stage) {
     SDL_RenderSetClipRect(renderer, nullptr);
     SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
     SDL_RenderClear(renderer);
-    // zoomStretch: each axis stretched on its own to the output.
-    Affine toPixels{double(w) / contentW, 0, 0, double(h) / contentH, 0, 0};
+    const ContentArea::Viewport v = content.viewport(w, h);
+    Affine toPixels{v.scaleX, 0, 0, v.scaleY, v.offsetX, v.offsetY};
+    const int x0 = int(std::lround(v.offsetX)), y0 = int(std::lround(v.offsetY));
+    const SDL_Rect inside{x0, y0, int(std::lround(v.offsetX + contentW * v.scaleX)) - x0,
+                          int(std::lround(v.offsetY + contentH * v.scaleY)) - y0};
+    if (inside.x <= 0 && inside.y <= 0 && inside.x + inside.w >= w && inside.y + inside.h >= h) {
+        drawObject(stage, toPixels, 1.0);
+        return;
+    }
+    drawMargins(stage, toPixels, inside, w, h);
+    SDL_RenderSetClipRect(renderer, &inside);
     drawObject(stage, toPixels, 1.0);
+    SDL_RenderSetClipRect(renderer, nullptr);
+}
+
+namespace {
+// Whether an unturned box reaches over the whole content area (a unit of slack for rounding).
+bool coversArea(const Bounds& b, const Affine& m, int w, int h) {
+    if (std::abs(m.b) > 1e-9 || std::abs(m.c) > 1e-9) return false;
+    Point p0 = m.apply(b.xMin, b.yMin), p1 = m.apply(b.xMax, b.yMax);
+    return std::min(p0.x, p1.x) <= 1 && std::min(p0.y, p1.y) <= 1 && std::max(p0.x, p1.x) >= w - 1 &&
+           std::max(p0.y, p1.y) >= h - 1;
+}
+}  // namespace
+
+void SdlRenderer::findBackdrop(const DisplayObject& o, const Affine& parent, double parentAlpha,
+                               std::vector<Placed>& out) const {
+    if (!o.isVisible || o.alpha <= 0) return;
+    const double alpha = parentAlpha * std::min(1.0, o.alpha);
+    if (o.backdrop) {
+        out.push_back({&o, parent, parentAlpha});
+        return;
+    }
+    const Affine m = parent * o.localTransform();
+    switch (o.kind()) {
+        case DisplayKind::Group:
+            if (o.mask()) return;  // a masked group shows a part of itself, never a whole backdrop
+            for (const auto& k : static_cast<const Group&>(o).children()) findBackdrop(*k, m, alpha, out);
+            break;
+        case DisplayKind::Image:
+        case DisplayKind::Sprite:
+        case DisplayKind::Rect:
+            if (coversArea(o.localBox(), m, contentW, contentH)) out.push_back({&o, parent, parentAlpha});
+            break;
+        default: break;
+    }
+}
+
+void SdlRenderer::drawMargins(const Group& stage, const Affine& toPixels, const SDL_Rect& inside, int w, int h) {
+    std::vector<Placed> backdrop;
+    findBackdrop(stage, Affine{}, 1.0, backdrop);
+    if (backdrop.empty()) return;
+    const SDL_Rect margins[4] = {{0, 0, w, inside.y},
+                                 {0, inside.y + inside.h, w, h - inside.y - inside.h},
+                                 {0, inside.y, inside.x, inside.h},
+                                 {inside.x + inside.w, inside.y, w - inside.x - inside.w, inside.h}};
+    for (const SDL_Rect& margin : margins) {
+        if (margin.w <= 0 || margin.h <= 0) continue;
+        SDL_RenderSetClipRect(renderer, &margin);
+        for (const Placed& p : backdrop) {
+            const Affine parent = toPixels * p.parent;
+            if (p.o->backdrop) {
+                drawObject(*p.o, parent, p.alpha);
+            } else if (p.o->kind() == DisplayKind::Rect) {
+                if (!p.o->isVisible || p.o->alpha <= 0) continue;
+                SDL_Color c = modulate(static_cast<const Rect&>(*p.o).fill, p.alpha * std::min(1.0, p.o->alpha));
+                fillAxisAligned({double(margin.x), double(margin.y), double(margin.x + margin.w),
+                                 double(margin.y + margin.h)},
+                                Affine{}, c);
+            } else {
+                drawMirrored(static_cast<const Image&>(*p.o), parent * p.o->localTransform(),
+                             p.alpha * std::min(1.0, p.o->alpha), w, h);
+            }
+        }
+    }
+}
+
+// The picture and its mirror images around it, as far as the output reaches: each neighbour is
+// flipped across the shared edge, so the picture runs on without a seam.
+void SdlRenderer::drawMirrored(const Image& img, const Affine& m, double alpha, int w, int h) {
+    const Bounds b = img.localBox();
+    const double bw = b.xMax - b.xMin, bh = b.yMax - b.yMin;
+    const double pw = bw * std::abs(m.a), ph = bh * std::abs(m.d);
+    if (pw < 1 || ph < 1) return;
+    const int nx = std::min(8, int(std::ceil(w / pw)) + 1), ny = std::min(8, int(std::ceil(h / ph)) + 1);
+    const double cx = (b.xMin + b.xMax) / 2, cy = (b.yMin + b.yMax) / 2;
+    for (int j = -ny; j <= ny; ++j) {
+        for (int i = -nx; i <= nx; ++i) {
+            const double fx = (i % 2) ? -1 : 1, fy = (j % 2) ? -1 : 1;
+            // Mirror about the picture's centre, then move by whole picture sizes.
+            const Affine tile{fx, 0, 0, fy, cx + i * bw - fx * cx, cy + j * bh - fy * cy};
+            const Affine placed = m * tile;
+            Point p0 = placed.apply(b.xMin, b.yMin), p1 = placed.apply(b.xMax, b.yMax);
+            if (std::max(p0.x, p1.x) < 0 || std::min(p0.x, p1.x) > w || std::max(p0.y, p1.y) < 0 ||
+                std::min(p0.y, p1.y) > h)
+                continue;
+            drawImage(img, placed, alpha);
+        }
+    }
 }
 
 void SdlRenderer::drawObject(const DisplayObject& o, const Affine& parent, double parentAlpha) {

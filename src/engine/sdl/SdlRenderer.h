@@ -4,7 +4,9 @@
 #include <list>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
+#include "engine/ContentArea.h"
 #include "engine/Display.h"
 #include "engine/sdl/SdlAssets.h"
 
@@ -13,10 +15,18 @@ namespace engine::sdl {
 // Draws a display tree with an SDL_Renderer: textures cached per picture file (a sheet is one
 // texture, its frames are source rectangles), text cached as textures per (text, font, size,
 // colour) with least-recently-used eviction, rects and circles as geometry. Content units map
-// to output pixels by the zoomStretch factors. Drawing changes no state of the tree.
+// to output pixels by the content area's fit. Drawing changes no state of the tree.
+//
+// With one scale on an output of another shape, the scene is drawn clipped to the content area
+// (what waits off-screen stays unseen) and the margins show the scene's backdrop:
+//   - every object marked `backdrop` (ground drawn on past the area's edges), as it stands;
+//   - every picture that covers the whole area, repeated mirror-wise beyond its edges, so the
+//     seam at the edge is invisible (the margins of a menu continue its background);
+//   - every box that covers the whole area (a dim layer), over the whole margin;
+// in the order they are drawn in the scene. Margins of a scene with none of these stay black.
 class SdlRenderer {
 public:
-    SdlRenderer(SDL_Renderer* renderer, SdlAssets& assets, int contentWidth, int contentHeight);
+    SdlRenderer(SDL_Renderer* renderer, SdlAssets& assets, ContentArea content);
     ~SdlRenderer();
 
     // Clears and draws the stage; the caller presents (window) or reads pixels (headless).
@@ -27,6 +37,11 @@ public:
 private:
     struct Ctx { Affine toPixels; double alpha; };
     void drawObject(const DisplayObject& o, const Affine& parent, double parentAlpha);
+    struct Placed { const DisplayObject* o; Affine parent; double alpha; };
+    void findBackdrop(const DisplayObject& o, const Affine& parent, double parentAlpha,
+                      std::vector<Placed>& out) const;
+    void drawMargins(const Group& stage, const Affine& toPixels, const SDL_Rect& inside, int w, int h);
+    void drawMirrored(const Image& img, const Affine& m, double alpha, int w, int h);
     void drawImage(const Image& img, const Affine& m, double alpha);
     void drawText(const Text& t, const Affine& m, double alpha);
     void drawRect(const Rect& r, const Affine& m, double alpha);
@@ -39,6 +54,7 @@ private:
 
     SDL_Renderer* renderer;
     SdlAssets& assets;
+    ContentArea content;
     int contentW, contentH;
     struct Tex { SDL_Texture* tex; bool opaque; };
     std::unordered_map<std::string, Tex> textures;  // null tex = missing

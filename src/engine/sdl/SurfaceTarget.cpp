@@ -4,10 +4,22 @@
 
 namespace engine::sdl {
 
-SurfaceTarget::SurfaceTarget(SdlAssets& assets, int contentWidth, int contentHeight) {
-    target = SDL_CreateRGBSurfaceWithFormat(0, contentWidth, contentHeight, 32, SDL_PIXELFORMAT_ARGB8888);
+namespace {
+ContentArea sized(int w, int h) {
+    ContentArea c;
+    c.width = w;
+    c.height = h;
+    return c;
+}
+}  // namespace
+
+SurfaceTarget::SurfaceTarget(SdlAssets& assets, int contentWidth, int contentHeight)
+    : SurfaceTarget(assets, sized(contentWidth, contentHeight), contentWidth, contentHeight) {}
+
+SurfaceTarget::SurfaceTarget(SdlAssets& assets, const ContentArea& content, int screenWidth, int screenHeight) {
+    target = SDL_CreateRGBSurfaceWithFormat(0, screenWidth, screenHeight, 32, SDL_PIXELFORMAT_ARGB8888);
     if (target) renderer = SDL_CreateSoftwareRenderer(target);
-    if (renderer) tree = std::make_unique<SdlRenderer>(renderer, assets, contentWidth, contentHeight);
+    if (renderer) tree = std::make_unique<SdlRenderer>(renderer, assets, content);
 }
 
 SurfaceTarget::~SurfaceTarget() {

@@ -10,11 +10,13 @@
 
 namespace engine::sdl {
 
-// The headless screen: a 32-bit surface of the content area at one pixel per unit with SDL's
-// software renderer on it. Draws only when asked (a screenshot or a test).
+// The headless screen: a 32-bit surface with SDL's software renderer on it, of the content area
+// at one pixel per unit, or of a window's size with the content area fitted into it.
+// Draws only when asked (a screenshot or a test).
 class SurfaceTarget {
 public:
     SurfaceTarget(SdlAssets& assets, int contentWidth, int contentHeight);
+    SurfaceTarget(SdlAssets& assets, const ContentArea& content, int screenWidth, int screenHeight);
     ~SurfaceTarget();
     bool ok() const { return renderer != nullptr; }
 

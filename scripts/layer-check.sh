@@ -1,0 +1,50 @@
+#!/bin/sh
+# Fails when a source file includes a header of a layer above its own (or of a layer beside it
+# that its build target does not link). Usage: layer-check.sh [SRC_DIR]
+#
+# Layers, lowest first; each may include only what is below it:
+#   engine basics (log, files, random, alerts, app events, clock, system, wall clock)
+#   engine (no SDL) | engine/sdl, engine/web (the backends: only they include SDL)
+#   persistence -> match/core -> presentation | services -> screens -> match -> tutorial -> app
+cd "${1:-$(dirname "$0")/../src}" || exit 2
+
+BASICS='engine/(Log|Files|Random|Alerts|AppEvents|Clock|System|EpochTime)\.h'
+HIGH='persistence|match|presentation|services|screens|tutorial|app'
+
+# Known crossings being taken out, each named: the screens still take the app's whole context,
+# and the scene registry (wiring, which belongs to the app) still sits in screens/.
+PENDING='^(screens|match|tutorial)/[A-Za-z_]+\.cpp:[0-9]+:#include "app/AppContext\.h"$|^screens/SceneRegistry\.cpp:[0-9]+:#include "(match/MatchScenes|tutorial/SceneHelp)\.h"$'
+
+# bad DIR REGEX [EXCLUDE-DIR...]: the includes in DIR's files matching REGEX.
+bad() {
+    dir=$1 re=$2
+    shift 2
+    ex=
+    for d in "$@"; do ex="$ex --exclude-dir=$d"; done
+    # shellcheck disable=SC2086
+    grep -rnE $ex "^[[:space:]]*#[[:space:]]*include[[:space:]]*\"($re)" "$dir" --include='*.h' --include='*.cpp'
+}
+
+{
+    # SDL is seen only by the backends.
+    grep -rnE '^[[:space:]]*#[[:space:]]*include[[:space:]]*<SDL' . --include='*.h' --include='*.cpp' |
+        grep -vE '^\./engine/(sdl|web)/'
+    bad engine "($HIGH)/|engine/(sdl|web)/" sdl web
+    bad engine/sdl "($HIGH)/|engine/web/"
+    [ -d engine/web ] && bad engine/web "($HIGH)/"
+    # The basics, the stores and the rules use nothing of the engine but the basics.
+    for f in Log Files Random Alerts AppEvents EpochTime; do
+        for e in h cpp; do
+            [ -f engine/$f.$e ] && grep -HnE '#[[:space:]]*include[[:space:]]*"engine/' engine/$f.$e | grep -vE "\"$BASICS\""
+        done
+    done
+    bad persistence "(match|presentation|services|screens|tutorial|app)/|engine/" | grep -vE "\"$BASICS\""
+    bad match/core "(presentation|services|screens|tutorial|app)/|match/[A-Za-z_]+\.h|engine/" |
+        grep -vE "\"$BASICS\""
+    bad presentation "(services|screens|tutorial|app)/|match/[A-Za-z_]+\.h|engine/(sdl|web)/"
+    bad services "(presentation|screens|match|tutorial|app)/|engine/(sdl|web)/"
+    bad screens "match/[A-Za-z_]+\.h|(tutorial|app)/|engine/(sdl|web)/"
+    bad match "(tutorial|app)/|engine/(sdl|web)/" core
+    bad tutorial "app/|engine/(sdl|web)/"
+} | grep -vE "$PENDING" | grep . && { echo "layer check: the includes above point up a layer" >&2; exit 1; }
+exit 0

@@ -1,7 +1,0 @@
-#include "app/BuildInfo.h"
-
-namespace app {
-
-std::string buildVersion() { return FORTLINK_VERSION; }
-
-}  // namespace app

@@ -1,0 +1,26 @@
+#include "match/core/AttackOdds.h"
+
+#include "match/core/MatchState.h"
+#include "match/core/RulesProfile.h"
+
+namespace match {
+
+bool diceHandicapped(int colour, int difficulty, bool easyHandicap) {
+    return colour != 1 && difficulty == 0 && easyHandicap;
+}
+
+std::optional<double> captureChanceOf(const MatchState& state, const RulesProfile& profile, int from, int to) {
+    if (from < 1 || from > state.fortCount() || to < 1 || to > state.fortCount()) return std::nullopt;
+    const Fort& a = state.fort(from);
+    const Fort& d = state.fort(to);
+    return AttackOdds::captureChance(a.getNumber(), d.getNumber(),
+                                     diceHandicapped(a.getFlag(), state.difficulty, profile.easyDiceHandicap),
+                                     diceHandicapped(d.getFlag(), state.difficulty, profile.easyDiceHandicap));
+}
+
+std::optional<double> shownCaptureChance(const MatchState& state, const RulesProfile& profile, int from, int to) {
+    if (to < 1 || to > state.fortCount() || !state.fort(to).numberShown()) return std::nullopt;
+    return captureChanceOf(state, profile, from, to);
+}
+
+}  // namespace match

@@ -1,0 +1,107 @@
+#include "match/core/ComputerOpponent.h"
+
+#include <cmath>
+
+namespace match {
+
+ComputerOpponent::ComputerOpponent(MatchState& state, RandomSource& rng, const RulesProfile& profile)
+    : state(state), rng(rng), profile(profile) {}
+
+ComputerOpponent::ScanStep ComputerOpponent::computerScan() {
+    ScanStep step;
+    if (state.scanPosition >= state.fortCount()) {
+        state.scanPosition = 0;
+        step.walkEnded = true;
+        return step;
+    }
+    const Fort& fort = state.fort(++state.scanPosition);
+    if (fort.getFlag() == state.currentColour && fort.getNumber() > 1) step.fort = fort.no;
+    return step;
+}
+
+bool ComputerOpponent::hasEnemyNeighbour(int fortNo) const {
+    for (int link : state.fort(fortNo).linkTable)
+        if (state.fort(link).getFlag() != state.currentColour) return true;
+    return false;
+}
+
+double ComputerOpponent::hardHoldFactor(int colour) const {
+    int n = 0;
+    int m = 0;
+    for (const Fort& f : state.allForts())
+        if (f.getFlag() == colour) {
+            ++n;
+            m += f.getNumber();
+        }
+    const double s = state.scores[static_cast<std::size_t>(colour)];
+    const double denominator = m + 2 * s;
+    if (denominator <= 0) return 0;  // a colour without forts never gets here; keep the draw defined
+    const double base = 6.0 * n / denominator;
+    return base * base;
+}
+
+double ComputerOpponent::attackScale(int troops) const {
+    if (!profile.hardTerms || state.difficulty != 2) return 1;
+    return troops <= 6 ? 0.5 : 1;
+}
+
+ComputerOpponent::Weights ComputerOpponent::weights(int fortNo, double holdFactor, double scale) const {
+    const Fort& fort = state.fort(fortNo);
+    const int t = fort.getNumber();
+    Weights w;
+    w.options.reserve(fort.linkTable.size() + 1);
+    w.options.push_back((MatchState::troopCap - t) * holdFactor);
+    for (int link : fort.linkTable) {
+        const Fort& other = state.fort(link);
+        w.options.push_back(other.getFlag() == state.currentColour
+                                ? 0.0
+                                : (t - 1) * scale * fort.sign / other.getNumber());
+    }
+    for (double x : w.options) w.total += x;
+    return w;
+}
+
+int ComputerOpponent::choose(const Weights& weights, int r) {
+    double left = r;
+    for (std::size_t i = 0; i < weights.options.size(); ++i) {
+        left -= weights.options[i];
+        if (left <= 0) return static_cast<int>(i);
+    }
+    return 0;
+}
+
+bool ComputerOpponent::isDeadlocked(const MatchState& state, const RulesProfile& profile) {
+    for (const Fort& f : state.allForts())
+        if (f.getNumber() < MatchState::troopCap) return false;
+    // Every fort is full: the scale at 10 troops is 1 at any difficulty, every defender holds 10.
+    (void)profile;
+    for (const Fort& f : state.allForts()) {
+        double total = 0;
+        for (int link : f.linkTable)
+            if (state.fort(link).getFlag() != f.getFlag())
+                total += (MatchState::troopCap - 1) * f.sign / MatchState::troopCap;
+        if (std::floor(total) >= 1) return false;
+    }
+    return true;
+}
+
+std::optional<int> ComputerOpponent::computerFortMove(int fortNo) {
+    if (profile.skipFortWithOwnLinksOnly && !hasEnemyNeighbour(fortNo)) return std::nullopt;
+    const Fort& fort = state.fort(fortNo);
+    const int colour = fort.getFlag();
+    double h;
+    if (profile.holdFactorDrawnOnce)
+        h = state.holdFactor[static_cast<std::size_t>(colour)];
+    else if (profile.hardTerms && state.difficulty == 2)
+        h = hardHoldFactor(colour);
+    else
+        h = rng.range(0, 5);
+    const Weights w = weights(fortNo, h, attackScale(fort.getNumber()));
+    const int r = rng.range(0, static_cast<int>(std::floor(w.total)));
+    const int choice = choose(w, r);
+    decision = Decision{choice, w.options[static_cast<std::size_t>(choice)], w.total, r};
+    if (choice == 0) return std::nullopt;
+    return fort.linkTable[static_cast<std::size_t>(choice - 1)];
+}
+
+}  // namespace match

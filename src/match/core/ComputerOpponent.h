@@ -1,0 +1,70 @@
+#pragma once
+#include <optional>
+#include <vector>
+
+#include "match/core/MatchState.h"
+#include "match/core/RandomSource.h"
+#include "match/core/RulesProfile.h"
+
+namespace match {
+
+// The computer's play of one turn: a walk over the forts in number order (computerScan) and, at
+// each own fort with at least 2 troops, a weighted draw between holding and attacking one of its
+// enemy neighbours (computerFortMove). It only decides; TurnController carries the decisions out
+// in time (attacks, the continuation timer, the next turn), so the walk is a loop there and not
+// a chain of calls.
+class ComputerOpponent {
+public:
+    ComputerOpponent(MatchState& state, RandomSource& rng, const RulesProfile& profile);
+
+    // One step of the walk: the fort to decide at, or nothing when the step passed a fort with
+    // nothing to do. walkEnded is set (and the scan position back at 0) once the last fort is
+    // passed.
+    struct ScanStep {
+        std::optional<int> fort;
+        bool walkEnded = false;
+    };
+    ScanStep computerScan();
+
+    // The decision at a fort of the current colour: the neighbour to attack, or nothing to hold.
+    std::optional<int> computerFortMove(int fortNo);
+
+    // ---- The weight table, exposed for tests and tools ----
+    struct Weights {
+        std::vector<double> options;  // [0] hold, [i] link i of the linkTable, in listed order
+        double total = 0;
+    };
+    // The hold factor h and attack scale a for a fort with `troops` troops.
+    double hardHoldFactor(int colour) const;
+    double attackScale(int troops) const;
+    Weights weights(int fortNo, double holdFactor, double scale) const;
+    // Walks the options subtracting each weight from r; the first that brings r to 0 or below
+    // wins (so r = 0 always holds). Nothing chosen also holds. Result: index into options.
+    static int choose(const Weights& weights, int r);
+
+    // True when no computer fort can ever attack again and no troop can ever be placed: every
+    // fort holds 10 (so every hold weight is 0 and every room is 0) and no fort's attack weights
+    // reach 1 (so the draw from 0 to the rounded-down total is always 0, which holds). Such a
+    // board never changes again; with computers in every seat the match cannot end.
+    static bool isDeadlocked(const MatchState& state, const RulesProfile& profile);
+
+    // The last draw computerFortMove made: the chosen option (0 hold) and its weight, the total
+    // of all options and the number drawn. The battle log gives it as a computer attack's reason.
+    struct Decision {
+        int choice = 0;
+        double weight = 0;
+        double total = 0;
+        int draw = 0;
+    };
+    const Decision& lastDecision() const { return decision; }
+
+private:
+    bool hasEnemyNeighbour(int fortNo) const;
+
+    MatchState& state;
+    RandomSource& rng;
+    RulesProfile profile;  // a copy: small, and fixed for the match
+    Decision decision;
+};
+
+}  // namespace match

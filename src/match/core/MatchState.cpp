@@ -1,0 +1,118 @@
+#include "match/core/MatchState.h"
+
+#include <algorithm>
+
+namespace match {
+
+bool Fort::linksTo(int other) const {
+    return std::find(linkTable.begin(), linkTable.end(), other) != linkTable.end();
+}
+
+MatchState::MatchState(const MatchState& other) { *this = other; }
+
+MatchState& MatchState::operator=(const MatchState& other) {
+    if (this == &other) return *this;
+    auto keep = std::move(observers);
+    mapNumber = other.mapNumber;
+    matchType = other.matchType;
+    players = other.players;
+    colours = other.colours;
+    currentColour = other.currentColour;
+    isMultiplayer = other.isMultiplayer;
+    mercenaryReady = other.mercenaryReady;
+    difficulty = other.difficulty;
+    speed = other.speed;
+    battleTime = other.battleTime;
+    reserve = other.reserve;
+    raceTable = other.raceTable;
+    scores = other.scores;
+    holdFactor = other.holdFactor;
+    luck = other.luck;
+    humanTurn = other.humanTurn;
+    battleRunning = other.battleRunning;
+    panelShowing = other.panelShowing;
+    matchOver = other.matchOver;
+    scanPosition = other.scanPosition;
+    attacker = other.attacker;
+    defender = other.defender;
+    forts = other.forts;
+    owned = other.owned;
+    symmetric = other.symmetric;
+    observers = std::move(keep);
+    return *this;
+}
+
+void MatchState::placeForts(const Board& board) {
+    forts.clear();
+    forts.reserve(board.forts.size());
+    for (std::size_t i = 0; i < board.forts.size(); ++i) {
+        const BoardFort& b = board.forts[i];
+        Fort f;
+        f.no = static_cast<int>(i) + 1;
+        f.yield = b.yield;
+        f.kind = b.kind;
+        f.sign = b.sign;
+        f.linkTable = b.linkTable;
+        f.x = b.x;
+        f.y = b.y;
+        forts.push_back(std::move(f));
+    }
+    owned.fill(0);
+    owned[1] = static_cast<int>(forts.size());
+    symmetric = true;
+    for (const Fort& f : forts)
+        for (int link : f.linkTable)
+            if (link < 1 || link > fortCount() || !fort(link).linksTo(f.no)) symmetric = false;
+}
+
+std::vector<int> MatchState::fortsOf(int colour) const {
+    std::vector<int> out;
+    for (const Fort& f : forts)
+        if (f.flag == colour) out.push_back(f.no);
+    return out;
+}
+
+void MatchState::setFlag(int no, int colour) {
+    Fort& f = mutableFort(no);
+    if (f.flag >= 1 && f.flag <= maxColours) --owned[static_cast<std::size_t>(f.flag)];
+    f.flag = colour;
+    if (colour >= 1 && colour <= maxColours) ++owned[static_cast<std::size_t>(colour)];
+    const std::string key = colourImageKey(colour);
+    for (FortObserver* o : observers) o->fortFlagChanged(f, key);
+}
+
+void MatchState::setNumber(int no, int troops) {
+    Fort& f = mutableFort(no);
+    f.troops = std::clamp(troops, 1, troopCap);
+    for (FortObserver* o : observers) o->fortNumberChanged(f);
+}
+
+void MatchState::setNumberShown(int no, bool shown) {
+    Fort& f = mutableFort(no);
+    f.shown = shown;
+    for (FortObserver* o : observers) o->fortNumberShown(f, shown);
+}
+
+void MatchState::setSpeed(int newSpeed) {
+    speed = newSpeed;
+    battleTime = battleTimeForSpeed(newSpeed);
+}
+
+void MatchState::addObserver(FortObserver* observer) {
+    if (observer && std::find(observers.begin(), observers.end(), observer) == observers.end())
+        observers.push_back(observer);
+}
+
+void MatchState::removeObserver(FortObserver* observer) {
+    observers.erase(std::remove(observers.begin(), observers.end(), observer), observers.end());
+}
+
+int battleTimeForSpeed(int speed) {
+    switch (speed) {
+    case 2: return 1000;
+    case 3: return 500;
+    default: return 2000;
+    }
+}
+
+}  // namespace match

@@ -1,0 +1,60 @@
+#pragma once
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "engine/Log.h"
+#include "match/core/Board.h"
+#include "match/core/MatchEvents.h"
+#include "match/core/MatchState.h"
+#include "persistence/RecordStore.h"
+#include "persistence/database.h"
+
+namespace match {
+
+class Data;
+class DataFileForBattle;
+
+// The saved match: the state written to the record "Game" at the start of every human turn (and
+// on entry and after the mercenaries), and a match built back from it. Whether the record holds
+// an unfinished match is not in the record but in the progress database's `isover` rows, which
+// the first save of a match sets.
+//
+// Record layout (every list 1-based, absent positions never written):
+//   nodeTable[i]  = {no = i, flag = owner colour, nodeNumber = troops}      i = 1..F
+//   player[1]     = {[2] = "player", [3] = 1}                               colour 1
+//   player[k + 1] = {[2] = kind of slot k, [3] = its colour (0 for none)}   k = 1..5
+//   game          = {[2] = current colour, [3] = map, [5] = match type, [6] = mercenaryReady,
+//                    [7..12] = reserve of colours 1..6}
+//   raceTable[c]  = race of colour c                                        c = 1..6
+class SavedMatch : public MatchSaver {
+public:
+    // The board a saved match plays on: a map for match type "0", a battle board otherwise.
+    using BoardLookup = std::function<const Board*(const std::string& matchType, int number)>;
+
+    SavedMatch(persistence::Record& game, persistence::Database& database, engine::Log& log);
+
+    // Steps 2 and 3 of saving (the controller has applied the hidden numbers before calling):
+    // the first save of a match marks it unfinished in `isover`, then the four lists are
+    // replaced and the record written.
+    void saveMatch(const MatchState& state) override;
+
+    // The saved match on its board, with the difficulty and speed read now. A record that is
+    // missing, lacks a list or does not fit its board builds nothing: the unfinished-match flags
+    // are cleared so the menu stops offering it, a log line says why, and the result is empty.
+    std::optional<MatchState> resume(const BoardLookup& boards, int difficulty, int speed);
+    std::optional<MatchState> resume(const Data& maps, const DataFileForBattle& battles, int difficulty, int speed);
+
+    // The lists alone, for the record's fields; exposed so a test can read the layout.
+    static void writeLists(const MatchState& state, persistence::RecordMap& fields);
+    // Empty and `error` set when the lists cannot make a match.
+    static std::optional<MatchState> readLists(const persistence::RecordMap& fields, const BoardLookup& boards,
+                                               int difficulty, int speed, std::string& error);
+
+private:
+    persistence::Record& game;
+    persistence::Database& database;
+    engine::Log& log;
+};
+
+}  // namespace match

@@ -1,0 +1,54 @@
+#include "services/ServiceHooks.h"
+
+#include "engine/EpochTime.h"
+#include "engine/Runtime.h"
+#include "engine/Settings.h"
+#include "persistence/RecordStore.h"
+#include "services/PlatformServices.h"
+
+namespace services {
+
+ServiceHooks::ServiceHooks(engine::Runtime& rt, engine::Settings& settings, const RuntimeEnvironment& RE)
+    : rt(rt), settings(settings), RE(RE) {}
+
+// The services go first: they use the record store. The context (and with it these hooks) is
+// destroyed while the runtime is still there, so the store unregisters from its events.
+ServiceHooks::~ServiceHooks() { platform.reset(); }
+
+PlatformServices& ServiceHooks::services() {
+    if (!platform) {
+        // The record "GPGS" is read during start-up, before any board reader turns the store's
+        // developer mode on, so its integrity is checked.
+        records =
+            std::make_unique<persistence::RecordStore>(rt.files, rt.log, rt.alerts, rt.system, rt.appEvents);
+        platform = std::make_unique<PlatformServices>(PlatformServices::Needs{
+            rt, settings, RE, *records, engine::EpochTime::wallClockSeconds()});
+    }
+    return *platform;
+}
+
+void ServiceHooks::versionControlCheck(const std::string& storeAppId,
+                                       const std::vector<std::string>& launchArgs) {
+    services().versionControlCheck(storeAppId, launchArgs);
+}
+
+void ServiceHooks::reviewsInit(int firstAt, int every, int reminderDays, const std::string& storeAppId) {
+    services().reviewsInit(firstAt, every, reminderDays, storeAppId);
+}
+
+void ServiceHooks::analyticsStart(const std::string& applicationKey) {
+    services().analyticsStart(applicationKey);
+}
+
+void ServiceHooks::gameNetworkInit() { services().gameNetworkInit(); }
+
+void ServiceHooks::gameNetworkShow(const std::string& what) { services().gameNetworkShow(what); }
+
+void ServiceHooks::gameNetworkPost(int leaderboard, double value) {
+    services().gameNetwork.request("setHighScore",
+                                   gameCenter::leaderboard(leaderboard, settings), value);
+}
+
+void ServiceHooks::reviewsRun(std::function<void()> callback) { services().reviews.run(std::move(callback)); }
+
+}  // namespace services
