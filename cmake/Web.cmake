@@ -31,7 +31,7 @@ set(FORTLINK_WEB_RESOURCES "/resources")
 # The page's entry points into the program (see src/engine/web/PageHooks.cpp) and what the
 # page's script uses of the runtime.
 set(FORTLINK_WEB_EXPORTS _main _malloc _free _fortlink_command _fortlink_page_point _fortlink_page_hidden
-  _fortlink_page_shown _fortlink_back _fortlink_frame_ms)
+  _fortlink_back _fortlink_frame_ms)
 list(JOIN FORTLINK_WEB_EXPORTS "," _web_exports)
 
 # Options whose values hold `$` or brackets go through a response file: CMake and Ninja quoting
@@ -48,7 +48,7 @@ function(fortlink_web_program target)
   set_target_properties(${target} PROPERTIES SUFFIX ".js")
   target_link_options(${target} PRIVATE
     "@${FORTLINK_WEB_LINK_RSP}"
-    -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=67108864 -sSTACK_SIZE=1048576
-    -sENVIRONMENT=web -sMODULARIZE=0 -sEXIT_RUNTIME=0 -sMIN_WEBGL_VERSION=1
-    -lidbfs.js)
+    -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=67108864
+    -sENVIRONMENT=web -sEXIT_RUNTIME=0
+    -lidbfs.js "--js-library=${CMAKE_SOURCE_DIR}/src/engine/web/documents.js")
 endfunction()
