@@ -11,9 +11,8 @@ cd "${1:-$(dirname "$0")/../src}" || exit 2
 BASICS='engine/(Log|Files|Random|Alerts|AppEvents|Clock|System|EpochTime)\.h'
 HIGH='persistence|match|presentation|services|screens|tutorial|app'
 
-# Known crossings being taken out, each named: the screens still take the app's whole context,
-# and the scene registry (wiring, which belongs to the app) still sits in screens/.
-PENDING='^(screens|match|tutorial)/[A-Za-z_]+\.cpp:[0-9]+:#include "app/AppContext\.h"$|^screens/SceneRegistry\.cpp:[0-9]+:#include "(match/MatchScenes|tutorial/SceneHelp)\.h"$'
+# Known crossings being taken out, each named: the screens still take the app's whole context.
+PENDING='^(screens|match|tutorial)/[A-Za-z_]+\.cpp:[0-9]+:#include "app/AppContext\.h"$'
 
 # bad DIR REGEX [EXCLUDE-DIR...]: the includes in DIR's files matching REGEX.
 bad() {

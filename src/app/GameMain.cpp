@@ -3,13 +3,13 @@
 #include <cstdio>
 #include <memory>
 
-#include "app/BuildInfo.h"
 #include "app/CommandLine.h"
 #include "app/DirectMatch.h"
 #include "app/ResourceLocation.h"
 #include "app/Startup.h"
 #include "engine/Settings.h"
 #include "engine/sdl/Host.h"
+#include "services/BuildInfo.h"
 
 namespace app {
 
@@ -25,7 +25,7 @@ int runGame(const std::vector<std::string>& args) {
         return 0;
     }
     if (cl.launch.version) {
-        std::printf("fortlink %s\n", buildVersion().c_str());
+        std::printf("fortlink %s\n", services::buildVersion().c_str());
         return 0;
     }
 
@@ -49,7 +49,7 @@ int runGame(const std::vector<std::string>& args) {
     config.options = cl.launch;
     config.options.resources = resources.string();
     config.defaultResources = resources;
-    config.appVersion = buildVersion();
+    config.appVersion = services::buildVersion();
     config.targetStore = settings.get("targetStore");
     config.fonts[gameFontName] = gameFontPath(resources);
     // What the game's start and stop use is owned by the two functions handed to the host, not

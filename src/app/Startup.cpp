@@ -2,7 +2,7 @@
 
 #include <filesystem>
 
-#include "screens/SceneRegistry.h"
+#include "app/SceneRegistry.h"
 #include "screens/Scenes.h"
 
 namespace app {
@@ -72,7 +72,7 @@ std::unique_ptr<AppContext> startUp(engine::Runtime& rt, engine::Settings& setti
 
     app.hooks.gameNetworkInit();
 
-    screens::registerScenes(app);
+    registerScenes(app);
     app.s->gotoSceneMenu();
     return ctx;
 }

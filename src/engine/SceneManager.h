@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "engine/Clock.h"
 #include "engine/Display.h"
@@ -45,6 +46,12 @@ public:
     virtual void overlayEnded(const std::string&) {}
     // Adds what a headless dump should show of this scene (e.g. a match's "match" object).
     virtual void dump(nlohmann::json&) const {}
+    // A script command of the scene's own (a board's "tap fort N"), asked before the game's and
+    // the built-in ones while the scene is current: nothing when the words are not its form,
+    // true when it ran, false with an error.
+    virtual std::optional<bool> scriptCommand(const std::vector<std::string>& /*words*/, std::string& /*error*/) {
+        return std::nullopt;
+    }
 
     Group& view() { return *viewGroup; }
     Ref<Group> viewRef() const { return viewRef_; }

@@ -67,6 +67,8 @@ bool ScriptRunner::execute(const std::string& line, std::ostream& out, std::stri
 }
 
 bool ScriptRunner::runCommand(const std::vector<std::string>& w, std::ostream& out, std::string& error) {
+    if (Scene* scene = rt.scenes.currentScene())
+        if (std::optional<bool> done = scene->scriptCommand(w, error)) return *done;
     if (std::optional<bool> done = rt.scriptCommands.run(w, error)) return *done;
     const std::string& cmd = w[0];
     auto needArgs = [&](size_t lo, size_t hi, const char* usage) {

@@ -27,7 +27,7 @@ struct MatchSources {
     // The seed of each new match's random source; empty seeds from the clock in whole seconds.
     std::function<std::uint64_t()> seed;
     // What the functions above read from: the record store with the board documents and the
-    // record "Game" (made by registerMatchScenes).
+    // record "Game" (made by the app: app::connectMatchSources).
     std::shared_ptr<MatchStorage> storage;
 };
 

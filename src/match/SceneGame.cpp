@@ -580,6 +580,10 @@ std::string SceneGame::shownScore(int colour) const {
     return t ? t->text() : "";
 }
 
+std::optional<bool> SceneGame::scriptCommand(const std::vector<std::string>& words, std::string& error) {
+    return tapFort(app.rt, words, error);
+}
+
 void SceneGame::dump(nlohmann::json& out) const {
     if (!state) return;
     nlohmann::json forts = nlohmann::json::array();

@@ -8,6 +8,7 @@
 #include "engine/SceneManager.h"
 #include "match/BattlePanel.h"
 #include "match/Camera.h"
+#include "match/FortBoard.h"
 #include "match/MatchSources.h"
 #include "match/core/RandomSource.h"
 #include "match/TimerScheduler.h"
@@ -40,7 +41,7 @@ namespace match {
 //
 // Parameters (positional, as the loading scene hands them): 1 map, 2 player table, 3 mode
 // ("false" a new match, "load" the saved one).
-class SceneGame : public engine::Scene, public MatchListener, public FortObserver {
+class SceneGame : public engine::Scene, public FortBoard, public MatchListener, public FortObserver {
 public:
     static constexpr int endTurnGuardMs = 1000;
     static constexpr int scoreBarSlideMs = 300;
@@ -57,6 +58,7 @@ public:
     void overlayBegan(const std::string& overlay) override;
     void overlayEnded(const std::string& overlay) override;
     void dump(nlohmann::json& out) const override;
+    std::optional<bool> scriptCommand(const std::vector<std::string>& words, std::string& error) override;
 
     // The controls, as their buttons call them (exposed for the tests and the script driver).
     void touchFort(int fortNo);
@@ -66,11 +68,10 @@ public:
     void toggleScoreBar();
 
     // What the screen shows, for dumps and tests.
-    const MatchState* matchState() const { return state ? &*state : nullptr; }
+    const MatchState* matchState() const override { return state ? &*state : nullptr; }
     std::optional<int> selectedFort() const { return selected; }
     const FortToken* token(int fortNo) const;
-    // Screen position of a fort's token centre (camera offset included).
-    engine::Point fortScreenPosition(int fortNo) const;
+    engine::Point fortScreenPosition(int fortNo) const override;
     std::vector<std::string> visibleButtons() const;
     std::string shownScore(int colour) const;
     bool scoreBarShown() const { return scoreBarVisible; }

@@ -505,6 +505,10 @@ engine::Point SceneHelp::fortScreenPosition(int fortNo) const {
     return g ? g->localToContent(0, 0) : engine::Point{};
 }
 
+std::optional<bool> SceneHelp::scriptCommand(const std::vector<std::string>& words, std::string& error) {
+    return tapFort(app.rt, words, error);
+}
+
 void SceneHelp::dump(nlohmann::json& out) const {
     if (!state) return;
     nlohmann::json forts = nlohmann::json::array();
@@ -533,30 +537,6 @@ void SceneHelp::dump(nlohmann::json& out) const {
         {"panel", panel && panel->isUp()},
         {"over", state->matchOver},
     };
-}
-
-// ---- Registration ------------------------------------------------------------------------
-
-void registerTutorialScene(app::AppContext& app) {
-    engine::Runtime& rt = app.rt;
-    // "tap fort N" on the tutorial's board; on any other screen the match's own command answers.
-    rt.scriptCommands.add("tap", [&rt](const std::vector<std::string>& w, std::string& error) -> std::optional<bool> {
-        if (w.size() != 3 || w[1] != "fort") return std::nullopt;
-        auto* help = dynamic_cast<SceneHelp*>(rt.scenes.currentScene());
-        if (!help) return std::nullopt;
-        char* end = nullptr;
-        const long no = std::strtol(w[2].c_str(), &end, 10);
-        if (*end != '\0' || no < 1 || !help->matchState() || no > help->matchState()->fortCount()) {
-            error = "'" + w[2] + "' is not a fort of the tutorial board";
-            return false;
-        }
-        const engine::Point p = help->fortScreenPosition(int(no));
-        rt.input.tap(p.x, p.y);
-        rt.settle();
-        return true;
-    });
-    if (!rt.scenes.isRegistered("SceneHelp"))
-        rt.scenes.registerScene("SceneHelp", [&app] { return std::make_unique<SceneHelp>(app); });
 }
 
 }  // namespace tutorial

@@ -7,6 +7,7 @@
 
 #include "engine/SceneManager.h"
 #include "match/BattlePanel.h"
+#include "match/FortBoard.h"
 #include "match/TimerScheduler.h"
 #include "match/core/RandomSource.h"
 #include "match/core/TurnController.h"
@@ -36,6 +37,7 @@ namespace tutorial {
 //   fort selected    | other colour, linked to it | attack
 //   fort selected    | any other                  | deselect
 class SceneHelp : public engine::Scene,
+                  public match::FortBoard,
                   public match::MatchListener,
                   public match::FortObserver,
                   private TutorialScript::Actions {
@@ -54,13 +56,14 @@ public:
     void exit() override;
     void destroy() override;
     void dump(nlohmann::json& out) const override;
+    std::optional<bool> scriptCommand(const std::vector<std::string>& words, std::string& error) override;
 
     // The controls, as their touch handlers call them (exposed for tests and the script driver).
     void touchFort(int fortNo);
     void tapEndTurn();
     void pressMercenaries();
-    engine::Point fortScreenPosition(int fortNo) const;
-    const match::MatchState* matchState() const { return state ? &*state : nullptr; }
+    engine::Point fortScreenPosition(int fortNo) const override;
+    const match::MatchState* matchState() const override { return state ? &*state : nullptr; }
     const TutorialScript* script() const { return lesson.get(); }
 
     // MatchListener
@@ -132,8 +135,5 @@ private:
     int topBarListener = 0;
     bool started = false;
 };
-
-// Makes "SceneHelp" known to the scene manager, with the script command "tap fort N" for it.
-void registerTutorialScene(app::AppContext& app);
 
 }  // namespace tutorial

@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <sstream>
@@ -117,6 +118,43 @@ TEST(ScriptRunner, AlertIsAnsweredByButtonNumber) {
     EXPECT_EQ(f.err.str(), "t.script:1: the alert has 2 buttons, not 3\n");
     EXPECT_EQ(f.run("alert 2\n"), 0);
     EXPECT_EQ(answer, 2);
+}
+
+// A scene that answers "tap here" itself; it refuses "tap here twice".
+struct TalkingScene : enginetest::ScriptedScene {
+    using ScriptedScene::ScriptedScene;
+    std::optional<bool> scriptCommand(const std::vector<std::string>& w, std::string& error) override {
+        if (w.empty() || w[0] != "tap" || w.size() < 2 || w[1] != "here") return std::nullopt;
+        if (w.size() > 2) {
+            error = "only once";
+            return false;
+        }
+        events.push_back(name() + ":tapped here");
+        return true;
+    }
+};
+
+TEST(ScriptRunner, TheCurrentSceneAnswersItsOwnWordsBeforeTheGameAndTheBuiltIns) {
+    ScriptFixture f;
+    int gameAnswers = 0;
+    f.rt.scriptCommands.add("tap", [&](const std::vector<std::string>& w, std::string&) -> std::optional<bool> {
+        if (w.size() < 2 || w[1] != "here") return std::nullopt;
+        ++gameAnswers;
+        return true;
+    });
+    f.rt.scenes.registerScene("SceneTalk", [&f] { return std::make_unique<TalkingScene>(f.events); });
+
+    // Not current: the game's command answers.
+    EXPECT_EQ(f.run("tap here\n"), 0) << f.err.str();
+    EXPECT_EQ(gameAnswers, 1);
+
+    f.rt.scenes.gotoScene("SceneTalk");
+    f.rt.settle();
+    EXPECT_EQ(f.run("tap here\ntap 480 500\n"), 0) << f.err.str();
+    EXPECT_EQ(gameAnswers, 1);
+    EXPECT_EQ(std::count(f.events.begin(), f.events.end(), "SceneTalk:tapped here"), 1);
+    EXPECT_EQ(f.run("tap here twice\n"), 1);
+    EXPECT_EQ(f.err.str(), "t.script:1: only once\n");
 }
 
 TEST(ScriptRunner, ProtocolAnswersEveryLineAndGoesOnAfterAnError) {
