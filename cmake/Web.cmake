@@ -40,15 +40,32 @@ set(FORTLINK_WEB_LINK_RSP "${CMAKE_BINARY_DIR}/web-link.rsp")
 file(WRITE "${FORTLINK_WEB_LINK_RSP}"
   "-sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=[\"$autoResumeAudioContext\",\"$dynCall\"]\n"
   "-sEXPORTED_FUNCTIONS=[${_web_exports}]\n"
-  "-sEXPORTED_RUNTIME_METHODS=[\"ccall\",\"cwrap\",\"FS\",\"UTF8ToString\",\"stringToUTF8\",\"lengthBytesUTF8\"]\n")
+  "-sEXPORTED_RUNTIME_METHODS=[\"ccall\",\"cwrap\",\"FS\",\"UTF8ToString\",\"FS_createPath\",\"FS_createDataFile\",\"FS_createPreloadedFile\",\"addRunDependency\",\"removeRunDependency\"]\n")
 
 # Links the program for the page: one pass per browser frame (no ASYNCIFY), growing memory for
 # the picture sheets, IndexedDB for the documents folder, the core resources preloaded.
 function(fortlink_web_program target)
-  set_target_properties(${target} PROPERTIES SUFFIX ".js")
+  set_target_properties(${target} PROPERTIES SUFFIX ".js"
+    LINK_DEPENDS "${FORTLINK_WEB_LINK_RSP};${CMAKE_SOURCE_DIR}/src/engine/web/documents.js")
   target_link_options(${target} PRIVATE
     "@${FORTLINK_WEB_LINK_RSP}"
     -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=67108864
-    -sENVIRONMENT=web -sEXIT_RUNTIME=0
+    -sENVIRONMENT=web -sEXIT_RUNTIME=0 -sFORCE_FILESYSTEM=1
     -lidbfs.js "--js-library=${CMAKE_SOURCE_DIR}/src/engine/web/documents.js")
+endfunction()
+
+# The native build whose generated resources (art, sound) and page icons the site is made from:
+# the generators are native programs, run by that build (./scripts/web.sh builds it first).
+set(FORTLINK_NATIVE_BUILD "${CMAKE_SOURCE_DIR}/build" CACHE PATH "The native build the web site takes its resources from")
+set(FORTLINK_WEB_SITE "${CMAKE_BINARY_DIR}/site")
+
+# build-web/site/: index.html and everything it loads. Put together on every build (the
+# resources come from another build tree); pictures already made light are kept by content.
+function(fortlink_web_site target)
+  add_custom_target(web_site ALL
+    COMMAND bash ${CMAKE_SOURCE_DIR}/cmake/web-site.sh ${FORTLINK_NATIVE_BUILD}/resources
+      ${FORTLINK_NATIVE_BUILD}/icons/page $<TARGET_FILE_DIR:${target}> ${FORTLINK_WEB_SITE} ${CMAKE_SOURCE_DIR}
+      ${CMAKE_BINARY_DIR}/site-work
+    DEPENDS ${target}
+    COMMENT "Putting the web site together in ${FORTLINK_WEB_SITE}" VERBATIM)
 endfunction()

@@ -21,6 +21,7 @@
 #include "engine/web/Documents.h"
 #include "engine/web/MainLoop.h"
 #include "engine/web/Page.h"
+#include "engine/web/Resources.h"
 #endif
 
 namespace engine::sdl {
@@ -412,6 +413,9 @@ void runInPage(std::unique_ptr<Session> owned, const StartFn& start) {
                 shutDownSdl();
                 return false;
             }
+            // The menu is up with what the first load brought; from here a scene change waits
+            // until the rest of the pictures have arrived.
+            s.rt->scenes.holdWhile([] { return web::resourcesPending(); });
             *link = std::make_unique<PageLink>(s);
             web::attachPage(link->get());
         }

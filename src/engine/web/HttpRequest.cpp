@@ -19,7 +19,7 @@ constexpr int totalTimeoutMs = 20000;
 EM_JS(char*, fl_url_parts, (const char* url), {
     try {
         const u = new URL(UTF8ToString(url));
-        const text = u.protocol.replace(/:$/, '').toLowerCase() + ' ' + u.hostname.toLowerCase();
+        const text = u.protocol.slice(0, -1).toLowerCase() + ' ' + u.hostname.toLowerCase();
         return stringToNewUTF8(text);
     } catch (e) {
         return stringToNewUTF8(' ');
@@ -42,9 +42,9 @@ EM_JS(void, fl_fetch_start, (int id, const char* method, const char* url, const 
         .then(async (r) => {
             const answer = await r.text();
             if (answer.length > maxBytes) throw new Error('answer too large');
-            answers[id] = { status: r.status, body: answer, error: '' };
+            answers[id] = { status: r.status, body: answer, error: "" };
         })
-        .catch((e) => { answers[id] = { status: 0, body: '', error: String(e && e.message || e) || 'failed' }; })
+        .catch((e) => { answers[id] = { status: 0, body: "", error: String(e && e.message || e) || "failed" }; })
         .finally(() => clearTimeout(timer));
 });
 
@@ -54,7 +54,8 @@ EM_JS(char*, fl_fetch_take, (int id), {
     const a = answers[id];
     if (!a) return 0;
     delete answers[id];
-    return stringToNewUTF8(a.status + '\n' + a.error.replace(/\n/g, ' ') + '\n' + a.body);
+    const nl = String.fromCharCode(10);  // no backslashes: this text passes through the preprocessor
+    return stringToNewUTF8(a.status + nl + a.error.split(nl).join(' ') + nl + a.body);
 });
 
 struct Address {
