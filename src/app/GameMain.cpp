@@ -9,6 +9,7 @@
 #include "app/Startup.h"
 #include "engine/Settings.h"
 #include "engine/sdl/Host.h"
+#include "presentation/frameNames.h"
 #include "services/BuildInfo.h"
 
 namespace app {
@@ -52,6 +53,7 @@ int runGame(const std::vector<std::string>& args) {
     config.appVersion = services::buildVersion();
     config.targetStore = settings.get("targetStore");
     config.fonts[gameFontName] = gameFontPath(resources);
+    config.windowIcon = resources / presentation::frameNames::windowIconFile;
     // What the game's start and stop use is owned by the two functions handed to the host, not
     // kept on this stack: in the page the host calls them after this function has given its
     // stack up to the browser's loop. The context lives from start-up until the runtime has

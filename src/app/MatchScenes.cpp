@@ -16,6 +16,10 @@ void connectMatchSources(AppContext& app) {
         sources.storage = std::make_shared<match::MatchStorage>(rt.files, rt.log, rt.alerts, rt.system,
                                                                 rt.appEvents, *app.database);
         match::MatchStorage& files = *sources.storage;
+        persistence::WriteFailureNotice* writeFailures = app.writeFailures.get();
+        files.store.setWriteFailureHandler([writeFailures] {
+            if (writeFailures) writeFailures->report();
+        });
         sources.mapBoard = [&files](int map) -> std::optional<match::Board> {
             if (const match::Board* board = files.maps.getMapDataTable(map)) return *board;
             return std::nullopt;

@@ -4,10 +4,11 @@
 
 #include "app/SceneRegistry.h"
 #include "screens/Scenes.h"
+#include "services/PlatformServices.h"
 
 namespace app {
 
-AppContext::AppContext(engine::Runtime& rt, engine::Settings& settings) : rt(rt), settings(settings) {}
+AppContext::AppContext(engine::Runtime& rt, engine::Settings& settings) : screens::ScreenContext(rt, settings) {}
 AppContext::~AppContext() = default;
 
 std::string gameFontPath(const std::filesystem::path& resourceDir) {
@@ -25,6 +26,24 @@ bool highResolution(const engine::Runtime& rt) {
     return rt.device.pixelHeight > w || rt.device.pixelWidth > h;
 }
 
+// One alert for every store of the player's that was found damaged at this start: what came back
+// from its backup and what starts afresh. The damaged files themselves are kept beside them.
+void tellWhatWasRestored(AppContext& app) {
+    using Outcome = persistence::SqliteDb::Outcome;
+    std::vector<std::string> said;
+    auto say = [&said](Outcome outcome, const std::string& what) {
+        if (outcome == Outcome::RestoredBackup) said.push_back(what + " was restored from its last backup");
+        if (outcome == Outcome::ReplacedDamaged) said.push_back(what + " could not be restored and starts afresh");
+    };
+    say(app.database->openOutcome(), "your progress");
+    say(app.hooks.services().leaderboards.openOutcome(), "your leaderboard scores");
+    if (said.empty()) return;
+    std::string message = "The game's saved data was damaged: ";
+    for (std::size_t i = 0; i < said.size(); ++i) message += (i ? "; " : "") + said[i];
+    message += ". The damaged files were kept in the game's folder.";
+    app.rt.alerts.show("", message, {"OK"}, [](int) {});
+}
+
 }  // namespace
 
 std::unique_ptr<AppContext> startUp(engine::Runtime& rt, engine::Settings& settings,
@@ -32,6 +51,9 @@ std::unique_ptr<AppContext> startUp(engine::Runtime& rt, engine::Settings& setti
     auto ctx = std::make_unique<AppContext>(rt, settings);
     AppContext& app = *ctx;
     app.launchArgs = std::move(launchArgs);
+    app.writeFailures = std::make_unique<persistence::WriteFailureNotice>(rt.alerts, rt.log);
+    persistence::WriteFailureNotice& writeFailures = *app.writeFailures;
+    app.hooks.setWriteFailureHandler([&writeFailures] { writeFailures.report(); });
 
     // A desktop window has no status bar to hide.
     app.RE = services::RuntimeEnvironment::fromFacts(
@@ -59,7 +81,9 @@ std::unique_ptr<AppContext> startUp(engine::Runtime& rt, engine::Settings& setti
     app.music = std::make_unique<presentation::Audios>(rt.audio, *app.audiobase, rt.files, rt.log);
 
     app.database = std::make_unique<persistence::Database>(rt.files, rt.log);
+    app.database->setWriteFailureHandler([&writeFailures] { writeFailures.report(); });
     app.database->createTables();
+    tellWhatWasRestored(app);
 
     app.sheets = std::make_unique<presentation::Sheets>(rt.files, rt.log);
 

@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <set>
 
-#include "app/AppContext.h"
+#include "screens/ScreenContext.h"
 #include "engine/Easing.h"
 #include "match/MatchLook.h"
 #include "match/core/MatchRules.h"
@@ -26,7 +26,7 @@ using engine::timed;
 
 }  // namespace
 
-SceneGame::SceneGame(app::AppContext& app, MatchSources& sources)
+SceneGame::SceneGame(screens::ScreenContext& app, MatchSources& sources)
     : app(app),
       sources(sources),
       scheduler(app.rt.managedTimers),
@@ -115,10 +115,7 @@ void SceneGame::destroy() {
 void SceneGame::overlayBegan(const std::string& overlay) {
     // Once the result is up (the match given up from the pause overlay) the match is over:
     // a battle still on its timer must not decide it a second time underneath.
-    if (overlay == "SceneResult" && state && controller) {
-        state->matchOver = true;
-        controller->stop();
-    }
+    if (overlay == "SceneResult" && controller) controller->abandon();
 }
 
 void SceneGame::overlayEnded(const std::string&) {
@@ -233,9 +230,6 @@ void SceneGame::buildBoard() {
         const double x = W / 2 - 480 + fort.x;
         const double y = H / 2 - 320 + fort.y - 20;
         std::unique_ptr<FortToken> token = nodes.createNode(*boardLayer, x, y, fort.getYield(), fort.kind);
-        token->no = fort.no;
-        token->sign = fort.sign;
-        token->linkTable = fort.linkTable;
         token->setFlag(fort.getFlag(), state->colourImageKey(fort.getFlag()));
         token->setNumber(fort.getNumber());
         if (!fort.numberShown()) token->hide();
@@ -271,7 +265,6 @@ void SceneGame::buildDecoration() {
             for (int i = 0; i < 2; ++i) {
                 auto cloud =
                     app.rt.display.newImage(*decoLayer, i == 0 ? "image/cloud01.png" : "image/cloud02.png");
-                cloud->xScale = cloud->yScale = 2;
                 cloud->x = -568;
                 cloud->y = H / 2;
                 cloud->name = "cloud";

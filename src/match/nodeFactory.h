@@ -1,7 +1,6 @@
 #pragma once
 #include <memory>
 #include <string>
-#include <vector>
 
 #include "engine/Display.h"
 #include "engine/Timers.h"
@@ -55,9 +54,6 @@ public:
     void began();
 
     // Fields the match hangs on its tokens.
-    int no = 0;
-    double sign = 0;
-    std::vector<int> linkTable;
     engine::DisplayRef attackPicture;  // the selection ring or the fight animation over it
     bool arrowShowing = false;
 

@@ -4,6 +4,7 @@
 
 #include "persistence/RecordCodec.h"
 #include "persistence/RecordIntegrity.h"
+#include "persistence/SqliteDb.h"
 
 namespace persistence {
 
@@ -59,21 +60,19 @@ std::optional<int> compare(const RecordValue& a, const RecordValue& b) {
     return std::nullopt;
 }
 
-// The copy is a second name for the file just written (already on disk, so no second write or
-// flush); the next save renames a new file over the first name and leaves the copy alone. Where
-// hard links are not available the bytes are written again.
-void keepCopy(const fs::path& file, const std::string& content) {
-    const fs::path copy = backupOf(file);
-    fs::path tmp = copy;
-    tmp += ".tmp";
+// The backup is a file of its own, written like any other (temporary file, flush, rename): a
+// second name for the live file would share its bytes, and damage written into one would be
+// in both.
+bool keepCopy(const fs::path& file, const std::string& content) { return Files::writeAtomically(backupOf(file), content); }
+
+// "Game.json" -> "Game.damaged-20261225-101500.json", numbered when that name is taken.
+fs::path damagedName(const fs::path& file, const std::string& stamp) {
+    const std::string stem = file.stem().string() + ".damaged-" + stamp;
+    fs::path candidate = file.parent_path() / (stem + file.extension().string());
     std::error_code ec;
-    fs::remove(tmp, ec);
-    fs::create_hard_link(file, tmp, ec);
-    if (!ec) fs::rename(tmp, copy, ec);
-    if (ec) {
-        fs::remove(tmp, ec);
-        Files::writeAtomically(copy, content);
-    }
+    for (int n = 2; fs::exists(fs::symlink_status(candidate, ec)); ++n)
+        candidate = file.parent_path() / (stem + "-" + std::to_string(n) + file.extension().string());
+    return candidate;
 }
 
 void removeQuietly(const fs::path& p) {
@@ -106,9 +105,7 @@ bool Record::load(const std::string& id, const std::string& path, const RecordBa
     return store.loadInto(*this, store.locate(id, path, base));
 }
 
-void Record::save() {
-    if (bookkeeping) store.saveRecord(*this);
-}
+bool Record::save() { return bookkeeping && store.saveRecord(*this); }
 
 void Record::set(const RecordKey& key, RecordValue value) {
     checkKey(key);
@@ -287,13 +284,56 @@ bool RecordStore::loadInto(Record& record, const Location& from) {
 
     std::string why;
     std::optional<RecordMap> decoded = decodeContent(*content, code != 0, &why);
+    if (!decoded && code == 0) decoded = restoreBackup(from, why);
     if (!decoded) {
         log.prt("RecordStore: " + from.fullPath.string() + ": content is " + why +
                 "; loaded as an empty record");
+        if (code == 0) keepDamagedAside(record, from);
         return code == 0;
     }
     for (auto& [key, value] : *decoded) record.data[key] = std::move(value);
     return code == 0;
+}
+
+std::optional<RecordMap> RecordStore::restoreBackup(const Location& from, const std::string& why) {
+    // The copy holds the last pair that verified when it was written; with the integrity check
+    // off (developer mode) a copy that decodes is the best there is.
+    const fs::path hashPath = hashPathOf(from.fullPath);
+    const auto oldContent = Files::readAll(backupOf(from.fullPath));
+    const auto oldHash = Files::readAll(backupOf(hashPath));
+    if (!oldContent || (!devMode && !pairIsWhole(from.id, *oldContent, oldHash))) return std::nullopt;
+    std::optional<RecordMap> decoded = decodeContent(*oldContent, false);
+    if (decoded)
+        log.prt("RecordStore: " + from.fullPath.string() + ": content is " + why +
+                "; loaded its backup, the last whole save");
+    return decoded;
+}
+
+void RecordStore::keepDamagedAside(Record& record, const Location& from) {
+    // Nothing could be read: the files are kept for the player under a dated name, never saved
+    // over, and the player hears of it once. The record starts empty and later saves write a
+    // new pair.
+    const std::string stamp = stampNow ? stampNow() : SqliteDb::utcStamp();
+    const fs::path aside = damagedName(from.fullPath, stamp);
+    const fs::path hashPath = hashPathOf(from.fullPath);
+    std::error_code ec;
+    fs::rename(from.fullPath, aside, ec);
+    if (ec) {
+        record.autoSave = false;  // still there: must not be written over
+        log.prt("RecordStore: " + from.fullPath.string() + " cannot be moved aside (" + ec.message() +
+                "); it is not saved over this run");
+    } else {
+        const fs::path asideHash = hashPathOf(aside);
+        fs::rename(hashPath, asideHash, ec);
+        fs::rename(backupOf(from.fullPath), backupOf(aside), ec);
+        fs::rename(backupOf(hashPath), backupOf(asideHash), ec);
+        log.prt("RecordStore: " + from.fullPath.string() + " cannot be read; kept as " + aside.filename().string());
+    }
+    if (from.base == Files::Base::Resource) return;
+    int id = alerts.show("", "Your saved game could not be read. The damaged file was kept as " +
+                                 (ec ? from.fullPath.filename().string() : aside.filename().string()) + ".",
+                         {"OK"}, [](int) {});
+    shownAlerts.push_back(id);
 }
 
 void RecordStore::showCorrupted(Record& record, int code, const Location& from) {
@@ -318,19 +358,19 @@ void RecordStore::showCorrupted(Record& record, int code, const Location& from) 
     shownAlerts.push_back(id);
 }
 
-void RecordStore::saveRecord(Record& record) {
+bool RecordStore::saveRecord(Record& record) {
     const RecordReserved& r = *record.bookkeeping;
     // Shipped data is read-only to the game, even where the desktop would let us write it.
-    if (r.baseDir == Files::Base::Resource) return;
+    if (r.baseDir == Files::Base::Resource) return true;
     const std::string content = encodeContent(record.data, log);
     const std::string integrity = integrityText(r.id, r.encrypt, content);
-    if (!files.ensureDocumentsDir()) return;
+    if (!files.ensureDocumentsDir()) return writeFailed(r);
     std::error_code ec;
     if (!r.path.empty()) fs::create_directories(r.fullPath.parent_path(), ec);
 
     const fs::path hashPath = hashPathOf(r.fullPath);
     const auto oldContent = Files::readAll(r.fullPath);
-    if (oldContent == content && Files::readAll(hashPath) == integrity) return;  // nothing changed since
+    if (oldContent == content && Files::readAll(hashPath) == integrity) return true;  // nothing changed since
 
     // Each file is replaced whole, but the two renames are not one step. Content goes first
     // (cut there, a record without verification still loads its newest whole content); on the
@@ -340,12 +380,19 @@ void RecordStore::saveRecord(Record& record) {
         oldContent
             ? Files::writeAtomically(r.fullPath, content) && Files::writeAtomically(hashPath, integrity)
             : Files::writeAtomically(hashPath, integrity) && Files::writeAtomically(r.fullPath, content);
+    if (!written) return writeFailed(r);
     // The copy of the pair just written whole is what a load falls back to when the next save is
-    // cut between its two files.
-    if (written) {
-        keepCopy(r.fullPath, content);
-        keepCopy(hashPath, integrity);
-    }
+    // cut between its two files, or when the live file is damaged later. Only a pair read back
+    // from disk as written replaces it, so the copy is always the pair that verified last.
+    if (Files::readAll(r.fullPath) != content || Files::readAll(hashPath) != integrity) return writeFailed(r);
+    if (!keepCopy(r.fullPath, content) || !keepCopy(hashPath, integrity)) return writeFailed(r);
+    return true;
+}
+
+bool RecordStore::writeFailed(const RecordReserved& r) {
+    log.prt("RecordStore: " + r.fullPath.string() + " cannot be written");
+    if (onWriteFailure) onWriteFailure();
+    return false;
 }
 
 void RecordStore::deleteContent(const RecordReserved& r) {

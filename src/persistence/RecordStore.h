@@ -1,5 +1,6 @@
 #pragma once
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -75,7 +76,9 @@ public:
     // Reads another record's files (checked with that id and base) into this one; the bookkeeping
     // stays, so a later save writes this record's own files.
     bool load(const std::string& id, const std::string& path = "", const RecordBase& base = {});
-    void save();
+    // Writes both files; false when they could not be written (the store's write-failure
+    // handler has heard of it). Nothing changed since the last save counts as written.
+    bool save();
 
     // Checked field operations: the key must be non-empty text or a positive number.
     void set(const RecordKey& key, RecordValue value);
@@ -148,6 +151,12 @@ public:
     // The automatic save: every record that still takes part.
     void saveAll();
 
+    // Called for every save that could not be written; null ignores them.
+    void setWriteFailureHandler(std::function<void()> handler) { onWriteFailure = std::move(handler); }
+    // Names the files of a record that cannot be read when they are kept aside; UTC date and
+    // time by default.
+    void setStamp(std::function<std::string()> stamp) { stampNow = std::move(stamp); }
+
 private:
     friend class Record;
     struct Location {
@@ -160,7 +169,10 @@ private:
 
     Location locate(const std::string& id, const std::string& path, const RecordBase& base) const;
     bool loadInto(Record& record, const Location& from);
-    void saveRecord(Record& record);
+    std::optional<RecordMap> restoreBackup(const Location& from, const std::string& why);
+    void keepDamagedAside(Record& record, const Location& from);
+    bool saveRecord(Record& record);
+    bool writeFailed(const RecordReserved& r);
     void deleteContent(const RecordReserved& r);
     void showCorrupted(Record& record, int code, const Location& from);
 
@@ -174,6 +186,8 @@ private:
     std::vector<std::unique_ptr<Record>> records;
     std::vector<int> shownAlerts;
     std::map<std::string, bool> syncSettings;
+    std::function<void()> onWriteFailure;
+    std::function<std::string()> stampNow;
 };
 
 }  // namespace persistence

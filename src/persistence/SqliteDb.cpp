@@ -2,9 +2,14 @@
 
 #include <chrono>
 #include <ctime>
+#include <optional>
 #include <system_error>
 #include <utility>
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include "engine/Files.h"
 #include "engine/Log.h"
 
 namespace persistence {
@@ -60,6 +65,27 @@ bool moveAside(const fs::path& file, const fs::path& target) {
 }
 
 std::string describe(int code) { return sqlite3_errstr(code); }
+
+bool syncFile(const fs::path& file) {
+    int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    bool ok = ::fsync(fd) == 0;
+    return ::close(fd) == 0 && ok;
+}
+
+// A backup is only worth restoring when it is a database that passes the same check.
+bool soundBackup(const fs::path& backup) {
+    std::error_code ec;
+    if (backup.empty() || !fs::is_regular_file(backup, ec)) return false;
+    SqliteDb copy(backup, SqliteDb::Access::ReadOnly);
+    return copy.isOpen() && copy.quickCheck() == SqliteDb::Check::Ok;
+}
+
+// The backup's bytes become the live file in one rename; the backup itself stays as it was.
+bool restoreFrom(const fs::path& backup, const fs::path& file) {
+    std::optional<std::string> bytes = engine::Files::readAll(backup);
+    return bytes && engine::Files::writeAtomically(file, *bytes);
+}
 
 }  // namespace
 
@@ -210,7 +236,30 @@ int SqliteDb::errorCode() const { return db ? (sqlite3_errcode(db) & 0xff) : (op
 
 std::string SqliteDb::errorMessage() const { return db ? sqlite3_errmsg(db) : describe(openCode); }
 
-SqliteDb::Opened SqliteDb::openChecked(const fs::path& file, engine::Log& log, const Stamp& stamp) {
+bool SqliteDb::backupTo(const fs::path& target) const {
+    if (!db) return false;
+    fs::path tmp = withSuffix(target, ".tmp");
+    std::error_code ec;
+    fs::remove(tmp, ec);
+    sqlite3* out = nullptr;
+    bool ok = sqlite3_open_v2(tmp.c_str(), &out, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) == SQLITE_OK;
+    // The copy is made on the side and flushed once below before it takes the backup's name, so
+    // its own journal and syncs would only cost time.
+    ok = ok && sqlite3_exec(out, "PRAGMA journal_mode=OFF; PRAGMA synchronous=OFF", nullptr, nullptr, nullptr) ==
+                   SQLITE_OK;
+    if (ok) {
+        sqlite3_backup* copy = sqlite3_backup_init(out, "main", db, "main");
+        ok = copy != nullptr && sqlite3_backup_step(copy, -1) == SQLITE_DONE;
+        if (copy) ok = sqlite3_backup_finish(copy) == SQLITE_OK && ok;
+    }
+    if (out) ok = sqlite3_close(out) == SQLITE_OK && ok;
+    ok = ok && syncFile(tmp) && ::rename(tmp.c_str(), target.c_str()) == 0;
+    if (!ok) fs::remove(tmp, ec);
+    return ok;
+}
+
+SqliteDb::Opened SqliteDb::openChecked(const fs::path& file, engine::Log& log, const Stamp& stamp,
+                                       const fs::path& backup) {
     const std::string prefix = "[SQLite]: " + file.filename().string() + " ";
     Opened result;
     SqliteDb db(file);
@@ -236,6 +285,20 @@ SqliteDb::Opened SqliteDb::openChecked(const fs::path& file, engine::Log& log, c
         log.prt(prefix + "is damaged (" + why +
                 ") and cannot be moved aside; nothing will be kept this session");
         return result;
+    }
+    if (soundBackup(backup) && restoreFrom(backup, file)) {
+        SqliteDb restored(file);
+        if (restored.isOpen() && restored.quickCheck() == Check::Ok) {
+            log.prt(prefix + "was damaged (" + why + "); kept as " + target.filename().string() +
+                    " and restored from " + backup.filename().string());
+            result.db = std::move(restored);
+            result.outcome = Outcome::RestoredBackup;
+            result.movedTo = target;
+            return result;
+        }
+        restored.close();
+        std::error_code ec;
+        fs::remove(file, ec);  // not sound after all: a fresh file takes its place below
     }
     SqliteDb fresh(file);
     if (!fresh.isOpen() || fresh.quickCheck() != Check::Ok) {

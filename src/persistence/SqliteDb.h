@@ -76,7 +76,7 @@ public:
     // (locked by another program, I/O trouble): that says nothing about its contents, so such a
     // file must be left where it is.
     enum class Check { Ok, Damaged, Unavailable };
-    enum class Outcome { Opened, ReplacedDamaged, Failed };
+    enum class Outcome { Opened, ReplacedDamaged, RestoredBackup, Failed };
     struct Opened;
     // Names a moved-aside file; the default is the UTC date and time, "20261223-074232".
     using Stamp = std::function<std::string()>;
@@ -108,8 +108,21 @@ public:
     // journal files; a numbered suffix if that name is taken, so an earlier rescue is never
     // overwritten) and a fresh file is opened in its place, with a log line. A file that cannot
     // be opened or checked right now is left alone and the connection comes back closed.
-    static Opened openChecked(const std::filesystem::path& file, engine::Log& log, const Stamp& stamp);
+    //
+    // With a backup file named, a damaged file is replaced by that backup when the backup passes
+    // quick_check too (Outcome::RestoredBackup); only without a sound backup does a fresh file
+    // start.
+    static Opened openChecked(const std::filesystem::path& file, engine::Log& log, const Stamp& stamp,
+                              const std::filesystem::path& backup = {});
     static std::string utcStamp();
+
+    // A consistent copy of the open database through SQLite's online backup, written like every
+    // other file of the player's: into a temporary file, flushed to disk, renamed over `target`.
+    // The previous backup stays until the new one is whole. False when anything failed.
+    bool backupTo(const std::filesystem::path& target) const;
+
+    // True while a transaction is open on this connection.
+    bool inTransaction() const { return db && sqlite3_get_autocommit(db) == 0; }
 
 private:
     sqlite3* db = nullptr;

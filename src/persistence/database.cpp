@@ -82,34 +82,75 @@ bool insertRows(SqliteDb& db, const TableSchema& schema) {
 }
 
 // Several statements that belong together land all or not at all, with a single sync to disk.
+// A savepoint, so that inside a caller's transaction they become part of it.
 template <typename Body>
-void atomically(SqliteDb& db, Body&& body) {
-    if (!db.exec("BEGIN IMMEDIATE")) return;
-    if (!body() || !db.exec("COMMIT")) db.exec("ROLLBACK");
+bool atomically(SqliteDb& db, Body&& body) {
+    if (!db.exec("SAVEPOINT atomically")) return false;
+    const bool ok = body();
+    if (!ok) db.exec("ROLLBACK TO atomically");
+    return db.exec("RELEASE atomically") && ok;
 }
 
 }  // namespace
 
-Database::Database(const engine::Files& files, engine::Log& log, const SqliteDb::Stamp& stamp) {
+Database::Database(const engine::Files& files, engine::Log& log, const SqliteDb::Stamp& stamp)
+    : backupFile(files.documentsPath(backupName)) {
     files.ensureDocumentsDir();
-    SqliteDb::Opened opened = SqliteDb::openChecked(files.documentsPath(fileName), log, stamp);
+    SqliteDb::Opened opened = SqliteDb::openChecked(files.documentsPath(fileName), log, stamp, backupFile);
     db = std::move(opened.db);
     damagedCopy = opened.movedTo;
+    outcome = opened.outcome;
 }
+
+Database::Transaction::Transaction(Database& database) : database(database) {
+    if (database.db.inTransaction()) return;
+    owner = database.wrote(database.db.exec("BEGIN IMMEDIATE"));
+    database.doomed = false;
+}
+
+Database::Transaction::~Transaction() {
+    if (owner && !done) database.db.exec("ROLLBACK");
+}
+
+bool Database::Transaction::commit() {
+    if (done) return false;
+    done = true;
+    if (!owner) return !database.doomed;
+    if (database.doomed || !database.db.exec("COMMIT")) {
+        database.db.exec("ROLLBACK");
+        // The failed write was reported already; a failed commit is reported here.
+        if (!database.doomed) database.wrote(false);
+        database.doomed = false;
+        return false;
+    }
+    return true;
+}
+
+bool Database::wrote(bool ok) {
+    if (ok) return true;
+    if (db.inTransaction()) doomed = true;
+    if (onWriteFailure) onWriteFailure();
+    return false;
+}
+
+// Every single update goes through here, so that none fails unnoticed.
+bool Database::update(Statement statement) { return wrote(statement.run()); }
+
+bool Database::backup() { return wrote(db.backupTo(backupFile)); }
 
 // Each table is made inside its own savepoint: a table that already exists fails to be created
 // and gets no default rows, and a table whose default rows cannot all be written is not left
 // behind half filled (it would never be filled on a later launch). The outer transaction only
 // saves a disk sync per table on a first launch.
 void Database::createTables() {
-    const bool outer = db.exec("BEGIN");
+    const bool outer = wrote(db.exec("BEGIN"));
     for (const TableSchema& schema : tableSchemas()) {
         if (!db.exec("SAVEPOINT createTable")) continue;
         const bool made = db.exec(schema.create) && insertRows(db, schema);
         if (!made) db.exec("ROLLBACK TO createTable");
         db.exec("RELEASE createTable");
     }
-    if (outer && !db.exec("COMMIT")) db.exec("ROLLBACK");
+    if (outer && !wrote(db.exec("COMMIT"))) db.exec("ROLLBACK");
 }
 
 std::optional<int> Database::getappHelp(const std::string& name) const {
@@ -121,7 +162,7 @@ std::optional<int> Database::getappHelp(const std::string& name) const {
 }
 
 void Database::updataappHelp(const std::string& name, int value) {
-    db.prepare("UPDATE appHelp SET value = ?1 WHERE name = ?2").bind(1, value).bind(2, name).run();
+    update(std::move(db.prepare("UPDATE appHelp SET value = ?1 WHERE name = ?2").bind(1, value).bind(2, name)));
 }
 
 std::optional<Winner> Database::getwinner() const {
@@ -138,11 +179,10 @@ std::optional<Winner> Database::getwinner() const {
 }
 
 void Database::updatawinner(int level, int point) {
-    db.prepare("UPDATE winner SET level = ?1, point = ?2 WHERE name = ?3")
-        .bind(1, level)
-        .bind(2, point)
-        .bind(3, "level")
-        .run();
+    update(std::move(db.prepare("UPDATE winner SET level = ?1, point = ?2 WHERE name = ?3")
+                         .bind(1, level)
+                         .bind(2, point)
+                         .bind(3, "level")));
 }
 
 // A value that is not a number reads as 0, an empty place, which the ranking rules skip.
@@ -156,14 +196,14 @@ std::vector<int> Database::getvectory() const {
 // The window is rewritten as a whole, so a failure part-way keeps the previous window rather
 // than a mix of two.
 void Database::updatavectory(const std::vector<int>& values) {
-    atomically(db, [&] {
+    wrote(atomically(db, [&] {
         Statement update = db.prepare("UPDATE victory SET value = ?1 WHERE id = ?2");
         for (size_t i = 0; i < values.size(); ++i) {
             update.reset();
             if (!update.bind(1, values[i]).bind(2, static_cast<int>(i) + 1).run()) return false;
         }
         return true;
-    });
+    }));
 }
 
 std::optional<std::string> Database::getisover(const std::string& name) const {
@@ -176,7 +216,7 @@ std::optional<std::string> Database::getisover(const std::string& name) const {
 }
 
 void Database::updateisover(const std::string& name, const std::string& value) {
-    db.prepare("UPDATE isover SET value = ?1 WHERE name = ?2").bind(1, value).bind(2, name).run();
+    update(std::move(db.prepare("UPDATE isover SET value = ?1 WHERE name = ?2").bind(1, value).bind(2, name)));
 }
 
 std::vector<std::string> Database::getBattleSelect() const {
@@ -187,10 +227,7 @@ std::vector<std::string> Database::getBattleSelect() const {
 }
 
 void Database::updateBattleSelect(int battle) {
-    db.prepare("UPDATE battleFinish SET condition = ?1 WHERE name = ?2")
-        .bind(1, "true")
-        .bind(2, battle)
-        .run();
+    update(std::move(db.prepare("UPDATE battleFinish SET condition = ?1 WHERE name = ?2").bind(1, "true").bind(2, battle)));
 }
 
 std::vector<int> Database::getRaceTable(int name) const {
@@ -202,14 +239,14 @@ std::vector<int> Database::getRaceTable(int name) const {
 }
 
 void Database::saveRaceTable(int name, const std::vector<int>& races) {
-    atomically(db, [&] {
+    wrote(atomically(db, [&] {
         Statement insert = db.prepare("INSERT INTO raceTable (name, flag, race) VALUES (?1, ?2, ?3)");
         for (size_t i = 0; i < races.size(); ++i) {
             insert.reset();
             if (!insert.bind(1, name).bind(2, static_cast<int>(i) + 1).bind(3, races[i]).run()) return false;
         }
         return true;
-    });
+    }));
 }
 
 std::optional<int> Database::getExtraSetting(const std::string& name) const {

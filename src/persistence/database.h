@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -44,10 +45,34 @@ struct GameInfo {
 // When a lookup matches several rows, the last row read is the answer.
 //
 // The file is opened when the object is built and checked with quick_check; a damaged file is
-// kept under a dated name and a fresh one takes its place (see SqliteDb::openChecked).
+// kept under a dated name and its last backup takes its place, or a fresh file when there is no
+// sound backup (see SqliteDb::openChecked). backup() writes that copy after every result.
+//
+// Writes that fail are not reported to their caller, but they are not silent either: the first
+// failed write of a run calls the write-failure handler (start-up tells the player), and every
+// later write tries again.
 class Database {
 public:
     static constexpr const char* fileName = "trelmdatabase.db";
+    static constexpr const char* backupName = "trelmdatabase.db.bak";
+
+    // Several operations that must land together: everything written between its start and
+    // commit() is stored at once or, after a failure or a crash, not at all. Inside another
+    // transaction it joins that one, so the outer commit decides. Not committed means rolled back.
+    class Transaction {
+    public:
+        explicit Transaction(Database& database);
+        ~Transaction();
+        Transaction(const Transaction&) = delete;
+        Transaction& operator=(const Transaction&) = delete;
+        // True when the writes are stored (or, joined to an outer transaction, still pending in it).
+        bool commit();
+
+    private:
+        Database& database;
+        bool owner = false;
+        bool done = false;
+    };
 
     Database(const engine::Files& files, engine::Log& log, const SqliteDb::Stamp& stamp = SqliteDb::utcStamp);
 
@@ -93,15 +118,34 @@ public:
     // `gameMessageTable`, every row in row order.
     std::vector<GameInfo> getInfo() const;
 
+    // Opens a transaction; see Transaction.
+    Transaction transaction() { return Transaction(*this); }
+    // Copies the whole database to "trelmdatabase.db.bak" beside it (online backup, temporary
+    // file, flush, rename). The result overlay calls it once its result is stored.
+    bool backup();
+
+    // Called once per failed write (updates, transactions, the backup); null ignores them.
+    void setWriteFailureHandler(std::function<void()> handler) { onWriteFailure = std::move(handler); }
+
     // For the application's exit; every operation afterwards answers as if no row existed.
     void close() { db.close(); }
     bool isOpen() const { return db.isOpen(); }
     // Where a damaged file was moved when this object opened the database, empty otherwise.
     const std::filesystem::path& movedAside() const { return damagedCopy; }
+    // How the file was found when this object opened it.
+    SqliteDb::Outcome openOutcome() const { return outcome; }
 
 private:
+    bool wrote(bool ok);
+    bool update(Statement statement);
+
     SqliteDb db;
     std::filesystem::path damagedCopy;
+    std::filesystem::path backupFile;
+    SqliteDb::Outcome outcome = SqliteDb::Outcome::Failed;
+    std::function<void()> onWriteFailure;
+    // A write inside the open transaction failed, so its commit must not store the rest.
+    bool doomed = false;
 };
 
 }  // namespace persistence

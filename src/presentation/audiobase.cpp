@@ -43,7 +43,10 @@ void Audiobase::openDatabase(const std::filesystem::path& file) {
         log.prt("[audiobase]: cannot open " + file.string() + "; levels are not kept this run");
         return;
     }
-    db.exec(createBatch);
+    // In one transaction, so a first start syncs the file once, not once per row; an existing
+    // table stops the batch, which is rolled back and changes nothing.
+    if (!db.exec("BEGIN")) return;
+    db.exec(db.exec(createBatch) ? "COMMIT" : "ROLLBACK");
 }
 
 int Audiobase::readLevel(const std::string& kind) {

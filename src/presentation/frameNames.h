@@ -140,8 +140,21 @@ inline std::vector<std::string> appUiFrames() {
     }
     detail::addRange(n, "head_portrait_", 1, 6);
     detail::addRange(n, "head_portrait_bg_", 1, 6);
+    // The match's additions, in the band below the portraits: the battle log's panel and row
+    // rule, a hand-off banner per image key, the odds switch of the options, the pause overlay's
+    // log button, the odds badge on enemy forts and the fast-turn marker.
+    n.push_back("log_bg");
+    n.push_back("log_rule");
+    detail::addRange(n, "handoff_", 1, 6);
+    detail::addPair(n, "btn_odds");
+    detail::addPair(n, "btn_log");
+    n.push_back("odds_badge");
+    n.push_back("fast_marker");
     return n;
 }
+
+// What the player reads for the side of image key 1..6 (the banner, the battle log).
+inline constexpr std::array<std::string_view, 6> colourCaptions = {"Red", "Gold", "Blue", "Green", "Teal", "Purple"};
 
 // Maps offered by the chooser; map 5 is the tutorial's board picture.
 inline constexpr std::array<int, 16> chooserMaps = {1, 3, 5, 6, 7, 9, 10, 13, 14, 15, 16, 17, 20, 24, 27, 30};

@@ -18,12 +18,11 @@ std::string resumeMessage(bool multiplayer, int loseFen) {
            std::to_string(std::abs(loseFen)) + " points" + ".";
 }
 
-void retreat(bool multiplayer, Ranking& ranking, Scenes& scenes) {
-    if (!multiplayer) {
-        ranking.winorlose(false);
-        ranking.levelNum(false);
-    }
-    scenes.deleteSave();
+void retreat(bool multiplayer, Scenes& scenes) {
+    FinishedMatch lost;
+    lost.ranked = !multiplayer;
+    lost.won = false;
+    scenes.recordResult(lost);
     scenes.continue_();
 }
 

@@ -7,7 +7,6 @@ class Database;
 
 namespace screens {
 
-class Ranking;
 class Scenes;
 
 // What the resume prompt offers for the saved match. A saved match with a further human is not
@@ -22,7 +21,7 @@ std::string resumeMessage(bool multiplayer, int loseFen);
 
 // Leaving the saved match behind: a single-human match is ranked as a loss (counted in "all",
 // recorded in the window, points and level moved); then the save is cleared and the prompt
-// closed. A multiplayer one only clears the save.
-void retreat(bool multiplayer, Ranking& ranking, Scenes& scenes);
+// closed. A multiplayer one only clears the save. Stored as one transaction (Scenes::recordResult).
+void retreat(bool multiplayer, Scenes& scenes);
 
 }  // namespace screens

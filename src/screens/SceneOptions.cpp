@@ -1,6 +1,6 @@
 #include "screens/SceneOptions.h"
 
-#include "app/AppContext.h"
+#include "screens/ScreenContext.h"
 #include "screens/Scenes.h"
 
 namespace screens {
@@ -8,6 +8,8 @@ namespace screens {
 namespace {
 
 constexpr double panelScale = 0.7;
+// Three switches share the row the two audio switches had, each a little smaller.
+constexpr double toggleScale = 0.8;
 
 void setVisible(engine::DisplayObject* o, bool visible) {
     if (o) o->isVisible = visible;
@@ -41,7 +43,7 @@ void SceneOptions::create(const engine::SceneParams&) {
     closeButton->xScale = closeButton->yScale = panelScale;
     closeButton->name = "help_arms_close";
 
-    makeToggles(cx, cy - ph * 0.16, pw * 0.2);
+    makeToggles(cx, cy - ph * 0.16, pw * 0.3);
     auto label = app.frame(g, "imgSpeed");
     label->x = cx;
     label->y = cy + ph * 0.1;
@@ -58,14 +60,18 @@ void SceneOptions::makeToggles(double cx, double y, double spread) {
         o.y = y;
         auto b = app.ui->newImage(g, std::move(o));
         b->name = frame;
+        b->xScale = b->yScale = toggleScale;
         return b;
     };
     musicToggle = pair("btn_music", cx - spread);
-    soundToggle = pair("btn_sound", cx + spread);
+    soundToggle = pair("btn_sound", cx);
+    oddsToggle = pair("btn_odds", cx + spread);
     showMusic(app.audiobase->state().music);
     showSound(app.audiobase->state().sound);
+    showOdds(app.database->getExtraSetting("odds").value_or(1) != 0);
     musicToggle->addTouchListener([this](const engine::TouchEvent& e) { return onMusicTouch(e); });
     soundToggle->addTouchListener([this](const engine::TouchEvent& e) { return onSoundTouch(e); });
+    oddsToggle->addTouchListener([this](const engine::TouchEvent& e) { return onOddsTouch(e); });
 }
 
 void SceneOptions::showMusic(bool on) {
@@ -78,6 +84,24 @@ void SceneOptions::showSound(bool on) {
         setVisible(b->child(1), on);
         setVisible(b->child(2), !on);
     }
+}
+
+void SceneOptions::showOdds(bool on) {
+    if (auto* b = oddsToggle.get()) {
+        setVisible(b->child(1), on);
+        setVisible(b->child(2), !on);
+    }
+}
+
+// Like the audio switches, but the setting lives in the progress database, read afresh on
+// every touch so the overlay never acts on a stale copy.
+bool SceneOptions::onOddsTouch(const engine::TouchEvent& e) {
+    app.music->ui_correct();
+    if (e.phase != engine::TouchPhase::Ended) return true;
+    const bool on = app.database->getExtraSetting("odds").value_or(1) != 0;
+    app.database->updateExtraSetting("odds", on ? 0 : 1);
+    showOdds(!on);
+    return true;
 }
 
 bool SceneOptions::onMusicTouch(const engine::TouchEvent& e) {

@@ -1,6 +1,6 @@
 #include "screens/ScenePause.h"
 
-#include "app/AppContext.h"
+#include "screens/ScreenContext.h"
 #include "screens/Scenes.h"
 
 namespace screens {
@@ -11,6 +11,8 @@ void ScenePause::create(const engine::SceneParams& p) {
         if (p.contains("playerNumTable")) players = p["playerNumTable"];
         if (p.contains("sceneNumber") && p["sceneNumber"].is_number_integer())
             map = p["sceneNumber"].get<int>();
+        if (p.contains("battleLog") && p["battleLog"].is_array()) battleLog = p["battleLog"];
+        if (p.contains("luck")) luck = p["luck"];
     }
     auto dim = app.rt.display.newImage(view(), "image/pause_bg.png");
     dim->x = app._W / 2.0;
@@ -53,6 +55,24 @@ void ScenePause::create(const engine::SceneParams& p) {
         speedItems[i]->name = "btn" + n;
     }
     selectSpeed(app.database->getappHelp("speed").value_or(1));
+
+    // The log sits on the panel's top-left corner, where the options overlay has its close.
+    const double pw = bg->width > 0 ? bg->width * panelScale : 416;
+    button("btn_log", cx - pw / 2 + 24, cy - ph / 2 + 24, [this] {
+        app.music->ui_correct();
+        openLog();
+    });
+}
+
+void ScenePause::openLog() {
+    if (log) return;
+    if (auto* p = panel.get()) p->isVisible = false;
+    log = std::make_unique<BattleLogPanel>(app, view(), battleLog, [this] { closeLog(); });
+}
+
+void ScenePause::closeLog() {
+    log.reset();
+    if (auto* p = panel.get()) p->isVisible = true;
 }
 
 engine::Ref<presentation::Button> ScenePause::button(const std::string& frame, double x, double y,
@@ -73,6 +93,7 @@ void ScenePause::giveUp() {
     ResultArgs args;
     args.map = map;
     args.playerTable = players;
+    args.luck = luck;
     if (isMultiplayer) {
         // No winner: the result overlay shows the failure title and ranks nothing.
         args.type = "win";
@@ -113,7 +134,14 @@ void ScenePause::enter(const engine::SceneParams&) {
     }
 }
 
+void ScenePause::dump(nlohmann::json& out) const {
+    nlohmann::json pause = {{"logOpen", log != nullptr}};
+    if (log) log->dump(pause["log"]);
+    out["pause"] = std::move(pause);
+}
+
 void ScenePause::exit() {
+    log.reset();
     for (int i = 0; i < 3; ++i) {
         if (auto* item = speedItems[i].get()) item->removeTouchListener(speedListeners[i]);
         speedListeners[i] = 0;

@@ -1,8 +1,9 @@
 #include "screens/SceneResult.h"
 
-#include "app/AppContext.h"
+#include "match/core/battleLogJson.h"
 #include "match/core/playerTableJson.h"
 #include "screens/Scenes.h"
+#include "screens/ScreenContext.h"
 
 namespace screens {
 
@@ -11,15 +12,9 @@ namespace {
 constexpr engine::Color white{255, 255, 255, 255};
 constexpr engine::Color panelText{110, 66, 44, 255};
 
-// The hooks name the three leaderboards 1 (level), 2 (wins) and 3 (points), as the last digit
-// of their identifiers.
-int leaderboardNumber(const std::string& identifier) {
-    return identifier.empty() ? 0 : identifier.back() - '0';
-}
-
 }  // namespace
 
-SceneResult::SceneResult(app::AppContext& app) : app(app) {}
+SceneResult::SceneResult(screens::ScreenContext& app) : app(app) {}
 
 SceneResult::~SceneResult() = default;
 
@@ -31,13 +26,19 @@ void SceneResult::readParams(const engine::SceneParams& p) {
     if (p.contains("r_nowturn") && p["r_nowturn"].is_number_integer()) nowturn = p["r_nowturn"].get<int>();
     multiplayer = p.contains("r_isMultiplayer") && p["r_isMultiplayer"].is_boolean() &&
                   p["r_isMultiplayer"].get<bool>();
+    if (p.contains("r_luck")) luck = match::luckFromJson(p["r_luck"]);
 }
 
 void SceneResult::create(const engine::SceneParams& params) {
     readParams(params);
 
-    app.s->deleteSave();
-    if (app.database->getappHelp("isHelp").value_or(0) == 0) app.database->updataappHelp("isHelp", 1);
+    // The result is stored before anything is drawn, as one transaction (Scenes::recordResult).
+    FinishedMatch finished;
+    finished.ranked = !multiplayer;
+    finished.won = type != "lose";
+    finished.opponents = match::opponentCountFromJson(players);
+    finished.opensEveryMap = true;
+    change = app.s->recordResult(finished);
 
     auto dim = app.rt.display.newImage(view(), "image/pause_bg.png");
     dim->x = app._W / 2.0;
@@ -166,18 +167,12 @@ void SceneResult::buildSinglePlayer() {
     if (!won) {
         failed = true;
         failureTitle->isVisible = true;
-        app.s->winorlose(false);
         app.music->lose();
     } else {
-        app.s->winorlose(true);
         app.music->win();
-        app.hooks.gameNetworkPost(leaderboardNumber(leaderboardWins),
-                                  app.database->getappHelp("allWin").value_or(0));
     }
     illustration(won);
 
-    const int opponents = match::opponentCountFromJson(players);
-    change = app.s->levelNum(won, opponents);
     const int L = change->levelBefore, L2 = change->levelAfter, P = change->pointsBefore, D = change->change;
     const std::string sign = D > 0 ? "+" : "";
 
@@ -208,6 +203,20 @@ void SceneResult::buildSinglePlayer() {
     totalFigure->anchorX = 0;
     totalFigure->color = panelText;
     animateBar(L, L2, P, D, T);
+    showLuck(rx, level->y + 80);
+}
+
+// The player's own answer to "are the dice rigged?": captures won minus the captures the exact
+// odds expected, in the default brown. The match's figures join the totals here, once, where the
+// result is ranked.
+void SceneResult::showLuck(double x, double y) {
+    if (!luck) return;
+    app.database->addLuckTotals({luck->attacks, luck->captures, luck->expected});
+    luckLine = app.rt.display.newText(*content, {"Luck: " + luck->luckText() + " captures", app.front,
+                                                 20 + app.frontSize, std::nullopt});
+    luckLine->x = x + app.frontX;
+    luckLine->y = y + app.frontY;
+    luckLine->name = "luck_line";
 }
 
 void SceneResult::animateBar(int L, int L2, int P, int D, int T) {
@@ -252,6 +261,11 @@ std::string SceneResult::pointsLabel() const {
     return t ? t->text() : "";
 }
 
+std::string SceneResult::luckLabel() const {
+    auto* t = luckLine.get();
+    return t ? t->text() : "";
+}
+
 std::string SceneResult::levelLabel() const {
     auto* t = levelFigure.get();
     return t ? t->text() : "";
@@ -270,6 +284,12 @@ void SceneResult::dump(nlohmann::json& out) const {
         r["total"] = totalLabel();
         r["points"] = pointsLabel();
         r["level"] = levelLabel();
+    }
+    r["luck"] = nullptr;
+    if (luck && luckLine) {
+        r["luck"] = match::luckToJson(*luck);
+        r["luck"]["luck"] = luck->luck();
+        r["luck"]["text"] = luckLabel();
     }
     out["result"] = std::move(r);
 }

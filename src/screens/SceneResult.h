@@ -4,12 +4,13 @@
 #include <string>
 
 #include "engine/SceneManager.h"
+#include "match/core/LuckLedger.h"
 #include "presentation/ui.h"
 #include "screens/Ranking.h"
 #include "screens/progress_4.h"
 
-namespace app {
-struct AppContext;
+namespace screens {
+struct ScreenContext;
 }
 
 namespace screens {
@@ -20,14 +21,17 @@ namespace screens {
 // multiplayer result (the tutorial's too) names the winning seat and ranks nothing.
 //
 // Parameters: r_scene (map), r_player (player table), r_type ("win"/"lose"), r_nowturn (the
-// colour whose turn it was, may be absent), r_isMultiplayer (may be absent: single-player).
+// colour whose turn it was, may be absent), r_isMultiplayer (may be absent: single-player),
+// r_luck (colour 1's dice figures of the match, may be absent). A single-player result with
+// figures shows the player's luck in captures under the points and adds the figures to the
+// player's totals in the progress database.
 class SceneResult : public engine::Scene {
 public:
     static constexpr int dropMs = 1000;
     static constexpr int barMs = 1000;
     static constexpr int tutorialMap = 5;
 
-    explicit SceneResult(app::AppContext& app);
+    explicit SceneResult(screens::ScreenContext& app);
     ~SceneResult() override;
 
     void create(const engine::SceneParams& params) override;
@@ -44,6 +48,7 @@ public:
     std::string totalLabel() const;
     std::string pointsLabel() const;
     std::string levelLabel() const;
+    std::string luckLabel() const;
 
 private:
     void readParams(const engine::SceneParams& params);
@@ -51,17 +56,19 @@ private:
     void buildMultiplayer();
     void buildSinglePlayer();
     void animateBar(int L, int L2, int P, int D, int T);
+    void showLuck(double x, double y);
     void illustration(bool won);
     engine::Ref<presentation::Button> frameButton(const std::string& frame, double x, double y,
                                                   std::function<void()> onRelease);
     engine::Ref<engine::Text> label(const std::string& text, int size, double x, double y);
 
-    app::AppContext& app;
+    screens::ScreenContext& app;
     int map = 0;
     nlohmann::json players;
     std::string type;
     std::optional<int> nowturn;
     bool multiplayer = false;
+    std::optional<match::LuckFigures> luck;
 
     bool failed = false;
     std::optional<int> winner;
@@ -72,7 +79,7 @@ private:
     engine::Ref<engine::Image> failureTitle;
     engine::Ref<presentation::Button> restartButton;
     std::unique_ptr<LevelBar> bar;
-    engine::Ref<engine::Text> levelFigure, pointsFigure, totalFigure;
+    engine::Ref<engine::Text> levelFigure, pointsFigure, totalFigure, luckLine;
 };
 
 }  // namespace screens

@@ -1,6 +1,7 @@
 #include "screens/Scenes.h"
 
-#include "app/AppContext.h"
+#include "screens/ScreenContext.h"
+#include "persistence/database.h"
 
 namespace screens {
 
@@ -17,7 +18,7 @@ GameArgs GameArgs::fromParams(const nlohmann::json& params) {
     return args;
 }
 
-Scenes::Scenes(app::AppContext& app) : app(app) {}
+Scenes::Scenes(screens::ScreenContext& app) : app(app) {}
 
 bool Scenes::known(const std::string& name) const {
     if (app.rt.scenes.isRegistered(name)) return true;
@@ -69,9 +70,12 @@ void Scenes::gotoScene(const std::string& target, const GameArgs& args) {
     app.rt.scenes.gotoScene("SceneLoading", go);
 }
 
-void Scenes::pause(bool isMultiplayer, const nlohmann::json& playerTable, int map) {
-    overlay("ScenePause",
-            {{"isMultiplayer", isMultiplayer}, {"playerNumTable", playerTable}, {"sceneNumber", map}});
+void Scenes::pause(bool isMultiplayer, const nlohmann::json& playerTable, int map, const PauseExtras& extras) {
+    overlay("ScenePause", {{"isMultiplayer", isMultiplayer},
+                           {"playerNumTable", playerTable},
+                           {"sceneNumber", map},
+                           {"battleLog", extras.battleLog},
+                           {"luck", extras.luck}});
 }
 
 void Scenes::gotoloadingGame() { overlay("SceneloadingGame", nlohmann::json::object()); }
@@ -82,6 +86,7 @@ void Scenes::gotoResult(const ResultArgs& args) {
     nlohmann::json p = {{"r_scene", args.map}, {"r_player", args.playerTable}, {"r_type", args.type}};
     p["r_nowturn"] = args.nowturn ? nlohmann::json(*args.nowturn) : nlohmann::json();
     p["r_isMultiplayer"] = args.isMultiplayer ? nlohmann::json(*args.isMultiplayer) : nlohmann::json();
+    if (!args.luck.is_null()) p["r_luck"] = args.luck;
     overlay("SceneResult", std::move(p));
 }
 
@@ -93,11 +98,37 @@ void Scenes::deleteSave() {
 }
 
 Ranking Scenes::ranking() const {
-    app::AppContext& ctx = app;
+    screens::ScreenContext& ctx = app;
     return Ranking(*ctx.database, [&ctx](const std::string& leaderboard, int value) {
         // The hook names the boards 1 (level), 2 (wins), 3 (points): the identifiers' last digit.
         ctx.hooks.gameNetworkPost(leaderboard.back() - '0', value);
     });
+}
+
+std::optional<LevelChange> Scenes::recordResult(const FinishedMatch& match) {
+    persistence::Database& database = *app.database;
+    // The leaderboards are another file: they hear of the result only once it is stored.
+    std::vector<std::pair<std::string, int>> posts;
+    Ranking rules(database, [&posts](const std::string& board, int value) { posts.emplace_back(board, value); });
+    std::optional<LevelChange> change;
+    bool stored = false;
+    {
+        persistence::Database::Transaction result = database.transaction();
+        deleteSave();
+        if (match.opensEveryMap && database.getappHelp("isHelp").value_or(0) == 0)
+            database.updataappHelp("isHelp", 1);
+        if (match.ranked) {
+            rules.winorlose(match.won);
+            change = rules.levelNum(match.won, match.opponents);
+        }
+        stored = result.commit();
+    }
+    if (!stored) return change;  // the write failure was reported; nothing changed to post
+    if (match.ranked && match.won)
+        posts.insert(posts.begin(), {leaderboardWins, database.getappHelp("allWin").value_or(0)});
+    for (const auto& [board, value] : posts) app.hooks.gameNetworkPost(board.back() - '0', value);
+    database.backup();
+    return change;
 }
 
 void Scenes::winorlose(bool won) { ranking().winorlose(won); }

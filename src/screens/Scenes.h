@@ -5,8 +5,8 @@
 
 #include "screens/Ranking.h"
 
-namespace app {
-struct AppContext;
+namespace screens {
+struct ScreenContext;
 }
 
 namespace screens {
@@ -31,6 +31,25 @@ struct ResultArgs {
     std::string type;  // "win" or "lose"
     std::optional<int> nowturn;
     std::optional<bool> isMultiplayer;
+    // Colour 1's dice figures of the match ({"attacks", "captures", "expected"}), null when the
+    // match kept none; the result overlay shows the luck line and adds them to the totals.
+    nlohmann::json luck = nullptr;
+};
+
+// What the pause overlay shows of the match beyond its controls: the battle log (newest first)
+// and colour 1's dice figures, both as the match core writes them (battleLogJson), so a give-up
+// hands the figures on to the result.
+struct PauseExtras {
+    nlohmann::json battleLog = nlohmann::json::array();
+    nlohmann::json luck;
+};
+
+// A match that has ended, as the result overlay or a retreat stores it.
+struct FinishedMatch {
+    bool ranked = false;  // a single-player result (or retreat): counters, window and points move
+    bool won = false;
+    int opponents = 1;
+    bool opensEveryMap = false;  // the result overlay sets "isHelp" on its first showing
 };
 
 // The navigator (`s`): the one place that changes scenes and shows and hides overlays. Screens
@@ -41,7 +60,7 @@ class Scenes {
 public:
     static constexpr int fadeMs = 500;
 
-    explicit Scenes(app::AppContext& app);
+    explicit Scenes(screens::ScreenContext& app);
 
     // The scene a restart goes back to; the match and the tutorial set it on entering.
     std::string game;
@@ -59,7 +78,7 @@ public:
     void gotoSceneGame(const GameArgs& args);
     void restart(const GameArgs& args);
     void gotoScene(const std::string& target, const GameArgs& args);
-    void pause(bool isMultiplayer, const nlohmann::json& playerTable, int map);
+    void pause(bool isMultiplayer, const nlohmann::json& playerTable, int map, const PauseExtras& extras = {});
     void gotoloadingGame();
     void gotoSceneOptions();
     void gotoResult(const ResultArgs& args);
@@ -74,13 +93,20 @@ public:
     LevelChange levelNum(bool won, int opponents = 1);
     int loseFen() const;
 
+    // Stores a finished match as one transaction: the unfinished-match flags cleared, "isHelp",
+    // and for a ranked result winorlose and levelNum. All of it lands or, after a failed write or
+    // a kill at any point, none of it, so the saved match is either still offered or the result
+    // is whole. Once stored, the scores are posted ("allWin" after a ranked win, then level and
+    // points) and the database is backed up. Answers levelNum's change for a ranked result.
+    std::optional<LevelChange> recordResult(const FinishedMatch& match);
+
 private:
     Ranking ranking() const;
     bool known(const std::string& name) const;
     void fadeTo(const std::string& name, nlohmann::json params);
     void overlay(const std::string& name, nlohmann::json params);
 
-    app::AppContext& app;
+    screens::ScreenContext& app;
 };
 
 }  // namespace screens

@@ -7,12 +7,20 @@ LocalLeaderboards::LocalLeaderboards(std::filesystem::path file, engine::Log& lo
     : log(log), time(time), boards(std::move(boards)) {
     std::error_code ec;
     std::filesystem::create_directories(file.parent_path(), ec);
-    db = persistence::SqliteDb::openChecked(file, log, [&time] { return time.utcStamp(); }).db;
-    db.exec(
+    backupFile = file;
+    backupFile += ".bak";
+    persistence::SqliteDb::Opened opened =
+        persistence::SqliteDb::openChecked(file, log, [&time] { return time.utcStamp(); }, backupFile);
+    db = std::move(opened.db);
+    outcome = opened.outcome;
+    // One transaction: a first start syncs the file once, not once per table.
+    if (!db.exec("BEGIN")) return;
+    const bool made = db.exec(
         "CREATE TABLE IF NOT EXISTS scores (leaderboard TEXT PRIMARY KEY, best REAL, last REAL, date "
         "INTEGER);"
         "CREATE TABLE IF NOT EXISTS achievements (achievement TEXT PRIMARY KEY, percent REAL, date "
         "INTEGER);");
+    db.exec(made ? "COMMIT" : "ROLLBACK");
 }
 
 // A file that cannot be opened is the one way the local service fails: the game then shows its
@@ -32,7 +40,7 @@ void LocalLeaderboards::login(bool, Callback onAnswer) {
 
 // Every leaderboard of this game counts higher as better (level, wins, points).
 void LocalLeaderboards::submitScore(const std::string& leaderboard, double value) {
-    db.prepare(
+    const bool stored = db.prepare(
           "INSERT INTO scores (leaderboard, best, last, date) VALUES (?1, ?2, ?2, ?3) "
           "ON CONFLICT(leaderboard) DO UPDATE SET best = max(best, excluded.best), last = excluded.last, "
           "date = excluded.date")
@@ -40,6 +48,8 @@ void LocalLeaderboards::submitScore(const std::string& leaderboard, double value
         .bind(2, value)
         .bind(3, time.now())
         .run();
+    // Scores are only posted by results, so this is the backup after every result.
+    if (stored) db.backupTo(backupFile);
 }
 
 void LocalLeaderboards::unlockAchievement(const std::string& achievement,

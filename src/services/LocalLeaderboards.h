@@ -18,6 +18,9 @@ namespace services {
 // the documents folder, one row per leaderboard identifier (best value, last value, date of the
 // last post). Its leaderboard screen is the engine's LeaderboardScreen, opened through the
 // screen opener.
+//
+// The file is the player's too: it is opened checked, a damaged one is replaced by its backup
+// ("leaderboards.db.bak", written after every post, so after every result) when that is sound.
 class LocalLeaderboards : public engine::LeaderboardService {
 public:
     struct Board {
@@ -44,6 +47,8 @@ public:
 
     void setScreenOpener(ScreenOpener opener) { screenOpener = std::move(opener); }
     std::vector<Standing> standings() const;
+    // How the file was found when it was opened.
+    persistence::SqliteDb::Outcome openOutcome() const { return outcome; }
 
 private:
     Answer loginAnswer() const;
@@ -51,7 +56,9 @@ private:
     engine::Log& log;
     const engine::EpochTime& time;
     std::vector<Board> boards;
+    std::filesystem::path backupFile;
     persistence::SqliteDb db;
+    persistence::SqliteDb::Outcome outcome = persistence::SqliteDb::Outcome::Failed;
     ScreenOpener screenOpener;
 };
 

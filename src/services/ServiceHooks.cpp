@@ -21,6 +21,7 @@ PlatformServices& ServiceHooks::services() {
         // developer mode on, so its integrity is checked.
         records =
             std::make_unique<persistence::RecordStore>(rt.files, rt.log, rt.alerts, rt.system, rt.appEvents);
+        if (onWriteFailure) records->setWriteFailureHandler(onWriteFailure);
         platform = std::make_unique<PlatformServices>(PlatformServices::Needs{
             rt, settings, RE, *records, engine::EpochTime::wallClockSeconds()});
     }

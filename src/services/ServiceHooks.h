@@ -47,6 +47,9 @@ public:
     void reviewsRun(std::function<void()> callback = {});
 
     services::PlatformServices& services();
+    // Handed to the record store of the services (the record "GPGS") when it is made: start-up
+    // sets it before the first hook.
+    void setWriteFailureHandler(std::function<void()> handler) { onWriteFailure = std::move(handler); }
 
 private:
     engine::Runtime& rt;
@@ -54,6 +57,7 @@ private:
     const RuntimeEnvironment& RE;
     std::unique_ptr<persistence::RecordStore> records;
     std::unique_ptr<services::PlatformServices> platform;
+    std::function<void()> onWriteFailure;
 };
 
 }  // namespace services

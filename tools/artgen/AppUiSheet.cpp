@@ -1,5 +1,7 @@
 #include "Sheets.h"
 
+#include "MatchExtras.h"
+
 #include "Faces.h"
 #include "Families.h"
 #include "Widgets.h"
@@ -137,6 +139,7 @@ void buildAppUiSheet(Sheet& s) {
         }
         s.addAt(name, spot.x, spot.y, spot.w, spot.h, draw);
     }
+    addMatchExtras(s);
 }
 
 }  // namespace artgen

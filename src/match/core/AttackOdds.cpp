@@ -1,5 +1,8 @@
 #include "match/core/AttackOdds.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "match/core/MatchState.h"
 #include "match/core/RulesProfile.h"
 
@@ -21,6 +24,12 @@ std::optional<double> captureChanceOf(const MatchState& state, const RulesProfil
 std::optional<double> shownCaptureChance(const MatchState& state, const RulesProfile& profile, int from, int to) {
     if (to < 1 || to > state.fortCount() || !state.fort(to).numberShown()) return std::nullopt;
     return captureChanceOf(state, profile, from, to);
+}
+
+std::string percentText(double chance) {
+    long percent = std::lround(chance * 100);
+    if (chance > 0 && chance < 1) percent = std::clamp(percent, 1L, 99L);
+    return std::to_string(percent) + "%";
 }
 
 }  // namespace match

@@ -2,6 +2,7 @@
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <string>
 
 namespace match {
 
@@ -54,6 +55,10 @@ std::optional<double> captureChanceOf(const MatchState& state, const RulesProfil
 // What the human at play may be shown: nothing for a defender whose troop number hard
 // difficulty hides, so a badge can never tell what the board does not.
 std::optional<double> shownCaptureChance(const MatchState& state, const RulesProfile& profile, int from, int to);
+
+// A chance as the player reads it, in whole percent: "72%". Only a certain outcome reads "0%" or
+// "100%"; anything short of it stays within 1% to 99%, so a badge never promises a sure thing.
+std::string percentText(double chance);
 
 // ---- The table, built while compiling ----
 

@@ -1,6 +1,17 @@
 #include "match/core/LuckLedger.h"
 
+#include <cmath>
+#include <cstdio>
+
 namespace match {
+
+std::string LuckFigures::luckText() const {
+    double tenths = std::round(luck() * 10) / 10;
+    if (tenths == 0) tenths = 0;  // no "-0.0"
+    char text[32];
+    std::snprintf(text, sizeof text, "%+.1f", tenths);
+    return text;
+}
 
 void LuckFigures::add(const LuckFigures& other) {
     attacks += other.attacks;

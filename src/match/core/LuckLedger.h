@@ -1,6 +1,7 @@
 #pragma once
 #include <array>
 #include <cstdint>
+#include <string>
 
 namespace match {
 
@@ -13,6 +14,8 @@ struct LuckFigures {
     double expected = 0;
 
     double luck() const { return static_cast<double>(captures) - expected; }
+    // The luck with its sign and one decimal: "+1.8", "-0.7", "+0.0".
+    std::string luckText() const;
     void add(const LuckFigures& other);
     bool operator==(const LuckFigures&) const = default;
 };

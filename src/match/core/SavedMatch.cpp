@@ -14,13 +14,17 @@ using persistence::RecordValue;
 SavedMatch::SavedMatch(persistence::Record& game, persistence::Database& database, engine::Log& log)
     : game(game), database(database), log(log) {}
 
+// The record goes first and the flags after it: the flags say "the record holds the match being
+// played", so they may only be set once the record does. Cut in between, a new match is merely
+// not offered; the other order offered the previous match, already ranked, for resuming.
 void SavedMatch::saveMatch(const MatchState& state) {
-    if (database.getisover("isgameover") == std::optional<std::string>("true")) {
-        database.updateisover("isgameover", "false");
-        if (state.isMultiplayer) database.updateisover("isMultiplayer", "true");
-    }
     writeLists(state, game.fields());
-    game.save();
+    if (!game.save()) return;
+    if (database.getisover("isgameover") != std::optional<std::string>("true")) return;
+    persistence::Database::Transaction flags = database.transaction();
+    database.updateisover("isgameover", "false");
+    if (state.isMultiplayer) database.updateisover("isMultiplayer", "true");
+    flags.commit();
 }
 
 void SavedMatch::writeLists(const MatchState& s, RecordMap& fields) {

@@ -35,8 +35,8 @@ public:
     SavedMatch(persistence::Record& game, persistence::Database& database, engine::Log& log);
 
     // Steps 2 and 3 of saving (the controller has applied the hidden numbers before calling):
-    // the first save of a match marks it unfinished in `isover`, then the four lists are
-    // replaced and the record written.
+    // the four lists are replaced and the record written; once it is on disk, the first save of
+    // a match marks it unfinished in `isover` (both flags in one transaction).
     void saveMatch(const MatchState& state) override;
 
     // The saved match on its board, with the difficulty and speed read now. A record that is

@@ -51,6 +51,11 @@ void TurnController::stop() {
     cancel(resultTimer);
 }
 
+void TurnController::abandon() {
+    s.matchOver = true;
+    stop();
+}
+
 // ---- Human controls ------------------------------------------------------------------------
 
 bool TurnController::canSelect(int fortNo) const {

@@ -59,6 +59,9 @@ public:
     void start();
     // Leaving it: every pending timer of the match is cancelled.
     void stop();
+    // The match ends without a decision of its own (given up, its result already shown): it is
+    // over, so nothing can be played and a battle still on its timer cannot decide it again.
+    void abandon();
 
     // ---- Human controls (the screen's touch rules call these) ----
     // An own fort with 2 or more troops, during a human turn with no panel showing.

@@ -55,6 +55,24 @@ TEST(MatchEndInTime, ColourOneTakingTheLastFortWinsTwoSecondsLaterAndInputStops)
     EXPECT_FALSE(rig.timeline.result.isMultiplayer);
 }
 
+TEST(MatchEndInTime, AnAbandonedMatchTakesNoMoreInputAndItsRunningBattleDecidesNothing) {
+    Rig rig;
+    MatchState s = makeState(lineBoard(4), "computer,none,none,none,none", {1, 1, 1, 2}, {1, 1, 9, 1});
+    TurnController controller(s, rig.clock, rig.rng, RulesProfile::freeMatch(), &rig.saver);
+    controller.addListener(&rig.timeline);
+    controller.start();
+    ASSERT_TRUE(controller.humanAttack(3, 4));  // the last enemy fort falls; the panel is up
+    controller.abandon();
+    EXPECT_TRUE(s.matchOver);
+    EXPECT_FALSE(controller.canSelect(4));
+    EXPECT_FALSE(controller.canAttack(4, 3));
+    EXPECT_FALSE(controller.endTurn());
+    EXPECT_FALSE(controller.useMercenaries());
+    rig.clock.runUntilIdle();
+    EXPECT_EQ(rig.timeline.lines, (std::vector<std::string>{"0 turn 1 human", "0 attack 3>4"}));
+    EXPECT_FALSE(rig.timeline.ended);
+}
+
 TEST(MatchEndInTime, AComputerTakingColourOnesLastFortLosesAtOnceAndStopsItsTurn) {
     VirtualScheduler clock;
     HighRandom rng;
