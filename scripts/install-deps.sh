@@ -12,6 +12,7 @@ PACKAGES=(
   fonts-cabin fonts-dejavu-core
   ca-certificates xdg-utils
   xvfb xauth
+  dpkg-dev file desktop-file-utils appstream lintian
 )
 
 missing=()

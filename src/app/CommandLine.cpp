@@ -1,5 +1,6 @@
 #include "app/CommandLine.h"
 
+#include "app/ResourceLocation.h"
 #include "services/BuildInfo.h"
 
 namespace app {
@@ -35,7 +36,8 @@ std::string CommandLine::helpText() {
            "                        the player's progress, settings and saved match\n"
            "                        ($XDG_DATA_HOME/fortlink when XDG_DATA_HOME is set; --documents\n"
            "                        gives another folder)\n"
-           "  ../share/fortlink     beside the program's folder: the game's pictures, sounds and\n"
+           "  " + installedResourcesFromBin().string() + "\n" +
+           "                        from the program's folder: the game's pictures, sounds and\n"
            "                        data (--resources gives another folder)\n";
 }
 

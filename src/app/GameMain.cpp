@@ -9,6 +9,7 @@
 #include "app/Startup.h"
 #include "engine/Settings.h"
 #include "engine/sdl/Host.h"
+#include "presentation/frameNames.h"
 #include "services/BuildInfo.h"
 
 namespace app {
@@ -53,6 +54,7 @@ int runGame(const std::vector<std::string>& args) {
     config.appVersion = services::buildVersion();
     config.targetStore = settings.get("targetStore");
     config.fonts[gameFontName] = gameFontPath(resources);
+    config.windowIcon = resources / presentation::frameNames::windowIconFile;
     // The context lives from start-up until the runtime has exited: the scenes shut down at exit
     // still use it, and what it registered with the runtime goes while the runtime is there.
     std::unique_ptr<AppContext> game;

@@ -42,7 +42,7 @@ ResourceLocation locateResources(const ResourceLookup& lookup) {
     std::vector<fs::path> candidates;
     if (lookup.executable) {
         const fs::path bin = lookup.executable->parent_path();
-        candidates.push_back((bin / installedResourcesFromBin).lexically_normal());
+        candidates.push_back((bin / lookup.installedFromBin).lexically_normal());
         if (sameFolder(bin, lookup.buildBinaryDir)) candidates.push_back(lookup.buildResources);
     }
     for (const fs::path& c : candidates) {
@@ -61,10 +61,21 @@ ResourceLocation locateResources(const ResourceLookup& lookup) {
     return out;
 }
 
+// cmake/Install.cmake passes the layout it installs; a build without install rules keeps the
+// plain one.
+fs::path installedResourcesFromBin() {
+#ifdef FORTLINK_INSTALLED_RESOURCES_FROM_BIN
+    return FORTLINK_INSTALLED_RESOURCES_FROM_BIN;
+#else
+    return "../share/fortlink";
+#endif
+}
+
 // The build puts the program and its resource folder side by side in the build folder.
 ResourceLookup buildLookup(const std::string& given) {
     const fs::path buildResources = FORTLINK_DEFAULT_RESOURCES;
-    return {given, engine::runningExecutable(), buildResources.parent_path(), buildResources};
+    return {given, engine::runningExecutable(), buildResources.parent_path(), buildResources,
+            installedResourcesFromBin()};
 }
 
 }  // namespace app

@@ -9,16 +9,18 @@ namespace app {
 // Where the game's pictures, sounds and data are, in this order:
 //   1. the folder given with --resources (only that one: a wrong folder is an error, not a hint;
 //      it only has to exist, since a test or a board designer may give a folder of a few files);
-//   2. the installed folder beside the program: bin/fortlink -> ../share/fortlink;
+//   2. the installed folder beside the program: bin/fortlink -> ../share/fortlink (the Debian
+//      package: games/fortlink -> ../share/games/fortlink), as the install rules laid it out;
 //   3. the build's resource folder, only when the program is the one in its build folder, so an
 //      installed copy never quietly runs on the files of the machine that built it.
 // A folder found by looking counts when it holds the build settings config/settings.json, the
 // first file start-up reads, so an empty folder left behind by an uninstall is passed over.
 struct ResourceLookup {
-    std::string given;                                // --resources; empty when not given
-    std::optional<std::filesystem::path> executable;  // the running program, when known
-    std::filesystem::path buildBinaryDir;             // where the build puts the program
-    std::filesystem::path buildResources;             // the build's resource folder
+    std::string given;                                             // --resources; empty when not given
+    std::optional<std::filesystem::path> executable;               // the running program, when known
+    std::filesystem::path buildBinaryDir;                          // where the build puts the program
+    std::filesystem::path buildResources;                          // the build's resource folder
+    std::filesystem::path installedFromBin = "../share/fortlink";  // from the program's folder
 };
 
 struct ResourceLocation {
@@ -27,12 +29,11 @@ struct ResourceLocation {
     std::string error;                          // one line naming them when none was found
 };
 
-// The installed folder relative to the folder of the program (the install rules' layout).
-inline constexpr const char* installedResourcesFromBin = "../share/fortlink";
-
 bool holdsResources(const std::filesystem::path& folder);
 ResourceLocation locateResources(const ResourceLookup& lookup);
-// The lookup of this build: the running program and the build's folders.
+// The installed resource folder relative to the program's folder, as this build installs it.
+std::filesystem::path installedResourcesFromBin();
+// The lookup of this build: the running program, the build's folders and its install layout.
 ResourceLookup buildLookup(const std::string& given);
 
 }  // namespace app

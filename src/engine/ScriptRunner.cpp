@@ -30,9 +30,11 @@ bool number(const std::string& s, double& out) {
     return ec == std::errc() && p == s.data() + s.size() && std::isfinite(out);
 }
 
+// Durations (and button numbers) up to one virtual day: a longer wait would spin the clock for
+// hours of real time, and sums of larger values overflow.
 bool wholeMs(const std::string& s, int64_t& out) {
     auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
-    return ec == std::errc() && p == s.data() + s.size() && out >= 0;
+    return ec == std::errc() && p == s.data() + s.size() && out >= 0 && out <= ScriptRunner::maxDurationMs;
 }
 
 std::string joinFrom(const std::vector<std::string>& w, size_t from) {

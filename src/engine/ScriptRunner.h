@@ -24,6 +24,8 @@ namespace engine {
 // screenshot needs one; wait runs the updates only.
 class ScriptRunner {
 public:
+    // The longest duration a command takes: one virtual day.
+    static constexpr int64_t maxDurationMs = 24LL * 60 * 60 * 1000;
     // Draws the current stage and saves it as PNG; false with error on failure.
     using Screenshot = std::function<bool(const std::string& file, std::string& error)>;
 

@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <set>
 
-#include "app/AppContext.h"
+#include "screens/ScreenContext.h"
 #include "engine/Easing.h"
 #include "match/MatchLook.h"
 #include "match/core/MatchRules.h"
@@ -27,7 +27,7 @@ using engine::timed;
 
 }  // namespace
 
-SceneGame::SceneGame(app::AppContext& app, MatchSources& sources)
+SceneGame::SceneGame(screens::ScreenContext& app, MatchSources& sources)
     : app(app),
       sources(sources),
       scheduler(app.rt.managedTimers),
@@ -269,7 +269,6 @@ void SceneGame::buildDecoration() {
             for (int i = 0; i < 2; ++i) {
                 auto cloud =
                     app.rt.display.newImage(*decoLayer, i == 0 ? "image/cloud01.png" : "image/cloud02.png");
-                cloud->xScale = cloud->yScale = 2;
                 cloud->x = -568;
                 cloud->y = H / 2;
                 cloud->name = "cloud";

@@ -20,8 +20,8 @@
 #include "match/nodeFactory.h"
 #include "presentation/ui.h"
 
-namespace app {
-struct AppContext;
+namespace screens {
+struct ScreenContext;
 }
 
 namespace match {
@@ -51,7 +51,7 @@ public:
     static constexpr double scoreBarLift = 62;
     static constexpr int mercenaryFlights = 15;
 
-    SceneGame(app::AppContext& app, MatchSources& sources);
+    SceneGame(screens::ScreenContext& app, MatchSources& sources);
     ~SceneGame() override;
 
     void create(const engine::SceneParams& params) override;
@@ -132,7 +132,7 @@ private:
     int colourOf(const std::string& key) const;
     double screenY(int fortNo) const;
 
-    app::AppContext& app;
+    screens::ScreenContext& app;
     MatchSources& sources;
     std::string setupError;
 

@@ -4,8 +4,8 @@
 #include <cmath>
 #include <cstdio>
 
-#include "app/AppContext.h"
 #include "match/core/AttackOdds.h"
+#include "presentation/ViewContext.h"
 #include "presentation/frameNames.h"
 
 namespace screens {
@@ -64,7 +64,7 @@ BattleLogPanel::RowText BattleLogPanel::rowText(const nlohmann::json& e) {
     return t;
 }
 
-BattleLogPanel::BattleLogPanel(app::AppContext& app, engine::Group& parent, const nlohmann::json& entries,
+BattleLogPanel::BattleLogPanel(presentation::ViewContext& app, engine::Group& parent, const nlohmann::json& entries,
                                std::function<void()> onClose)
     : app(app), onClose(std::move(onClose)) {
     auto& d = app.rt.display;

@@ -1,9 +1,9 @@
 #include "screens/SceneResult.h"
 
-#include "app/AppContext.h"
 #include "match/core/battleLogJson.h"
 #include "match/core/playerTableJson.h"
 #include "screens/Scenes.h"
+#include "screens/ScreenContext.h"
 
 namespace screens {
 
@@ -14,7 +14,7 @@ constexpr engine::Color panelText{110, 66, 44, 255};
 
 }  // namespace
 
-SceneResult::SceneResult(app::AppContext& app) : app(app) {}
+SceneResult::SceneResult(screens::ScreenContext& app) : app(app) {}
 
 SceneResult::~SceneResult() = default;
 

@@ -1,8 +1,8 @@
 #pragma once
 #include "engine/SceneManager.h"
 
-namespace app {
-struct AppContext;
+namespace screens {
+struct ScreenContext;
 }
 
 namespace screens {
@@ -12,7 +12,7 @@ namespace screens {
 // single-human match, whose cost the message names) and leaves the player on the menu.
 class SceneloadingGame : public engine::Scene {
 public:
-    explicit SceneloadingGame(app::AppContext& app) : app(app) {}
+    explicit SceneloadingGame(screens::ScreenContext& app) : app(app) {}
 
     void create(const engine::SceneParams& params) override;
     void dump(nlohmann::json& out) const override;
@@ -21,7 +21,7 @@ private:
     void resume();
     void giveUp();
 
-    app::AppContext& app;
+    screens::ScreenContext& app;
     bool multiplayer = false;
     std::string message;
 };

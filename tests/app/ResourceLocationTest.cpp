@@ -57,6 +57,7 @@ TEST_F(ResourceLocationTest, LookupOrderAndTheFoldersNamedWhenNothingIsFound) {
     const fs::path buildWithInstalled = root / "both" / "bin";
     const fs::path bothBuildResources = resourceFolder("both/bin/resources");
     resourceFolder("both/share/fortlink");
+    const fs::path debian = resourceFolder("deb/share/games/fortlink");
 
     struct Case {
         const char* what;
@@ -65,6 +66,7 @@ TEST_F(ResourceLocationTest, LookupOrderAndTheFoldersNamedWhenNothingIsFound) {
         fs::path buildDir, buildRes;
         std::optional<fs::path> expected;
         std::vector<fs::path> looked;
+        fs::path layout = "../share/fortlink";  // the installed folder from the program's
     };
     const Case cases[] = {
         {"the folder given wins over the installed one",
@@ -109,6 +111,14 @@ TEST_F(ResourceLocationTest, LookupOrderAndTheFoldersNamedWhenNothingIsFound) {
          buildResources,
          std::nullopt,
          {root / "bare/share/fortlink"}},
+        {"the Debian games layout: games/fortlink -> ../share/games/fortlink",
+         "",
+         root / "deb/games/fortlink",
+         build,
+         buildResources,
+         debian,
+         {debian},
+         "../share/games/fortlink"},
         {"no program path and nothing given: nothing to look in",
          "",
          std::nullopt,
@@ -119,7 +129,8 @@ TEST_F(ResourceLocationTest, LookupOrderAndTheFoldersNamedWhenNothingIsFound) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        app::ResourceLocation got = app::locateResources({c.given, c.executable, c.buildDir, c.buildRes});
+        app::ResourceLocation got =
+            app::locateResources({c.given, c.executable, c.buildDir, c.buildRes, c.layout});
         EXPECT_EQ(got.folder, c.expected);
         EXPECT_EQ(got.looked, c.looked);
         if (c.expected) {

@@ -174,6 +174,27 @@ TEST_F(Pictures, BoardPicturesAreTheDesignBoardSize) {
     }
 }
 
+// The clouds cross the board at the size they were drawn (no scaling on every frame), and are thin
+// and broken: never more than faintly opaque, and clear over most of their picture.
+TEST_F(Pictures, CloudsAreDrawnAtTheirOnScreenSizeThinAndMostlyClear) {
+    struct Case { const char* file; int w, h; };
+    for (const Case& c : {Case{"image/cloud01.png", 640, 280}, Case{"image/cloud02.png", 520, 240}}) {
+        SurfacePtr p = loadPicture(c.file);
+        ASSERT_TRUE(p) << c.file;
+        EXPECT_EQ(p->w, c.w) << c.file;
+        EXPECT_EQ(p->h, c.h) << c.file;
+        int peak = 0, seen = 0;
+        for (int y = 0; y < p->h; ++y)
+            for (int x = 0; x < p->w; ++x) {
+                const int a = static_cast<const Uint8*>(p->pixels)[y * p->pitch + 4 * x + 3];
+                peak = std::max(peak, a);
+                seen += a > 12;
+            }
+        EXPECT_LE(peak, 0.4 * 255) << c.file;
+        EXPECT_LT(seen, p->w * p->h / 2) << c.file << ": more haze than clear sky";
+    }
+}
+
 // The set-up screen writes the wins still needed 40 units left of the hint panel's centre (4 down)
 // and the hints held 50 right of it: the panel must leave bare ground there, or a figure lands on
 // the helmet or a caption, or on a ground too close to its colour, and cannot be read.

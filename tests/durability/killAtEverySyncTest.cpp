@@ -258,6 +258,11 @@ TEST_F(KillAtEverySyncTest, AWonMatchKilledAtAnySyncIsStillResumableOrRankedWhol
     const Progress after = readProgress(root / "end");
     EXPECT_EQ(after.isgameover, "true");
     EXPECT_EQ(after.allWin, 1);
+    // The backup made after the result holds the result.
+    const fs::path backupOnly = root / "backup-only";
+    fs::create_directories(backupOnly);
+    fs::copy_file(root / "end" / persistence::Database::backupName, backupOnly / persistence::Database::fileName);
+    EXPECT_EQ(readProgress(backupOnly), after);
     std::cout << "[durability] won match: killed at each of " << points << " sync points\n";
 }
 

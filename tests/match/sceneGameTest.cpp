@@ -217,7 +217,11 @@ TEST_P(SceneGameWeather, DecorationAndMusicFollowTheMap) {
     const WeatherCase& c = GetParam();
     MatchWorld world(true);
     world.startMatch(c.map, "computer,none,none,none,none");
-    const bool clouds = world.rt->findShown("image/cloud01.png") != nullptr;
+    const engine::DisplayObject* cloud = world.rt->findShown("image/cloud01.png");
+    const bool clouds = cloud != nullptr;
+    if (cloud) {
+        EXPECT_EQ(cloud->xScale, 1) << "clouds are drawn at the size they are shown";
+    }
     const bool snow = world.rt->findShown("image/snow01.png") != nullptr;
     EXPECT_EQ(clouds, std::string(c.picture) == "cloud");
     EXPECT_EQ(snow, std::string(c.picture) == "snow");

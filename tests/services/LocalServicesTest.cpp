@@ -1,6 +1,8 @@
 // The desktop's own platform services: local leaderboards and the local analytics file.
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 #include "TestPlatform.h"
 #include "engine/AnalyticsService.h"
 #include "services/LocalLeaderboards.h"
@@ -115,3 +117,21 @@ TEST(LocalNotifications, DamagedFileMeansNothingPending) {
 }
 
 }  // namespace
+
+// The scores are the player's too: every post leaves a backup, and a damaged file comes back
+// from it at the next start.
+TEST(LocalLeaderboards, ADamagedFileComesBackFromTheBackupOfTheLastPost) {
+    testsupport::TestPlatform t;
+    const auto file = t.docs / "leaderboards.db";
+    {
+        LocalLeaderboards lb(file, t.log, t.epoch, boards());
+        lb.submitScore("kv001.leaderboard.003", 640);
+    }
+    {
+        std::fstream f(file, std::ios::in | std::ios::out | std::ios::binary);
+        f << std::string(100, 'x');
+    }
+    LocalLeaderboards lb(file, t.log, t.epoch, boards());
+    EXPECT_EQ(lb.openOutcome(), persistence::SqliteDb::Outcome::RestoredBackup);
+    EXPECT_EQ(lb.standings()[2].best, 640);
+}

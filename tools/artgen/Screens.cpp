@@ -197,42 +197,91 @@ void snowLayer(cairo_t* cr, double w, double h, uint64_t seed, int count, double
     }
 }
 
-void cloudShape(cairo_t* c, double w, double h, uint64_t seed) {
-    // a flat-bottomed body with round billows on top, widest in the middle
+// A broken bank of vapour: a few loose clumps of flat billows along a wavy band, torn by holes,
+// with thin streaks trailing from them. Painted as an opaque mask: the caller sets how much of
+// it shows.
+void cloudMask(cairo_t* c, double w, double h, uint64_t seed, double fullness) {
     Rng rng(seed);
-    cairo_new_sub_path(c);
-    cairo_save(c);
-    cairo_translate(c, w / 2, h * 0.62);
-    cairo_scale(c, w * 0.42, h * 0.18);
-    cairo_arc(c, 0, 0, 1, 0, 2 * M_PI);
-    cairo_restore(c);
-    int n = 6;
-    for (int i = 0; i < n; ++i) {
-        double t = (i + 0.5) / n;
-        double x = w * (0.14 + 0.72 * t) + rng.range(-6, 6);
-        double r = h * (0.16 + 0.2 * std::sin(t * M_PI)) * rng.range(0.85, 1.1);
-        cairo_new_sub_path(c);
-        cairo_arc(c, x, h * 0.6 - r * 0.5, r, 0, 2 * M_PI);
+    const int clumps = 4;
+    for (int k = 0; k < clumps; ++k) {
+        const double cx = w * (0.2 + 0.6 * (k + rng.range(0.2, 0.8)) / clumps);
+        const double cy = h * (0.5 + rng.range(-0.14, 0.14));
+        const double size = h * fullness * rng.range(0.75, 1.15);
+        // Billows: wide, flat ellipses, rounder towards the clump's middle.
+        for (int i = 0; i < 7; ++i) {
+            const double dx = rng.range(-1.6, 1.6) * size, dy = rng.range(-0.35, 0.25) * size;
+            const double r = size * rng.range(0.35, 0.7) * (1 - 0.25 * std::abs(dx) / (1.6 * size));
+            cairo_save(c);
+            cairo_translate(c, cx + dx, cy + dy);
+            cairo_scale(c, r * rng.range(1.6, 2.6), r * rng.range(0.55, 0.8));
+            cairo_arc(c, 0, 0, 1, 0, 2 * M_PI);
+            cairo_restore(c);
+            cairo_fill(c);
+        }
+        // Streaks trailing off both sides.
+        for (int i = 0; i < 3; ++i) {
+            const double len = size * rng.range(1.5, 3.0), side = rng.uniform() < 0.5 ? -1 : 1;
+            cairo_save(c);
+            cairo_translate(c, cx + side * size * rng.range(1.2, 2.2), cy + rng.range(-0.5, 0.6) * size);
+            cairo_rotate(c, rng.range(-0.08, 0.08));
+            cairo_scale(c, len, size * rng.range(0.06, 0.12));
+            cairo_arc(c, 0, 0, 1, 0, 2 * M_PI);
+            cairo_restore(c);
+            cairo_fill(c);
+        }
     }
+    // Tears: the holes that keep it from reading as one sheet.
+    cairo_save(c);
+    cairo_set_operator(c, CAIRO_OPERATOR_CLEAR);
+    for (int i = 0; i < 26; ++i) {
+        const double x = rng.range(0.08, 0.92) * w, y = rng.range(0.3, 0.7) * h, r = h * rng.range(0.03, 0.08);
+        cairo_save(c);
+        cairo_translate(c, x, y);
+        cairo_scale(c, r * rng.range(1.5, 3.0), r);
+        cairo_arc(c, 0, 0, 1, 0, 2 * M_PI);
+        cairo_restore(c);
+        cairo_fill(c);
+    }
+    cairo_restore(c);
 }
 
+// Thin, broken, mostly transparent: the cloud drifts over the board at the size it was drawn, and
+// a troop number under its thickest part must stay readable against its badge. Each layer (the
+// bank, and its brighter cores) is painted once from a blurred mask, so overlapping billows never
+// build up: the thickest point is 1 - (1 - 0.2)(1 - 0.09), under 0.28.
 void cloud(cairo_t* cr, double w, double h, uint64_t seed) {
-    // Drifting over the board, so light enough for the forts to show through.
-    blurred(cr, int(w), int(h), 2, [&](cairo_t* c, double, double) {
-        cairo_save(c);
-        cairo_translate(c, 3, 6);
-        cloudShape(c, w, h, seed);
-        cairo_restore(c);
-        setColour(c, hex(0x506070), 0.18);  // shaded underside
-        cairo_fill(c);
-        cloudShape(c, w, h, seed);
-        cairo_pattern_t* g = cairo_pattern_create_linear(0, h * 0.2, 0, h * 0.8);
-        cairo_pattern_add_color_stop_rgba(g, 0, 1, 1, 1, 0.62);
-        cairo_pattern_add_color_stop_rgba(g, 1, 0.86, 0.9, 0.95, 0.5);
-        cairo_set_source(c, g);
-        cairo_fill(c);
-        cairo_pattern_destroy(g);
-    });
+    const int iw = int(w), ih = int(h);
+    auto layer = [&](uint64_t layerSeed, double fullness, double blurPart, double alpha, Rgb tint, double dx = 0,
+                     double dy = 0) {
+        SurfacePtr mask = makeSurface(iw, ih);
+        {
+            ContextPtr c = makeContext(mask.get());
+            setColour(c.get(), tint);
+            cairo_translate(c.get(), dx, dy);
+            cloudMask(c.get(), w, h, layerSeed, fullness);
+            cairo_identity_matrix(c.get());
+            // Faded out towards the picture's edges, so no billow is ever cut off square.
+            for (bool across : {true, false}) {
+                cairo_pattern_t* g = across ? cairo_pattern_create_linear(0, 0, w, 0) : cairo_pattern_create_linear(0, 0, 0, h);
+                cairo_pattern_add_color_stop_rgba(g, 0.0, 0, 0, 0, 0);
+                cairo_pattern_add_color_stop_rgba(g, 0.16, 0, 0, 0, 1);
+                cairo_pattern_add_color_stop_rgba(g, 0.84, 0, 0, 0, 1);
+                cairo_pattern_add_color_stop_rgba(g, 1.0, 0, 0, 0, 0);
+                cairo_set_operator(c.get(), CAIRO_OPERATOR_DEST_IN);
+                cairo_set_source(c.get(), g);
+                cairo_paint(c.get());
+                cairo_pattern_destroy(g);
+            }
+        }
+        blur(mask.get(), std::max(1, int(h * blurPart)));
+        cairo_set_source_surface(cr, mask.get(), 0, 0);
+        cairo_paint_with_alpha(cr, alpha);
+    };
+    // Its shadow on the ground below first: it shows the cloud over bright ground and only
+    // deepens a badge, which the white then lifts less than it would bare.
+    layer(seed, 0.2, 0.05, 0.14, hex(0x304050), w * 0.02, h * 0.07);
+    layer(seed, 0.2, 0.03, 0.2, hex(0xeef2f8));
+    layer(seed, 0.12, 0.02, 0.09, hex(0xffffff));
 }
 
 void dust(cairo_t* cr, double w, double h, uint64_t seed) {
@@ -610,8 +659,9 @@ void writeScreenPictures(const std::filesystem::path& out, const std::optional<B
     });
     picture(out / "image/snow01.png", W, H, [](cairo_t* cr, double w, double h) { snowLayer(cr, w, h, 1, 190, 3.6); });
     picture(out / "image/snow02.png", W, H, [](cairo_t* cr, double w, double h) { snowLayer(cr, w, h, 2, 120, 5.5); });
-    picture(out / "image/cloud01.png", 320, 140, [](cairo_t* cr, double w, double h) { cloud(cr, w, h, 11); });
-    picture(out / "image/cloud02.png", 260, 120, [](cairo_t* cr, double w, double h) { cloud(cr, w, h, 23); });
+    // Drawn at the size they cross the board, so the match shows them at scale 1.
+    picture(out / "image/cloud01.png", 640, 280, [](cairo_t* cr, double w, double h) { cloud(cr, w, h, 11); });
+    picture(out / "image/cloud02.png", 520, 240, [](cairo_t* cr, double w, double h) { cloud(cr, w, h, 23); });
     picture(out / "image/dust_01.png", 300, 100, [](cairo_t* cr, double w, double h) { dust(cr, w, h, 5); });
     picture(out / "image/dust_02.png", 260, 90, [](cairo_t* cr, double w, double h) { dust(cr, w, h, 8); });
     for (int page = 1; page <= 3; ++page)

@@ -15,6 +15,7 @@
 #include "engine/sdl/SdlMixer.h"
 #include "engine/sdl/SdlRenderer.h"
 #include "engine/sdl/SurfaceTarget.h"
+#include "engine/sdl/WindowLook.h"
 
 namespace engine::sdl {
 
@@ -77,6 +78,7 @@ bool openWindow(const HostConfig& cfg, const ContentArea& content, Log& log, Win
         log.prt(std::string("[host] cannot open a window: ") + SDL_GetError());
         return false;
     }
+    if (!cfg.windowIcon.empty()) setWindowIcon(out.window, cfg.windowIcon, log);
     out.renderer = SDL_CreateRenderer(out.window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
     if (!out.renderer) {
         log.prt(std::string("[host] no hardware renderer (") + SDL_GetError() + "); using the software one");
@@ -143,7 +145,7 @@ void handleEvent(const SDL_Event& e, Runtime& rt, SDL_Window* window, Fingers& f
         }
         case SDL_KEYDOWN:
         case SDL_KEYUP: {
-            if (e.key.repeat) break;
+            if (windowKey(window, e.key) || e.key.repeat) break;
             SDL_Keycode k = e.key.keysym.sym;
             std::string name = (k == SDLK_ESCAPE || k == SDLK_AC_BACK) ? "back" : SDL_GetKeyName(k);
             rt.deviceKey({name, e.type == SDL_KEYDOWN ? KeyEvent::Phase::Down : KeyEvent::Phase::Up});

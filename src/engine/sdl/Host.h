@@ -33,6 +33,7 @@ struct HostConfig {
     std::string appVersion;
     std::string targetStore;  // the store the build is made for; empty: the device profile's
     std::string windowTitle = "Fortlink";
+    std::filesystem::path windowIcon;  // a PNG; none: the desktop's default icon
     // Font name -> file (absolute or under resources); the first found system font is the fallback.
     std::map<std::string, std::string> fonts;
 };

@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <limits>
 
 namespace match {
 
@@ -26,16 +27,32 @@ bool startsWith(const RecordKey& key, const std::string& prefix) {
     return key.isText() && key.text().compare(0, prefix.size(), prefix) == 0;
 }
 
+// A whole number that fits an int; anything else (a fraction, 1e17) is not one.
 std::optional<int> wholeNumber(const RecordValue* v) {
     if (!v || !v->number() || std::trunc(*v->number()) != *v->number()) return std::nullopt;
-    return static_cast<int>(*v->number());
+    const double n = *v->number();
+    if (n < double(std::numeric_limits<int>::min()) || n > double(std::numeric_limits<int>::max()))
+        return std::nullopt;
+    return static_cast<int>(n);
 }
 
 struct FortReader {
     engine::Log& log;
     std::string where;
+    std::string* outOfRange;  // the first value beyond the board limits, for the board's log line
 
     void say(const std::string& what) const { log.prt(where + ": " + what); }
+    // A number the board may not hold; the first one found is what the board is skipped for.
+    bool beyond(const RecordValue* v, const char* name, double lo, double hi) const {
+        if (!v || !v->number()) return false;
+        const double n = *v->number();
+        if (std::isfinite(n) && n >= lo && n <= hi) return false;
+        if (outOfRange->empty())
+            *outOfRange = where + ": info " + name + " " + v->describe() + " is out of range (" +
+                          (lo > -std::numeric_limits<double>::max() ? RecordValue(lo).describe() + " to " : "at most ") +
+                          RecordValue(hi).describe() + ")";
+        return true;
+    }
 
     std::optional<BoardFort> read(int no, const RecordValue& record) const {
         const RecordValue* info = record.find("info");
@@ -45,6 +62,11 @@ struct FortReader {
             say("info x and y must be numbers; fort skipped");
             return std::nullopt;
         }
+        const double far = Board::maxCoordinate;
+        if (beyond(x, "x", -far, far) | beyond(y, "y", -far, far) |
+            beyond(info->find("yield"), "yield", -std::numeric_limits<double>::max(), Board::maxYield) |
+            beyond(info->find("sign"), "sign", -std::numeric_limits<double>::max(), Board::maxSign))
+            return std::nullopt;
         BoardFort f;
         f.no = no;
         f.x = *x->number();
@@ -85,8 +107,9 @@ struct FortReader {
     }
 };
 
-Board readBoard(int number, const RecordMap& object, const std::string& where, engine::Log& log) {
+std::optional<Board> readBoard(int number, const RecordMap& object, const std::string& where, engine::Log& log) {
     Board board;
+    std::string outOfRange;
     board.number = number;
     std::map<int, BoardFort> forts;
     for (const auto& [key, value] : object) {
@@ -104,7 +127,11 @@ Board readBoard(int number, const RecordMap& object, const std::string& where, e
             log.prt(fortWhere + ": fort " + std::to_string(*m) + " is listed twice; skipped");
             continue;
         }
-        if (auto fort = FortReader{log, fortWhere}.read(*m, value)) forts.emplace(*m, std::move(*fort));
+        if (auto fort = FortReader{log, fortWhere, &outOfRange}.read(*m, value)) forts.emplace(*m, std::move(*fort));
+        if (!outOfRange.empty()) {
+            log.prt(outOfRange + "; board skipped");
+            return std::nullopt;
+        }
     }
     // The fort count is the run 1..F; a fort past a gap has no place in it.
     for (auto& [m, fort] : forts) {
@@ -113,6 +140,11 @@ Board readBoard(int number, const RecordMap& object, const std::string& where, e
         else
             log.prt(where + ": fort_" + std::to_string(m) +
                     ": forts must be numbered 1 to F without gaps; skipped");
+    }
+    if (board.fortCount() > Board::maxForts) {
+        log.prt(where + ": " + std::to_string(board.fortCount()) + " forts, more than " +
+                std::to_string(Board::maxForts) + "; board skipped");
+        return std::nullopt;
     }
     return board;
 }
@@ -143,7 +175,7 @@ BoardIndex buildBoardIndex(const RecordMap& document, const std::string& prefix,
             log.prt(where + ": board " + std::to_string(*n) + " is listed twice; skipped");
             continue;
         }
-        index.emplace(*n, readBoard(*n, *value.map(), where, log));
+        if (auto board = readBoard(*n, *value.map(), where, log)) index.emplace(*n, std::move(*board));
     }
     return index;
 }

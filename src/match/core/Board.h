@@ -30,6 +30,13 @@ struct BoardFort {
 };
 
 struct Board {
+    // The largest values a board may hold. Far beyond any hand-made board, and small enough that
+    // every sum the rules make of them (group yields, attack weights) stays well inside an int.
+    static constexpr int maxForts = 1000;
+    static constexpr int maxYield = 1000;
+    static constexpr double maxSign = 1000;
+    static constexpr double maxCoordinate = 100000;  // design units, either side of the board
+
     int number = 0;
     std::vector<BoardFort> forts;  // fort M at index M - 1
     persistence::RecordMap other;  // every other key of the board, under its own name ("text", "race")
@@ -43,6 +50,8 @@ using BoardIndex = std::map<int, Board>;
 // Builds the index of a board document: top-level keys prefix + N become board N, their
 // "fort_" + M keys fort M. Keys whose suffix is not a whole number are skipped with a log line
 // ("file: where: what"), as are fort records that cannot be placed and forts past a gap in 1..F.
+// A board with a value beyond the limits above (more forts, a larger yield or sign, a position
+// far off the board) is skipped whole, with a log line: no rule is ever run on such numbers.
 BoardIndex buildBoardIndex(const persistence::RecordMap& document, const std::string& prefix,
                            const std::string& file, engine::Log& log);
 
