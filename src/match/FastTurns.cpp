@@ -1,10 +1,10 @@
 #include "match/FastTurns.h"
 
-#include "app/AppContext.h"
+#include "presentation/ViewContext.h"
 
 namespace match {
 
-FastTurns::FastTurns(app::AppContext& app, engine::Group& layer, Request request)
+FastTurns::FastTurns(presentation::ViewContext& app, engine::Group& layer, Request request)
     : app(app), request(std::move(request)) {
     catcher = app.rt.display.newRect(layer, 0, 0, app._W, app._H);
     catcher->isVisible = false;

@@ -4,8 +4,8 @@
 
 #include "engine/Display.h"
 
-namespace app {
-struct AppContext;
+namespace presentation {
+struct ViewContext;
 }
 
 namespace match {
@@ -19,7 +19,7 @@ public:
     // Asked on every tap; true when fast turns began (or already run).
     using Request = std::function<bool()>;
 
-    FastTurns(app::AppContext& app, engine::Group& layer, Request request);
+    FastTurns(presentation::ViewContext& app, engine::Group& layer, Request request);
     ~FastTurns();
     FastTurns(const FastTurns&) = delete;
     FastTurns& operator=(const FastTurns&) = delete;
@@ -33,7 +33,7 @@ public:
     bool markerShown() const;
 
 private:
-    app::AppContext& app;
+    presentation::ViewContext& app;
     Request request;
     engine::Ref<engine::Rect> catcher;
     engine::Ref<engine::Image> marker;

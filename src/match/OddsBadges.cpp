@@ -1,13 +1,13 @@
 #include "match/OddsBadges.h"
 
-#include "app/AppContext.h"
+#include "presentation/ViewContext.h"
 #include "match/core/AttackOdds.h"
 #include "match/core/MatchState.h"
 #include "match/nodeFactory.h"
 
 namespace match {
 
-OddsBadges::OddsBadges(app::AppContext& app, engine::Group& layer) : app(app) {
+OddsBadges::OddsBadges(presentation::ViewContext& app, engine::Group& layer) : app(app) {
     group = app.rt.display.newGroup(layer);
     group->name = "odds";
 }
@@ -19,7 +19,6 @@ OddsBadges::~OddsBadges() {
 void OddsBadges::show(const MatchState& state, const RulesProfile& profile, int from,
                       const std::vector<const FortToken*>& tokens) {
     clear();
-    if (app.database->getExtraSetting("odds").value_or(1) == 0) return;
     engine::Group* g = group.get();
     if (!g || from < 1 || from > state.fortCount()) return;
     // On top of the tokens and rings drawn since the last selection.

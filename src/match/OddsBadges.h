@@ -5,8 +5,8 @@
 
 #include "engine/Display.h"
 
-namespace app {
-struct AppContext;
+namespace presentation {
+struct ViewContext;
 }
 
 namespace match {
@@ -17,14 +17,15 @@ struct RulesProfile;
 
 // The odds badges of a selected fort: over every linked fort of another colour, the exact
 // chance that attacking it captures it ("72%"), or "?" where hard difficulty hides the
-// defender's troops, so nothing leaks. Shown while the selection lasts and only when the
-// setting "odds" is on; the text is the game font in the default brown on a light pill.
+// defender's troops, so nothing leaks. Shown while the selection lasts (the match screen asks for
+// them only while the setting "odds" is on); the text is the game font in the default brown on a
+// light pill.
 class OddsBadges {
 public:
     static constexpr double riseAbove = 54;  // badge centre above the token's centre
     static constexpr int textSize = 22;
 
-    OddsBadges(app::AppContext& app, engine::Group& layer);
+    OddsBadges(presentation::ViewContext& app, engine::Group& layer);
     ~OddsBadges();
     OddsBadges(const OddsBadges&) = delete;
     OddsBadges& operator=(const OddsBadges&) = delete;
@@ -43,7 +44,7 @@ public:
     nlohmann::json toJson() const;
 
 private:
-    app::AppContext& app;
+    presentation::ViewContext& app;
     engine::Ref<engine::Group> group;
     std::vector<Shown> badges;
 };

@@ -372,7 +372,8 @@ void SceneGame::select(int fortNo) {
     selected = fortNo;
     std::vector<const FortToken*> shown;
     for (const auto& token : tokens) shown.push_back(token.get());
-    odds->show(*state, controller->rules(), fortNo, shown);
+    // Read at every selection, like every setting: the options may have changed it meanwhile.
+    if (app.database->getExtraSetting("odds").value_or(1) != 0) odds->show(*state, controller->rules(), fortNo, shown);
 }
 
 void SceneGame::deselect() {

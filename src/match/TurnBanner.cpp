@@ -1,11 +1,11 @@
 #include "match/TurnBanner.h"
 
-#include "app/AppContext.h"
+#include "presentation/ViewContext.h"
 #include "presentation/frameNames.h"
 
 namespace match {
 
-TurnBanner::TurnBanner(app::AppContext& app, engine::Ref<engine::Group> layer) : app(app), layer(std::move(layer)) {}
+TurnBanner::TurnBanner(presentation::ViewContext& app, engine::Ref<engine::Group> layer) : app(app), layer(std::move(layer)) {}
 
 TurnBanner::~TurnBanner() { hide(); }
 

@@ -4,8 +4,8 @@
 
 #include "engine/Display.h"
 
-namespace app {
-struct AppContext;
+namespace presentation {
+struct ViewContext;
 }
 
 namespace match {
@@ -20,7 +20,7 @@ public:
     static constexpr int showMs = 1200;
     static constexpr int textSize = 40;
 
-    TurnBanner(app::AppContext& app, engine::Ref<engine::Group> layer);
+    TurnBanner(presentation::ViewContext& app, engine::Ref<engine::Group> layer);
     ~TurnBanner();
     TurnBanner(const TurnBanner&) = delete;
     TurnBanner& operator=(const TurnBanner&) = delete;
@@ -36,7 +36,7 @@ public:
     static std::string sideName(int imageKey);
 
 private:
-    app::AppContext& app;
+    presentation::ViewContext& app;
     engine::Ref<engine::Group> layer;
     engine::Ref<engine::Group> group;
     std::optional<std::string> side;
