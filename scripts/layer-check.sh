@@ -11,9 +11,6 @@ cd "${1:-$(dirname "$0")/../src}" || exit 2
 BASICS='engine/(Log|Files|Random|Alerts|AppEvents|Clock|System|EpochTime)\.h'
 HIGH='persistence|match|presentation|services|screens|tutorial|app'
 
-# Known crossings being taken out, each named: the screens still take the app's whole context.
-PENDING='^(screens|match|tutorial)/[A-Za-z_]+\.cpp:[0-9]+:#include "app/AppContext\.h"$'
-
 # bad DIR REGEX [EXCLUDE-DIR...]: the includes in DIR's files matching REGEX.
 bad() {
     dir=$1 re=$2
@@ -45,5 +42,5 @@ bad() {
     bad screens "match/[A-Za-z_]+\.h|(tutorial|app)/|engine/(sdl|web)/"
     bad match "(tutorial|app)/|engine/(sdl|web)/" core
     bad tutorial "app/|engine/(sdl|web)/"
-} | grep -vE "$PENDING" | grep . && { echo "layer check: the includes above point up a layer" >&2; exit 1; }
+} | grep . && { echo "layer check: the includes above point up a layer" >&2; exit 1; }
 exit 0

@@ -40,7 +40,7 @@ void registerScenes(AppContext& app) {
     // The chooser's page outlives every visit to it, for as long as the program runs.
     auto page = std::make_shared<screens::RememberedPage>();
     add(app, "SceneMap", [&app, page] { return std::make_unique<screens::SceneMap>(app, *page); });
-    add<tutorial::SceneHelp>(app, "SceneHelp");
+    add(app, "SceneHelp", [&app] { return std::make_unique<tutorial::SceneHelp>(app, app.matchSources); });
     connectMatchSources(app);
     add(app, "SceneGame", [&app] { return std::make_unique<match::SceneGame>(app, app.matchSources); });
     add<screens::ScenePause>(app, "ScenePause");

@@ -8,7 +8,7 @@
 
 namespace app {
 
-AppContext::AppContext(engine::Runtime& rt, engine::Settings& settings) : rt(rt), settings(settings) {}
+AppContext::AppContext(engine::Runtime& rt, engine::Settings& settings) : screens::ScreenContext(rt, settings) {}
 AppContext::~AppContext() = default;
 
 std::string gameFontPath(const std::filesystem::path& resourceDir) {

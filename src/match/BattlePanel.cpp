@@ -1,6 +1,6 @@
 #include "match/BattlePanel.h"
 
-#include "app/AppContext.h"
+#include "presentation/ViewContext.h"
 
 namespace match {
 
@@ -18,7 +18,7 @@ BattlePanel::Rows BattlePanel::rowsFor(double attackerScreenY, double defenderSc
     return {H / 2 - 120, H / 2 - 30};
 }
 
-BattlePanel::BattlePanel(app::AppContext& app, engine::Group& layer, HeadPortrait& heads)
+BattlePanel::BattlePanel(presentation::ViewContext& app, engine::Group& layer, HeadPortrait& heads)
     : app(app), layer(layer), heads(heads) {}
 
 void BattlePanel::show(const AttackReport& report, const Sides& sides, bool visible) {

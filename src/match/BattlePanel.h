@@ -5,8 +5,8 @@
 #include "match/core/MatchEvents.h"
 #include "match/headPortrait.h"
 
-namespace app {
-struct AppContext;
+namespace presentation {
+struct ViewContext;
 }
 
 namespace match {
@@ -28,7 +28,7 @@ public:
     // A total above five per die is a lucky roll and shows in yellow.
     static bool isLucky(int total, int dice) { return total > 5 * dice; }
 
-    BattlePanel(app::AppContext& app, engine::Group& layer, HeadPortrait& heads);
+    BattlePanel(presentation::ViewContext& app, engine::Group& layer, HeadPortrait& heads);
 
     struct Sides {
         int attackerRace = 1, defenderRace = 1;
@@ -53,7 +53,7 @@ private:
     engine::Ref<engine::Text> addTotal(int total, int dice, double row, bool rightSide);
     void keep(const engine::DisplayRef& part) { parts.push_back(part); }
 
-    app::AppContext& app;
+    presentation::ViewContext& app;
     engine::Group& layer;
     HeadPortrait& heads;
     std::vector<engine::DisplayRef> parts;

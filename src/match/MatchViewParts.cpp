@@ -5,12 +5,12 @@
 #include <memory>
 #include <vector>
 
-#include "app/AppContext.h"
+#include "presentation/ViewContext.h"
 #include "presentation/frameNames.h"
 
 namespace match {
 
-engine::Ref<engine::Image> newBoardPicture(app::AppContext& app, engine::Group& board, int map) {
+engine::Ref<engine::Image> newBoardPicture(presentation::ViewContext& app, engine::Group& board, int map) {
     namespace names = presentation::frameNames;
     const double W = app._W, H = app._H;
     // The backdrop is half-resolution art scaled up, and only its rim past the board picture is
@@ -69,7 +69,7 @@ std::shared_ptr<engine::ImageSheet> newFightSheet() {
                                                 frames);
 }
 
-void addRing(app::AppContext& app, engine::Group& board, FortToken& token, int turnMs) {
+void addRing(presentation::ViewContext& app, engine::Group& board, FortToken& token, int turnMs) {
     auto ring = app.rt.display.newImage(board, "image/fight_1.png");
     ring->x = token.group()->x;
     ring->y = token.group()->y;
@@ -83,7 +83,7 @@ void removeRing(FortToken& token) {
     token.attackPicture = {};
 }
 
-void showAttackStart(app::AppContext& app, engine::Group& board, const std::shared_ptr<engine::ImageSheet>& fight,
+void showAttackStart(presentation::ViewContext& app, engine::Group& board, const std::shared_ptr<engine::ImageSheet>& fight,
                      FortToken& attacker, FortToken& defender, int ringTurnMs) {
     if (!attacker.attackPicture) addRing(app, board, attacker, ringTurnMs);
     engine::SpriteSequence seq;
@@ -111,7 +111,7 @@ void showBattlePanel(BattlePanel& panel, const MatchState& state, const AttackRe
     panel.show(report, sides, shown);
 }
 
-void showBattleOutcome(app::AppContext& app, BattlePanel& panel, engine::Group& board, const AttackReport& report,
+void showBattleOutcome(presentation::ViewContext& app, BattlePanel& panel, engine::Group& board, const AttackReport& report,
                        FortToken& attacker, FortToken& defender, ShieldLook look, bool panelShown) {
     if (report.captured) {
         app.music->attackwin();
@@ -133,7 +133,7 @@ void showBattleOutcome(app::AppContext& app, BattlePanel& panel, engine::Group& 
     if (panelShown) app.music->prepare();
 }
 
-PortraitParts newPortrait(app::AppContext& app, engine::Group& bar, const std::string& face,
+PortraitParts newPortrait(presentation::ViewContext& app, engine::Group& bar, const std::string& face,
                           const std::string& eliminated, double x, double y) {
     presentation::ButtonOptions o;
     o.defaultSrc = engine::DisplayRef(app.frame(bar, face));
@@ -152,7 +152,7 @@ PortraitParts newPortrait(app::AppContext& app, engine::Group& bar, const std::s
     return parts;
 }
 
-engine::Ref<engine::Text> newScoreText(app::AppContext& app, engine::Group& scoreLayer, double x) {
+engine::Ref<engine::Text> newScoreText(presentation::ViewContext& app, engine::Group& scoreLayer, double x) {
     auto score = app.rt.display.newText(
         scoreLayer, {"0", app.front, scoreTextSize + app.frontSize, engine::Color{255, 255, 255, 255}});
     score->anchorY = 0;
@@ -169,7 +169,7 @@ void showScores(std::span<const engine::Ref<engine::Text>> texts, const MatchSta
     }
 }
 
-void slideScoreBar(app::AppContext& app, const engine::Ref<engine::Group>& scoreLayer, bool show, int ms,
+void slideScoreBar(presentation::ViewContext& app, const engine::Ref<engine::Group>& scoreLayer, bool show, int ms,
                    double lift, engine::TransitionHandle& slide, std::function<void()> landed) {
     auto* layer = scoreLayer.get();
     if (!layer) return;
@@ -184,7 +184,7 @@ void slideScoreBar(app::AppContext& app, const engine::Ref<engine::Group>& score
                                  }));
 }
 
-void flyMercenaries(app::AppContext& app, engine::Group& layer, const engine::DisplayObject& button,
+void flyMercenaries(presentation::ViewContext& app, engine::Group& layer, const engine::DisplayObject& button,
                     const engine::DisplayObject& score, int flights) {
     for (int i = 0; i < flights; ++i) {
         auto fly = app.frame(layer, "fly_0" + std::to_string(app.rt.random.uniform(1, 4)));
@@ -202,7 +202,7 @@ void flyMercenaries(app::AppContext& app, engine::Group& layer, const engine::Di
     }
 }
 
-void countMercenaryBonus(app::AppContext& app, const engine::Ref<engine::Text>& score,
+void countMercenaryBonus(presentation::ViewContext& app, const engine::Ref<engine::Text>& score,
                          const engine::Ref<engine::Image>& marker, std::function<void()> counted) {
     if (auto* t = score.get())
         if (auto* m = marker.get()) {

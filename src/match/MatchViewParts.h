@@ -10,8 +10,8 @@
 #include "match/nodeFactory.h"
 #include "presentation/ui.h"
 
-namespace app {
-struct AppContext;
+namespace presentation {
+struct ViewContext;
 }
 
 namespace match {
@@ -27,12 +27,12 @@ long long shownNumber(const std::string& text);
 std::shared_ptr<engine::ImageSheet> newFightSheet();
 
 // The turning selection ring over a token, kept as its attack picture.
-void addRing(app::AppContext& app, engine::Group& board, FortToken& token, int turnMs);
+void addRing(presentation::ViewContext& app, engine::Group& board, FortToken& token, int turnMs);
 // Takes the ring or fight animation off a token; its turning timer ends with it.
 void removeRing(FortToken& token);
 
 // An attack begins: the attacker keeps (or gets) its ring, the defender the fight animation.
-void showAttackStart(app::AppContext& app, engine::Group& board, const std::shared_ptr<engine::ImageSheet>& fight,
+void showAttackStart(presentation::ViewContext& app, engine::Group& board, const std::shared_ptr<engine::ImageSheet>& fight,
                      FortToken& attacker, FortToken& defender, int ringTurnMs);
 
 // The battle panel for a roll, its sides taken from the colours' races and the forts' heights.
@@ -46,7 +46,7 @@ struct ShieldLook {
 
 // What follows the roll: the win or loss cue, a fading shield over a fort that held, the
 // loser's flicker, the attacker's number at rest and, with the panel shown, its closing cue.
-void showBattleOutcome(app::AppContext& app, BattlePanel& panel, engine::Group& board, const AttackReport& report,
+void showBattleOutcome(presentation::ViewContext& app, BattlePanel& panel, engine::Group& board, const AttackReport& report,
                        FortToken& attacker, FortToken& defender, ShieldLook shield, bool panelShown);
 
 // The portraits stand along the top bar from its middle, one slot after another; their tops
@@ -62,13 +62,13 @@ struct PortraitParts {
 };
 // The board picture of a map centred on the content area, over its wider backdrop of the same
 // ground, so wide content areas and a dragged camera show terrain rather than black at the edges.
-engine::Ref<engine::Image> newBoardPicture(app::AppContext& app, engine::Group& board, int map);
+engine::Ref<engine::Image> newBoardPicture(presentation::ViewContext& app, engine::Group& board, int map);
 
-PortraitParts newPortrait(app::AppContext& app, engine::Group& bar, const std::string& face,
+PortraitParts newPortrait(presentation::ViewContext& app, engine::Group& bar, const std::string& face,
                           const std::string& eliminated, double x, double y);
 
 // A colour's score under its portrait, placed by its top edge as the layout was drawn.
-engine::Ref<engine::Text> newScoreText(app::AppContext& app, engine::Group& scoreLayer, double x);
+engine::Ref<engine::Text> newScoreText(presentation::ViewContext& app, engine::Group& scoreLayer, double x);
 
 // Writes the scores into their texts; colour 1's is left alone while a count-up owns it.
 void showScores(std::span<const engine::Ref<engine::Text>> texts, const MatchState& state, bool holdColour1);
@@ -76,16 +76,16 @@ void showScores(std::span<const engine::Ref<engine::Text>> texts, const MatchSta
 // The score bar slides up out of view or back down; `landed` runs when it has stopped. `slide`
 // holds the slide in flight: the bonus may call the bar back while it slides away, and that
 // slide's end must not hide it again, so a new slide cancels the old one first.
-void slideScoreBar(app::AppContext& app, const engine::Ref<engine::Group>& scoreLayer, bool show, int ms,
+void slideScoreBar(presentation::ViewContext& app, const engine::Ref<engine::Group>& scoreLayer, bool show, int ms,
                    double lift, engine::TransitionHandle& slide, std::function<void()> landed);
 
 // The mercenaries' pictures fly from their button to colour 1's score.
-void flyMercenaries(app::AppContext& app, engine::Group& layer, const engine::DisplayObject& button,
+void flyMercenaries(presentation::ViewContext& app, engine::Group& layer, const engine::DisplayObject& button,
                     const engine::DisplayObject& score, int flights);
 
 // The bonus is counted onto colour 1's score under the marker: 1000 ms later the score counts
 // up by 10 in 100 ms steps, then the marker goes and `counted` runs.
-void countMercenaryBonus(app::AppContext& app, const engine::Ref<engine::Text>& score,
+void countMercenaryBonus(presentation::ViewContext& app, const engine::Ref<engine::Text>& score,
                          const engine::Ref<engine::Image>& marker, std::function<void()> counted);
 
 }  // namespace match

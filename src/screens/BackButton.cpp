@@ -1,10 +1,10 @@
 #include "screens/BackButton.h"
 
-#include "app/AppContext.h"
+#include "screens/ScreenContext.h"
 
 namespace screens {
 
-engine::Ref<presentation::Button> newBackButton(app::AppContext& app, engine::Group& parent,
+engine::Ref<presentation::Button> newBackButton(screens::ScreenContext& app, engine::Group& parent,
                                                 std::function<void()> back) {
     presentation::ButtonOptions b;
     b.defaultSrc = app.frame(parent, "enemies_back");

@@ -4,8 +4,8 @@
 #include <cmath>
 #include <cstdio>
 
-#include "app/AppContext.h"
 #include "match/core/AttackOdds.h"
+#include "presentation/ViewContext.h"
 #include "presentation/frameNames.h"
 
 namespace screens {
@@ -64,7 +64,7 @@ BattleLogPanel::RowText BattleLogPanel::rowText(const nlohmann::json& e) {
     return t;
 }
 
-BattleLogPanel::BattleLogPanel(app::AppContext& app, engine::Group& parent, const nlohmann::json& entries,
+BattleLogPanel::BattleLogPanel(presentation::ViewContext& app, engine::Group& parent, const nlohmann::json& entries,
                                std::function<void()> onClose)
     : app(app), onClose(std::move(onClose)) {
     auto& d = app.rt.display;
@@ -170,6 +170,8 @@ std::vector<int> BattleLogPanel::shownRows() const {
 
 bool BattleLogPanel::onListTouch(const engine::TouchEvent& e) {
     if (e.phase == engine::TouchPhase::Began) {
+        // The drag keeps the list even when the finger leaves it.
+        app.rt.input.setFocus(e.target, e.id);
         dragLastY = e.y;
     } else if (e.phase == engine::TouchPhase::Moved) {
         scrollBy(e.y - dragLastY);

@@ -7,8 +7,8 @@
 #include "engine/Display.h"
 #include "engine/Events.h"
 
-namespace app {
-struct AppContext;
+namespace presentation {
+struct ViewContext;
 }
 
 namespace screens {
@@ -25,7 +25,7 @@ public:
     static constexpr double viewTop = 112;     // below the title, from the panel's top edge
     static constexpr double viewHeight = 420;
 
-    BattleLogPanel(app::AppContext& app, engine::Group& parent, const nlohmann::json& entries,
+    BattleLogPanel(presentation::ViewContext& app, engine::Group& parent, const nlohmann::json& entries,
                    std::function<void()> onClose);
     ~BattleLogPanel();
     BattleLogPanel(const BattleLogPanel&) = delete;
@@ -55,7 +55,7 @@ private:
     void layoutRows();
     void close();
 
-    app::AppContext& app;
+    presentation::ViewContext& app;
     std::function<void()> onClose;
     engine::Ref<engine::Group> root;
     engine::Ref<engine::Group> list;

@@ -1,6 +1,6 @@
 #include "screens/SceneEncounters.h"
 
-#include "app/AppContext.h"
+#include "screens/ScreenContext.h"
 #include "screens/BackButton.h"
 #include "screens/Scenes.h"
 

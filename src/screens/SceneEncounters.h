@@ -6,8 +6,8 @@
 #include "presentation/ui.h"
 #include "screens/EncounterSlots.h"
 
-namespace app {
-struct AppContext;
+namespace screens {
+struct ScreenContext;
 }
 
 namespace screens {
@@ -18,7 +18,7 @@ class SceneEncounters : public engine::Scene {
 public:
     static constexpr double rowSpacing = 84;
 
-    explicit SceneEncounters(app::AppContext& app) : app(app) {}
+    explicit SceneEncounters(screens::ScreenContext& app) : app(app) {}
 
     void create(const engine::SceneParams& params) override;
     void enter(const engine::SceneParams& params) override;
@@ -38,7 +38,7 @@ private:
     void showHints();
     void start();
 
-    app::AppContext& app;
+    screens::ScreenContext& app;
     int map = 0;
     EncounterSlots table;
     std::array<engine::Ref<presentation::Button>, 3> difficulty;

@@ -1,6 +1,6 @@
 #include "screens/SceneLoading.h"
 
-#include "app/AppContext.h"
+#include "screens/ScreenContext.h"
 
 namespace screens {
 

@@ -5,8 +5,8 @@
 #include "engine/Timers.h"
 #include "screens/Scenes.h"
 
-namespace app {
-struct AppContext;
+namespace screens {
+struct ScreenContext;
 }
 
 namespace screens {
@@ -19,7 +19,7 @@ public:
     static constexpr int prepareMs = 1;
     static constexpr int changeMs = 1000;
 
-    explicit SceneLoading(app::AppContext& app) : app(app) {}
+    explicit SceneLoading(screens::ScreenContext& app) : app(app) {}
 
     void create(const engine::SceneParams& params) override;
     void enter(const engine::SceneParams& params) override;
@@ -28,7 +28,7 @@ public:
 private:
     void takeParams(const engine::SceneParams& params);
 
-    app::AppContext& app;
+    screens::ScreenContext& app;
     std::string target;
     nlohmann::json values;
     engine::TimerHandle prepareTimer, changeTimer;

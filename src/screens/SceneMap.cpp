@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "app/AppContext.h"
+#include "screens/ScreenContext.h"
 #include "screens/BackButton.h"
 #include "screens/Scenes.h"
 

@@ -8,8 +8,8 @@
 #include "presentation/ui.h"
 #include "screens/MapChooser.h"
 
-namespace app {
-struct AppContext;
+namespace screens {
+struct ScreenContext;
 }
 
 namespace screens {
@@ -20,7 +20,7 @@ namespace screens {
 // registers the scene) and walked back to, one page every 100 ms, when it is built again.
 class SceneMap : public engine::Scene {
 public:
-    SceneMap(app::AppContext& app, RememberedPage& remembered) : app(app), remembered(remembered) {}
+    SceneMap(screens::ScreenContext& app, RememberedPage& remembered) : app(app), remembered(remembered) {}
 
     void create(const engine::SceneParams& params) override;
     void enter(const engine::SceneParams& params) override;
@@ -54,7 +54,7 @@ private:
     void showPageMarks();
     void raisePage(int page);
 
-    app::AppContext& app;
+    screens::ScreenContext& app;
     RememberedPage& remembered;
     engine::Ref<engine::Group> strip;
     std::array<engine::Ref<engine::Image>, pageCount> pages;

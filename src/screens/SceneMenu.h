@@ -7,8 +7,8 @@
 #include "engine/Text.h"
 #include "engine/Transitions.h"
 
-namespace app {
-struct AppContext;
+namespace screens {
+struct ScreenContext;
 }
 
 namespace screens {
@@ -20,7 +20,7 @@ class SceneMenu : public engine::Scene {
 public:
     static constexpr int buttonRowHeight = 200;  // the bottom band where a touch never starts play
 
-    explicit SceneMenu(app::AppContext& app) : app(app) {}
+    explicit SceneMenu(screens::ScreenContext& app) : app(app) {}
 
     void create(const engine::SceneParams& params) override;
     void enter(const engine::SceneParams& params) override;
@@ -37,7 +37,7 @@ private:
     bool onPlayTouch(const engine::TouchEvent& event);
     void play();
 
-    app::AppContext& app;
+    screens::ScreenContext& app;
     engine::Ref<engine::Text> points, level;
     engine::Ref<engine::Rect> playArea;
     engine::Ref<engine::Image> startPrompt;

@@ -1,6 +1,6 @@
 #include "screens/SceneOptions.h"
 
-#include "app/AppContext.h"
+#include "screens/ScreenContext.h"
 #include "screens/Scenes.h"
 
 namespace screens {

@@ -4,8 +4,8 @@
 #include "engine/SceneManager.h"
 #include "presentation/ui.h"
 
-namespace app {
-struct AppContext;
+namespace screens {
+struct ScreenContext;
 }
 
 namespace screens {
@@ -16,7 +16,7 @@ namespace screens {
 // close button ends the overlay.
 class SceneOptions : public engine::Scene {
 public:
-    explicit SceneOptions(app::AppContext& app) : app(app) {}
+    explicit SceneOptions(screens::ScreenContext& app) : app(app) {}
 
     void create(const engine::SceneParams& params) override;
     void enter(const engine::SceneParams& params) override;
@@ -33,7 +33,7 @@ private:
     void showSound(bool on);
     void showOdds(bool on);
 
-    app::AppContext& app;
+    screens::ScreenContext& app;
     engine::Ref<engine::Group> panel;
     engine::Ref<presentation::Button> musicToggle, soundToggle, oddsToggle;
     std::array<engine::Ref<presentation::Button>, 3> speedItems;

@@ -6,8 +6,8 @@
 #include "presentation/ui.h"
 #include "screens/BattleLogPanel.h"
 
-namespace app {
-struct AppContext;
+namespace screens {
+struct ScreenContext;
 }
 
 namespace screens {
@@ -24,7 +24,7 @@ public:
     static constexpr int dropMs = 500;
     static constexpr double panelScale = 0.8;
 
-    explicit ScenePause(app::AppContext& app) : app(app) {}
+    explicit ScenePause(screens::ScreenContext& app) : app(app) {}
 
     void create(const engine::SceneParams& params) override;
     void enter(const engine::SceneParams& params) override;
@@ -44,7 +44,7 @@ private:
     void openLog();
     void closeLog();
 
-    app::AppContext& app;
+    screens::ScreenContext& app;
     bool isMultiplayer = false;
     nlohmann::json players;
     int map = 0;

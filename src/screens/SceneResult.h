@@ -9,8 +9,8 @@
 #include "screens/Ranking.h"
 #include "screens/progress_4.h"
 
-namespace app {
-struct AppContext;
+namespace screens {
+struct ScreenContext;
 }
 
 namespace screens {
@@ -31,7 +31,7 @@ public:
     static constexpr int barMs = 1000;
     static constexpr int tutorialMap = 5;
 
-    explicit SceneResult(app::AppContext& app);
+    explicit SceneResult(screens::ScreenContext& app);
     ~SceneResult() override;
 
     void create(const engine::SceneParams& params) override;
@@ -62,7 +62,7 @@ private:
                                                   std::function<void()> onRelease);
     engine::Ref<engine::Text> label(const std::string& text, int size, double x, double y);
 
-    app::AppContext& app;
+    screens::ScreenContext& app;
     int map = 0;
     nlohmann::json players;
     std::string type;

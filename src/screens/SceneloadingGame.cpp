@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "app/AppContext.h"
+#include "screens/ScreenContext.h"
 #include "presentation/TextBox.h"
 #include "screens/Ranking.h"
 #include "screens/ResumeOffer.h"
@@ -16,7 +16,7 @@ constexpr double panelScale = 0.7;
 constexpr double buttonScale = 0.75;
 
 // The ranking names its leaderboards "kv001.leaderboard.001" to "...003"; the hook numbers them.
-Ranking rankingOf(app::AppContext& app) {
+Ranking rankingOf(screens::ScreenContext& app) {
     return Ranking(*app.database, [&app](const std::string& board, int value) {
         app.hooks.gameNetworkPost(board.empty() ? 0 : board.back() - '0', value);
     });
@@ -59,10 +59,11 @@ void SceneloadingGame::create(const engine::SceneParams&) {
     presentation::ButtonOptions r;
     r.defaultSrc = app.frame(view(), "btn_resume");
     r.overSrc = app.frame(view(), "btn_resume_1");
-    // Side by side on the panel's bottom edge, however narrow the panel.
-    double half = std::max(pw / 4, 320 * buttonScale / 2 + 6);
+    // Side by side along the panel's bottom, inside its frame, however narrow the panel.
+    const double half = std::max(pw / 4, 320 * buttonScale / 2 + 6);
+    const double buttonsY = cy + ph / 2 - 82 * buttonScale / 2 - 28;
     r.x = cx - half;
-    r.y = cy + ph / 2 - 24;
+    r.y = buttonsY;
     r.onRelease = [this](const presentation::ButtonEvent&) { resume(); };
     auto resumeButton = app.ui->newButton(view(), std::move(r));
     resumeButton->xScale = resumeButton->yScale = buttonScale;
@@ -73,12 +74,15 @@ void SceneloadingGame::create(const engine::SceneParams&) {
     // Giving up a ranked match shows no pressed look.
     g.overSrc = app.frame(view(), multiplayer ? "btn_restart_1" : "btn_restart");
     g.x = cx + half;
-    g.y = cy + ph / 2 - 24;
+    g.y = buttonsY;
     g.onRelease = [this](const presentation::ButtonEvent&) { giveUp(); };
     auto retreatButton = app.ui->newButton(view(), std::move(g));
     retreatButton->xScale = retreatButton->yScale = buttonScale;
     retreatButton->name = "btn_restart";
 }
+
+void SceneloadingGame::enter(const engine::SceneParams&) { app.U->prt("Showing overlay: " + name()); }
+void SceneloadingGame::exit() { app.U->prt("Overlay removed: " + name()); }
 
 void SceneloadingGame::resume() {
     app.music->ui_correct();

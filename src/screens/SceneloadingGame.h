@@ -1,8 +1,8 @@
 #pragma once
 #include "engine/SceneManager.h"
 
-namespace app {
-struct AppContext;
+namespace screens {
+struct ScreenContext;
 }
 
 namespace screens {
@@ -12,16 +12,18 @@ namespace screens {
 // single-human match, whose cost the message names) and leaves the player on the menu.
 class SceneloadingGame : public engine::Scene {
 public:
-    explicit SceneloadingGame(app::AppContext& app) : app(app) {}
+    explicit SceneloadingGame(screens::ScreenContext& app) : app(app) {}
 
     void create(const engine::SceneParams& params) override;
+    void enter(const engine::SceneParams& params) override;
+    void exit() override;
     void dump(nlohmann::json& out) const override;
 
 private:
     void resume();
     void giveUp();
 
-    app::AppContext& app;
+    screens::ScreenContext& app;
     bool multiplayer = false;
     std::string message;
 };

@@ -1,6 +1,6 @@
 #include "screens/Scenes.h"
 
-#include "app/AppContext.h"
+#include "screens/ScreenContext.h"
 #include "persistence/database.h"
 
 namespace screens {
@@ -18,7 +18,7 @@ GameArgs GameArgs::fromParams(const nlohmann::json& params) {
     return args;
 }
 
-Scenes::Scenes(app::AppContext& app) : app(app) {}
+Scenes::Scenes(screens::ScreenContext& app) : app(app) {}
 
 bool Scenes::known(const std::string& name) const {
     if (app.rt.scenes.isRegistered(name)) return true;
@@ -98,7 +98,7 @@ void Scenes::deleteSave() {
 }
 
 Ranking Scenes::ranking() const {
-    app::AppContext& ctx = app;
+    screens::ScreenContext& ctx = app;
     return Ranking(*ctx.database, [&ctx](const std::string& leaderboard, int value) {
         // The hook names the boards 1 (level), 2 (wins), 3 (points): the identifiers' last digit.
         ctx.hooks.gameNetworkPost(leaderboard.back() - '0', value);

@@ -5,8 +5,8 @@
 
 #include "screens/Ranking.h"
 
-namespace app {
-struct AppContext;
+namespace screens {
+struct ScreenContext;
 }
 
 namespace screens {
@@ -60,7 +60,7 @@ class Scenes {
 public:
     static constexpr int fadeMs = 500;
 
-    explicit Scenes(app::AppContext& app);
+    explicit Scenes(screens::ScreenContext& app);
 
     // The scene a restart goes back to; the match and the tutorial set it on entering.
     std::string game;
@@ -106,7 +106,7 @@ private:
     void fadeTo(const std::string& name, nlohmann::json params);
     void overlay(const std::string& name, nlohmann::json params);
 
-    app::AppContext& app;
+    screens::ScreenContext& app;
 };
 
 }  // namespace screens

@@ -3,7 +3,7 @@
 #include <cstdlib>
 #include <set>
 
-#include "app/AppContext.h"
+#include "screens/ScreenContext.h"
 #include "match/MatchViewParts.h"
 #include "match/core/playerTableJson.h"
 #include "presentation/TextBox.h"
@@ -30,8 +30,9 @@ using engine::timed;
 
 }  // namespace
 
-SceneHelp::SceneHelp(app::AppContext& app)
+SceneHelp::SceneHelp(screens::ScreenContext& app, const match::MatchSources& sources)
     : app(app),
+      sources(sources),
       scheduler(app.rt.managedTimers),
       nodes(app.rt.display, *app.sheets, app.rt.managedTimers, app.rt.managedTransitions),
       heads(app.rt.display, *app.sheets, *app.special) {}
@@ -68,7 +69,7 @@ void SceneHelp::create(const engine::SceneParams& params) {
 bool SceneHelp::buildState() {
     // Read like the match does, but the tutorial's panel time is fixed by its rules profile.
     const int speed = app.database->getappHelp("speed").value_or(1);
-    rng.reseed(app.matchSources.seed ? app.matchSources.seed() : match::SeededRandom::clockSeed());
+    rng.reseed(sources.seed ? sources.seed() : match::SeededRandom::clockSeed());
     std::optional<match::Board> board = readBattleBoard(app.rt, 1);
     if (!board) return false;
     state = tutorialState(*board, num, speed, rng, app.rt.log);

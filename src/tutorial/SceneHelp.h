@@ -8,6 +8,7 @@
 #include "engine/SceneManager.h"
 #include "match/BattlePanel.h"
 #include "match/FortBoard.h"
+#include "match/MatchSources.h"
 #include "match/TimerScheduler.h"
 #include "match/core/RandomSource.h"
 #include "match/core/TurnController.h"
@@ -16,8 +17,8 @@
 #include "presentation/ui.h"
 #include "tutorial/TutorialScript.h"
 
-namespace app {
-struct AppContext;
+namespace screens {
+struct ScreenContext;
 }
 
 namespace tutorial {
@@ -48,7 +49,8 @@ public:
     static constexpr int marksRemovedMs = 900;
     static constexpr int mercenaryFlights = 15;
 
-    explicit SceneHelp(app::AppContext& app);
+    // The tutorial takes only the seed of the match sources (its board is its own).
+    SceneHelp(screens::ScreenContext& app, const match::MatchSources& sources);
     ~SceneHelp() override;
 
     void create(const engine::SceneParams& params) override;
@@ -103,7 +105,8 @@ private:
     void removeRing(int fortNo);
     void slideScoreBar(bool show);
 
-    app::AppContext& app;
+    screens::ScreenContext& app;
+    const match::MatchSources& sources;
     int num = 5;
     std::optional<match::MatchState> state;
     match::SeededRandom rng;

@@ -499,7 +499,14 @@ void buildUiSheet(Sheet& s) {
     for (int f = 1; f <= 10; ++f)
         s.add("flag_" + std::to_string(f), 150, 130, [=](cairo_t* cr, double w, double h) { flagFrame(cr, w, h, f - 1); });
     s.add("btn_start", 440, 70, [](cairo_t* cr, double w, double h) {
-        text(cr, "Tap to Start", w / 2, h / 2, {44, tone::cream, 6});
+        // On a dark plate of its own: the menu's hills behind it are as light as the cream.
+        roundedRect(cr, 40, 4, w - 80, h - 8, (h - 8) / 2);
+        setColour(cr, hex(0x2e1c10), 0.82);
+        cairo_fill_preserve(cr);
+        setColour(cr, hex(0xe8c890), 0.9);
+        cairo_set_line_width(cr, 2.5);
+        cairo_stroke(cr);
+        text(cr, "Tap to Start", w / 2, h / 2, {40, tone::cream, 5});
     });
     addRoundButtons(s, 110,
                     {{"btn_moregame", hex(0x9044bf), iconGrid},
@@ -754,7 +761,8 @@ void buildUiSheet(Sheet& s) {
     });
 
     // Pause, resume and options overlays.
-    s.add("help_arms_bg", 520, 640, [](cairo_t* cr, double w, double h) { panel(cr, 10, 10, w - 24, h - 26, 18); });
+    // Wide enough at 0.7 for the resume prompt's two buttons side by side under its 360-unit text.
+    s.add("help_arms_bg", 800, 640, [](cairo_t* cr, double w, double h) { panel(cr, 10, 10, w - 24, h - 26, 18); });
     for (int pressed = 0; pressed <= 1; ++pressed) {
         s.add(pressed ? "help_arms_close_1" : "help_arms_close", 80, 80, [=](cairo_t* cr, double w, double) {
             roundButton(cr, w, hex(0xc9432f), pressed, iconCross);

@@ -10,24 +10,16 @@ namespace engine::sdl {
 namespace {
 constexpr size_t textCacheLimit = 512;
 constexpr size_t fillCacheLimit = 32;
+// Prepared pictures of the software renderer: about 64 MB, a dozen full screens.
+constexpr size_t preparedPixelBudget = 16u << 20;
+
+bool isWhite(SDL_Color c) { return c.r == 255 && c.g == 255 && c.b == 255; }
 
 SDL_Vertex vertex(Point p, SDL_Color c) { return {{float(p.x), float(p.y)}, c, {0, 0}}; }
 
 SDL_Color modulate(Color c, double alpha) {
     return {Uint8(std::clamp(c.r, 0, 255)), Uint8(std::clamp(c.g, 0, 255)), Uint8(std::clamp(c.b, 0, 255)),
             Uint8(std::clamp(c.a * alpha, 0.0, 255.0))};
-}
-
-// A convex polygon as a triangle fan.
-void fillPolygon(SDL_Renderer* r, const std::vector<Point>& pts, SDL_Color c) {
-    if (pts.size() < 3 || c.a == 0) return;
-    std::vector<SDL_Vertex> v;
-    v.reserve(pts.size());
-    for (auto& p : pts) v.push_back(vertex(p, c));
-    std::vector<int> idx;
-    for (size_t i = 1; i + 1 < pts.size(); ++i) idx.insert(idx.end(), {0, int(i), int(i + 1)});
-    SDL_SetRenderDrawBlendMode(r, c.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
-    SDL_RenderGeometry(r, nullptr, v.data(), int(v.size()), idx.data(), int(idx.size()));
 }
 
 std::vector<Point> corners(const Bounds& b, const Affine& m) {
@@ -53,7 +45,13 @@ bool surfaceOpaque(SDL_Surface* s) {
 }  // namespace
 
 SdlRenderer::SdlRenderer(SDL_Renderer* renderer, SdlAssets& assets, ContentArea area)
-    : renderer(renderer), assets(assets), content(std::move(area)), contentW(content.width), contentH(content.height) {}
+    : renderer(renderer), assets(assets), content(std::move(area)), contentW(content.width), contentH(content.height) {
+    SDL_RendererInfo info;
+    if (SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE)) {
+        prepared = std::make_unique<PreparedPictures>(renderer, preparedPixelBudget);
+        painted = std::make_unique<PaintedPictures>(renderer);
+    }
+}
 
 SdlRenderer::~SdlRenderer() {
     for (auto& [_, t] : textures)
@@ -61,11 +59,17 @@ SdlRenderer::~SdlRenderer() {
     for (auto& [_, t] : texts)
         if (t.tex) SDL_DestroyTexture(t.tex);
     for (auto& [_, t] : fills) SDL_DestroyTexture(t);
+    prepared.reset();  // before the textures it was made from
+    painted.reset();
 }
 
 void SdlRenderer::draw(const Group& stage) {
     int w = contentW, h = contentH;
     SDL_GetRendererOutputSize(renderer, &w, &h);
+    outW = w;
+    outH = h;
+    if (prepared) prepared->beginFrame();
+    if (painted) painted->beginFrame();
     SDL_RenderSetClipRect(renderer, nullptr);
     SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
     SDL_RenderClear(renderer);
@@ -237,23 +241,138 @@ SDL_Texture* SdlRenderer::texture(const std::string& file, bool* opaque) {
     return it->second.tex;
 }
 
-void SdlRenderer::drawQuad(SDL_Texture* tex, const SDL_Rect* src, const Bounds& box, const Affine& m, double alpha,
-                           SDL_Color tint, bool opaque) {
-    // Split the transform into rotation and per-axis scale; a negative determinant is a mirror.
-    double sx = std::hypot(m.a, m.b);
-    if (sx < 1e-9) return;
-    double sy = (m.a * m.d - m.b * m.c) / sx;
-    double angle = std::atan2(m.b, m.a) * 180.0 / std::numbers::pi;
-    double w = (box.xMax - box.xMin) * sx, h = (box.yMax - box.yMin) * std::abs(sy);
-    if (w < 0.01 || h < 0.01) return;
-    Point c = m.apply((box.xMin + box.xMax) / 2, (box.yMin + box.yMax) / 2);
-    SDL_FRect dst{float(c.x - w / 2), float(c.y - h / 2), float(w), float(h)};
-    Uint8 a = Uint8(std::clamp(alpha * 255.0, 0.0, 255.0));
-    SDL_SetTextureAlphaMod(tex, a);
-    SDL_SetTextureColorMod(tex, tint.r, tint.g, tint.b);
+void SdlRenderer::drawQuad(SDL_Texture* tex, SDL_Surface* source, const SDL_Rect* src, const Bounds& box,
+                           const Affine& m, double alpha, SDL_Color tint, bool opaque) {
+    const Uint8 a = Uint8(std::clamp(alpha * 255.0, 0.0, 255.0));
+    if (a == 0) return;
     // An opaque picture drawn without blending is far cheaper on the software renderer.
-    SDL_SetTextureBlendMode(tex, opaque && a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
-    SDL_RenderCopyExF(renderer, tex, src, &dst, angle, nullptr, sy < 0 ? SDL_FLIP_VERTICAL : SDL_FLIP_NONE);
+    const SDL_BlendMode blend = opaque && a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND;
+    SDL_Rect whole{0, 0, 0, 0};
+    if (!src) {
+        SDL_QueryTexture(tex, nullptr, nullptr, &whole.w, &whole.h);
+        src = &whole;
+    }
+    if (std::abs(m.b) > 1e-9 || std::abs(m.c) > 1e-9 || m.a <= 0 || m.d <= 0) {
+        SDL_Rect at;
+        if (!painted || !source) drawTurned(tex, *src, box, m, a, tint, blend);
+        else if (SDL_Texture* canvas = painted->turn(tex, source, *src, box, m, a, tint, outW, outH, &at))
+            copy(canvas, {0, 0, at.w, at.h}, at, 255, {255, 255, 255, 255}, SDL_BLENDMODE_BLEND);
+        return;
+    }
+    const Point p0 = m.apply(box.xMin, box.yMin), p1 = m.apply(box.xMax, box.yMax);
+    const double w = p1.x - p0.x, h = p1.y - p0.y;
+    if (w < 0.01 || h < 0.01) return;
+    // Whole pixels as SDL's software renderer takes them from a float rectangle.
+    SDL_Rect dst{int(p0.x), int(p0.y), int(w), int(h)};
+    const SDL_Rect out{0, 0, outW, outH};
+    if (dst.w <= 0 || dst.h <= 0 || !SDL_HasIntersection(&dst, &out)) return;
+    const bool scaled = dst.w != src->w || dst.h != src->h;
+    if (prepared && source && (scaled || a != 255 || !isWhite(tint))) {
+        if (SDL_Texture* ready = prepared->find({tex, *src, dst.w, dst.h, a, tint}, source)) {
+            copy(ready, {0, 0, dst.w, dst.h}, dst, 255, {255, 255, 255, 255}, blend);
+            return;
+        }
+        // Changing from frame to frame: painted here rather than through SDL's slow path.
+        SDL_Rect at;
+        if (SDL_Texture* canvas = painted->turn(tex, source, *src, box, m, a, tint, outW, outH, &at))
+            copy(canvas, {0, 0, at.w, at.h}, at, 255, {255, 255, 255, 255}, SDL_BLENDMODE_BLEND);
+        return;
+    }
+    if (scaled && prepared) {
+        // A text popping in: cut to the output, or SDL stretches the whole of it into a
+        // temporary surface before clipping.
+        SDL_Rect shown;
+        if (!SDL_IntersectRect(&dst, &out, &shown)) return;
+        if (!SDL_RectEquals(&shown, &dst)) {
+            const double kx = double(src->w) / dst.w, ky = double(src->h) / dst.h;
+            const int sx0 = int(std::lround((shown.x - dst.x) * kx)), sy0 = int(std::lround((shown.y - dst.y) * ky));
+            const int sx1 = int(std::lround((shown.x + shown.w - dst.x) * kx));
+            const int sy1 = int(std::lround((shown.y + shown.h - dst.y) * ky));
+            SDL_Rect part{src->x + sx0, src->y + sy0, std::max(1, sx1 - sx0), std::max(1, sy1 - sy0)};
+            copy(tex, part, shown, a, tint, blend);
+            return;
+        }
+    }
+    copy(tex, *src, dst, a, tint, blend);
+}
+
+// A turned or mirrored picture without a canvas of its own (a GPU renderer, or a text).
+void SdlRenderer::drawTurned(SDL_Texture* tex, const SDL_Rect& src, const Bounds& box, const Affine& m,
+                             Uint8 alpha, SDL_Color tint, SDL_BlendMode blend) {
+    // Split the transform into rotation and per-axis scale; a negative determinant is a mirror.
+    const double sx = std::hypot(m.a, m.b);
+    if (sx < 1e-9) return;
+    const double sy = (m.a * m.d - m.b * m.c) / sx;
+    const double angle = std::atan2(m.b, m.a) * 180.0 / std::numbers::pi;
+    const double w = (box.xMax - box.xMin) * sx, h = (box.yMax - box.yMin) * std::abs(sy);
+    if (w < 0.01 || h < 0.01) return;
+    const Point c = m.apply((box.xMin + box.xMax) / 2, (box.yMin + box.yMax) / 2);
+    const SDL_FRect dst{float(c.x - w / 2), float(c.y - h / 2), float(w), float(h)};
+    SDL_SetTextureAlphaMod(tex, alpha);
+    SDL_SetTextureColorMod(tex, tint.r, tint.g, tint.b);
+    SDL_SetTextureBlendMode(tex, blend);
+    SDL_RenderCopyExF(renderer, tex, &src, &dst, angle, nullptr, sy < 0 ? SDL_FLIP_VERTICAL : SDL_FLIP_NONE);
+}
+
+void SdlRenderer::copy(SDL_Texture* tex, const SDL_Rect& src, const SDL_Rect& dst, Uint8 alpha, SDL_Color tint,
+                       SDL_BlendMode blend) {
+    SDL_SetTextureAlphaMod(tex, alpha);
+    SDL_SetTextureColorMod(tex, tint.r, tint.g, tint.b);
+    SDL_SetTextureBlendMode(tex, blend);
+    SDL_RenderCopy(renderer, tex, &src, &dst);
+    if (!recording) return;
+    DrawCall call;
+    call.kind = DrawCall::Kind::Copy;
+    call.tex = tex;
+    call.src = src;
+    call.dst = dst;
+    call.alpha = alpha;
+    call.tint = tint;
+    call.blend = blend;
+    noteClip(call);
+    recording->push_back(std::move(call));
+}
+
+void SdlRenderer::triangles(SDL_Texture* tex, const SDL_Vertex* v, int count, const int* idx, int idxCount) {
+    SDL_RenderGeometry(renderer, tex, v, count, idx, idxCount);
+    if (!recording) return;
+    DrawCall call;
+    call.kind = DrawCall::Kind::Triangles;
+    call.tex = tex;
+    if (tex) SDL_GetTextureBlendMode(tex, &call.blend);
+    else SDL_GetRenderDrawBlendMode(renderer, &call.blend);
+    call.vertices.assign(v, v + count);
+    call.indices.assign(idx, idx + idxCount);
+    noteClip(call);
+    recording->push_back(std::move(call));
+}
+
+void SdlRenderer::noteFill(const SDL_Rect& rect, SDL_Color c) {
+    if (!recording) return;
+    DrawCall call;
+    call.kind = DrawCall::Kind::Fill;
+    call.dst = rect;
+    call.tint = c;
+    call.blend = SDL_BLENDMODE_NONE;
+    noteClip(call);
+    recording->push_back(std::move(call));
+}
+
+void SdlRenderer::noteClip(DrawCall& call) const {
+    call.clipped = SDL_RenderIsClipEnabled(renderer);
+    if (call.clipped) SDL_RenderGetClipRect(renderer, &call.clip);
+}
+
+// A convex polygon as a triangle fan.
+void SdlRenderer::fillPolygon(const std::vector<Point>& pts, SDL_Color c) {
+    if (pts.size() < 3 || c.a == 0) return;
+    std::vector<SDL_Vertex> v;
+    v.reserve(pts.size());
+    for (auto& p : pts) v.push_back(vertex(p, c));
+    std::vector<int> idx;
+    for (size_t i = 1; i + 1 < pts.size(); ++i) idx.insert(idx.end(), {0, int(i), int(i + 1)});
+    SDL_SetRenderDrawBlendMode(renderer, c.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+    triangles(nullptr, v.data(), int(v.size()), idx.data(), int(idx.size()));
 }
 
 void SdlRenderer::drawImage(const Image& img, const Affine& m, double alpha) {
@@ -271,11 +390,13 @@ void SdlRenderer::drawImage(const Image& img, const Affine& m, double alpha) {
         srcPtr = &src;
         opaque = false;
     }
-    drawQuad(tex, srcPtr, img.localBox(), m, alpha, {255, 255, 255, 255}, opaque);
+    drawQuad(tex, assets.picture(img.file), srcPtr, img.localBox(), m, alpha, {255, 255, 255, 255}, opaque);
 }
 
-SDL_Texture* SdlRenderer::textTexture(const Text& t, const std::string& line, int* w, int* h) {
-    std::string key = t.font() + '\x1f' + std::to_string(t.size()) + '\x1f' + line;
+SDL_Texture* SdlRenderer::textTexture(const Text& t, const std::string& line, SDL_Color colour, int* w, int* h) {
+    char tail[32];
+    std::snprintf(tail, sizeof tail, "\x1f%d\x1f%02x%02x%02x\x1f", t.size(), colour.r, colour.g, colour.b);
+    std::string key = t.font() + tail + line;
     auto it = texts.find(key);
     if (it != texts.end()) {
         textOrder.splice(textOrder.begin(), textOrder, it->second.lru);
@@ -283,8 +404,9 @@ SDL_Texture* SdlRenderer::textTexture(const Text& t, const std::string& line, in
         *h = it->second.h;
         return it->second.tex;
     }
-    // Rendered white once and tinted per draw, so a colour change costs no new texture.
-    SDL_Surface* s = assets.renderText(line, t.font(), t.size(), {255, 255, 255, 255});
+    // Rendered in its own colour: a tinted copy takes the software renderer's slow modulated
+    // blit on every draw, where a new texture on a colour change costs once.
+    SDL_Surface* s = assets.renderText(line, t.font(), t.size(), colour);
     SDL_Texture* tex = s ? SDL_CreateTextureFromSurface(renderer, s) : nullptr;
     *w = s ? s->w : 0;
     *h = s ? s->h : 0;
@@ -302,25 +424,26 @@ SDL_Texture* SdlRenderer::textTexture(const Text& t, const std::string& line, in
 
 void SdlRenderer::drawText(const Text& t, const Affine& m, double alpha) {
     if (t.text().empty()) return;
-    SDL_Color tint{Uint8(std::clamp(t.color.r, 0, 255)), Uint8(std::clamp(t.color.g, 0, 255)),
-                   Uint8(std::clamp(t.color.b, 0, 255)), 255};
+    const SDL_Color colour{Uint8(std::clamp(t.color.r, 0, 255)), Uint8(std::clamp(t.color.g, 0, 255)),
+                           Uint8(std::clamp(t.color.b, 0, 255)), 255};
+    const SDL_Color tint{255, 255, 255, 255};
     double a = alpha * t.color.a / 255.0;
     const auto& lines = t.lines();
     if (lines.size() == 1) {
         int w = 0, h = 0;
-        if (SDL_Texture* tex = textTexture(t, lines[0], &w, &h)) drawQuad(tex, nullptr, t.localBox(), m, a, tint, false);
+        if (SDL_Texture* tex = textTexture(t, lines[0], colour, &w, &h)) drawQuad(tex, nullptr, nullptr, t.localBox(), m, a, tint, false);
         return;
     }
     Bounds box = t.localBox();
     double top = box.yMin;
     for (const auto& line : lines) {
         int w = 0, h = 0;
-        SDL_Texture* tex = line.empty() ? nullptr : textTexture(t, line, &w, &h);
+        SDL_Texture* tex = line.empty() ? nullptr : textTexture(t, line, colour, &w, &h);
         if (tex) {
             double left = box.xMin;
             if (t.align() == Text::Align::Center) left = (box.xMin + box.xMax - w) / 2;
             else if (t.align() == Text::Align::Right) left = box.xMax - w;
-            drawQuad(tex, nullptr, {left, top, left + w, top + h}, m, a, tint, false);
+            drawQuad(tex, nullptr, nullptr, {left, top, left + w, top + h}, m, a, tint, false);
         }
         top += t.lineHeight();
     }
@@ -329,14 +452,14 @@ void SdlRenderer::drawText(const Text& t, const Affine& m, double alpha) {
 void SdlRenderer::drawRect(const Rect& r, const Affine& m, double alpha) {
     Bounds b = r.localBox();
     SDL_Color fill = modulate(r.fill, alpha);
-    if (!fillAxisAligned(b, m, fill)) fillPolygon(renderer, corners(b, m), fill);
+    if (!fillAxisAligned(b, m, fill)) fillPolygon(corners(b, m), fill);
     if (r.strokeWidth > 0 && r.stroke.a > 0) {
         SDL_Color c = modulate(r.stroke, alpha);
         double s = r.strokeWidth;
         Bounds edges[4] = {{b.xMin, b.yMin, b.xMax, b.yMin + s}, {b.xMin, b.yMax - s, b.xMax, b.yMax},
                            {b.xMin, b.yMin + s, b.xMin + s, b.yMax - s}, {b.xMax - s, b.yMin + s, b.xMax, b.yMax - s}};
         for (auto& e : edges)
-            if (!fillAxisAligned(e, m, c)) fillPolygon(renderer, corners(e, m), c);
+            if (!fillAxisAligned(e, m, c)) fillPolygon(corners(e, m), c);
     }
 }
 
@@ -356,6 +479,7 @@ bool SdlRenderer::fillAxisAligned(const Bounds& b, const Affine& m, SDL_Color c)
         SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_NONE);
         SDL_SetRenderDrawColor(renderer, c.r, c.g, c.b, c.a);
         SDL_RenderFillRect(renderer, &rect);
+        noteFill(rect, c);
         return true;
     }
     char key[64];
@@ -376,7 +500,7 @@ bool SdlRenderer::fillAxisAligned(const Bounds& b, const Affine& m, SDL_Color c)
         SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
         it = fills.emplace(key, tex).first;
     }
-    SDL_RenderCopy(renderer, it->second, nullptr, &rect);
+    copy(it->second, {0, 0, rect.w, rect.h}, rect, 255, {255, 255, 255, 255}, SDL_BLENDMODE_BLEND);
     return true;
 }
 
@@ -389,7 +513,7 @@ void SdlRenderer::drawCircle(const Circle& c, const Affine& m, double alpha) {
         double a = 2 * std::numbers::pi * i / segments;
         pts.push_back(m.apply(c.radius * std::cos(a), c.radius * std::sin(a)));
     }
-    fillPolygon(renderer, pts, modulate(c.fill, alpha));
+    fillPolygon(pts, modulate(c.fill, alpha));
 }
 
 }  // namespace engine::sdl

@@ -2,13 +2,16 @@
 #include <SDL.h>
 
 #include <list>
+#include <memory>
 #include <string>
 #include <unordered_map>
 #include <vector>
 
 #include "engine/ContentArea.h"
 #include "engine/Display.h"
+#include "engine/sdl/PreparedPictures.h"
 #include "engine/sdl/SdlAssets.h"
+#include "engine/sdl/PaintedPictures.h"
 
 namespace engine::sdl {
 
@@ -24,8 +27,28 @@ namespace engine::sdl {
 //     seam at the edge is invisible (the margins of a menu continue its background);
 //   - every box that covers the whole area (a dim layer), over the whole margin;
 // in the order they are drawn in the scene. Margins of a scene with none of these stay black.
+//
+// On the software renderer every picture reaches SDL at the size it is shown: one drawn scaled,
+// faded or tinted the same way on consecutive frames is prepared once at that look (see
+// PreparedPictures); one that changes every frame, and every turned or mirrored picture, is painted into a canvas of its own (see
+// PaintedPictures) instead of taking SDL's slow paths or a new surface per draw.
 class SdlRenderer {
 public:
+    // One call handed to SDL, as the benchmarks replay it against a bare floor: a copy of a
+    // texture rectangle, textured or plain triangles, or a plain rectangle fill.
+    struct DrawCall {
+        enum class Kind { Copy, Triangles, Fill } kind = Kind::Copy;
+        SDL_Texture* tex = nullptr;
+        SDL_Rect src{}, dst{};
+        Uint8 alpha = 255;
+        SDL_Color tint{255, 255, 255, 255};
+        SDL_BlendMode blend = SDL_BLENDMODE_BLEND;
+        bool clipped = false;
+        SDL_Rect clip{};
+        std::vector<SDL_Vertex> vertices;
+        std::vector<int> indices;
+    };
+
     SdlRenderer(SDL_Renderer* renderer, SdlAssets& assets, ContentArea content);
     ~SdlRenderer();
 
@@ -33,6 +56,9 @@ public:
     void draw(const Group& stage);
     SDL_Renderer* sdl() const { return renderer; }
     size_t cachedTextures() const { return textures.size() + texts.size(); }
+    size_t preparedPictures() const { return prepared ? prepared->count() : 0; }
+    // Every SDL call of the following draws is appended to calls (null stops recording).
+    void record(std::vector<DrawCall>* calls) { recording = calls; }
 
 private:
     struct Ctx { Affine toPixels; double alpha; };
@@ -47,10 +73,18 @@ private:
     void drawRect(const Rect& r, const Affine& m, double alpha);
     void drawCircle(const Circle& c, const Affine& m, double alpha);
     bool fillAxisAligned(const Bounds& b, const Affine& m, SDL_Color c);
-    void drawQuad(SDL_Texture* tex, const SDL_Rect* src, const Bounds& box, const Affine& m, double alpha,
-                  SDL_Color tint, bool opaque);
+    void drawQuad(SDL_Texture* tex, SDL_Surface* source, const SDL_Rect* src, const Bounds& box, const Affine& m,
+                  double alpha, SDL_Color tint, bool opaque);
+    void drawTurned(SDL_Texture* tex, const SDL_Rect& src, const Bounds& box, const Affine& m, Uint8 alpha,
+                    SDL_Color tint, SDL_BlendMode blend);
+    void copy(SDL_Texture* tex, const SDL_Rect& src, const SDL_Rect& dst, Uint8 alpha, SDL_Color tint,
+              SDL_BlendMode blend);
+    void triangles(SDL_Texture* tex, const SDL_Vertex* v, int count, const int* idx, int idxCount);
+    void fillPolygon(const std::vector<Point>& pts, SDL_Color c);
+    void noteFill(const SDL_Rect& rect, SDL_Color c);
+    void noteClip(DrawCall& call) const;
     SDL_Texture* texture(const std::string& file, bool* opaque);
-    SDL_Texture* textTexture(const Text& t, const std::string& line, int* w, int* h);
+    SDL_Texture* textTexture(const Text& t, const std::string& line, SDL_Color colour, int* w, int* h);
 
     SDL_Renderer* renderer;
     SdlAssets& assets;
@@ -62,6 +96,10 @@ private:
     std::unordered_map<std::string, TextTex> texts;
     std::list<std::string> textOrder;
     std::unordered_map<std::string, SDL_Texture*> fills;  // translucent boxes by size and colour
+    std::unique_ptr<PreparedPictures> prepared;           // software renderer only
+    std::unique_ptr<PaintedPictures> painted;              // software renderer only
+    int outW = 0, outH = 0;                               // output size of the frame being drawn
+    std::vector<DrawCall>* recording = nullptr;
 };
 
 }  // namespace engine::sdl

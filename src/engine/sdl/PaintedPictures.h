@@ -1,0 +1,67 @@
+#pragma once
+#include <SDL.h>
+
+#include <cstdint>
+#include <unordered_map>
+
+#include "engine/DisplayObject.h"
+
+namespace engine::sdl {
+
+// Pictures the software renderer paints itself: turned or mirrored ones, and ones whose size or
+// fade changes every frame (a pop, a flicker). SDL turns a copy by rotating the picture into a
+// new surface on every draw (its textured triangles cost more still), and its scaled or
+// alpha-modulated blits take a generic per-pixel path; here each such picture keeps a canvas
+// texture that is repainted in place (nearest neighbour, fade and tint multiplied in, cut to the
+// output) only when its look changes, and is then drawn as a plain blend. A picture drawn several
+// times in one frame has a canvas per drawing, as SDL reads them only when the frame is flushed.
+// Canvases unused for a while are dropped.
+class PaintedPictures {
+public:
+    explicit PaintedPictures(SDL_Renderer* renderer);
+    ~PaintedPictures();
+    PaintedPictures(const PaintedPictures&) = delete;
+    PaintedPictures& operator=(const PaintedPictures&) = delete;
+
+    void beginFrame();
+    std::size_t count() const { return canvases.size(); }
+    // The canvas holding `src` of `source` (the pixels of base) mapped by m from `box` and cut
+    // to the output (outW x outH); *shown is where it goes and *part the canvas rectangle to
+    // copy. Null when nothing of it is on the output or it cannot be made.
+    SDL_Texture* turn(SDL_Texture* base, SDL_Surface* source, const SDL_Rect& src, const Bounds& box,
+                      const Affine& m, Uint8 alpha, SDL_Color tint, int outW, int outH, SDL_Rect* shown);
+
+private:
+    struct Canvas {
+        SDL_Surface* frame = nullptr;  // src in the canvas's pixel format
+        SDL_Texture* tex = nullptr;
+        int w = 0, h = 0;
+        std::uint64_t lastUsed = 0;
+        // What the canvas holds now, so an unchanged look is not redrawn.
+        Affine drawn{0, 0, 0, 0, 0, 0};
+        SDL_Rect drawnAt{};
+        Uint8 drawnAlpha = 0;
+        SDL_Color drawnTint{};
+    };
+    struct Key {
+        SDL_Texture* base;
+        int x, y, w, h;
+        int use;  // which drawing of it in this frame
+        bool operator==(const Key& o) const {
+            return base == o.base && x == o.x && y == o.y && w == o.w && h == o.h && use == o.use;
+        }
+    };
+    struct KeyHash {
+        std::size_t operator()(const Key& k) const;
+    };
+    bool ready(Canvas& c, SDL_Surface* source, const SDL_Rect& src, int w, int h);
+    void paint(Canvas& c, const Bounds& box, const Affine& m, const SDL_Rect& at, Uint8 alpha, SDL_Color tint);
+
+    SDL_Renderer* renderer;
+    Uint32 format = SDL_PIXELFORMAT_ARGB8888;
+    std::uint64_t frame = 0;
+    std::unordered_map<Key, Canvas, KeyHash> canvases;
+    std::unordered_map<Key, int, KeyHash> usesThisFrame;  // keyed with use 0
+};
+
+}  // namespace engine::sdl

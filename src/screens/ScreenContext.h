@@ -1,0 +1,32 @@
+#pragma once
+#include <memory>
+
+#include "engine/Settings.h"
+#include "persistence/WriteFailureNotice.h"
+#include "persistence/database.h"
+#include "presentation/ViewContext.h"
+#include "services/RuntimeEnvironment.h"
+#include "services/ServiceHooks.h"
+
+namespace screens {
+
+class Scenes;
+
+// What every screen shares (the match screen and the tutorial too): the view context, the
+// build settings, the device profile, the navigator (`s`), the progress database and the
+// platform service hooks. The app builds the one instance (app::AppContext) in its start-up
+// order; a test builds its own.
+struct ScreenContext : presentation::ViewContext {
+    ScreenContext(engine::Runtime& rt, engine::Settings& settings);
+    ~ScreenContext();
+
+    engine::Settings& settings;
+    services::RuntimeEnvironment RE;
+    std::unique_ptr<Scenes> s;
+    // Before every store that reports to it, so it outlives them.
+    std::unique_ptr<persistence::WriteFailureNotice> writeFailures;
+    std::unique_ptr<persistence::Database> database;
+    services::ServiceHooks hooks{rt, settings, RE};
+};
+
+}  // namespace screens
