@@ -9,6 +9,7 @@
 #include "match/MatchLook.h"
 #include "match/core/MatchRules.h"
 #include "match/MatchViewParts.h"
+#include "match/core/battleLogJson.h"
 #include "match/core/playerTableJson.h"
 #include "screens/Scenes.h"
 
@@ -58,6 +59,9 @@ void SceneGame::create(const engine::SceneParams& params) {
     buildHud();
     buildBoard();
     panel = std::make_unique<BattlePanel>(app, *panelLayer, heads);
+    odds = std::make_unique<OddsBadges>(app, *boardLayer);
+    fastTurns = std::make_unique<FastTurns>(app, *panelLayer, [this] { return controller && controller->startFastTurns(); });
+    banner = std::make_unique<TurnBanner>(app, decoLayer);  // over the board, under the HUD
 
     controller =
         std::make_unique<TurnController>(*state, scheduler, rng, RulesProfile::freeMatch(), sources.saver);
@@ -347,6 +351,7 @@ bool SceneGame::inputBlocked() const { return !state || state->matchOver; }
 void SceneGame::touchFort(int fortNo) {
     // A decided match takes no more input: the "win" is on its way to the result overlay.
     if (inputBlocked() || !state->humanTurn || state->panelShowing) return;
+    if (banner && banner->blocking()) return;  // the hand-off: the next player has not seen it yet
     if (!selected) {
         if (controller->canSelect(fortNo)) select(fortNo);
         return;
@@ -355,6 +360,7 @@ void SceneGame::touchFort(int fortNo) {
     if (controller->canAttack(from, fortNo)) {
         cam->switch_(true);
         selected.reset();
+        odds->clear();
         showEndTurn(state->currentColour, true);
         controller->humanAttack(from, fortNo);
         return;
@@ -369,6 +375,10 @@ void SceneGame::select(int fortNo) {
     t.move();
     cam->switch_(false);
     selected = fortNo;
+    std::vector<const FortToken*> shown;
+    for (const auto& token : tokens) shown.push_back(token.get());
+    // Read at every selection, like every setting: the options may have changed it meanwhile.
+    if (app.database->getExtraSetting("odds").value_or(1) != 0) odds->show(*state, controller->rules(), fortNo, shown);
 }
 
 void SceneGame::deselect() {
@@ -377,6 +387,7 @@ void SceneGame::deselect() {
         removeRing(t);
         t.cancel();
     }
+    odds->clear();
     cam->switch_(true);
     showEndTurn(state->currentColour, true);
     selected.reset();
@@ -393,6 +404,7 @@ void SceneGame::pressEndTurn() {
         t.cancel();
         cam->switch_(true);
         selected.reset();
+        odds->clear();
     }
     controller->endTurn();
 }
@@ -400,7 +412,10 @@ void SceneGame::pressEndTurn() {
 void SceneGame::pressPause() {
     if (inputBlocked()) return;
     app.music->ui_correct();
-    app.s->pause(state->isMultiplayer, playerTableToJson(state->players), state->mapNumber);
+    screens::PauseExtras extras;
+    extras.battleLog = battleLogToJson(controller->battleLog(), *state);
+    extras.luck = luckToJson(state->luck.of(1));
+    app.s->pause(state->isMultiplayer, playerTableToJson(state->players), state->mapNumber, extras);
 }
 
 void SceneGame::toggleScoreBar() {
@@ -474,6 +489,9 @@ void SceneGame::showArrow(int fortNo) {
 
 void SceneGame::turnStarted(const TurnStart& turn) {
     markCurrentPortrait(turn.colour);
+    if (turn.human) fastTurns->showMarker(false);
+    // Several people share the device: name whose turn it is before the board takes a touch.
+    if (turn.human && state->isMultiplayer) banner->show(std::stoi(state->colourImageKey(turn.colour)));
     if (turn.human && !turn.first)
         for (auto& t : tokens)
             if (t->getFlag() == turn.colour) t->began();
@@ -487,7 +505,10 @@ void SceneGame::colourEliminated(int colour, bool) {
         if (auto* dead = pair->overImage()) dead->isVisible = true;
 }
 
-void SceneGame::turnEnded(int colour) { showEndTurn(colour, false); }
+void SceneGame::turnEnded(int colour) {
+    showEndTurn(colour, false);
+    if (!controller->isComputerSeat(colour)) fastTurns->humanTurnEnded(app.rt.clock.now());
+}
 
 void SceneGame::reinforced(const ReinforceReport& report) {
     if (report.cue) app.music->up();
@@ -524,6 +545,7 @@ void SceneGame::attackFinished(int from, int to) {
 void SceneGame::matchDecided(const MatchResult&, int) {
     // From here on the screen takes no input (inputBlocked); a pending selection ends.
     if (selected) deselect();
+    fastTurns->showMarker(false);
 }
 
 void SceneGame::matchEnded(const MatchResult& result) {
@@ -533,6 +555,7 @@ void SceneGame::matchEnded(const MatchResult& result) {
     args.type = result.result();
     args.nowturn = result.nowturn;
     args.isMultiplayer = result.isMultiplayer;
+    args.luck = luckToJson(state->luck.of(1));
     app.s->gotoResult(args);
 }
 
@@ -613,6 +636,14 @@ void SceneGame::dump(nlohmann::json& out) const {
                     {"selected", selected ? nlohmann::json(*selected) : nlohmann::json()},
                     {"panel", panel && panel->isUp()},
                     {"over", state->matchOver}};
+    nlohmann::json luck = nlohmann::json::array();
+    for (int c = 1; c <= state->colours; ++c) luck.push_back(luckToJson(state->luck.of(c)));
+    nlohmann::json& m = out["match"];
+    m["odds"] = odds ? odds->toJson() : nlohmann::json::array();
+    m["luck"] = std::move(luck);
+    m["log"] = controller ? battleLogToJson(controller->battleLog(), *state) : nlohmann::json::array();
+    m["banner"] = banner && banner->shownSide() ? nlohmann::json(*banner->shownSide()) : nlohmann::json();
+    m["fast"] = controller && controller->fastTurns();
 }
 
 }  // namespace match

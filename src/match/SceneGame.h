@@ -8,6 +8,9 @@
 #include "engine/SceneManager.h"
 #include "match/BattlePanel.h"
 #include "match/Camera.h"
+#include "match/FastTurns.h"
+#include "match/OddsBadges.h"
+#include "match/TurnBanner.h"
 #include "match/FortBoard.h"
 #include "match/MatchSources.h"
 #include "match/core/RandomSource.h"
@@ -77,6 +80,9 @@ public:
     bool scoreBarShown() const { return scoreBarVisible; }
     const Camera* camera() const { return cam.get(); }
     const BattlePanel* battlePanel() const { return panel.get(); }
+    const OddsBadges* oddsBadges() const { return odds.get(); }
+    const TurnBanner* turnBanner() const { return banner.get(); }
+    const TurnController* turnController() const { return controller.get(); }
     bool inputBlocked() const;
     const std::string& failure() const { return setupError; }
 
@@ -139,6 +145,10 @@ private:
     HeadPortrait heads;
     std::unique_ptr<Camera> cam;
     std::unique_ptr<BattlePanel> panel;
+    // The additions: odds badges of a selection, the hand-off banner, fast computer turns.
+    std::unique_ptr<OddsBadges> odds;
+    std::unique_ptr<TurnBanner> banner;
+    std::unique_ptr<FastTurns> fastTurns;
     std::shared_ptr<engine::ImageSheet> fightSheet;
 
     engine::Ref<engine::Group> boardLayer, decoLayer, scoreLayer, hudLayer, panelLayer;
