@@ -123,7 +123,12 @@ void SceneGame::destroy() {
 void SceneGame::overlayBegan(const std::string& overlay) {
     // Once the result is up (the match given up from the pause overlay) the match is over:
     // a battle still on its timer must not decide it a second time underneath.
-    if (overlay == "SceneResult" && controller) controller->abandon();
+    if (overlay != "SceneResult") return;
+    if (controller) controller->abandon();
+    // The battle that was stopped leaves nothing behind under the result: no panel, no rings.
+    if (panel) panel->remove();
+    for (auto& token : tokens)
+        if (token) removeRing(*token);
 }
 
 void SceneGame::overlayEnded(const std::string&) {
