@@ -7,6 +7,12 @@
 #   share/metainfo/<id>.metainfo.xml               what software centres show
 #   share/man/man6/fortlink.6.gz                   the manual page, made from `fortlink --help`
 # Tests, benchmarks and the build-time tools are not installed.
+
+# The web build is served from a site folder (cmake/Web.cmake); it installs nothing here.
+if(EMSCRIPTEN)
+  return()
+endif()
+
 include(GNUInstallDirs)
 
 # The program finds its resources from its own folder, so the installed tree may move as a

@@ -4,6 +4,12 @@
 # /usr/games and its data in /usr/share/games, so package.sh configures its build with
 # CMAKE_INSTALL_BINDIR=games and CMAKE_INSTALL_DATADIR=share/games. Dependencies are read from the program's shared
 # libraries by dpkg-shlibdeps, so they follow whatever the build linked.
+
+# The web build is served from a site folder (cmake/Web.cmake); it packages nothing here.
+if(EMSCRIPTEN)
+  return()
+endif()
+
 set(FORTLINK_MAINTAINER "The Fortlink team <team@fortlink.invalid>")
 
 # Debian's changelog, compressed without a timestamp so the package is repeatable.

@@ -44,6 +44,10 @@ ResourceLocation locateResources(const ResourceLookup& lookup) {
         const fs::path bin = lookup.executable->parent_path();
         candidates.push_back((bin / lookup.installedFromBin).lexically_normal());
         if (sameFolder(bin, lookup.buildBinaryDir)) candidates.push_back(lookup.buildResources);
+    } else {
+        // Where the platform cannot say where the program is (the web page's file system has no
+        // /proc), nothing is installed beside it either: the build's folder is the one there is.
+        candidates.push_back(lookup.buildResources);
     }
     for (const fs::path& c : candidates) {
         out.looked.push_back(c);
@@ -52,12 +56,8 @@ ResourceLocation locateResources(const ResourceLookup& lookup) {
             return out;
         }
     }
-    out.error = out.looked.empty()
-                    ? std::string(
-                          "cannot tell where the program is installed, so cannot find the game's resources; "
-                          "give their folder with --resources DIR")
-                    : "cannot find the game's resources (looked in " + listed(out.looked) +
-                          "); give their folder with --resources DIR";
+    out.error = "cannot find the game's resources (looked in " + listed(out.looked) +
+                "); give their folder with --resources DIR";
     return out;
 }
 

@@ -12,7 +12,8 @@ namespace app {
 //   2. the installed folder beside the program: bin/fortlink -> ../share/fortlink (the Debian
 //      package: games/fortlink -> ../share/games/fortlink), as the install rules laid it out;
 //   3. the build's resource folder, only when the program is the one in its build folder, so an
-//      installed copy never quietly runs on the files of the machine that built it.
+//      installed copy never quietly runs on the files of the machine that built it (or when the
+//      platform cannot say where the program is, as in the web page: nothing is installed there).
 // A folder found by looking counts when it holds the build settings config/settings.json, the
 // first file start-up reads, so an empty folder left behind by an uninstall is passed over.
 struct ResourceLookup {

@@ -2,6 +2,7 @@
 #include <functional>
 #include <iosfwd>
 #include <string>
+#include <vector>
 
 #include "engine/Runtime.h"
 
@@ -41,7 +42,29 @@ public:
     bool exited() const { return exitSeen; }
 
 private:
-    bool runCommand(const std::vector<std::string>& words, std::ostream& out, std::string& error);
+    using Words = std::vector<std::string>;
+    // A built-in command: its word, how many arguments it takes, its usage line, and what it does
+    // once the count is right (the table is in the .cpp, in the order of the list above).
+    struct Command {
+        const char* word;
+        size_t minArgs, maxArgs;
+        const char* usage;
+        bool (ScriptRunner::*run)(const Words& words, std::ostream& out, std::string& error);
+    };
+    static const Command commands[];
+
+    bool runCommand(const Words& words, std::ostream& out, std::string& error);
+    bool tryCommand(const Words& words, std::ostream& out, std::string& error);
+    bool tapCommand(const Words& words, std::ostream& out, std::string& error);
+    bool touchCommand(const Words& words, std::ostream& out, std::string& error);  // tap, press, move, release X Y
+    bool dragCommand(const Words& words, std::ostream& out, std::string& error);
+    bool waitCommand(const Words& words, std::ostream& out, std::string& error);
+    bool waitForCommand(const Words& words, std::ostream& out, std::string& error);
+    bool keyCommand(const Words& words, std::ostream& out, std::string& error);
+    bool alertCommand(const Words& words, std::ostream& out, std::string& error);
+    bool lifeCommand(const Words& words, std::ostream& out, std::string& error);  // suspend, resume, exit
+    bool screenshotCommand(const Words& words, std::ostream& out, std::string& error);
+    bool dumpCommand(const Words& words, std::ostream& out, std::string& error);
     void advance(int64_t ms);
     Runtime& rt;
     Screenshot screenshot;

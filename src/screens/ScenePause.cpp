@@ -118,6 +118,7 @@ int ScenePause::selectedSpeed() const {
 }
 
 void ScenePause::enter(const engine::SceneParams&) {
+    app.U->prt("Showing overlay: " + name());
     const std::string& from = app.rt.scenes.previousName();
     if (!from.empty() && from != app.rt.scenes.currentName()) app.rt.scenes.removeScene(from);
     app.special->down(panel, dropMs);
@@ -141,6 +142,7 @@ void ScenePause::dump(nlohmann::json& out) const {
 }
 
 void ScenePause::exit() {
+    app.U->prt("Overlay removed: " + name());
     log.reset();
     for (int i = 0; i < 3; ++i) {
         if (auto* item = speedItems[i].get()) item->removeTouchListener(speedListeners[i]);

@@ -223,7 +223,8 @@ void SceneResult::animateBar(int L, int L2, int P, int D, int T) {
     bar->set(P);
     LevelBar* b = bar.get();
     engine::Ref<engine::Text> total = totalFigure;
-    bar->change(D, barMs, [b, total, L, L2, P, D, T] {
+    screens::ScreenContext& a = app;
+    bar->change(D, barMs, [&a, b, total, L, L2, P, D, T] {
         const int reached = P + D;
         auto rescale = [&](int newTotal, int from) {
             b->setTotal(newTotal);
@@ -232,6 +233,7 @@ void SceneResult::animateBar(int L, int L2, int P, int D, int T) {
             if (auto* t = total.get()) t->setText("/" + std::to_string(newTotal));
         };
         if (reached >= T && T < levelThreshold(maxLevel)) {
+            a.U->prt("next level");
             rescale(levelThreshold(L2 + 1), T);
         } else if (reached < levelThreshold(L)) {
             if (reached < levelThreshold(1)) return;
@@ -244,12 +246,13 @@ void SceneResult::animateBar(int L, int L2, int P, int D, int T) {
 }
 
 void SceneResult::enter(const engine::SceneParams&) {
+    app.U->prt("Showing overlay: " + name());
     app.special->down(content, dropMs);
     app.rt.timers.performWithDelay(
         dropMs, [this](int) { app.hooks.reviewsRun(); }, 1, content);
 }
 
-void SceneResult::exit() {}
+void SceneResult::exit() { app.U->prt("Overlay removed: " + name()); }
 
 std::string SceneResult::totalLabel() const {
     auto* t = totalFigure.get();

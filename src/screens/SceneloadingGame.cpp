@@ -81,6 +81,9 @@ void SceneloadingGame::create(const engine::SceneParams&) {
     retreatButton->name = "btn_restart";
 }
 
+void SceneloadingGame::enter(const engine::SceneParams&) { app.U->prt("Showing overlay: " + name()); }
+void SceneloadingGame::exit() { app.U->prt("Overlay removed: " + name()); }
+
 void SceneloadingGame::resume() {
     app.music->ui_correct();
     app.s->SAVE_NUMBER = 1;

@@ -15,6 +15,8 @@ public:
     explicit SceneloadingGame(screens::ScreenContext& app) : app(app) {}
 
     void create(const engine::SceneParams& params) override;
+    void enter(const engine::SceneParams& params) override;
+    void exit() override;
     void dump(nlohmann::json& out) const override;
 
 private:

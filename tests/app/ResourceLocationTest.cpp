@@ -119,13 +119,20 @@ TEST_F(ResourceLocationTest, LookupOrderAndTheFoldersNamedWhenNothingIsFound) {
          debian,
          {debian},
          "../share/games/fortlink"},
-        {"no program path and nothing given: nothing to look in",
+        {"no program path (the web page): the build's folder is the one there is",
          "",
          std::nullopt,
          build,
          buildResources,
+         buildResources,
+         {buildResources}},
+        {"no program path and no build folder either",
+         "",
          std::nullopt,
-         {}},
+         build,
+         root / "gone",
+         std::nullopt,
+         {root / "gone"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -62,6 +62,19 @@ TEST(ScriptRunner, BadLinesStopTheRunWithTheirLineNumber) {
         {"wait-for SceneOptions 100\n", "t.script:1: 'SceneOptions' did not come up within 100 ms"},
         {"key home\n", "t.script:1: unknown key 'home' (only back)"},
         {"dump /nonexistent-dir/x/d.json\n", "t.script:1: cannot write /nonexistent-dir/x/d.json"},
+        // Each command's argument count, against its usage line.
+        {"try\n", "t.script:1: usage: try COMMAND"},
+        {"tap\n", "t.script:1: usage: tap X Y | tap @NAME"},
+        {"tap @\n", "t.script:1: usage: tap X Y | tap @NAME"},
+        {"tap 1 2 3\n", "t.script:1: usage: tap X Y | tap @NAME"},
+        {"press 1\n", "t.script:1: usage: press X Y"},
+        {"release 1 2 3\n", "t.script:1: usage: release X Y"},
+        {"drag 1 2 3\n", "t.script:1: usage: drag X1 Y1 X2 Y2 [MS]"},
+        {"wait-for SceneOptions\n", "t.script:1: usage: wait-for NAME MS"},
+        {"alert\n", "t.script:1: usage: alert N"},
+        {"suspend now\n", "t.script:1: usage: suspend"},
+        {"screenshot\n", "t.script:1: usage: screenshot FILE.png"},
+        {"dump a b\n", "t.script:1: usage: dump [FILE]"},
     };
     for (const auto& c : cases) {
         ScriptFixture f;

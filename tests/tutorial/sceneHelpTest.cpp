@@ -213,7 +213,8 @@ TEST_F(SceneHelpTest, AWinMarksTheBattleAndLeavesRankingAndCountersAlone) {
     EXPECT_EQ(result["r_type"], "win");
     EXPECT_EQ(result["r_nowturn"], 1);
     EXPECT_EQ(result["r_isMultiplayer"], true);
-    EXPECT_EQ(result["r_player"][0]["kind"], "computer");
+    EXPECT_EQ(result["r_player"]["slots"][0]["kind"], "computer");
+    EXPECT_EQ(result["r_player"]["image"], "player_0");
     auto rows = db.getBattleSelect();
     ASSERT_GE(rows.size(), 6u);
     EXPECT_EQ(rows[5], "true");

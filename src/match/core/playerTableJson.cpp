@@ -4,8 +4,14 @@
 
 namespace match {
 
-std::optional<std::array<SlotKind, PlayerTable::slotCount>> slotKindsFromJson(const nlohmann::json& table,
+const nlohmann::json& slotEntries(const nlohmann::json& table) {
+    if (table.is_object() && table.contains("slots")) return table["slots"];
+    return table;
+}
+
+std::optional<std::array<SlotKind, PlayerTable::slotCount>> slotKindsFromJson(const nlohmann::json& whole,
                                                                               std::string& error) {
+    const nlohmann::json& table = slotEntries(whole);
     if (!table.is_array() || table.size() != PlayerTable::slotCount) {
         error = "the player table is not a list of five slots";
         return std::nullopt;
@@ -44,10 +50,11 @@ nlohmann::json playerTableToJson(const PlayerTable& players) {
         if (slot.kind != SlotKind::None) entry["image"] = slotPortraitFrame(slot);
         table.push_back(std::move(entry));
     }
-    return table;
+    return {{"image", colourOnePortrait}, {"slots", std::move(table)}};
 }
 
-int opponentCountFromJson(const nlohmann::json& table) {
+int opponentCountFromJson(const nlohmann::json& whole) {
+    const nlohmann::json& table = slotEntries(whole);
     if (!table.is_array()) return 0;
     int count = 0;
     for (const nlohmann::json& entry : table) {

@@ -12,12 +12,19 @@ namespace match {
 // and result overlays): a list of the five opponent slots in slot order. An entry is an object
 // {"slot": k, "kind": "none"|"computer"|"player"} to which the match adds "colour", "types"
 // (the kind again) and "image" (the slot's portrait frame, only for slots in play); the
-// positional form [k, kind, colour] is read as well.
+// positional form [k, kind, colour] is read as well. The match hands the overlays the table
+// with colour 1's portrait on the table itself: {"image": "player_0", "slots": [the five]};
+// every reader takes either form.
+
+inline constexpr const char* colourOnePortrait = "player_0";
+
+// The five slot entries of either form.
+const nlohmann::json& slotEntries(const nlohmann::json& table);
 
 // The kinds of the five slots; absent (with error) when the table is not five readable entries.
 std::optional<std::array<SlotKind, PlayerTable::slotCount>> slotKindsFromJson(const nlohmann::json& table,
                                                                               std::string& error);
-// The table with the match's fields filled in.
+// The table with the match's fields filled in, and colour 1's portrait.
 nlohmann::json playerTableToJson(const PlayerTable& players);
 // Slots that carry a portrait, i.e. the opponents who took part (1..5).
 int opponentCountFromJson(const nlohmann::json& table);
