@@ -83,8 +83,12 @@ void SceneGame::enter(const engine::SceneParams&) {
     if (!state) {
         // Nothing to play (a damaged saved match or a board that cannot be read): back to the
         // menu rather than an empty board that takes no input. Only a saved match that cannot be
-        // rebuilt is given up; a new match that fails leaves an unfinished one stored.
-        if (resuming) app.s->deleteSave();
+        // rebuilt is given up; a new match that fails leaves an unfinished one stored. When the
+        // game's own files are at fault the save stays, and the player is told why.
+        if (resuming && keptForRepair)
+            app.rt.alerts.show("", damagedInstallMessage, {"OK"}, [](int) {});
+        else if (resuming)
+            app.s->deleteSave();
         app.s->gotoSceneMenu();
         return;
     }
@@ -119,7 +123,12 @@ void SceneGame::destroy() {
 void SceneGame::overlayBegan(const std::string& overlay) {
     // Once the result is up (the match given up from the pause overlay) the match is over:
     // a battle still on its timer must not decide it a second time underneath.
-    if (overlay == "SceneResult" && controller) controller->abandon();
+    if (overlay != "SceneResult") return;
+    if (controller) controller->abandon();
+    // The battle that was stopped leaves nothing behind under the result: no panel, no rings.
+    if (panel) panel->remove();
+    for (auto& token : tokens)
+        if (token) removeRing(*token);
 }
 
 void SceneGame::overlayEnded(const std::string&) {
@@ -142,6 +151,8 @@ bool SceneGame::buildState(const engine::SceneParams& params) {
             state = std::move(*resumed);
             state->difficulty = difficulty;
             state->setSpeed(speed);
+        } else {
+            keptForRepair = sources.resumeKeptSave && sources.resumeKeptSave();
         }
     } else if (!args.map) {
         setupError = "a new match needs a map number";
