@@ -13,6 +13,7 @@ PACKAGES=(
   ca-certificates xdg-utils
   xvfb xauth
   dpkg-dev file desktop-file-utils appstream lintian
+  clang libclang-rt-dev
 )
 
 missing=()

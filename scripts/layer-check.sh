@@ -3,12 +3,13 @@
 # that its build target does not link). Usage: layer-check.sh [SRC_DIR]
 #
 # Layers, lowest first; each may include only what is below it:
-#   engine basics (log, files, random, alerts, app events, clock, system, wall clock)
+#   engine basics (log, files, random, alerts, app events, clock, system, wall clock,
+#                  number text, digest)
 #   engine (no SDL) | engine/sdl, engine/web (the backends: only they include SDL)
 #   persistence -> match/core -> presentation | services -> screens -> match -> tutorial -> app
 cd "${1:-$(dirname "$0")/../src}" || exit 2
 
-BASICS='engine/(Log|Files|Random|Alerts|AppEvents|Clock|System|EpochTime)\.h'
+BASICS='engine/(Log|Files|Random|Alerts|AppEvents|Clock|System|EpochTime|NumberText|Digest)\.h'
 HIGH='persistence|match|presentation|services|screens|tutorial|app'
 
 # bad DIR REGEX [EXCLUDE-DIR...]: the includes in DIR's files matching REGEX.
@@ -26,10 +27,12 @@ bad() {
     grep -rnE '^[[:space:]]*#[[:space:]]*include[[:space:]]*<SDL' . --include='*.h' --include='*.cpp' |
         grep -vE '^\./engine/(sdl|web)/'
     bad engine "($HIGH)/|engine/(sdl|web)/" sdl web
-    bad engine/sdl "($HIGH)/|engine/web/"
-    [ -d engine/web ] && bad engine/web "($HIGH)/"
+    # The web build's SDL backend runs its loop through engine/web (its target links that one);
+    # engine/web itself knows nothing of SDL.
+    bad engine/sdl "($HIGH)/"
+    [ -d engine/web ] && bad engine/web "($HIGH)/|engine/sdl/"
     # The basics, the stores and the rules use nothing of the engine but the basics.
-    for f in Log Files Random Alerts AppEvents EpochTime; do
+    for f in Log Files Random Alerts AppEvents EpochTime NumberText Digest; do
         for e in h cpp; do
             [ -f engine/$f.$e ] && grep -HnE '#[[:space:]]*include[[:space:]]*"engine/' engine/$f.$e | grep -vE "\"$BASICS\""
         done

@@ -7,3 +7,6 @@ cd "$(dirname "$0")/.."
 cd build
 # A build without tests (FORTLINK_TESTS=OFF left in the cache) must not pass as green.
 ctest --output-on-failure --no-tests=error -j"$(nproc)"
+cd ..
+# The same suites again under AddressSanitizer and UndefinedBehaviorSanitizer, and the fuzzers.
+./scripts/sanitize.sh

@@ -46,7 +46,6 @@ int runGame(const std::vector<std::string>& args) {
         }
     }
 
-    engine::Log log;
     engine::sdl::HostConfig config;
     config.options = cl.launch;
     config.options.resources = resources.string();
@@ -55,20 +54,31 @@ int runGame(const std::vector<std::string>& args) {
     config.targetStore = settings.get("targetStore");
     config.fonts[gameFontName] = gameFontPath(resources);
     config.windowIcon = resources / presentation::frameNames::windowIconFile;
-    // The context lives from start-up until the runtime has exited: the scenes shut down at exit
-    // still use it, and what it registered with the runtime goes while the runtime is there.
-    std::unique_ptr<AppContext> game;
+    // What the game's start and stop use is owned by the two functions handed to the host, not
+    // kept on this stack: in the page the host calls them after this function has given its
+    // stack up to the browser's loop. The context lives from start-up until the runtime has
+    // exited: the scenes shut down at exit still use it, and what it registered with the runtime
+    // goes while the runtime is there.
+    struct Launch {
+        CommandLine cl;
+        engine::Settings settings;
+        engine::Log log;
+        std::unique_ptr<AppContext> game;
+    };
+    auto launch = std::make_shared<Launch>();
+    launch->cl = std::move(cl);
+    launch->settings = std::move(settings);
     return engine::sdl::runHost(
-        config, log,
-        [&](engine::Runtime& rt) {
-            game = startUp(rt, settings, cl.args);
-            if (cl.match) {
+        config, launch->log,
+        [launch](engine::Runtime& rt) {
+            launch->game = startUp(rt, launch->settings, launch->cl.args);
+            if (launch->cl.match) {
                 // Through the menu, as a player would come: its music stops as the match starts.
                 rt.settle();
-                startDirectMatch(*game, *cl.match);
+                startDirectMatch(*launch->game, *launch->cl.match);
             }
         },
-        [&](engine::Runtime&) { game.reset(); });
+        [launch](engine::Runtime&) { launch->game.reset(); });
 }
 
 }  // namespace app

@@ -6,7 +6,8 @@
 
 namespace engine {
 
-// Web requests through libcurl's multi interface, kept on the event thread: send() only queues a
+// Web requests through libcurl's multi interface (the browser's fetch in the page, see
+// engine/web/HttpRequest.cpp), kept on the event thread: send() only queues a
 // transfer, and poll() (called by the main loop once a frame) moves every transfer forward
 // without blocking and hands each finished answer to its callback. No worker threads.
 //
@@ -43,7 +44,8 @@ private:
     struct Transfer;
     void finish(void* easy, int code);
 
-    void* multi = nullptr;
+    [[maybe_unused]] void* multi = nullptr;  // libcurl's; the page has none
+    int nextId = 1;                          // the page's requests are numbered instead
     std::map<void*, std::unique_ptr<Transfer>> transfers;
 };
 

@@ -32,6 +32,7 @@ void SceneManager::hideOverlay() { queue.push_back({Request::Kind::Hide, {}, {},
 
 void SceneManager::applyPending() {
     stepFade();
+    if (hold && hold()) return;
     // Requests made by the handlers run here are applied in the same pass; the bound stops two
     // scenes that send each other back and forth from hanging the frame.
     for (int guard = 0; !queue.empty() && guard < 64; ++guard) {

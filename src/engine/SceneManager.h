@@ -108,6 +108,10 @@ public:
 
     // Applies the queued requests in order, and advances a running cross-fade.
     void applyPending();
+    // While `busy` answers true the queued requests wait, in order, and are applied once it
+    // answers false: the page holds the next scene until the pictures it may open have arrived.
+    // Empty: nothing waits (the desktop has every file at hand).
+    void holdWhile(std::function<bool()> busy) { hold = std::move(busy); }
     // Ends everything at exit: overlay and scenes get exit/destroy.
     void shutdown();
 
@@ -157,6 +161,7 @@ private:
     std::optional<Fade> fade;
     std::string current, previous, overlayScene;
     bool overlayModal = true;
+    std::function<bool()> hold;
 };
 
 }  // namespace engine

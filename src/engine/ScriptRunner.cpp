@@ -7,6 +7,8 @@
 #include <iostream>
 #include <sstream>
 
+#include "engine/NumberText.h"
+
 namespace engine {
 
 namespace {
@@ -26,9 +28,11 @@ std::vector<std::string> splitWords(const std::string& line) {
 }
 
 bool number(const std::string& s, double& out) {
-    auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
+    std::optional<double> n = readNumber(s);
     // "nan" and "inf" parse as numbers but name no point on the screen.
-    return ec == std::errc() && p == s.data() + s.size() && std::isfinite(out);
+    if (!n || !std::isfinite(*n)) return false;
+    out = *n;
+    return true;
 }
 
 // Durations (and button numbers) up to one virtual day: a longer wait would spin the clock for

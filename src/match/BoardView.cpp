@@ -69,6 +69,16 @@ void BoardView::blinkForts(int colour) {
         if (t->getFlag() == colour) t->began();
 }
 
+void BoardView::removeRings() {
+    for (auto& t : tokens) removeRing(*t);
+}
+
+std::vector<const FortToken*> BoardView::allTokens() const {
+    std::vector<const FortToken*> all;
+    for (const auto& t : tokens) all.push_back(t.get());
+    return all;
+}
+
 const FortToken* BoardView::token(int fortNo) const {
     if (fortNo < 1 || fortNo > int(tokens.size())) return nullptr;
     return tokens[static_cast<std::size_t>(fortNo - 1)].get();

@@ -54,9 +54,13 @@ public:
 
     // The two blinks of colour's forts at the start of its turn.
     void blinkForts(int colour);
+    // Every ring off the board (a stopped battle leaves none behind).
+    void removeRings();
 
     FortToken& at(int fortNo) { return *tokens[static_cast<std::size_t>(fortNo - 1)]; }
     const FortToken* token(int fortNo) const;
+    // The tokens in fort order.
+    std::vector<const FortToken*> allTokens() const;
     // Screen position of a fort's token centre (a camera's offset included).
     engine::Point fortScreenPosition(int fortNo) const;
     engine::Group& layer() { return board; }

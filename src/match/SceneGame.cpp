@@ -9,6 +9,7 @@
 #include "match/MatchLook.h"
 #include "match/core/MatchRules.h"
 #include "match/MatchViewParts.h"
+#include "match/core/battleLogJson.h"
 #include "match/core/playerTableJson.h"
 #include "screens/Scenes.h"
 
@@ -57,6 +58,9 @@ void SceneGame::create(const engine::SceneParams& params) {
     buildHud();
     buildBoard();
     panel = std::make_unique<BattlePanel>(app, *panelLayer, heads);
+    odds = std::make_unique<OddsBadges>(app, *boardLayer);
+    fastTurns = std::make_unique<FastTurns>(app, *panelLayer, [this] { return controller && controller->startFastTurns(); });
+    banner = std::make_unique<TurnBanner>(app, decoLayer);  // over the board, under the HUD
 
     controller =
         std::make_unique<TurnController>(*state, scheduler, rng, RulesProfile::freeMatch(), sources.saver);
@@ -78,8 +82,12 @@ void SceneGame::enter(const engine::SceneParams&) {
     if (!state) {
         // Nothing to play (a damaged saved match or a board that cannot be read): back to the
         // menu rather than an empty board that takes no input. Only a saved match that cannot be
-        // rebuilt is given up; a new match that fails leaves an unfinished one stored.
-        if (resuming) app.s->deleteSave();
+        // rebuilt is given up; a new match that fails leaves an unfinished one stored. When the
+        // game's own files are at fault the save stays, and the player is told why.
+        if (resuming && keptForRepair)
+            app.rt.alerts.show("", damagedInstallMessage, {"OK"}, [](int) {});
+        else if (resuming)
+            app.s->deleteSave();
         app.s->gotoSceneMenu();
         return;
     }
@@ -114,7 +122,11 @@ void SceneGame::destroy() {
 void SceneGame::overlayBegan(const std::string& overlay) {
     // Once the result is up (the match given up from the pause overlay) the match is over:
     // a battle still on its timer must not decide it a second time underneath.
-    if (overlay == "SceneResult" && controller) controller->abandon();
+    if (overlay != "SceneResult") return;
+    if (controller) controller->abandon();
+    // The battle that was stopped leaves nothing behind under the result: no panel, no rings.
+    if (panel) panel->remove();
+    if (board) board->removeRings();
 }
 
 void SceneGame::overlayEnded(const std::string&) {
@@ -137,6 +149,8 @@ bool SceneGame::buildState(const engine::SceneParams& params) {
             state = std::move(*resumed);
             state->difficulty = difficulty;
             state->setSpeed(speed);
+        } else {
+            keptForRepair = sources.resumeKeptSave && sources.resumeKeptSave();
         }
     } else if (!args.map) {
         setupError = "a new match needs a map number";
@@ -326,6 +340,7 @@ bool SceneGame::inputBlocked() const { return !state || state->matchOver; }
 void SceneGame::touchFort(int fortNo) {
     // A decided match takes no more input: the "win" is on its way to the result overlay.
     if (inputBlocked() || !state->humanTurn || state->panelShowing) return;
+    if (banner && banner->blocking()) return;  // the hand-off: the next player has not seen it yet
     if (!board->selected()) {
         if (controller->canSelect(fortNo)) select(fortNo);
         return;
@@ -334,6 +349,7 @@ void SceneGame::touchFort(int fortNo) {
     if (controller->canAttack(from, fortNo)) {
         cam->switch_(true);
         board->dropSelection();
+        odds->clear();
         showEndTurn(state->currentColour, true);
         controller->humanAttack(from, fortNo);
         return;
@@ -344,10 +360,14 @@ void SceneGame::touchFort(int fortNo) {
 void SceneGame::select(int fortNo) {
     board->select(fortNo);
     cam->switch_(false);
+    // Read at every selection, like every setting: the options may have changed it meanwhile.
+    if (app.database->getExtraSetting("odds").value_or(1) != 0)
+        odds->show(*state, controller->rules(), fortNo, board->allTokens());
 }
 
 void SceneGame::deselect() {
     board->clearSelection();
+    odds->clear();
     cam->switch_(true);
     showEndTurn(state->currentColour, true);
 }
@@ -360,6 +380,7 @@ void SceneGame::pressEndTurn() {
     if (board->selected()) {
         board->clearSelection();
         cam->switch_(true);
+        odds->clear();
     }
     controller->endTurn();
 }
@@ -367,7 +388,10 @@ void SceneGame::pressEndTurn() {
 void SceneGame::pressPause() {
     if (inputBlocked()) return;
     app.music->ui_correct();
-    app.s->pause(state->isMultiplayer, playerTableToJson(state->players), state->mapNumber);
+    screens::PauseExtras extras;
+    extras.battleLog = battleLogToJson(controller->battleLog(), *state);
+    extras.luck = luckToJson(state->luck.of(1));
+    app.s->pause(state->isMultiplayer, playerTableToJson(state->players), state->mapNumber, extras);
 }
 
 void SceneGame::toggleScoreBar() {
@@ -441,6 +465,9 @@ void SceneGame::showArrow(int fortNo) {
 
 void SceneGame::turnStarted(const TurnStart& turn) {
     markCurrentPortrait(turn.colour);
+    if (turn.human) fastTurns->showMarker(false);
+    // Several people share the device: name whose turn it is before the board takes a touch.
+    if (turn.human && state->isMultiplayer) banner->show(std::stoi(state->colourImageKey(turn.colour)));
     if (turn.human && !turn.first) board->blinkForts(turn.colour);
     setControlsForTurn(turn);
 }
@@ -452,7 +479,10 @@ void SceneGame::colourEliminated(int colour, bool) {
         if (auto* dead = pair->overImage()) dead->isVisible = true;
 }
 
-void SceneGame::turnEnded(int colour) { showEndTurn(colour, false); }
+void SceneGame::turnEnded(int colour) {
+    showEndTurn(colour, false);
+    if (!controller->isComputerSeat(colour)) fastTurns->humanTurnEnded(app.rt.clock.now());
+}
 
 void SceneGame::reinforced(const ReinforceReport& report) {
     if (report.cue) app.music->up();
@@ -488,6 +518,7 @@ void SceneGame::attackFinished(int from, int to) {
 void SceneGame::matchDecided(const MatchResult&, int) {
     // From here on the screen takes no input (inputBlocked); a pending selection ends.
     if (board->selected()) deselect();
+    fastTurns->showMarker(false);
 }
 
 void SceneGame::matchEnded(const MatchResult& result) {
@@ -497,6 +528,7 @@ void SceneGame::matchEnded(const MatchResult& result) {
     args.type = result.result();
     args.nowturn = result.nowturn;
     args.isMultiplayer = result.isMultiplayer;
+    args.luck = luckToJson(state->luck.of(1));
     app.s->gotoResult(args);
 }
 
@@ -558,6 +590,14 @@ void SceneGame::dump(nlohmann::json& out) const {
                     {"selected", selectedFort() ? nlohmann::json(*selectedFort()) : nlohmann::json()},
                     {"panel", panel && panel->isUp()},
                     {"over", state->matchOver}};
+    nlohmann::json luck = nlohmann::json::array();
+    for (int c = 1; c <= state->colours; ++c) luck.push_back(luckToJson(state->luck.of(c)));
+    nlohmann::json& m = out["match"];
+    m["odds"] = odds ? odds->toJson() : nlohmann::json::array();
+    m["luck"] = std::move(luck);
+    m["log"] = controller ? battleLogToJson(controller->battleLog(), *state) : nlohmann::json::array();
+    m["banner"] = banner && banner->shownSide() ? nlohmann::json(*banner->shownSide()) : nlohmann::json();
+    m["fast"] = controller && controller->fastTurns();
 }
 
 }  // namespace match

@@ -9,6 +9,9 @@
 #include "match/BattlePanel.h"
 #include "match/BoardView.h"
 #include "match/Camera.h"
+#include "match/FastTurns.h"
+#include "match/OddsBadges.h"
+#include "match/TurnBanner.h"
 #include "match/FortBoard.h"
 #include "match/MatchSources.h"
 #include "match/core/RandomSource.h"
@@ -48,6 +51,10 @@ public:
     static constexpr int scoreBarSlideMs = 300;
     static constexpr double scoreBarLift = 62;
     static constexpr int mercenaryFlights = 15;
+    // Told when a saved match cannot be opened because the game's board files are damaged.
+    static constexpr const char* damagedInstallMessage =
+        "The game's files are damaged, so your unfinished game cannot be opened. It is kept and will be "
+        "offered again once the game is reinstalled.";
 
     SceneGame(screens::ScreenContext& app, MatchSources& sources);
     ~SceneGame() override;
@@ -78,6 +85,9 @@ public:
     bool scoreBarShown() const { return scoreBarVisible; }
     const Camera* camera() const { return cam.get(); }
     const BattlePanel* battlePanel() const { return panel.get(); }
+    const OddsBadges* oddsBadges() const { return odds.get(); }
+    const TurnBanner* turnBanner() const { return banner.get(); }
+    const TurnController* turnController() const { return controller.get(); }
     bool inputBlocked() const;
     const std::string& failure() const { return setupError; }
 
@@ -135,6 +145,10 @@ private:
     std::unique_ptr<Camera> cam;
     std::unique_ptr<BoardView> board;
     std::unique_ptr<BattlePanel> panel;
+    // The additions: odds badges of a selection, the hand-off banner, fast computer turns.
+    std::unique_ptr<OddsBadges> odds;
+    std::unique_ptr<TurnBanner> banner;
+    std::unique_ptr<FastTurns> fastTurns;
     std::shared_ptr<engine::ImageSheet> fightSheet;
 
     engine::Ref<engine::Group> boardLayer, decoLayer, scoreLayer, hudLayer, panelLayer;
@@ -153,6 +167,7 @@ private:
     int topBarListener = 0;
     bool started = false;
     bool resuming = false;  // entered with mode "load"
+    bool keptForRepair = false;  // the resume failed on the game's own files; the save stays
 };
 
 }  // namespace match

@@ -1,9 +1,8 @@
 #include "persistence/RecordIntegrity.h"
 
-#include <openssl/evp.h>
-#include <openssl/hmac.h>
-
 #include <nlohmann/json.hpp>
+
+#include "engine/Digest.h"
 
 namespace persistence {
 
@@ -31,16 +30,13 @@ std::optional<Marks> readMarks(const std::optional<std::string>& integrity) {
 }  // namespace
 
 std::string hmacSha512Hex(const std::string& key, const std::string& text) {
-    unsigned char digest[EVP_MAX_MD_SIZE];
-    unsigned int len = 0;
-    HMAC(EVP_sha512(), key.data(), static_cast<int>(key.size()),
-         reinterpret_cast<const unsigned char*>(text.data()), text.size(), digest, &len);
+    const std::string digest = engine::hmacSha512(key, text);
     static const char* hex = "0123456789abcdef";
     std::string out;
-    out.reserve(len * 2);
-    for (unsigned int i = 0; i < len; ++i) {
-        out.push_back(hex[digest[i] >> 4]);
-        out.push_back(hex[digest[i] & 0xf]);
+    out.reserve(digest.size() * 2);
+    for (unsigned char c : digest) {
+        out.push_back(hex[c >> 4]);
+        out.push_back(hex[c & 0xf]);
     }
     return out;
 }

@@ -312,7 +312,8 @@ std::optional<RecordMap> RecordStore::restoreBackup(const Location& from, const 
 void RecordStore::keepDamagedAside(Record& record, const Location& from) {
     // Nothing could be read: the files are kept for the player under a dated name, never saved
     // over, and the player hears of it once. The record starts empty and later saves write a
-    // new pair.
+    // new pair. Shipped data is never touched: its readers report a damaged document themselves.
+    if (from.base == Files::Base::Resource) return;
     const std::string stamp = stampNow ? stampNow() : SqliteDb::utcStamp();
     const fs::path aside = damagedName(from.fullPath, stamp);
     const fs::path hashPath = hashPathOf(from.fullPath);
@@ -329,7 +330,6 @@ void RecordStore::keepDamagedAside(Record& record, const Location& from) {
         fs::rename(backupOf(hashPath), backupOf(asideHash), ec);
         log.prt("RecordStore: " + from.fullPath.string() + " cannot be read; kept as " + aside.filename().string());
     }
-    if (from.base == Files::Base::Resource) return;
     int id = alerts.show("", "Your saved game could not be read. The damaged file was kept as " +
                                  (ec ? from.fullPath.filename().string() : aside.filename().string()) + ".",
                          {"OK"}, [](int) {});

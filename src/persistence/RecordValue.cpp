@@ -1,7 +1,8 @@
 #include "persistence/RecordValue.h"
 
-#include <charconv>
 #include <cmath>
+
+#include "engine/NumberText.h"
 
 namespace persistence {
 
@@ -76,11 +77,8 @@ std::string RecordValue::describe() const {
 }
 
 std::optional<double> readsAsNumber(const std::string& text) {
-    if (text.empty()) return std::nullopt;
-    double out = 0;
-    const char* end = text.data() + text.size();
-    auto [ptr, ec] = std::from_chars(text.data(), end, out);
-    if (ec != std::errc() || ptr != end || !std::isfinite(out)) return std::nullopt;
+    std::optional<double> out = engine::readNumber(text);
+    if (!out || !std::isfinite(*out)) return std::nullopt;
     return out;
 }
 
@@ -88,9 +86,7 @@ std::string numberText(double n) {
     if (std::isnan(n)) return "nan";
     if (std::isinf(n)) return n > 0 ? "inf" : "-inf";
     if (n == 0) return "0";  // -0 reads as 0 too
-    char buf[64];
-    auto [ptr, ec] = std::to_chars(buf, buf + sizeof buf, n);
-    return ec == std::errc() ? std::string(buf, ptr) : std::string("0");
+    return engine::shortestText(n);
 }
 
 }  // namespace persistence

@@ -170,6 +170,8 @@ std::vector<int> BattleLogPanel::shownRows() const {
 
 bool BattleLogPanel::onListTouch(const engine::TouchEvent& e) {
     if (e.phase == engine::TouchPhase::Began) {
+        // The drag keeps the list even when the finger leaves it.
+        app.rt.input.setFocus(e.target, e.id);
         dragLastY = e.y;
     } else if (e.phase == engine::TouchPhase::Moved) {
         scrollBy(e.y - dragLastY);

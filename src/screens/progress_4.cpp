@@ -95,7 +95,8 @@ void LevelBar::scoreNum(double x, double y, const std::string& font, int size) {
     badgeGroup->x = x;
     badgeGroup->y = y;
     sheets.newFrame(display, *badgeGroup, "banner_score");
-    badgeLabel = display.newText(*badgeGroup, {"", font, size, engine::Color{0, 0, 0, 255}});
+    // Black as the art's own outlines are: the near-black brown every picture is drawn with.
+    badgeLabel = display.newText(*badgeGroup, {"", font, size, engine::Color{42, 26, 16, 255}});
     badgeLabel->y = -12;
 }
 

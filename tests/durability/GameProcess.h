@@ -16,6 +16,13 @@
 
 namespace durability {
 
+// In the sanitizer build the shim is preloaded before the sanitizer runtime, which it must
+// allow; the rest of the run's sanitizer options (where reports go) are kept.
+inline std::string asanOptionsWithShim() {
+    const char* given = std::getenv("ASAN_OPTIONS");
+    return std::string(given && *given ? std::string(given) + ":" : "") + "verify_asan_link_order=0";
+}
+
 class GameProcess {
 public:
     GameProcess(const std::filesystem::path& documents, const std::filesystem::path& resources,

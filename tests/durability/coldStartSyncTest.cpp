@@ -21,7 +21,7 @@ TEST(ColdStartSyncTest, EachDatabaseOfAFirstStartIsSyncedOnce) {
     {
         durability::GameProcess game(docs, FORTLINK_DEFAULT_RESOURCES, {},
                                      {{"LD_PRELOAD", FORTLINK_SYNC_SHIM},
-                                      {"ASAN_OPTIONS", "verify_asan_link_order=0:detect_leaks=0"},
+                                      {"ASAN_OPTIONS", durability::asanOptionsWithShim()},
                                       {"FORTLINK_SYNC_LOG", log.string()}});
         ASSERT_EQ(game.send("wait-for SceneMenu 3000"), "ok");
     }

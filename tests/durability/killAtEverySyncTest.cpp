@@ -120,7 +120,7 @@ PathRun runPath(const Path& p, const fs::path& documents, long killAt, const fs:
     {
         GameProcess game(documents, FORTLINK_DEFAULT_RESOURCES, p.launchArgs,
                          {{"LD_PRELOAD", FORTLINK_SYNC_SHIM},
-                          {"ASAN_OPTIONS", "verify_asan_link_order=0:detect_leaks=0"},
+                          {"ASAN_OPTIONS", durability::asanOptionsWithShim()},
                           {"FORTLINK_SYNC_ARM", arm.string()},
                           {"FORTLINK_SYNC_LOG", log.string()},
                           {"FORTLINK_SYNC_KILL_AT", std::to_string(killAt)}});

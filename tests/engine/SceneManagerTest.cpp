@@ -153,4 +153,22 @@ TEST(SceneManager, CurrentSceneViewCannotBeDiscarded) {
     EXPECT_TRUE(f.rt.scenes.currentScene()->viewRef());
 }
 
+// The page holds scene changes while the pictures they may open are still on their way.
+TEST(SceneManager, HeldRequestsWaitInOrderUntilTheHoldLifts) {
+    ScenesFixture f;
+    f.go("A");
+    f.rt.settle();
+    bool fetching = true;
+    f.rt.scenes.holdWhile([&] { return fetching; });
+    f.events.clear();
+    f.go("B");
+    f.rt.scenes.showOverlay("Pause");
+    f.rt.frame(1000);
+    EXPECT_TRUE(f.events.empty());
+    EXPECT_TRUE(f.rt.scenes.hasPending());
+    fetching = false;
+    f.rt.settle();
+    EXPECT_EQ(f.events, (std::vector<std::string>{"B:create", "A:exit", "B:enter", "Pause:create", "Pause:enter",
+                                                  "B:overlayBegan Pause"}));
+}
 }  // namespace

@@ -28,8 +28,8 @@ inline std::filesystem::path freshDir() {
 inline void writeFrameTable(const std::filesystem::path& file) {
     std::filesystem::create_directories(file.parent_path());
     const char* names[] = {"btn_start", "btn_option", "btn_gamecenter", "googleplay", "btn_facebook", "btn_moregame",
-                           "help_arms_bg", "help_arms_close", "btn_music", "btn_sound", "imgSpeed", "btn1", "btn2",
-                           "btn3"};
+                           "help_arms_bg", "help_arms_close", "btn_music", "btn_sound", "btn_odds", "imgSpeed", "btn1",
+                           "btn2", "btn3"};
     std::string json = R"({"width":2048,"height":2048,"frames":[)";
     int n = 0;
     auto add = [&](const std::string& name, int w, int h) {

@@ -202,3 +202,27 @@ TEST_F(MenuTest, BackKeyAsksOnceAndExitLeaves) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(MenuTest, OddsSwitchIsStoredAtOnceAndShownAsStoredNextTime) {
+    start();
+    world.tapOn("btn_option");
+    world.run(600);
+    EXPECT_EQ(world.app->database->getExtraSetting("odds"), 1);  // on for a fresh install
+    EXPECT_FALSE(frame(2, "btn_odds")->isVisible);
+    world.tapOn("btn_odds");
+    EXPECT_EQ(world.app->database->getExtraSetting("odds"), 0);
+    EXPECT_TRUE(frame(2, "btn_odds")->isVisible);  // the off look
+    EXPECT_FALSE(frame(1, "btn_odds")->isVisible);
+
+    world.tapOn("help_arms_close");
+    world.run(100);
+    world.tapOn("btn_option");
+    world.run(600);
+    EXPECT_TRUE(frame(2, "btn_odds")->isVisible) << "the overlay reads the stored setting";
+    world.tapOn("btn_odds");
+    EXPECT_EQ(world.app->database->getExtraSetting("odds"), 1);
+}
+
+}  // namespace

@@ -1,6 +1,8 @@
 // What a player reads first, measured on real screenshots of the headless game.
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include "ShotRun.h"
 
 namespace {
@@ -62,6 +64,33 @@ TEST(Readability, ResumePromptHoldsItsTextAndButtonsInsideItsPanel) {
     for (const char* round : {"btn_option", "googleplay", "btn_gamecenter", "btn_facebook", "btn_moregame"})
         for (const Box& r2 : picturesNamed(dump, round))
             for (const Box& b : buttons) EXPECT_FALSE(b.overlaps(r2)) << "a prompt button lies over " << round;
+}
+
+// The ranking badge on the result overlay: the change ("+12" after the scripted win) stands inside
+// its bubble, with the bubble's paper on every side of it.
+TEST(Readability, ResultBadgeTextSitsInsideItsBubble) {
+    const std::string script =
+        engine::Files::readAll(std::string(FORTLINK_TEST_SCRIPTS) + "/match_map7_speed3.txt").value_or("");
+    ASSERT_FALSE(script.empty());
+    ShotRun r;
+    ASSERT_TRUE(r.run("--seed 2 --match 7 --slots computer,none,none,none,none --speed 3 --difficulty 1",
+                      script + "screenshot result.png\ndump result.json\n"))
+        << r.log();
+    const auto dump = r.dump("result.json");
+    const auto bubble = picturesNamed(dump, "banner_score");
+    ASSERT_EQ(bubble.size(), 1u);
+    std::optional<Box> badge;
+    for (const auto& t : dump["texts"])
+        if (t["text"] == "+12") badge = boxOf(t);
+    ASSERT_TRUE(badge) << dump["texts"];
+    EXPECT_TRUE(badge->inside(bubble[0], 3)) << "the change overflows its bubble";
+    Surface s = r.shot("result.png");
+    ASSERT_TRUE(s);
+    const double mx = (badge->x0 + badge->x1) / 2, my = (badge->y0 + badge->y1) / 2;
+    const std::pair<double, double> around[] = {
+        {mx, badge->y0 - 2}, {mx, badge->y1 + 2}, {badge->x0 - 4, my}, {badge->x1 + 4, my}};
+    for (auto [x, y] : around)
+        EXPECT_GT(luminance(pixel(*s, int(x), int(y))), 0.7) << "no bubble paper at " << x << "," << y;
 }
 
 }  // namespace

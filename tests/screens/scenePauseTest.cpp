@@ -3,6 +3,8 @@
 #include "../match/MatchWorld.h"
 #include "screens/ScenePause.h"
 #include "screens/SceneResult.h"
+#include "match/core/battleLogJson.h"
+#include "screens/Scenes.h"
 
 namespace {
 
@@ -50,6 +52,88 @@ TEST_F(ScenePauseTest, GivingUpAMultiplayerMatchShowsNoWinnerAndChangesNoCounter
     EXPECT_EQ(world.isover("isgameover"), "true");
     // The match beneath is over: its timers are gone and it takes no input.
     EXPECT_TRUE(world.state().matchOver);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ScenePauseTest, TheLogListsTheMatchsAttacksNewestFirstAndTheBackKeyClosesIt) {
+    world.startMatch(7, "computer,computer,none,none,none");
+    std::vector<std::pair<int, int>> made;
+    for (int i = 0; i < 3; ++i) {
+        const auto [from, to] = world.possibleAttack();
+        ASSERT_NE(from, 0);
+        world.tapFort(from);
+        world.tapFort(to);
+        made.push_back({from, to});
+        world.run(2100);
+    }
+    openPause();
+    ASSERT_TRUE(world.tapShown("btn_log"));
+    world.run(16);
+    screens::BattleLogPanel* log = pause()->logPanel();
+    ASSERT_NE(log, nullptr);
+    ASSERT_EQ(log->rowCount(), 3u);
+    EXPECT_EQ(world.rt->findShown("btn_resume"), nullptr) << "the log takes the panel's place";
+    nlohmann::json dump;
+    pause()->dump(dump);
+    EXPECT_EQ(dump["pause"]["log"]["shownRows"], (std::vector<int>{1, 2, 3}));
+    for (std::size_t row = 0; row < 3; ++row) {
+        const auto [from, to] = made[2 - row];
+        const auto& entry = world.game()->turnController()->battleLog().at(row);
+        EXPECT_EQ(std::pair(entry.from, entry.to), std::pair(from, to)) << "row " << row;
+        const std::string expected = "Red " + std::to_string(from) + " (";
+        EXPECT_EQ(screens::BattleLogPanel::rowText(match::attackToJson(entry, world.state())).headline.rfind(expected, 0), 0u);
+    }
+
+    engine::KeyEvent back{"back", engine::KeyEvent::Phase::Down};
+    EXPECT_TRUE(world.rt->input.key(back));
+    back.phase = engine::KeyEvent::Phase::Up;
+    EXPECT_TRUE(world.rt->input.key(back));
+    world.run(32);
+    EXPECT_EQ(pause()->logPanel(), nullptr);
+    EXPECT_EQ(world.rt->scenes.overlayName(), "ScenePause");
+    EXPECT_TRUE(world.rt->alerts.pending().empty()) << "the log, not the exit question, took the back key";
+    EXPECT_NE(world.rt->findShown("btn_resume"), nullptr);
+}
+
+TEST_F(ScenePauseTest, ALongLogScrollsByDragWithinItsRows) {
+    world.startMatch(7, "computer,none,none,none,none");
+    screens::PauseExtras extras;
+    for (int i = 1; i <= 12; ++i)
+        extras.battleLog.push_back({{"attackerKey", 1}, {"from", i}, {"defenderKey", 2}, {"to", 20 + i},
+                                    {"attackerDice", {3, 4}}, {"defenderDice", {2}}, {"attackerTotal", 7},
+                                    {"defenderTotal", 2}, {"captured", true}, {"capture", 0.838},
+                                    {"reason", {{"weight", 2.5}, {"total", 9.5}, {"draw", 4}}}});
+    world.app->s->pause(false, nlohmann::json::array(), 7, extras);
+    world.run(600);
+    ASSERT_NE(pause(), nullptr);
+    ASSERT_TRUE(world.tapShown("btn_log"));
+    world.run(16);
+    screens::BattleLogPanel* log = pause()->logPanel();
+    ASSERT_NE(log, nullptr);
+    EXPECT_EQ(log->shownRows(), (std::vector<int>{0, 1, 2, 3, 4, 5, 6}));
+    EXPECT_DOUBLE_EQ(log->maxScroll(), 12 * screens::BattleLogPanel::rowHeight - screens::BattleLogPanel::viewHeight);
+    const auto text = screens::BattleLogPanel::rowText(extras.battleLog[0]);
+    EXPECT_EQ(text.headline, "Red 1 (0) attacks Gold 21 (0): captured, 84%");
+    EXPECT_EQ(text.detail, "3 4 = 7 against 2 = 2   computer: weight 2.5 of 9.5, drew 4");
+
+    // A drag up shows later rows, never past the last; a drag down comes back to the first.
+    const double x = world.app->_W / 2.0, y = world.app->_H / 2.0 + 150;
+    world.rt->input.touch(engine::TouchPhase::Began, 1, x, y);
+    world.rt->input.touch(engine::TouchPhase::Moved, 1, x, y - 1000);
+    world.rt->input.touch(engine::TouchPhase::Ended, 1, x, y - 1000);
+    EXPECT_DOUBLE_EQ(log->scrollOffset(), log->maxScroll());
+    EXPECT_EQ(log->shownRows(), (std::vector<int>{5, 6, 7, 8, 9, 10, 11}));
+    world.rt->input.touch(engine::TouchPhase::Began, 1, x, y - 200);
+    world.rt->input.touch(engine::TouchPhase::Moved, 1, x, y + 400);
+    world.rt->input.touch(engine::TouchPhase::Ended, 1, x, y + 400);
+    EXPECT_DOUBLE_EQ(log->scrollOffset(), 0);
+
+    ASSERT_TRUE(world.tapShown("help_arms_close"));
+    world.run(32);
+    EXPECT_EQ(pause()->logPanel(), nullptr);
 }
 
 }  // namespace

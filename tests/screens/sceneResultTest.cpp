@@ -133,4 +133,43 @@ TEST_F(SceneResultTest, MultiplayerResultsNameTheWinningSeatAndRankNothing) {
     EXPECT_EQ(world.app->database->getvectory(), std::vector<int>(20, 0));
 }
 
+TEST_F(SceneResultTest, ASinglePlayerResultShowsTheLuckAndAddsTheMatchToThePlayersTotals) {
+    screens::ResultArgs args{7, table("computer,none,none,none,none"), "win", 1, std::nullopt};
+    args.luck = {{"attacks", 10}, {"captures", 7}, {"expected", 5.25}};
+    show(args);
+    EXPECT_EQ(result()->luckLabel(), "Luck: +1.8 captures");
+    nlohmann::json dump;
+    result()->dump(dump);
+    EXPECT_EQ(dump["result"]["luck"]["attacks"], 10);
+    EXPECT_DOUBLE_EQ(dump["result"]["luck"]["luck"].get<double>(), 1.75);
+    world.app->s->continue_();
+    world.rt->settle();
+
+    args.type = "lose";
+    args.luck = {{"attacks", 4}, {"captures", 0}, {"expected", 2.5}};
+    show(args);
+    EXPECT_EQ(result()->luckLabel(), "Luck: -2.5 captures");
+    const auto totals = world.app->database->getLuckTotals();
+    ASSERT_TRUE(totals.has_value());
+    EXPECT_EQ(totals->attacks, 14);
+    EXPECT_EQ(totals->captures, 7);
+    EXPECT_DOUBLE_EQ(totals->expected, 7.75);
+}
+
+TEST_F(SceneResultTest, WithoutFiguresOrInAMultiplayerResultThereIsNoLuckLineAndNoTotal) {
+    show({7, table("computer,none,none,none,none"), "win", 1, std::nullopt});
+    EXPECT_EQ(result()->luckLabel(), "");
+    nlohmann::json dump;
+    result()->dump(dump);
+    EXPECT_TRUE(dump["result"]["luck"].is_null());
+    world.app->s->continue_();
+    world.rt->settle();
+
+    screens::ResultArgs shared{7, table("player,none,none,none,none"), "win", 1, true};
+    shared.luck = {{"attacks", 3}, {"captures", 3}, {"expected", 1.0}};
+    show(shared);
+    EXPECT_EQ(result()->luckLabel(), "");
+    EXPECT_EQ(world.app->database->getLuckTotals()->attacks, 0) << "a shared device is not one player's record";
+}
+
 }  // namespace

@@ -16,4 +16,8 @@ SurfacePtr drawIcon(int size);
 // DIR/hicolor/NxN/apps/fortlink.png for every size.
 void writeIconTheme(const std::filesystem::path& dir);
 
+// The web page's home-screen icons (its manifest names them): DIR/icon-N.png, each drawn at N.
+inline constexpr int pageIconSizes[] = {192, 512};
+void writePageIcons(const std::filesystem::path& dir);
+
 }  // namespace artgen

@@ -2,9 +2,11 @@
 // resource folder. Same inputs, same bytes: nothing depends on the clock or the machine.
 //
 //   artgen --out DIR [--maps maps.json] [--battle battle.json] [--contact FILE] [--icons DIR]
+//          [--page-icons DIR]
 //
 // --icons DIR also writes the desktop icon theme (DIR/hicolor/NxN/apps/fortlink.png), which is
-// installed beside the resource folder, not in it.
+// installed beside the resource folder, not in it; --page-icons DIR the web page's home-screen
+// icons (DIR/icon-192.png, DIR/icon-512.png).
 
 #include "Boards.h"
 #include "Contact.h"
@@ -44,6 +46,7 @@ struct Options {
     fs::path roads;
     fs::path rivers;
     fs::path icons;
+    fs::path pageIcons;
 };
 
 Options parse(int argc, char** argv) {
@@ -57,9 +60,10 @@ Options parse(int argc, char** argv) {
         else if (k == "--roads") o.roads = argv[i + 1];
         else if (k == "--rivers") o.rivers = argv[i + 1];
         else if (k == "--icons") o.icons = argv[i + 1];
+        else if (k == "--page-icons") o.pageIcons = argv[i + 1];
         else throw std::runtime_error("unknown option " + k);
     }
-    if (o.out.empty()) throw std::runtime_error("usage: artgen --out DIR [--maps F] [--battle F] [--contact F] [--roads F] [--rivers boards.description.json] [--icons DIR]");
+    if (o.out.empty()) throw std::runtime_error("usage: artgen --out DIR [--maps F] [--battle F] [--contact F] [--roads F] [--rivers boards.description.json] [--icons DIR] [--page-icons DIR]");
     return o;
 }
 
@@ -156,6 +160,7 @@ int main(int argc, char** argv) {
         jobs.push_back([&] {
             writePng(drawIcon(windowIconSize).get(), o.out / names::windowIconFile);
             if (!o.icons.empty()) writeIconTheme(o.icons);
+            if (!o.pageIcons.empty()) writePageIcons(o.pageIcons);
         });
         for (int map : names::chooserMaps) {
             jobs.push_back([&, map] {

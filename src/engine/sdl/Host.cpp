@@ -16,10 +16,24 @@
 #include "engine/sdl/SdlRenderer.h"
 #include "engine/sdl/SurfaceTarget.h"
 #include "engine/sdl/WindowLook.h"
+#ifdef __EMSCRIPTEN__
+#include <sstream>
+
+#include "engine/web/Documents.h"
+#include "engine/web/MainLoop.h"
+#include "engine/web/Page.h"
+#include "engine/web/Resources.h"
+#endif
 
 namespace engine::sdl {
 
 namespace {
+
+#ifdef __EMSCRIPTEN__
+constexpr bool inPage = true;
+#else
+constexpr bool inPage = false;
+#endif
 
 constexpr int stepMs = 16;
 constexpr int maxStepsPerFrame = 4;
@@ -169,42 +183,89 @@ void handleEvent(const SDL_Event& e, Runtime& rt, SDL_Window* window, Fingers& f
     }
 }
 
-int windowLoop(Runtime& rt, SDL_Window* window, SdlRenderer& drawer) {
+// What the window loop carries from one pass to the next.
+struct LoopState {
     Fingers fingers;
     bool mouseDown = false;
-    Uint64 last = SDL_GetTicks64();
+    Uint64 last = 0;
     Uint64 carried = 0;
     bool idleTimer = true;
-    while (!rt.system.exitRequested()) {
-        // The game turns the idle timer off so the screen never dims during play.
-        if (rt.system.idleTimerOn() != idleTimer) {
-            idleTimer = rt.system.idleTimerOn();
-            if (idleTimer) SDL_EnableScreenSaver();
-            else SDL_DisableScreenSaver();
-        }
-        SDL_Event e;
-        if (rt.isSuspended()) {
-            // Minimized: nothing runs, so wait for the window to come back instead of spinning.
-            if (SDL_WaitEventTimeout(&e, 250)) handleEvent(e, rt, window, fingers, mouseDown);
-            last = SDL_GetTicks64();
-            carried = 0;
+    bool wasSuspended = false;
+};
+
+// Everything one run in a window stands on, owned in one place on the heap: in the page the
+// browser calls each pass after runHost has handed control back to it, so nothing a pass uses
+// may live on runHost's stack. Members are destroyed in reverse order: the drawer and runtime
+// before the assets, mixer and window they use.
+struct Session {
+    Session(const HostConfig& cfg, Log& log, StopFn stop) : cfg(cfg), log(log), stop(std::move(stop)) {}
+    HostConfig cfg;
+    Log& log;
+    StopFn stop;
+    std::unique_ptr<Files> files;
+    WindowParts win;
+    std::unique_ptr<SdlAssets> assets;
+    std::unique_ptr<SdlMixer> mixer;
+    SilentAudioDevice silent;
+    std::unique_ptr<Runtime> rt;
+    std::unique_ptr<SdlRenderer> drawer;
+    LoopState loop;
+    double lastPassMs = 0;  // the time the last pass took (updates and drawing), for the page
+};
+
+// One pass of the window loop: events, the fixed steps due, one drawing. False once the game
+// asked to exit.
+bool windowPass(Session& s) {
+    Runtime& rt = *s.rt;
+    LoopState& l = s.loop;
+    if (rt.system.exitRequested()) return false;
+    // The game turns the idle timer off so the screen never dims during play.
+    if (rt.system.idleTimerOn() != l.idleTimer) {
+        l.idleTimer = rt.system.idleTimerOn();
+        if (l.idleTimer) SDL_EnableScreenSaver();
+        else SDL_DisableScreenSaver();
+    }
+    SDL_Event e;
+    if (rt.isSuspended()) {
+        l.wasSuspended = true;
+        return !rt.system.exitRequested();
+    }
+    if (l.wasSuspended) {
+        // Back from suspension: the time away is not game time.
+        l.wasSuspended = false;
+        l.last = SDL_GetTicks64();
+        l.carried = 0;
+    }
+    const Uint64 started = SDL_GetPerformanceCounter();
+    while (SDL_PollEvent(&e)) handleEvent(e, rt, s.win.window, l.fingers, l.mouseDown);
+    Uint64 now = SDL_GetTicks64();
+    l.carried += now - l.last;
+    l.last = now;
+    int steps = 0;
+    while (l.carried >= stepMs && steps < maxStepsPerFrame) {
+        rt.frame(stepMs);
+        l.carried -= stepMs;
+        ++steps;
+    }
+    if (steps == maxStepsPerFrame) l.carried = std::min<Uint64>(l.carried, stepMs);  // drop time after a stall
+    s.drawer->draw(rt.display.stage());
+    SDL_RenderPresent(s.drawer->sdl());
+    s.lastPassMs = double(SDL_GetPerformanceCounter() - started) * 1000 / double(SDL_GetPerformanceFrequency());
+    return !rt.system.exitRequested();
+}
+
+// The desktop's loop: passes back to back, sleeping out the rest of each step, and waiting for
+// events instead of spinning while minimized.
+int windowLoop(Session& s) {
+    s.loop.last = SDL_GetTicks64();
+    while (windowPass(s)) {
+        if (s.rt->isSuspended()) {
+            SDL_Event e;
+            if (SDL_WaitEventTimeout(&e, 250)) handleEvent(e, *s.rt, s.win.window, s.loop.fingers, s.loop.mouseDown);
             continue;
         }
-        while (SDL_PollEvent(&e)) handleEvent(e, rt, window, fingers, mouseDown);
-        Uint64 now = SDL_GetTicks64();
-        carried += now - last;
-        last = now;
-        int steps = 0;
-        while (carried >= stepMs && steps < maxStepsPerFrame) {
-            rt.frame(stepMs);
-            carried -= stepMs;
-            ++steps;
-        }
-        if (steps == maxStepsPerFrame) carried = std::min<Uint64>(carried, stepMs);  // drop time after a stall
-        drawer.draw(rt.display.stage());
-        SDL_RenderPresent(drawer.sdl());
-        Uint64 spent = SDL_GetTicks64() - last;
-        if (carried + spent < stepMs) SDL_Delay(static_cast<Uint32>(stepMs - carried - spent));
+        Uint64 spent = SDL_GetTicks64() - s.loop.last;
+        if (s.loop.carried + spent < stepMs) SDL_Delay(static_cast<Uint32>(stepMs - s.loop.carried - spent));
     }
     return 0;
 }
@@ -218,6 +279,164 @@ bool windowCanBeSeen() {
     const char* asked = std::getenv("SDL_VIDEODRIVER");
     return asked && name == asked;
 }
+
+void shutDownSdl() {
+    Mix_Quit();
+    IMG_Quit();
+    if (TTF_WasInit()) TTF_Quit();
+    SDL_Quit();
+}
+
+// Builds what the run stands on (files, window, assets, audio, runtime) and starts the game;
+// false when there is no window to play in.
+bool openSession(Session& s, const StartFn& start) {
+    const LaunchOptions& o = s.cfg.options;
+    s.files = std::make_unique<Files>(
+        o.resources.empty() ? s.cfg.defaultResources : std::filesystem::path(o.resources),
+        o.documents.empty() ? Files::defaultDocumentsDir() : std::filesystem::path(o.documents));
+    if (!s.files->ensureDocumentsDir())
+        s.log.prt("[host] cannot create the documents folder " + s.files->documentsDir().string());
+    DeviceInfo device = o.deviceFacts(s.cfg.appVersion, s.cfg.targetStore);
+    const ContentArea::Fit fit = o.fit.value_or(ContentArea::defaultFit(device));
+    ContentArea content = ContentArea::forDevice(device);
+
+    // The area is chosen once, for the screen as it opens (a full-screen window has the
+    // desktop's shape); later resizes keep it and fit it with the same rule.
+    double scaleFactor = 1;
+    int screenW = o.windowWidth > 0 ? o.windowWidth : content.width;
+    int screenH = o.windowWidth > 0 ? o.windowHeight : content.height;
+    if (!o.headless) {
+        if (!openWindow(s.cfg, content, s.log, s.win)) return false;
+        SDL_GetRendererOutputSize(s.win.renderer, &screenW, &screenH);
+        // A phone held upright shows the page's rotate card; the game is laid out for the
+        // landscape screen it will be played on.
+        if (inPage && screenH > screenW) std::swap(screenW, screenH);
+    }
+    content = ContentArea::forWindow(device, screenW, screenH, fit);
+    if (!o.headless) scaleFactor = std::min(double(screenW) / content.width, double(screenH) / content.height);
+    s.assets = std::make_unique<SdlAssets>(*s.files, s.log, content, scaleFactor);
+    for (const auto& [name, file] : s.cfg.fonts) s.assets->mapFont(name, file);
+    s.mixer = std::make_unique<SdlMixer>(s.log);
+    AudioDevice& audioDevice = s.mixer->open() ? static_cast<AudioDevice&>(*s.mixer) : s.silent;
+
+    s.rt = std::make_unique<Runtime>(s.log, *s.files, *s.assets, audioDevice, Runtime::Config{device, seedFor(o)},
+                                     content);
+    Runtime& rt = *s.rt;
+    if (!o.headless) {
+        setContentScale(rt, s.win.renderer);
+        // The addresses opened are settings (store pages, the game's pages) and are never logged whole.
+        rt.system.setOpener([&log = s.log](const std::string& url) {
+            if (SDL_OpenURL(url.c_str()) != 0)
+                log.prt("[host] cannot open " + redacted(url) + ": " + SDL_GetError());
+        });
+        s.drawer = std::make_unique<SdlRenderer>(s.win.renderer, *s.assets, content);
+    }
+    start(rt);
+    rt.appEvents.emit(AppEvents::Kind::Start);
+    rt.settle();
+    s.loop.last = SDL_GetTicks64();
+    return true;
+}
+
+// The runtime's exit (exit events, scenes shut down), then the game's own teardown while the
+// runtime is still there.
+void closeSession(Session& s) {
+    s.rt->exit();
+    if (s.stop) s.stop(*s.rt);
+}
+
+int runScript(Session& s) {
+    const LaunchOptions& o = s.cfg.options;
+    const ContentArea& content = s.rt->content;
+    SurfaceTarget screen(*s.assets, content, o.windowWidth > 0 ? o.windowWidth : content.width,
+                         o.windowWidth > 0 ? o.windowHeight : content.height);
+    ScriptRunner runner(*s.rt, [&](const std::string& file, std::string& error) {
+        return screen.screenshot(s.rt->display.stage(), file, error);
+    });
+    if (o.script == "-") return runner.runProtocol(std::cin, std::cout);
+    if (!o.script.empty()) return runner.runFile(o.script, std::cout, std::cerr);
+    return 0;
+}
+
+#ifdef __EMSCRIPTEN__
+// What the page's script may ask of the game running in it (see engine/web/Page.h).
+class PageLink : public web::PageHost {
+public:
+    explicit PageLink(Session& s)
+        : s(s), runner(*s.rt, [this](const std::string& file, std::string& error) { return shot(file, error); }) {}
+
+    std::string command(const std::string& line) override {
+        std::ostringstream out;
+        std::string error;
+        const bool ok = runner.execute(line, out, error);
+        return ok ? out.str() : "error: " + error;
+    }
+    Point pagePoint(double x, double y) const override {
+        // The window's size is the canvas's in CSS pixels, which is what the page speaks in.
+        int w = 1, h = 1;
+        SDL_GetWindowSize(s.win.window, &w, &h);
+        ContentArea::Viewport v = s.rt->content.viewport(w, h);
+        return {v.offsetX + x * v.scaleX, v.offsetY + y * v.scaleY};
+    }
+    void setHidden(bool hidden) override {
+        if (hidden) s.rt->suspend();
+        else s.rt->resume();
+    }
+    void back() override {
+        s.rt->deviceKey({"back", KeyEvent::Phase::Down});
+        s.rt->deviceKey({"back", KeyEvent::Phase::Up});
+    }
+    double lastPassMs() const override { return s.lastPassMs; }
+
+private:
+    bool shot(const std::string& file, std::string& error) {
+        int w = 1, h = 1;
+        SDL_GetRendererOutputSize(s.win.renderer, &w, &h);
+        SurfaceTarget screen(*s.assets, s.rt->content, w, h);
+        return screen.screenshot(s.rt->display.stage(), file, error);
+    }
+    Session& s;
+    ScriptRunner runner;
+};
+
+// The page: the documents folder comes back from the browser's storage first, then each browser
+// frame runs one pass. The browser owns the loop from here on, so this does not return.
+void runInPage(std::unique_ptr<Session> owned, const StartFn& start) {
+    std::shared_ptr<Session> session(std::move(owned));
+    std::string& documents = session->cfg.options.documents;
+    if (documents.empty()) documents = Files::defaultDocumentsDir().string();
+    web::mountDocuments(documents);
+    auto link = std::make_shared<std::unique_ptr<PageLink>>();
+    web::runEachFrame([session, link, start]() {
+        Session& s = *session;
+        if (!s.rt) {
+            if (!web::documentsLoaded()) return true;
+            if (!openSession(s, start)) {
+                shutDownSdl();
+                return false;
+            }
+            // The menu is up with what the first load brought; from here a scene change waits
+            // until the rest of the pictures have arrived.
+            s.rt->scenes.holdWhile([] { return web::resourcesPending(); });
+            *link = std::make_unique<PageLink>(s);
+            web::attachPage(link->get());
+        }
+        const bool goOn = windowPass(s);
+        // Whatever the pass saved (records, database commits) goes to the browser's storage now.
+        web::syncDocumentsIfWritten();
+        if (!goOn) {
+            web::attachPage(nullptr);
+            link->reset();
+            closeSession(s);
+            web::syncDocumentsIfWritten();
+            s.drawer.reset();
+            s.rt.reset();
+            shutDownSdl();
+        }
+        return goOn;
+    });
+}
+#endif
 
 }  // namespace
 
@@ -244,65 +463,19 @@ int runHost(const HostConfig& cfg, Log& log, const StartFn& start, const StopFn&
         SDL_Quit();
         return 1;
     }
-    int code = 0;
-    {
-        Files files(o.resources.empty() ? cfg.defaultResources : std::filesystem::path(o.resources),
-                    o.documents.empty() ? Files::defaultDocumentsDir() : std::filesystem::path(o.documents));
-        if (!files.ensureDocumentsDir()) log.prt("[host] cannot create the documents folder " + files.documentsDir().string());
-        DeviceInfo device = o.deviceFacts(cfg.appVersion, cfg.targetStore);
-        const ContentArea::Fit fit = o.fit.value_or(ContentArea::defaultFit(device));
-        ContentArea content = ContentArea::forDevice(device);
-
-        // The area is chosen once, for the screen as it opens (a full-screen window has the
-        // desktop's shape); later resizes keep it and fit it with the same rule.
-        WindowParts win;
-        double scaleFactor = 1;
-        int screenW = o.windowWidth > 0 ? o.windowWidth : content.width;
-        int screenH = o.windowWidth > 0 ? o.windowHeight : content.height;
-        if (!o.headless) {
-            if (!openWindow(cfg, content, log, win)) {
-                SDL_Quit();
-                return 1;
-            }
-            SDL_GetRendererOutputSize(win.renderer, &screenW, &screenH);
-        }
-        content = ContentArea::forWindow(device, screenW, screenH, fit);
-        if (!o.headless) scaleFactor = std::min(double(screenW) / content.width, double(screenH) / content.height);
-        SdlAssets assets(files, log, content, scaleFactor);
-        for (const auto& [name, file] : cfg.fonts) assets.mapFont(name, file);
-        SdlMixer mixer(log);
-        SilentAudioDevice silent;
-        AudioDevice& audioDevice = mixer.open() ? static_cast<AudioDevice&>(mixer) : silent;
-
-        Runtime rt(log, files, assets, audioDevice, {device, seedFor(o)}, content);
-        if (!o.headless) setContentScale(rt, win.renderer);
-        // The addresses opened are settings (store pages, the game's pages) and are never logged whole.
-        if (!o.headless) rt.system.setOpener([&log](const std::string& url) {
-            if (SDL_OpenURL(url.c_str()) != 0)
-                log.prt("[host] cannot open " + redacted(url) + ": " + SDL_GetError());
-        });
-        start(rt);
-        rt.appEvents.emit(AppEvents::Kind::Start);
-        rt.settle();
-
-        if (o.headless) {
-            SurfaceTarget screen(assets, content, screenW, screenH);
-            ScriptRunner runner(rt, [&](const std::string& file, std::string& error) {
-                return screen.screenshot(rt.display.stage(), file, error);
-            });
-            if (o.script == "-") code = runner.runProtocol(std::cin, std::cout);
-            else if (!o.script.empty()) code = runner.runFile(o.script, std::cout, std::cerr);
-        } else {
-            SdlRenderer drawer(win.renderer, assets, content);
-            code = windowLoop(rt, win.window, drawer);
-        }
-        rt.exit();
-        if (stop) stop(rt);
+    auto session = std::make_unique<Session>(cfg, log, stop);
+#ifdef __EMSCRIPTEN__
+    if (!o.headless) runInPage(std::move(session), start);
+#endif
+    if (!openSession(*session, start)) {
+        session.reset();
+        SDL_Quit();
+        return 1;
     }
-    Mix_Quit();
-    IMG_Quit();
-    if (TTF_WasInit()) TTF_Quit();
-    SDL_Quit();
+    const int code = o.headless ? runScript(*session) : windowLoop(*session);
+    closeSession(*session);
+    session.reset();
+    shutDownSdl();
     return code;
 }
 

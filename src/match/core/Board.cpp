@@ -63,8 +63,8 @@ struct FortReader {
             return std::nullopt;
         }
         const double far = Board::maxCoordinate;
-        if (beyond(x, "x", -far, far) | beyond(y, "y", -far, far) |
-            beyond(info->find("yield"), "yield", -std::numeric_limits<double>::max(), Board::maxYield) |
+        if (beyond(x, "x", -far, far) || beyond(y, "y", -far, far) ||
+            beyond(info->find("yield"), "yield", -std::numeric_limits<double>::max(), Board::maxYield) ||
             beyond(info->find("sign"), "sign", -std::numeric_limits<double>::max(), Board::maxSign))
             return std::nullopt;
         BoardFort f;

@@ -1,0 +1,34 @@
+// Board documents: the input is a maps.json. Every board the reader accepts and the rules find
+// sound is played for a few computer turns, so no value a document can hold reaches the rules
+// as undefined behaviour.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "app/Simulate.h"
+#include "engine/Log.h"
+#include "match/core/Board.h"
+#include "match/core/MatchRules.h"
+#include "persistence/RecordCodec.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    const std::string text(reinterpret_cast<const char*>(data), size);
+    std::optional<persistence::RecordMap> document = persistence::decodeContent(text, false);
+    if (!document) return 0;
+    engine::Log log(false);
+    log.setCapture(true);
+    const match::BoardIndex index = match::buildBoardIndex(*document, "map_", "dat/maps.json", log);
+    for (const auto& [number, board] : index) {
+        if (!match::boardProblem(board).empty()) continue;
+        app::SimulateOptions options;
+        options.map = number;
+        options.slots = {match::SlotKind::Computer, match::SlotKind::Computer, match::SlotKind::None,
+                         match::SlotKind::None, match::SlotKind::None};
+        options.seed = 1;
+        options.seedGiven = true;
+        options.maxTurns = 12;
+        std::string error;
+        app::runSimulation(options, board, nullptr, error);
+    }
+    return 0;
+}

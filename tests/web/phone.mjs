@@ -1,0 +1,268 @@
+// The web build on a phone: Debian's chromium, headless, emulating a landscape phone (844x390
+// CSS pixels, device scale 3, touch), driven through the DevTools protocol with real touch
+// events at the points where the game shows its buttons and forts.
+//
+//   node phone.mjs --site DIR --out DIR --chromium PATH --modules DIR
+//
+// Checks, in order: the first frame appears with no page error and the first load stays within
+// its budget; touches take the player from the menu through the chooser into the tutorial's
+// match and attack a fort; a match started from the address is played a move and left; after the
+// browser is closed and started again on the same profile, the menu offers that match again.
+// Prints the figures (first load, first frame, pass times, wasm size) as one JSON line, and
+// leaves screenshots of the menu, a match and the rotate card in --out.
+import { spawn } from 'node:child_process';
+import { mkdtempSync, rmSync, statSync, writeFileSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
+import { pathToFileURL } from 'node:url';
+
+const args = process.argv.slice(2);
+const option = (name) => {
+  const i = args.indexOf(name);
+  if (i < 0 || i + 1 >= args.length) throw new Error(`${name} is required`);
+  return args[i + 1];
+};
+const site = option('--site');
+const out = option('--out');
+const chromium = option('--chromium');
+const modules = option('--modules');
+const { default: puppeteer } = await import(pathToFileURL(join(modules, 'puppeteer-core', 'lib', 'esm', 'puppeteer',
+  'puppeteer-core.js')).href);
+
+const budgetBytes = 6 * 1000 * 1000;
+const phone = { width: 844, height: 390, deviceScaleFactor: 3, isMobile: true, hasTouch: true, isLandscape: true };
+const userAgent = 'Mozilla/5.0 (Linux; Android 14; Pixel 8) AppleWebKit/537.36 (KHTML, like Gecko) ' +
+  'Chrome/156.0.0.0 Mobile Safari/537.36';
+const failures = [];
+const figures = {};
+function check(ok, what) {
+  console.log((ok ? 'ok   ' : 'FAIL ') + what);
+  if (!ok) failures.push(what);
+  return ok;
+}
+
+// --- the site, served on this machine ---------------------------------------------------------
+const server = spawn(process.execPath, [join(import.meta.dirname, '..', '..', 'scripts', 'web-serve.mjs'),
+  '--site', site, '--port', '0'], { stdio: ['ignore', 'pipe', 'inherit'] });
+const base = await new Promise((resolve, reject) => {
+  server.stdout.on('data', (d) => {
+    const m = /serving (http:\/\/\S+)/.exec(String(d));
+    if (m) resolve(m[1]);
+  });
+  server.on('exit', (code) => reject(new Error('the server stopped: ' + code)));
+});
+
+const profile = mkdtempSync(join(tmpdir(), 'fortlink-phone-'));
+async function openPhone() {
+  const browser = await puppeteer.launch({
+    executablePath: chromium, headless: true, userDataDir: profile,
+    args: ['--no-sandbox', '--use-angle=swiftshader', '--enable-unsafe-swiftshader', '--mute-audio'],
+  });
+  const page = await browser.newPage();
+  await page.emulate({ viewport: phone, userAgent });
+  const errors = [];
+  page.on('pageerror', (e) => errors.push(e.message));
+  page.on('console', (m) => {
+    if (m.type() === 'error') errors.push(m.text());
+  });
+  const cdp = await page.createCDPSession();
+  await cdp.send('Network.enable');
+  const transferred = new Map();
+  cdp.on('Network.loadingFinished', (e) => transferred.set(e.requestId, e.encodedDataLength));
+  return { browser, page, cdp, errors, transferred };
+}
+
+const dump = async (page) => JSON.parse(await page.evaluate(() => fortlink.command('dump')));
+async function waitFor(page, what, test, ms = 20000) {
+  const until = Date.now() + ms;
+  for (;;) {
+    const d = await dump(page);
+    if (test(d)) return d;
+    if (Date.now() > until) throw new Error(`timed out waiting for ${what} (scene ${d.scene})`);
+    await new Promise((r) => setTimeout(r, 100));
+  }
+}
+const scene = (name) => (d) => d.scene === name && !d.transitioning;
+
+// A finger down and up at a content point, as the phone's touch screen sends it.
+async function touch(phoneTab, x, y) {
+  const p = await phoneTab.page.evaluate((x, y) => fortlink.pagePoint(x, y), x, y);
+  const point = { x: p.x, y: p.y, id: 1, radiusX: 4, radiusY: 4, force: 1 };
+  await phoneTab.cdp.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: [point] });
+  await new Promise((r) => setTimeout(r, 60));
+  await phoneTab.cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
+  await new Promise((r) => setTimeout(r, 120));
+}
+const shown = (d, name) => d.pictures.find((p) => p.name === name);
+const text = (d, words) => d.texts.find((t) => t.text === words);
+async function touchShown(tab, d, name) {
+  const p = shown(d, name) || text(d, name);
+  if (!p) throw new Error(`${name} is not on screen (scene ${d.scene})`);
+  await touch(tab, p.x, p.y);
+}
+// The fort's position on screen, from whichever board the dump describes.
+const fortOf = (d, no) => ((d.match || d.tutorial || {}).forts || []).find((f) => f.no === no);
+
+async function screenshot(page, name) {
+  const file = join(out, name);
+  await page.screenshot({ path: file });
+  console.log('     screenshot ' + file);
+}
+
+async function passTimes(page, frames) {
+  return page.evaluate((frames) => new Promise((done) => {
+    const ms = [];
+    const step = () => {
+      ms.push(fortlink.frameMs());
+      if (ms.length < frames) requestAnimationFrame(step);
+      else done(ms);
+    };
+    requestAnimationFrame(step);
+  }), frames);
+}
+
+try {
+  // --- a fresh phone: first frame, budget, the menu ---------------------------------------------
+  let tab = await openPhone();
+  const loadStarted = Date.now();
+  await tab.page.goto(base, { waitUntil: 'load' });
+  await tab.page.waitForFunction(() => window.fortlink && fortlink.isRunning() && fortlink.timing.firstFrameMs,
+    { timeout: 60000 });
+  let d = await waitFor(tab.page, 'the menu', scene('SceneMenu'));
+  figures.firstFrameMs = Math.round(await tab.page.evaluate(() => fortlink.timing.firstFrameMs));
+  figures.menuSeenMs = Date.now() - loadStarted;
+  // Everything that arrived up to the menu (the later pictures start only once it is up).
+  figures.firstLoadTransferred = [...tab.transferred.values()].reduce((a, b) => a + b, 0);
+  figures.firstLoadRaw = ['index.html', 'fortlink-page.js', 'fortlink-core.js', 'fortlink-core.data', 'fortlink.js',
+    'fortlink.wasm', 'manifest.webmanifest', 'icons/icon-192.png'].reduce((a, f) => a + statSync(join(site, f)).size, 0);
+  figures.wasmBytes = statSync(join(site, 'fortlink.wasm')).size;
+  check(figures.firstLoadTransferred > 0 && figures.firstLoadTransferred <= budgetBytes,
+    `first load ${figures.firstLoadTransferred} bytes transferred, within ${budgetBytes}`);
+  check(d.device === 'Galaxy S3', `an Android phone plays as an Android device (${d.device})`);
+  check(d.content.width === 1136 && d.content.height === 640, `the phone's shape gets the 1136x640 area`);
+  // A phone keeps the page's sound stopped until the player touches it (headless chromium lets it
+  // start by itself, so the test stops it as a phone would).
+  const soundBefore = await tab.page.evaluate(() => Module.SDL2.audioContext.suspend()
+    .then(() => Module.SDL2.audioContext.state));
+  // A first start asks about the leaderboard login: answered No by touch.
+  if (d.alerts.length) {
+    await touchShown(tab, d, 'No');
+    d = await waitFor(tab.page, 'the alert to go', (x) => x.alerts.length === 0);
+  }
+  await new Promise((r) => setTimeout(r, 800));
+  await screenshot(tab.page, 'phone-menu.png');
+
+  // --- through the chooser into the tutorial's match, and an attack ------------------------------
+  const soundAfter = await tab.page.evaluate(() => Module.SDL2.audioContext.state);
+  check(soundBefore === 'suspended' && soundAfter === 'running',
+    `sound starts with the first touch (${soundBefore} -> ${soundAfter})`);
+  await touchShown(tab, d, 'btn_start');
+  d = await waitFor(tab.page, 'the chooser', scene('SceneMap'));
+  check(true, 'the start button leads to the chooser');
+  // The browser's back gesture is the device's back key: the game asks before leaving, and the
+  // page stays where it is.
+  await tab.page.goBack();
+  d = await waitFor(tab.page, 'the exit question', (x) => x.alerts.some((a) => /exit the game/.test(a.message)) && text(x, 'Return'),
+    10000);
+  check(await tab.page.evaluate(() => location.href) === base, 'the back gesture asks to leave and stays on the page');
+  await touchShown(tab, d, 'Return');
+  d = await waitFor(tab.page, 'the chooser again', (x) => x.scene === 'SceneMap' && x.alerts.length === 0);
+  // A fresh player is offered the tutorial only: its button, once to see it, once to start.
+  const tutorialButton = d.pictures.find((p) => p.name === 'mapselect_icon1');
+  check(Boolean(tutorialButton), 'the chooser offers the tutorial');
+  await touch(tab, tutorialButton.x, tutorialButton.y);
+  await new Promise((r) => setTimeout(r, 400));
+  await touch(tab, tutorialButton.x, tutorialButton.y);
+  d = await waitFor(tab.page, 'the tutorial match', scene('SceneHelp'), 30000);
+  await new Promise((r) => setTimeout(r, 500));
+  // Its first steps: select fort 1, then attack fort 2, each by a touch on the fort.
+  const before = fortOf(d, 2);
+  await touch(tab, fortOf(d, 1).x, fortOf(d, 1).y);
+  await new Promise((r) => setTimeout(r, 800));
+  d = await dump(tab.page);
+  await touch(tab, before.x, before.y);
+  d = await waitFor(tab.page, 'the attack on fort 2', (x) => {
+    const f = fortOf(x, 2);
+    return f && (f.flag !== before.flag || f.troops !== before.troops);
+  }, 15000);
+  check(true, `a touch on fort 2 attacks it (flag ${before.flag} -> ${fortOf(d, 2).flag})`);
+  await new Promise((r) => setTimeout(r, 600));
+  await screenshot(tab.page, 'phone-tutorial.png');
+
+  // --- a match from the address, one move, then the browser closes --------------------------------
+  await tab.page.goto(base + '?args=' + encodeURIComponent('--seed 2 --match 7 --slots computer,none,none,none,none'),
+    { waitUntil: 'load' });
+  await tab.page.waitForFunction(() => window.fortlink && fortlink.isRunning(), { timeout: 60000 });
+  d = await waitFor(tab.page, 'the match', scene('SceneGame'), 40000);
+  await new Promise((r) => setTimeout(r, 1200));
+  d = await dump(tab.page);
+  const mine = fortOf(d, 6), target = fortOf(d, 12);
+  await touch(tab, mine.x, mine.y);
+  await touch(tab, target.x, target.y);
+  d = await waitFor(tab.page, 'the attack on fort 12', (x) => {
+    const f = fortOf(x, 12);
+    return f && (f.flag !== target.flag || f.troops !== target.troops);
+  }, 15000);
+  check(true, 'touches on fort 6 then fort 12 attack it in a match');
+  await new Promise((r) => setTimeout(r, 1500));
+  await screenshot(tab.page, 'phone-match.png');
+  figures.passMs = await passTimes(tab.page, 180);
+  const sorted = figures.passMs.slice().sort((a, b) => a - b);
+  figures.passMsMedian = sorted[Math.floor(sorted.length / 2)];
+  figures.passMsP95 = sorted[Math.floor(sorted.length * 0.95)];
+  delete figures.passMs;
+  // The match is saved as each of the player's turns begins: end this one and let the computer
+  // play, so the saved match is the board after the attack.
+  await touchShown(tab, await dump(tab.page), 'btn_endturn_1');
+  await waitFor(tab.page, "the computer's turn", (x) => x.match && !x.match.humanTurn, 15000);
+  d = await waitFor(tab.page, 'the next turn', (x) => x.match && x.match.humanTurn && !x.transitioning, 60000);
+  await new Promise((r) => setTimeout(r, 500));
+  d = await dump(tab.page);
+  const boardOf = (x) => JSON.stringify(x.match.forts.map((f) => [f.no, f.flag, f.troops]));
+  const savedBoard = boardOf(d);
+  check(tab.errors.length === 0, `no page errors (${tab.errors.join(' | ') || 'none'})`);
+  await tab.browser.close();
+
+  // --- the same profile, started again: the match is offered -----------------------------------
+  tab = await openPhone();
+  await tab.page.goto(base, { waitUntil: 'load' });
+  await tab.page.waitForFunction(() => window.fortlink && fortlink.isRunning(), { timeout: 60000 });
+  d = await waitFor(tab.page, 'the menu', scene('SceneMenu'));
+  check(d.alerts.length === 0, 'the leaderboard question is not asked again (the answer was kept)');
+  await touchShown(tab, d, 'btn_start');
+  d = await waitFor(tab.page, 'the resume offer', (x) => Boolean(shown(x, 'btn_resume')), 20000);
+  check(true, 'after a browser restart the menu offers the saved match');
+  await touchShown(tab, d, 'btn_resume');
+  d = await waitFor(tab.page, 'the resumed match', scene('SceneGame'), 40000);
+  check(boardOf(d) === savedBoard, 'the resumed match is the board as it was saved, after the attack');
+  check(tab.errors.length === 0, `no page errors after the restart (${tab.errors.join(' | ') || 'none'})`);
+
+  // --- offline: the second visit starts from the service worker's copy ------------------------
+  check(await tab.page.evaluate(() => navigator.serviceWorker.ready.then(() => navigator.serviceWorker.controller !== null)),
+    'the page is served by its service worker on a second visit');
+  await tab.page.setOfflineMode(true);
+  await tab.page.reload({ waitUntil: 'load' });
+  await tab.page.waitForFunction(() => window.fortlink && fortlink.isRunning(), { timeout: 60000 });
+  d = await waitFor(tab.page, 'the menu, offline', scene('SceneMenu'));
+  check(true, 'with the network gone the page starts again from its offline copy');
+  await tab.page.setOfflineMode(false);
+
+  // --- the phone held upright: the rotate card ---------------------------------------------------
+  await tab.page.setViewport({ width: 390, height: 844, deviceScaleFactor: 3, isMobile: true, hasTouch: true });
+  await new Promise((r) => setTimeout(r, 600));
+  const rotate = await tab.page.evaluate(() => getComputedStyle(document.getElementById('rotate')).display);
+  check(rotate === 'flex', 'an upright phone shows the rotate card');
+  d = await dump(tab.page);
+  check(d.suspended === true, 'the game is suspended behind the rotate card');
+  await screenshot(tab.page, 'phone-rotate.png');
+  await tab.browser.close();
+} catch (e) {
+  failures.push(String(e && e.stack || e));
+  console.log('FAIL ' + (e && e.stack || e));
+} finally {
+  server.kill();
+  rmSync(profile, { recursive: true, force: true });
+}
+console.log('figures ' + JSON.stringify(figures));
+writeFileSync(join(out, 'phone-figures.json'), JSON.stringify(figures, null, 2) + '\n');
+process.exit(failures.length ? 1 : 0);
