@@ -84,7 +84,11 @@ void SceneGame::enter(const engine::SceneParams&) {
         // Nothing to play (a damaged saved match or a board that cannot be read): back to the
         // menu rather than an empty board that takes no input. Only a saved match that cannot be
         // rebuilt is given up; a new match that fails leaves an unfinished one stored.
-        if (resuming) app.s->deleteSave();
+        if (resuming) {
+            app.s->deleteSave();
+            // The player chose to resume: say it did not work rather than drop them on the menu.
+            app.rt.alerts.show("", "The unfinished game could not be restored.", {"OK"}, [](int) {});
+        }
         app.s->gotoSceneMenu();
         return;
     }

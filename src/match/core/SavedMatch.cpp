@@ -180,10 +180,13 @@ std::optional<MatchState> SavedMatch::resume(const BoardLookup& boards, int diff
     std::string error;
     std::optional<MatchState> state = readLists(game.fields(), boards, difficulty, speed, error);
     if (state) return state;
-    // Nothing to resume: stop offering it, as a finished match does.
+    // Nothing to resume: stop offering it, as a finished match does. What the files hold is the
+    // player's and may tell what went wrong: it is kept aside, never saved over.
     database.updateisover("isgameover", "true");
     database.updateisover("isMultiplayer", "false");
-    log.prt("[SavedMatch]: the saved match cannot be resumed (" + error + "); it is discarded");
+    const std::string kept = game.keepAside();
+    log.prt("[SavedMatch]: the saved match cannot be resumed (" + error + ")" +
+            (kept.empty() ? std::string() : "; its files are kept as " + kept));
     return std::nullopt;
 }
 

@@ -41,7 +41,8 @@ public:
 
     // The saved match on its board, with the difficulty and speed read now. A record that is
     // missing, lacks a list or does not fit its board builds nothing: the unfinished-match flags
-    // are cleared so the menu stops offering it, a log line says why, and the result is empty.
+    // are cleared so the menu stops offering it, its files are moved aside under a dated name
+    // (kept, never deleted), a log line says why, and the result is empty.
     std::optional<MatchState> resume(const BoardLookup& boards, int difficulty, int speed);
     std::optional<MatchState> resume(const Data& maps, const DataFileForBattle& battles, int difficulty, int speed);
 
