@@ -29,6 +29,7 @@ void connectMatchSources(AppContext& app) {
             if (!state) error = "the saved match cannot be rebuilt";
             return state;
         };
+        sources.resumeKeptSave = [&files] { return files.game.keptForRepair(); };
         sources.saver = &files.game;
         // The store writes the held records when the application exits (its own listener,
         // added first, runs first); then it goes, while the runtime it listens to still exists.
@@ -36,6 +37,7 @@ void connectMatchSources(AppContext& app) {
             if (kind != engine::AppEvents::Kind::Exit) return;
             sources.mapBoard = nullptr;
             sources.resume = nullptr;
+            sources.resumeKeptSave = nullptr;
             sources.saver = nullptr;
             sources.storage.reset();
         });

@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "app/SceneRegistry.h"
+#include "screens/LuckTotals.h"
 #include "screens/Scenes.h"
 #include "services/PlatformServices.h"
 
@@ -82,6 +83,8 @@ std::unique_ptr<AppContext> startUp(engine::Runtime& rt, engine::Settings& setti
 
     app.database = std::make_unique<persistence::Database>(rt.files, rt.log);
     app.database->setWriteFailureHandler([&writeFailures] { writeFailures.report(); });
+    // The leaderboards show the player's dice totals beside the boards.
+    app.hooks.setLeaderboardNotes([&app] { return screens::luckTotalsLines(*app.database); });
     app.database->createTables();
     tellWhatWasRestored(app);
 

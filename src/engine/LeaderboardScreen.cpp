@@ -39,9 +39,9 @@ LeaderboardScreen::~LeaderboardScreen() {
     if (auto* g = box.get()) g->removeSelf();
 }
 
-void LeaderboardScreen::open(const std::vector<Row>& rows) {
+void LeaderboardScreen::open(const std::vector<Row>& rows, const std::vector<std::string>& notes) {
     close();
-    build(rows);
+    build(rows, notes);
     // Swallows both phases of "back": closing on the release, so the release cannot reach the
     // game's exit question beneath.
     keyListener = input.addKeyListener(lifetime.guard([this](const KeyEvent& e) {
@@ -66,7 +66,7 @@ std::optional<Point> LeaderboardScreen::closeButtonCenter() const {
     return Point{bounds.centerX(), bounds.centerY()};
 }
 
-void LeaderboardScreen::build(const std::vector<Row>& rows) {
+void LeaderboardScreen::build(const std::vector<Row>& rows, const std::vector<std::string>& notes) {
     double w = display.contentWidth(), h = display.contentHeight();
     box = display.newGroup(display.systemLayer());
     box->name = "leaderboards";
@@ -77,8 +77,11 @@ void LeaderboardScreen::build(const std::vector<Row>& rows) {
     backdrop->addTouchListener([](const TouchEvent&) { return true; });
     backdrop->addTapListener([](const TapEvent&) { return true; });
 
-    double left = (w - panelWidth) / 2, top = (h - panelHeight) / 2;
-    auto panel = display.newRect(g, left, top, panelWidth, panelHeight);
+    // The panel grows by the game's lines, so they never run under the button.
+    constexpr double noteStep = 28;
+    const double height = panelHeight + noteStep * static_cast<double>(notes.size());
+    double left = (w - panelWidth) / 2, top = (h - height) / 2;
+    auto panel = display.newRect(g, left, top, panelWidth, height);
     panel->fill = paper;
     panel->stroke = ink;
     panel->strokeWidth = 3;
@@ -95,7 +98,17 @@ void LeaderboardScreen::build(const std::vector<Row>& rows) {
         label(display, g, valueText(s.last), 22, faint, lastX, y, 1);
     }
 
-    closeButton = display.newRect(g, w / 2 - 90, top + panelHeight - 80, 180, 56);
+    // The game's own lines, in its default text colour, between the boards and the button.
+    double noteY = y + rowHeight * 0.75;
+    for (const std::string& note : notes) {
+        auto t = display.newText(g, {note, "", 20, std::nullopt});
+        t->x = w / 2;
+        t->y = noteY;
+        t->name = "leaderboards.note";
+        noteY += noteStep;
+    }
+
+    closeButton = display.newRect(g, w / 2 - 90, top + height - 80, 180, 56);
     closeButton->fill = ink;
     closeButton->name = "leaderboards.close";
     closeButton->addTapListener(lifetime.guard([this](const TapEvent&) {
@@ -103,7 +116,7 @@ void LeaderboardScreen::build(const std::vector<Row>& rows) {
         return true;
     }));
     closeButton->addTouchListener([](const TouchEvent&) { return true; });
-    label(display, g, "Close", 28, paper, w / 2, top + panelHeight - 52, 0.5);
+    label(display, g, "Close", 28, paper, w / 2, top + height - 52, 0.5);
 }
 
 }  // namespace engine

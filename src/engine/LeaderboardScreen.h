@@ -32,7 +32,8 @@ public:
     LeaderboardScreen(const LeaderboardScreen&) = delete;
     LeaderboardScreen& operator=(const LeaderboardScreen&) = delete;
 
-    void open(const std::vector<Row>& rows);
+    // `notes`: lines the game adds under the boards (its own figures that no leaderboard holds).
+    void open(const std::vector<Row>& rows, const std::vector<std::string>& notes = {});
     void close();
     bool isShowing() const { return static_cast<bool>(box); }
     DisplayObject* touchRoot() const { return box ? box.get() : nullptr; }
@@ -40,7 +41,7 @@ public:
     std::optional<Point> closeButtonCenter() const;
 
 private:
-    void build(const std::vector<Row>& rows);
+    void build(const std::vector<Row>& rows, const std::vector<std::string>& notes);
     Display& display;
     Input& input;
     Ref<Group> box;

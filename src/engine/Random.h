@@ -13,11 +13,31 @@ public:
     uint64_t seed() const { return seedValue; }
     // lo..hi inclusive; when hi < lo the two are swapped.
     int uniform(int lo, int hi);
+    // 1..6, the very draw uniform(1, 6) makes (same rejection, same remainder), with the span
+    // known when compiled so the remainder takes no division: the dice roll it thousands of times
+    // a match.
+    int die() {
+        constexpr uint64_t limit = UINT64_MAX - UINT64_MAX % 6;
+        uint64_t r;
+        do r = next(); while (r >= limit);
+        return 1 + static_cast<int>(r % 6);
+    }
     // [0, 1)
     double unit();
 
 private:
-    uint64_t next();
+    static uint64_t rotl(uint64_t x, int k) { return (x << k) | (x >> (64 - k)); }
+    uint64_t next() {
+        const uint64_t result = rotl(s[1] * 5, 7) * 9;
+        const uint64_t t = s[1] << 17;
+        s[2] ^= s[0];
+        s[3] ^= s[1];
+        s[1] ^= s[2];
+        s[0] ^= s[3];
+        s[2] ^= t;
+        s[3] = rotl(s[3], 45);
+        return result;
+    }
     uint64_t s[4]{};
     uint64_t seedValue = 0;
 };

@@ -22,6 +22,9 @@ struct MatchSources {
     // The match held in the record "Game" ("load" mode); absent, with the reason, when it cannot
     // be rebuilt. The difficulty and speed passed in are the ones read when the match opens.
     std::function<std::optional<MatchState>(int difficulty, int speed, std::string& error)> resume;
+    // After a resume that built nothing: true when the save was kept because the game's own
+    // board files are damaged (the match is offered again once they are repaired).
+    std::function<bool()> resumeKeptSave;
     // Writes the record "Game" (and its flags); null plays without saving.
     MatchSaver* saver = nullptr;
     // The seed of each new match's random source; empty seeds from the clock in whole seconds.

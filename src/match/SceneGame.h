@@ -50,6 +50,10 @@ public:
     static constexpr int scoreBarSlideMs = 300;
     static constexpr double scoreBarLift = 62;
     static constexpr int mercenaryFlights = 15;
+    // Told when a saved match cannot be opened because the game's board files are damaged.
+    static constexpr const char* damagedInstallMessage =
+        "The game's files are damaged, so your unfinished game cannot be opened. It is kept and will be "
+        "offered again once the game is reinstalled.";
 
     SceneGame(screens::ScreenContext& app, MatchSources& sources);
     ~SceneGame() override;
@@ -169,6 +173,7 @@ private:
     int topBarListener = 0;
     bool started = false;
     bool resuming = false;  // entered with mode "load"
+    bool keptForRepair = false;  // the resume failed on the game's own files; the save stays
 };
 
 }  // namespace match

@@ -341,11 +341,11 @@ fs::path RecordStore::moveAside(Record& record, const fs::path& content, std::er
 void RecordStore::keepDamagedAside(Record& record, const Location& from) {
     // Nothing could be read: the files are kept for the player under a dated name, never saved
     // over, and the player hears of it once. The record starts empty and later saves write a
-    // new pair.
+    // new pair. Shipped data is never touched: its readers report a damaged document themselves.
+    if (from.base == Files::Base::Resource) return;
     std::error_code ec;
     const fs::path aside = moveAside(record, from.fullPath, ec);
     if (!ec) log.prt("RecordStore: " + from.fullPath.string() + " cannot be read; kept as " + aside.filename().string());
-    if (from.base == Files::Base::Resource) return;
     int id = alerts.show("", "Your saved game could not be read. The damaged file was kept as " +
                                  (ec ? from.fullPath.filename().string() : aside.filename().string()) + ".",
                          {"OK"}, [](int) {});

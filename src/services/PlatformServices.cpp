@@ -40,7 +40,7 @@ PlatformServices::PlatformServices(Needs n)
     leaderboards.setScreenOpener([this](const std::vector<LocalLeaderboards::Standing>& standings) {
         std::vector<engine::LeaderboardScreen::Row> rows;
         for (const auto& s : standings) rows.push_back({s.board.title, s.best, s.last});
-        leaderboardScreen.open(rows);
+        leaderboardScreen.open(rows, leaderboardNotes ? leaderboardNotes() : std::vector<std::string>{});
     });
     hookIntoRuntime(n.runtime);
 }

@@ -54,6 +54,8 @@ public:
     // `init` of gameCenter with Game Center and Google Play game services enabled.
     void gameNetworkInit() { gameNetwork.init(true, true); }
     void gameNetworkShow(const std::string& what) { gameNetwork.show(what); }
+    // Lines the game shows with the leaderboards, asked for each time the screen opens.
+    void setLeaderboardNotes(std::function<std::vector<std::string>()> notes) { leaderboardNotes = std::move(notes); }
 
     engine::HttpRequest http;
     engine::EpochTime epoch;
@@ -72,6 +74,7 @@ private:
     void hookIntoRuntime(engine::Runtime& rt);
 
     const engine::Settings& settings;
+    std::function<std::vector<std::string>()> leaderboardNotes;
     engine::Lifetime lifetime;
 };
 

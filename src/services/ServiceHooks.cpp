@@ -15,6 +15,11 @@ ServiceHooks::ServiceHooks(engine::Runtime& rt, engine::Settings& settings, cons
 // destroyed while the runtime is still there, so the store unregisters from its events.
 ServiceHooks::~ServiceHooks() { platform.reset(); }
 
+void ServiceHooks::setLeaderboardNotes(std::function<std::vector<std::string>()> notes) {
+    leaderboardNotes = std::move(notes);
+    if (platform) platform->setLeaderboardNotes(leaderboardNotes);
+}
+
 PlatformServices& ServiceHooks::services() {
     if (!platform) {
         // The record "GPGS" is read during start-up, before any board reader turns the store's
@@ -24,6 +29,7 @@ PlatformServices& ServiceHooks::services() {
         if (onWriteFailure) records->setWriteFailureHandler(onWriteFailure);
         platform = std::make_unique<PlatformServices>(PlatformServices::Needs{
             rt, settings, RE, *records, engine::EpochTime::wallClockSeconds()});
+        if (leaderboardNotes) platform->setLeaderboardNotes(leaderboardNotes);
     }
     return *platform;
 }

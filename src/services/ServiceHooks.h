@@ -50,12 +50,15 @@ public:
     // Handed to the record store of the services (the record "GPGS") when it is made: start-up
     // sets it before the first hook.
     void setWriteFailureHandler(std::function<void()> handler) { onWriteFailure = std::move(handler); }
+    // What the game shows with the leaderboards (PlatformServices::setLeaderboardNotes).
+    void setLeaderboardNotes(std::function<std::vector<std::string>()> notes);
 
 private:
     engine::Runtime& rt;
     engine::Settings& settings;
     const RuntimeEnvironment& RE;
     std::unique_ptr<persistence::RecordStore> records;
+    std::function<std::vector<std::string>()> leaderboardNotes;
     std::unique_ptr<services::PlatformServices> platform;
     std::function<void()> onWriteFailure;
 };

@@ -85,3 +85,26 @@ TEST(LeaderboardScreen, DrawsAPanelOverADimmedScreen) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(LeaderboardScreen, TheGamesLinesShowUnderTheBoardsAndTheButtonMovesBelowThem) {
+    Screen s;
+    s.screen.open(rows);
+    const double plainButtonY = s.screen.closeButtonCenter()->y;
+    s.screen.open(rows, {"Your dice in every match: 4 attacks, 3 captures, 2.1 expected", "Luck: +0.9 captures"});
+    std::vector<std::pair<std::string, double>> notes;
+    engine::forEachShown(s.display.stage(), [&](const engine::DisplayObject& o) {
+        if (o.name == "leaderboards.note") notes.push_back({static_cast<const engine::Text&>(o).text(), o.contentBounds().yMax});
+    });
+    ASSERT_EQ(notes.size(), 2u);
+    EXPECT_EQ(notes[1].first, "Luck: +0.9 captures");
+    const auto close = s.screen.closeButtonCenter();
+    ASSERT_TRUE(close);
+    EXPECT_GT(close->y, plainButtonY);
+    EXPECT_LT(notes[1].second, close->y - 28) << "the last line ends above the button";
+    s.input.tap(close->x, close->y);
+    EXPECT_FALSE(s.screen.isShowing());
+}
+
+}  // namespace

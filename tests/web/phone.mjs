@@ -140,6 +140,10 @@ try {
     `first load ${figures.firstLoadTransferred} bytes transferred, within ${budgetBytes}`);
   check(d.device === 'Galaxy S3', `an Android phone plays as an Android device (${d.device})`);
   check(d.content.width === 1136 && d.content.height === 640, `the phone's shape gets the 1136x640 area`);
+  // A phone keeps the page's sound stopped until the player touches it (headless chromium lets it
+  // start by itself, so the test stops it as a phone would).
+  const soundBefore = await tab.page.evaluate(() => Module.SDL2.audioContext.suspend()
+    .then(() => Module.SDL2.audioContext.state));
   // A first start asks about the leaderboard login: answered No by touch.
   if (d.alerts.length) {
     await touchShown(tab, d, 'No');
@@ -149,9 +153,20 @@ try {
   await screenshot(tab.page, 'phone-menu.png');
 
   // --- through the chooser into the tutorial's match, and an attack ------------------------------
+  const soundAfter = await tab.page.evaluate(() => Module.SDL2.audioContext.state);
+  check(soundBefore === 'suspended' && soundAfter === 'running',
+    `sound starts with the first touch (${soundBefore} -> ${soundAfter})`);
   await touchShown(tab, d, 'btn_start');
   d = await waitFor(tab.page, 'the chooser', scene('SceneMap'));
   check(true, 'the start button leads to the chooser');
+  // The browser's back gesture is the device's back key: the game asks before leaving, and the
+  // page stays where it is.
+  await tab.page.goBack();
+  d = await waitFor(tab.page, 'the exit question', (x) => x.alerts.some((a) => /exit the game/.test(a.message)) && text(x, 'Return'),
+    10000);
+  check(await tab.page.evaluate(() => location.href) === base, 'the back gesture asks to leave and stays on the page');
+  await touchShown(tab, d, 'Return');
+  d = await waitFor(tab.page, 'the chooser again', (x) => x.scene === 'SceneMap' && x.alerts.length === 0);
   // A fresh player is offered the tutorial only: its button, once to see it, once to start.
   const tutorialButton = d.pictures.find((p) => p.name === 'mapselect_icon1');
   check(Boolean(tutorialButton), 'the chooser offers the tutorial');
@@ -221,6 +236,16 @@ try {
   d = await waitFor(tab.page, 'the resumed match', scene('SceneGame'), 40000);
   check(boardOf(d) === savedBoard, 'the resumed match is the board as it was saved, after the attack');
   check(tab.errors.length === 0, `no page errors after the restart (${tab.errors.join(' | ') || 'none'})`);
+
+  // --- offline: the second visit starts from the service worker's copy ------------------------
+  check(await tab.page.evaluate(() => navigator.serviceWorker.ready.then(() => navigator.serviceWorker.controller !== null)),
+    'the page is served by its service worker on a second visit');
+  await tab.page.setOfflineMode(true);
+  await tab.page.reload({ waitUntil: 'load' });
+  await tab.page.waitForFunction(() => window.fortlink && fortlink.isRunning(), { timeout: 60000 });
+  d = await waitFor(tab.page, 'the menu, offline', scene('SceneMenu'));
+  check(true, 'with the network gone the page starts again from its offline copy');
+  await tab.page.setOfflineMode(false);
 
   // --- the phone held upright: the rotate card ---------------------------------------------------
   await tab.page.setViewport({ width: 390, height: 844, deviceScaleFactor: 3, isMobile: true, hasTouch: true });

@@ -46,10 +46,16 @@ double ComputerOpponent::attackScale(int troops) const {
 }
 
 ComputerOpponent::Weights ComputerOpponent::weights(int fortNo, double holdFactor, double scale) const {
+    Weights w;
+    fillWeights(fortNo, holdFactor, scale, w);
+    return w;
+}
+
+void ComputerOpponent::fillWeights(int fortNo, double holdFactor, double scale, Weights& w) const {
     const Fort& fort = state.fort(fortNo);
     const int t = fort.getNumber();
-    Weights w;
-    w.options.reserve(fort.linkTable.size() + 1);
+    w.options.clear();
+    w.total = 0;
     w.options.push_back((MatchState::troopCap - t) * holdFactor);
     for (int link : fort.linkTable) {
         const Fort& other = state.fort(link);
@@ -58,7 +64,6 @@ ComputerOpponent::Weights ComputerOpponent::weights(int fortNo, double holdFacto
                                 : (t - 1) * scale * fort.sign / other.getNumber());
     }
     for (double x : w.options) w.total += x;
-    return w;
 }
 
 int ComputerOpponent::choose(const Weights& weights, int r) {
@@ -96,7 +101,8 @@ std::optional<int> ComputerOpponent::computerFortMove(int fortNo) {
         h = hardHoldFactor(colour);
     else
         h = rng.range(0, 5);
-    const Weights w = weights(fortNo, h, attackScale(fort.getNumber()));
+    Weights& w = scratch;
+    fillWeights(fortNo, h, attackScale(fort.getNumber()), w);
     const int r = rng.range(0, static_cast<int>(std::floor(w.total)));
     const int choice = choose(w, r);
     decision = Decision{choice, w.options[static_cast<std::size_t>(choice)], w.total, r};

@@ -38,6 +38,8 @@ public:
     double hardHoldFactor(int colour) const;
     double attackScale(int troops) const;
     Weights weights(int fortNo, double holdFactor, double scale) const;
+    // The same into `w`, reusing its storage.
+    void fillWeights(int fortNo, double holdFactor, double scale, Weights& w) const;
     // Walks the options subtracting each weight from r; the first that brings r to 0 or below
     // wins (so r = 0 always holds). Nothing chosen also holds. Result: index into options.
     static int choose(const Weights& weights, int r);
@@ -65,6 +67,7 @@ private:
     RandomSource& rng;
     RulesProfile profile;  // a copy: small, and fixed for the match
     Decision decision;
+    Weights scratch;  // the weights of the last decision, kept so a decision allocates nothing
 };
 
 }  // namespace match

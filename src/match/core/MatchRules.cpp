@@ -1,6 +1,7 @@
 #include "match/core/MatchRules.h"
 
 #include <algorithm>
+#include <limits>
 #include <type_traits>
 
 #include "match/core/AttackOdds.h"
@@ -167,20 +168,23 @@ void distributeTroops(MatchState& state, RandomSource& rng) {
 ReinforceReport reinforce(MatchState& state, int colour, RandomSource& rng, const RulesProfile& profile) {
     ReinforceReport report;
     report.colour = colour;
-    const std::vector<int> own = state.fortsOf(colour);
-    report.gained = largestGroupYield(state, colour, own);
+    report.gained = bestGroupYield(state, colour);
     int& reserve = state.reserve[static_cast<std::size_t>(colour)];
     reserve += report.gained;
 
-    std::vector<int> candidates;
+    // The colour's forts with room, in fort order, in a buffer kept from turn to turn.
+    std::vector<int>& candidates = state.groupCache().picks;
+    candidates.clear();
     int room = 0;
-    for (int no : own) {
-        const int t = state.fort(no).getNumber();
+    for (const Fort& fort : state.allForts()) {
+        if (fort.getFlag() != colour) continue;
+        const int t = fort.getNumber();
         room += MatchState::troopCap - t;
-        if (t < MatchState::troopCap) candidates.push_back(no);
+        if (t < MatchState::troopCap) candidates.push_back(fort.no);
     }
     report.cue = profile.reinforceCueAlways || reserve > 0 || room > 0;
     const int count = static_cast<int>(candidates.size());
+    report.placed.reserve(static_cast<std::size_t>(std::max(0, std::min(reserve, room))));
     while (reserve > 0 && room > 0) {
         const int no = candidates[static_cast<std::size_t>(rng.range(1, count) - 1)];
         const int t = state.fort(no).getNumber();
@@ -208,10 +212,17 @@ namespace {
 class GroupFinder {
 public:
     // listed: 1-based flags of the forts taking part, all under one key; null groups every fort
-    // by its owner.
-    GroupFinder(const MatchState& state, const std::vector<char>* listed) : state(state), listed(listed) {
+    // by its owner. The walk's marks and stack live in `buffers`, kept by the caller: marks are
+    // handed out in rising numbers, so nothing needs clearing between walks.
+    GroupFinder(const MatchState& state, const std::vector<char>* listed, MatchState::GroupCache& buffers)
+        : state(state), listed(listed), mark(buffers.mark), total(buffers.total), stack(buffers.stack),
+          stamp(buffers.stamp) {
         const int f = state.fortCount();
-        mark.assign(static_cast<std::size_t>(f) + 1, 0);
+        if (mark.size() != static_cast<std::size_t>(f) + 1 || stamp > std::numeric_limits<int>::max() - f - 2) {
+            mark.assign(static_cast<std::size_t>(f) + 1, 0);
+            total.assign(static_cast<std::size_t>(f) + 1, 0);
+            stamp = 0;
+        }
         if (state.linksSymmetric()) return;
         joinStart.assign(static_cast<std::size_t>(f) + 2, 0);
         for (int x = 1; x <= f; ++x)
@@ -230,36 +241,40 @@ public:
         return state.fort(no).getFlag();
     }
 
-    // Yield of the group grown from `start`; its members are marked with `stamp`.
-    int grow(int start, int stamp) {
+    // Yield of the group grown from `start`; its members get a new mark and that yield.
+    int grow(int start) {
+        const int stampNow = ++stamp;
         stack.clear();
         stack.push_back(start);
-        mark[static_cast<std::size_t>(start)] = stamp;
-        int total = 0;
-        while (!stack.empty()) {
-            const int y = stack.back();
-            stack.pop_back();
-            total += state.fort(y).getYield();
+        mark[static_cast<std::size_t>(start)] = stampNow;
+        int sum = 0;
+        // Popping only moves `next` down, so the stack ends holding every member (see visit).
+        std::size_t next = 1;
+        while (next > 0) {
+            const int y = stack[--next];
+            sum += state.fort(y).getYield();
             if (joinStart.empty()) {
-                for (int x : state.fort(y).linkTable) visit(y, x, stamp);
+                for (int x : state.fort(y).linkTable) visit(y, x, stampNow, next);
             } else {
                 for (int i = joinStart[static_cast<std::size_t>(y)]; i < joinStart[static_cast<std::size_t>(y) + 1]; ++i)
-                    visit(y, joiners[static_cast<std::size_t>(i)], stamp);
+                    visit(y, joiners[static_cast<std::size_t>(i)], stampNow, next);
             }
         }
-        return total;
+        for (int member : stack) total[static_cast<std::size_t>(member)] = sum;
+        return sum;
     }
 
-    // Best group yield per key, for keys 1..6.
-    MatchState::PerColour best() {
+    // Best group yield per key, for the keys 1..6 that `wanted` names (all when null); the
+    // others stay 0.
+    MatchState::PerColour best(const std::array<bool, MatchState::maxColours + 1>* wanted = nullptr) {
         MatchState::PerColour out{};
-        std::fill(mark.begin(), mark.end(), 0);  // a fort any earlier group marked is covered
-        int stamp = 0;
+        const int before = stamp;  // a fort marked since is covered by an earlier group
         for (int no = 1; no < static_cast<int>(mark.size()); ++no) {
             const int k = key(no);
-            if (k < 1 || k > MatchState::maxColours || mark[static_cast<std::size_t>(no)]) continue;
-            const int total = grow(no, ++stamp);
-            out[static_cast<std::size_t>(k)] = std::max(out[static_cast<std::size_t>(k)], total);
+            if (k < 1 || k > MatchState::maxColours || mark[static_cast<std::size_t>(no)] > before) continue;
+            if (wanted && !(*wanted)[static_cast<std::size_t>(k)]) continue;
+            const int sum = grow(no);
+            out[static_cast<std::size_t>(k)] = std::max(out[static_cast<std::size_t>(k)], sum);
         }
         return out;
     }
@@ -269,10 +284,14 @@ private:
         const int k = key(x);
         return k != 0 && key(y) == k;
     }
-    void visit(int y, int x, int stamp) {
-        if (mark[static_cast<std::size_t>(x)] != stamp && sameGroupKey(x, y)) {
-            mark[static_cast<std::size_t>(x)] = stamp;
+    // The stack holds the forts still to visit in [0, next) and the visited ones above: a new
+    // one takes slot `next`, and the visited fort there moves to the top.
+    void visit(int y, int x, int stampNow, std::size_t& next) {
+        if (mark[static_cast<std::size_t>(x)] != stampNow && sameGroupKey(x, y)) {
+            mark[static_cast<std::size_t>(x)] = stampNow;
             stack.push_back(x);
+            std::swap(stack[next], stack.back());
+            ++next;
         }
     }
 
@@ -280,9 +299,50 @@ private:
     const std::vector<char>* listed;
     std::vector<int> joinStart;  // reversed links in one array: joiners of y at [joinStart[y], joinStart[y+1])
     std::vector<int> joiners;
-    std::vector<int> mark;
-    std::vector<int> stack;
+    std::vector<int>& mark;
+    std::vector<int>& total;
+    std::vector<int>& stack;
+    int& stamp;
 };
+
+// Brings the kept groups up to date (all of them the first time): grows again the group of each
+// fort a colour gained and the pieces around each fort a colour lost (every piece holds one of
+// its neighbours); every other group is as it was. On a board with one-way links a change does
+// not simply merge or split groups, so there any change has the board grown again.
+const MatchState::PerColour& freshGroups(const MatchState& state) {
+    MatchState::GroupCache& g = state.groupCache();
+    constexpr int last = MatchState::maxColours;
+    bool changed = !g.known || g.stamp > std::numeric_limits<int>::max() / 2;
+    for (int c = 1; c <= last && !changed; ++c)
+        changed = !g.gained[static_cast<std::size_t>(c)].empty() || !g.lost[static_cast<std::size_t>(c)].empty();
+    if (!changed) return g.best;
+    if (!g.known || g.stamp > std::numeric_limits<int>::max() / 2 || !state.linksSymmetric()) {
+        g.mark.clear();  // fresh marks
+        g.best = GroupFinder(state, nullptr, g).best();
+        g.known = true;
+    } else {
+        GroupFinder finder(state, nullptr, g);
+        const int before = g.stamp;  // a mark above it: grown again in this refresh
+        const auto growOnce = [&](int no, int colour) {
+            if (state.fort(no).getFlag() == colour && g.mark[static_cast<std::size_t>(no)] <= before) finder.grow(no);
+        };
+        for (int c = 1; c <= last; ++c) {
+            for (int no : g.lost[static_cast<std::size_t>(c)])
+                for (int link : state.fort(no).linkTable) growOnce(link, c);
+            for (int no : g.gained[static_cast<std::size_t>(c)]) growOnce(no, c);
+        }
+        g.best.fill(0);
+        for (const Fort& fort : state.allForts()) {
+            const int c = fort.getFlag();
+            if (c >= 1 && c <= last)
+                g.best[static_cast<std::size_t>(c)] =
+                    std::max(g.best[static_cast<std::size_t>(c)], g.total[static_cast<std::size_t>(fort.no)]);
+        }
+    }
+    for (auto& forts : g.gained) forts.clear();
+    for (auto& forts : g.lost) forts.clear();
+    return g.best;
+}
 
 std::vector<char> listedForts(const MatchState& state, const std::vector<int>& forts) {
     std::vector<char> listed(static_cast<std::size_t>(state.fortCount()) + 1, 0);
@@ -296,22 +356,27 @@ int groupYield(const MatchState& state, int fortNo, const std::vector<int>& fort
     // The group starts from the fort whether or not it is in the list; the listed forts join it.
     std::vector<char> listed = listedForts(state, fortsOfColour);
     listed[static_cast<std::size_t>(fortNo)] = 1;
-    GroupFinder finder(state, &listed);
-    return finder.grow(fortNo, 1);
+    MatchState::GroupCache buffers;
+    GroupFinder finder(state, &listed, buffers);
+    return finder.grow(fortNo);
 }
 
 int largestGroupYield(const MatchState& state, int colour, const std::vector<int>& forts) {
     (void)colour;  // the list already is that colour's forts
     if (forts.empty()) return 0;
     const std::vector<char> listed = listedForts(state, forts);
-    GroupFinder finder(state, &listed);
+    MatchState::GroupCache buffers;
+    GroupFinder finder(state, &listed, buffers);
     return finder.best()[1];
 }
 
+int bestGroupYield(const MatchState& state, int colour) {
+    if (colour < 1 || colour > MatchState::maxColours) return 0;
+    return freshGroups(state)[static_cast<std::size_t>(colour)];
+}
+
 void refreshScores(MatchState& state) {
-    // One pass over the board groups every colour at once.
-    GroupFinder finder(state, nullptr);
-    const MatchState::PerColour best = finder.best();
+    const MatchState::PerColour& best = freshGroups(state);
     state.scores.fill(0);
     for (int c = 1; c <= state.colours; ++c)
         state.scores[static_cast<std::size_t>(c)] = best[static_cast<std::size_t>(c)] + state.reserve[static_cast<std::size_t>(c)];
@@ -359,7 +424,7 @@ DiceRoll rollDice(RandomSource& rng, int dice, int colour, int difficulty, bool 
     DiceRoll roll;
     roll.faces.reserve(static_cast<std::size_t>(std::max(dice, 0)));
     for (int i = 0; i < dice; ++i) {
-        const int face = countedFace(rng.range(1, 6), colour, difficulty, easyHandicap);
+        const int face = countedFace(rng.die(), colour, difficulty, easyHandicap);
         roll.faces.push_back(face);
         roll.total += face;
     }

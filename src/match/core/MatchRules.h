@@ -71,8 +71,13 @@ ReinforceReport reinforce(MatchState& state, int colour, RandomSource& rng, cons
 int groupYield(const MatchState& state, int fortNo, const std::vector<int>& fortsOfColour);
 // The best groupYield over `forts`; 0 for none.
 int largestGroupYield(const MatchState& state, int colour, const std::vector<int>& forts);
+// The same for the colour's own forts on the board as it stands, from the groups the state
+// keeps (MatchState::GroupCache): only colours whose forts changed owner are grown again.
+int bestGroupYield(const MatchState& state, int colour);
 
-// Score of every colour 1..P: largestGroupYield plus reserve, into state.scores.
+// Score of every colour 1..P: its best group yield plus reserve, into state.scores. An attack
+// changes the groups of its two colours only, a reinforcement none, so each call grows again
+// just the groups of colours whose forts changed owner since the last.
 void refreshScores(MatchState& state);
 
 // ---- Hidden troop numbers (hard difficulty) -----------------------------------------------

@@ -38,6 +38,7 @@ MatchState& MatchState::operator=(const MatchState& other) {
     forts = other.forts;
     owned = other.owned;
     symmetric = other.symmetric;
+    groups = other.groups;
     observers = std::move(keep);
     return *this;
 }
@@ -59,6 +60,7 @@ void MatchState::placeForts(const Board& board) {
     }
     owned.fill(0);
     owned[1] = static_cast<int>(forts.size());
+    groups = GroupCache{};
     symmetric = true;
     for (const Fort& f : forts)
         for (int link : f.linkTable)
@@ -75,8 +77,17 @@ std::vector<int> MatchState::fortsOf(int colour) const {
 void MatchState::setFlag(int no, int colour) {
     Fort& f = mutableFort(no);
     if (f.flag >= 1 && f.flag <= maxColours) --owned[static_cast<std::size_t>(f.flag)];
-    f.flag = colour;
     if (colour >= 1 && colour <= maxColours) ++owned[static_cast<std::size_t>(colour)];
+    if (groups.known && f.flag != colour) {
+        // Many changes nobody asked the groups about: growing them all again is cheaper.
+        if (f.flag >= 1 && f.flag <= maxColours) groups.lost[static_cast<std::size_t>(f.flag)].push_back(no);
+        if (colour >= 1 && colour <= maxColours) groups.gained[static_cast<std::size_t>(colour)].push_back(no);
+        if (groups.lost[static_cast<std::size_t>(std::clamp(f.flag, 0, maxColours))].size() > forts.size() ||
+            groups.gained[static_cast<std::size_t>(std::clamp(colour, 0, maxColours))].size() > forts.size())
+            groups.known = false;
+    }
+    f.flag = colour;
+    if (observers.empty()) return;
     const std::string key = colourImageKey(colour);
     for (FortObserver* o : observers) o->fortFlagChanged(f, key);
 }

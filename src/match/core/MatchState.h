@@ -107,6 +107,23 @@ public:
     bool linksSymmetric() const { return symmetric; }
 
     std::string colourImageKey(int colour) const { return players.colourImageKey(colour); }
+
+    // The groups of the board as the rules last grew them, kept from one refresh of the scores
+    // to the next (troops never change a group and links never change): each fort carries the
+    // mark of the walk that last took its group in and that group's yield. setFlag notes the
+    // forts each colour gained and lost since; the next refresh grows again only the groups
+    // those touch (a gained fort's group, and the pieces left around a lost fort), as every
+    // other group is unchanged. With the search buffers the rules reuse instead of allocating
+    // per attack. placeForts forgets it all.
+    struct GroupCache {
+        PerColour best{};
+        std::array<std::vector<int>, maxColours + 1> gained, lost;
+        bool known = false;
+        int stamp = 0;                 // the last mark handed out in `mark`
+        std::vector<int> mark, total;  // per fort: its group's walk and yield
+        std::vector<int> stack, picks; // the group walk, reinforcement picks
+    };
+    GroupCache& groupCache() const { return groups; }
     void setSpeed(int newSpeed);
 
     void addObserver(FortObserver* observer);
@@ -119,6 +136,7 @@ private:
     PerColour owned{};  // forts per colour, kept by setFlag: the end check asks after every attack
     bool symmetric = true;
     std::vector<FortObserver*> observers;  // not copied: a copy is a snapshot nobody watches
+    mutable GroupCache groups;
 };
 
 // 2000, 1000 or 500 ms for speed 1, 2 or 3; any other value plays as the default speed 1.

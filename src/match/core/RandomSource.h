@@ -14,21 +14,32 @@ public:
     virtual ~RandomSource() = default;
     // A whole number drawn uniformly from lo to hi, both included (lo <= hi).
     virtual int range(int lo, int hi) = 0;
+    // A die, 1 to 6: the same draw as range(1, 6). From the game's generator it is taken
+    // straight, without the virtual call (a match rolls thousands).
+    int die() { return generator ? generator->die() : range(1, 6); }
+
+protected:
+    engine::Random* generator = nullptr;  // set by a source that is the game's generator
 };
 
 // The game's generator (the engine's fixed xoshiro256**, the same sequence for a seed on every
 // build and standard library) as the match's random source.
 class SeededRandom : public RandomSource {
 public:
-    explicit SeededRandom(std::uint64_t seed = 0) : generator(seed) {}
-    void reseed(std::uint64_t seed) { generator.setSeed(seed); }
-    int range(int lo, int hi) override { return generator.uniform(lo, hi); }
+    explicit SeededRandom(std::uint64_t seed = 0) : own(seed) { generator = &own; }
+    SeededRandom(const SeededRandom& other) : RandomSource(), own(other.own) { generator = &own; }
+    SeededRandom& operator=(const SeededRandom& other) {
+        own = other.own;
+        return *this;
+    }
+    void reseed(std::uint64_t seed) { own.setSeed(seed); }
+    int range(int lo, int hi) override { return own.uniform(lo, hi); }
 
     // Seconds since the epoch, the seed a match takes when no seed is given.
     static std::uint64_t clockSeed();
 
 private:
-    engine::Random generator;
+    engine::Random own;
 };
 
 }  // namespace match

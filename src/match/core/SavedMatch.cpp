@@ -79,7 +79,8 @@ std::optional<int> wholeAt(const RecordMap& list, const persistence::RecordKey& 
 }  // namespace
 
 std::optional<MatchState> SavedMatch::readLists(const RecordMap& fields, const BoardLookup& boards, int difficulty,
-                                                int speed, std::string& error) {
+                                                int speed, std::string& error, const BoardsRead& boardsRead,
+                                                bool* installFault) {
     const RecordMap* gameList = listOf(fields, "game", error);
     const RecordMap* player = gameList ? listOf(fields, "player", error) : nullptr;
     const RecordMap* races = player ? listOf(fields, "raceTable", error) : nullptr;
@@ -143,6 +144,7 @@ std::optional<MatchState> SavedMatch::readLists(const RecordMap& fields, const B
     if (!board) {
         error = std::string(s.matchType == "0" ? "map " : "battle board ") + std::to_string(s.mapNumber) +
                 " is not among the boards";
+        if (installFault && boardsRead && !boardsRead(s.matchType)) *installFault = true;
         return std::nullopt;
     }
     // The forts are grown along their links as soon as play starts: a board with a link to a
@@ -150,6 +152,7 @@ std::optional<MatchState> SavedMatch::readLists(const RecordMap& fields, const B
     if (std::string problem = boardProblem(*board); !problem.empty()) {
         error = std::string(s.matchType == "0" ? "map " : "battle board ") + std::to_string(s.mapNumber) + ": " +
                 problem;
+        if (installFault) *installFault = true;
         return std::nullopt;
     }
     if (static_cast<int>(nodeTable->size()) != board->fortCount()) {
@@ -176,17 +179,27 @@ std::optional<MatchState> SavedMatch::readLists(const RecordMap& fields, const B
     return s;
 }
 
-std::optional<MatchState> SavedMatch::resume(const BoardLookup& boards, int difficulty, int speed) {
+std::optional<MatchState> SavedMatch::resume(const BoardLookup& boards, int difficulty, int speed,
+                                            const BoardsRead& boardsRead) {
     std::string error;
-    std::optional<MatchState> state = readLists(game.fields(), boards, difficulty, speed, error);
+    bool installFault = false;
+    std::optional<MatchState> state = readLists(game.fields(), boards, difficulty, speed, error, boardsRead, &installFault);
+    kept = false;
     if (state) return state;
+    if (installFault) {
+        // A broken install is not the player's fault: the match waits until it is repaired.
+        kept = true;
+        log.prt("[SavedMatch]: the saved match cannot be resumed (" + error +
+                "): the game's board files are damaged; it is kept until they are repaired");
+        return std::nullopt;
+    }
     // Nothing to resume: stop offering it, as a finished match does. What the files hold is the
     // player's and may tell what went wrong: it is kept aside, never saved over.
     database.updateisover("isgameover", "true");
     database.updateisover("isMultiplayer", "false");
-    const std::string kept = game.keepAside();
+    const std::string aside = game.keepAside();
     log.prt("[SavedMatch]: the saved match cannot be resumed (" + error + ")" +
-            (kept.empty() ? std::string() : "; its files are kept as " + kept));
+            (aside.empty() ? std::string() : "; its files are kept as " + aside));
     return std::nullopt;
 }
 
@@ -196,7 +209,10 @@ std::optional<MatchState> SavedMatch::resume(const Data& maps, const DataFileFor
         [&](const std::string& matchType, int number) {
             return matchType == "0" ? maps.getMapDataTable(number) : battles.getMapBattleTable(number);
         },
-        difficulty, speed);
+        difficulty, speed,
+        [&](const std::string& matchType) {
+            return matchType == "0" ? !maps.boards().empty() : !battles.boards().empty();
+        });
 }
 
 }  // namespace match

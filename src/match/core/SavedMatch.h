@@ -31,6 +31,9 @@ class SavedMatch : public MatchSaver {
 public:
     // The board a saved match plays on: a map for match type "0", a battle board otherwise.
     using BoardLookup = std::function<const Board*(const std::string& matchType, int number)>;
+    // Whether the board document of a match type ("0" maps, "1" battles) was read at all; a
+    // missing or undecodable document holds no board.
+    using BoardsRead = std::function<bool(const std::string& matchType)>;
 
     SavedMatch(persistence::Record& game, persistence::Database& database, engine::Log& log);
 
@@ -43,16 +46,25 @@ public:
     // missing, lacks a list or does not fit its board builds nothing: the unfinished-match flags
     // are cleared so the menu stops offering it, its files are moved aside under a dated name
     // (kept, never deleted), a log line says why, and the result is empty.
-    std::optional<MatchState> resume(const BoardLookup& boards, int difficulty, int speed);
+    // When the fault is the game's own files (the board document missing or unreadable, or the
+    // board itself damaged) the save and its flags are kept, so the match is offered again once
+    // the game is repaired; keptForRepair() then says so.
+    std::optional<MatchState> resume(const BoardLookup& boards, int difficulty, int speed,
+                                     const BoardsRead& boardsRead = {});
     std::optional<MatchState> resume(const Data& maps, const DataFileForBattle& battles, int difficulty, int speed);
+    bool keptForRepair() const { return kept; }
 
     // The lists alone, for the record's fields; exposed so a test can read the layout.
     static void writeLists(const MatchState& state, persistence::RecordMap& fields);
     // Empty and `error` set when the lists cannot make a match.
+    // With `installFault`, it is set when the failure lies in the board files rather than the
+    // record (see resume).
     static std::optional<MatchState> readLists(const persistence::RecordMap& fields, const BoardLookup& boards,
-                                               int difficulty, int speed, std::string& error);
+                                               int difficulty, int speed, std::string& error,
+                                               const BoardsRead& boardsRead = {}, bool* installFault = nullptr);
 
 private:
+    bool kept = false;
     persistence::Record& game;
     persistence::Database& database;
     engine::Log& log;

@@ -233,9 +233,32 @@ TEST_F(SaveMatchTest, AResumeOntoABoardWithALinkToNowhereIsRefusedBeforePlay) {
     board.forts[3].linkTable.push_back(13);  // the 12-fort board's document was damaged since
     GameRun later(docs);
     EXPECT_FALSE(later.saved.resume(boards(), 1, 1));
-    EXPECT_EQ(later.database.getisover("isgameover"), "true");
+    // The damage is the game's, not the player's: the save waits for the repair.
+    EXPECT_EQ(later.database.getisover("isgameover"), "false");
+    EXPECT_TRUE(later.saved.keptForRepair());
     EXPECT_TRUE(later.log.contains("map 7: fort 4 links to fort 13"))
         << (later.log.captured().empty() ? "" : later.log.captured().back());
+}
+
+// A missing or unreadable board document keeps the save and its flags; once the document is
+// back, the same match resumes. A document that is read but lacks the map still discards it
+// (the record is what does not fit).
+TEST_F(SaveMatchTest, MissingBoardFilesKeepTheSaveUntilTheyAreRepaired) {
+    {
+        GameRun first(docs);
+        first.saved.saveMatch(newState("computer,computer,none,none,none"));
+    }
+    const SavedMatch::BoardLookup none = [](const std::string&, int) -> const Board* { return nullptr; };
+    {
+        GameRun later(docs);
+        EXPECT_FALSE(later.saved.resume(none, 1, 1, [](const std::string&) { return false; }));
+        EXPECT_TRUE(later.saved.keptForRepair());
+        EXPECT_EQ(later.database.getisover("isgameover"), "false");
+        EXPECT_TRUE(later.log.contains("the game's board files are damaged"));
+    }
+    GameRun repaired(docs);
+    EXPECT_TRUE(repaired.saved.resume(boards(), 1, 1, [](const std::string&) { return true; }));
+    EXPECT_FALSE(repaired.saved.keptForRepair());
 }
 
 TEST_F(SaveMatchTest, TheMatchTypePicksTheBoardAndTheSavedTurnAndBonusComeBack) {
