@@ -27,6 +27,7 @@ class DataFileForBattle;
 //   game          = {[2] = current colour, [3] = map, [5] = match type, [6] = mercenaryReady,
 //                    [7..12] = reserve of colours 1..6}
 //   raceTable[c]  = race of colour c                                        c = 1..6
+//   luck[c]       = {attacks, captures, expected} of colour c                 c = 1..P
 class SavedMatch : public MatchSaver {
 public:
     // The board a saved match plays on: a map for match type "0", a battle board otherwise.
@@ -64,6 +65,7 @@ public:
                                                const BoardsRead& boardsRead = {}, bool* installFault = nullptr);
 
 private:
+    static void readLuck(const persistence::RecordMap& fields, MatchState& state);
     bool kept = false;
     persistence::Record& game;
     persistence::Database& database;
