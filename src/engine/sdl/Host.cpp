@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <iostream>
@@ -280,6 +281,28 @@ bool windowCanBeSeen() {
     return asked && name == asked;
 }
 
+// After the game's teardown every record is saved and every database closed, and all that is
+// left is memory, textures, the window and the audio device, whose thread SDL waits for while it
+// plays out its last buffers (most of a quit). The process ends here instead, with its output
+// flushed. A leak-checking build runs the whole teardown, so leaks stay visible.
+#if defined(__SANITIZE_ADDRESS__)
+#define FORTLINK_FULL_TEARDOWN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define FORTLINK_FULL_TEARDOWN 1
+#endif
+#endif
+void endProcess(int code) {
+#if defined(FORTLINK_FULL_TEARDOWN) || defined(__EMSCRIPTEN__)
+    (void)code;
+#else
+    std::cout.flush();
+    std::cerr.flush();
+    std::fflush(nullptr);
+    std::_Exit(code);
+#endif
+}
+
 void shutDownSdl() {
     Mix_Quit();
     IMG_Quit();
@@ -474,6 +497,7 @@ int runHost(const HostConfig& cfg, Log& log, const StartFn& start, const StopFn&
     }
     const int code = o.headless ? runScript(*session) : windowLoop(*session);
     closeSession(*session);
+    endProcess(code);
     session.reset();
     shutDownSdl();
     return code;
