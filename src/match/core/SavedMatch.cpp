@@ -225,10 +225,13 @@ std::optional<MatchState> SavedMatch::resume(const BoardLookup& boards, int diff
                 "): the game's board files are damaged; it is kept until they are repaired");
         return std::nullopt;
     }
-    // Nothing to resume: stop offering it, as a finished match does.
+    // Nothing to resume: stop offering it, as a finished match does. What the files hold is the
+    // player's and may tell what went wrong: it is kept aside, never saved over.
     database.updateisover("isgameover", "true");
     database.updateisover("isMultiplayer", "false");
-    log.prt("[SavedMatch]: the saved match cannot be resumed (" + error + "); it is discarded");
+    const std::string aside = game.keepAside();
+    log.prt("[SavedMatch]: the saved match cannot be resumed (" + error + ")" +
+            (aside.empty() ? std::string() : "; its files are kept as " + aside));
     return std::nullopt;
 }
 

@@ -45,7 +45,8 @@ public:
 
     // The saved match on its board, with the difficulty and speed read now. A record that is
     // missing, lacks a list or does not fit its board builds nothing: the unfinished-match flags
-    // are cleared so the menu stops offering it, a log line says why, and the result is empty.
+    // are cleared so the menu stops offering it, its files are moved aside under a dated name
+    // (kept, never deleted), a log line says why, and the result is empty.
     // When the fault is the game's own files (the board document missing or unreadable, or the
     // board itself damaged) the save and its flags are kept, so the match is offered again once
     // the game is repaired; keptForRepair() then says so.

@@ -213,6 +213,15 @@ TEST_F(SaveMatchTest, AResumeThatCannotBuildAMatchClearsTheFlagsAndSaysWhy) {
         EXPECT_EQ(later.database.getisover("isgameover"), "true");
         EXPECT_EQ(later.database.getisover("isMultiplayer"), "false");
         EXPECT_TRUE(later.log.contains(c.says)) << (later.log.captured().empty() ? "" : later.log.captured().back());
+        // What was there is kept aside for inspection, never deleted.
+        int kept = 0;
+        for (const auto& entry : fs::directory_iterator(docs))
+            kept += entry.path().filename().string().rfind("Game.damaged-", 0) == 0 &&
+                    entry.path().extension() == ".json";
+        EXPECT_EQ(kept, c.damage ? 1 : 0);
+        if (c.damage) {
+            EXPECT_FALSE(fs::exists(docs / "Game.json")) << "the damaged record was left to be saved over";
+        }
     }
 }
 
