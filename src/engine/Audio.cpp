@@ -32,7 +32,8 @@ int Audio::play(const Sound& sound, PlayOptions options) {
     c.loops = options.loops;
     // While paused the play starts at resume, so count its time from the pause point.
     int64_t from = paused ? pausedAt : clock.now();
-    c.endsAt = options.loops < 0 ? -1 : from + sound.lengthMs * (int64_t(options.loops) + 1);
+    const int64_t length = device.playedLength(sound.id, sound.lengthMs);
+    c.endsAt = options.loops < 0 ? -1 : from + length * (int64_t(options.loops) + 1);
     c.onComplete = std::move(options.onComplete);
     return ch;
 }

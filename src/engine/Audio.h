@@ -22,6 +22,12 @@ public:
     // Decodes a file; returns a device id (> 0) and its length in ms, or id 0 when it failed.
     struct Loaded { int id = 0; int64_t lengthMs = 0; };
     virtual Loaded load(const std::string& path, bool stream) = 0;
+    // The length a sound plays for, once play() has started it: a device that decodes a sound
+    // only on its first play knows it exactly only then (`loaded` is what load() told).
+    virtual int64_t playedLength(int soundId, int64_t loaded) const {
+        (void)soundId;
+        return loaded;
+    }
     virtual void play(int channel, int soundId, int loops, int fadeInMs) = 0;
     virtual void halt(int channel) = 0;
     virtual void setChannelVolume(int channel, double volume) = 0;

@@ -44,7 +44,10 @@ bool wholeMs(const std::string& s, int64_t& out) {
 
 bool duration(const std::string& s, int64_t& out, std::string& error) {
     if (wholeMs(s, out)) return true;
-    error = "'" + s + "' is not a duration in ms";
+    const bool digits = !s.empty() && s.find_first_not_of("0123456789") == std::string::npos;
+    error = digits ? "'" + s + "' ms is longer than one virtual day (at most " +
+                         std::to_string(ScriptRunner::maxDurationMs) + " ms)"
+                   : "'" + s + "' is not a duration in ms";
     return false;
 }
 

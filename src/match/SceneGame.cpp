@@ -83,11 +83,14 @@ void SceneGame::enter(const engine::SceneParams&) {
         // Nothing to play (a damaged saved match or a board that cannot be read): back to the
         // menu rather than an empty board that takes no input. Only a saved match that cannot be
         // rebuilt is given up; a new match that fails leaves an unfinished one stored. When the
-        // game's own files are at fault the save stays, and the player is told why.
-        if (resuming && keptForRepair)
+        // game's own files are at fault the save stays, and the player is told why; otherwise
+        // the player chose to resume, so they hear it did not work rather than land on the menu.
+        if (resuming && keptForRepair) {
             app.rt.alerts.show("", damagedInstallMessage, {"OK"}, [](int) {});
-        else if (resuming)
+        } else if (resuming) {
             app.s->deleteSave();
+            app.rt.alerts.show("", "The unfinished game could not be restored.", {"OK"}, [](int) {});
+        }
         app.s->gotoSceneMenu();
         return;
     }

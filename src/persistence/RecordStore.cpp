@@ -172,6 +172,16 @@ void Record::decrement(const RecordKey& key, double amount) { increment(key, -am
 
 void Record::deleteFile() { store.deleteContent(checkedReserved()); }
 
+std::string Record::keepAside() {
+    const fs::path content = checkedReserved().fullPath;
+    std::error_code ec;
+    if (!fs::exists(content, ec)) return "";
+    const fs::path aside = store.moveAside(*this, content, ec);
+    if (ec) return "";
+    store.log.prt("RecordStore: " + content.string() + " kept as " + aside.filename().string());
+    return aside.filename().string();
+}
+
 std::pair<fs::path, std::string> Record::getFilename() const {
     const RecordReserved& r = checkedReserved();
     return {r.fullPath, r.relativePath};
@@ -309,27 +319,33 @@ std::optional<RecordMap> RecordStore::restoreBackup(const Location& from, const 
     return decoded;
 }
 
+fs::path RecordStore::moveAside(Record& record, const fs::path& content, std::error_code& ec) {
+    const std::string stamp = stampNow ? stampNow() : SqliteDb::utcStamp();
+    const fs::path aside = damagedName(content, stamp);
+    const fs::path hashPath = hashPathOf(content);
+    fs::rename(content, aside, ec);
+    if (ec) {
+        record.autoSave = false;  // still there: must not be written over
+        log.prt("RecordStore: " + content.string() + " cannot be moved aside (" + ec.message() +
+                "); it is not saved over this run");
+        return {};
+    }
+    const fs::path asideHash = hashPathOf(aside);
+    std::error_code quiet;  // the integrity file and the backups may not exist
+    fs::rename(hashPath, asideHash, quiet);
+    fs::rename(backupOf(content), backupOf(aside), quiet);
+    fs::rename(backupOf(hashPath), backupOf(asideHash), quiet);
+    return aside;
+}
+
 void RecordStore::keepDamagedAside(Record& record, const Location& from) {
     // Nothing could be read: the files are kept for the player under a dated name, never saved
     // over, and the player hears of it once. The record starts empty and later saves write a
     // new pair. Shipped data is never touched: its readers report a damaged document themselves.
     if (from.base == Files::Base::Resource) return;
-    const std::string stamp = stampNow ? stampNow() : SqliteDb::utcStamp();
-    const fs::path aside = damagedName(from.fullPath, stamp);
-    const fs::path hashPath = hashPathOf(from.fullPath);
     std::error_code ec;
-    fs::rename(from.fullPath, aside, ec);
-    if (ec) {
-        record.autoSave = false;  // still there: must not be written over
-        log.prt("RecordStore: " + from.fullPath.string() + " cannot be moved aside (" + ec.message() +
-                "); it is not saved over this run");
-    } else {
-        const fs::path asideHash = hashPathOf(aside);
-        fs::rename(hashPath, asideHash, ec);
-        fs::rename(backupOf(from.fullPath), backupOf(aside), ec);
-        fs::rename(backupOf(hashPath), backupOf(asideHash), ec);
-        log.prt("RecordStore: " + from.fullPath.string() + " cannot be read; kept as " + aside.filename().string());
-    }
+    const fs::path aside = moveAside(record, from.fullPath, ec);
+    if (!ec) log.prt("RecordStore: " + from.fullPath.string() + " cannot be read; kept as " + aside.filename().string());
     int id = alerts.show("", "Your saved game could not be read. The damaged file was kept as " +
                                  (ec ? from.fullPath.filename().string() : aside.filename().string()) + ".",
                          {"OK"}, [](int) {});

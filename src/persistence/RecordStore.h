@@ -99,6 +99,11 @@ public:
     void clear() { data.clear(); }
     // Removes the content file (and its backup); the integrity file and the fields stay.
     void deleteFile();
+    // Moves the content and integrity files (and their backups) aside under a dated name, kept
+    // for inspection and never removed; the fields stay and a later save writes a new pair.
+    // Returns the content file's new name; empty when there was no file or it could not be
+    // moved (then this run never saves over it).
+    std::string keepAside();
     // Full path and relative path of the content file.
     std::pair<std::filesystem::path, std::string> getFilename() const;
     // Whether the platform's cloud backup takes the content file. The desktop has none, so the
@@ -171,6 +176,8 @@ private:
     bool loadInto(Record& record, const Location& from);
     std::optional<RecordMap> restoreBackup(const Location& from, const std::string& why);
     void keepDamagedAside(Record& record, const Location& from);
+    // The renames of keepAside and keepDamagedAside; the moved content file, or empty with ec set.
+    std::filesystem::path moveAside(Record& record, const std::filesystem::path& content, std::error_code& ec);
     bool saveRecord(Record& record);
     bool writeFailed(const RecordReserved& r);
     void deleteContent(const RecordReserved& r);

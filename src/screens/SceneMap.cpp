@@ -52,6 +52,10 @@ void SceneMap::makeStrip() {
 }
 
 void SceneMap::makeButtons(int isHelp) {
+    // Only once buttons 1 to 15 are offered do the buttons feed swipes: before, the tutorial's
+    // button keeps its touch to itself and a drag from it never turns the page.
+    bool everyButton = true;
+    for (const MapButtonSpot& spot : mapButtons) everyButton = everyButton && buttonOffered(spot.button, isHelp);
     for (const MapButtonSpot& spot : mapButtons) {
         if (!buttonOffered(spot.button, isHelp)) continue;
         std::string frame = spot.button == tutorialButton ? "mapselect_icon1" : "mapselect_icon";
@@ -63,7 +67,7 @@ void SceneMap::makeButtons(int isHelp) {
         o.id = spot.button;
         o.onRelease = [this, spot](const presentation::ButtonEvent&) { choose(spot); };
         // A touch that starts on a button and moves is a swipe: the move is handed on.
-        o.onMove = [this](const presentation::ButtonEvent& e) { dragMoved(e.x, e.touchId); };
+        if (everyButton) o.onMove = [this](const presentation::ButtonEvent& e) { dragMoved(e.x, e.y, e.touchId); };
         auto b = app.ui->newButton(*strip, std::move(o));
         b->name = "map_" + std::to_string(spot.map);
         buttons.emplace_back(spot, b);
@@ -91,6 +95,13 @@ void SceneMap::makeArrows() {
     rightArrow->x = app._W * 878.0 / 960.0;
     rightArrow->y = arrowY;
     rightArrow->name = "right";
+}
+
+// Started on entering, not on creation: the scene being left clears every managed effect when
+// the change begins, which would stop a drift begun while this screen was being built.
+void SceneMap::startArrows() {
+    if (auto* l = leftArrow.get()) l->x = app._W * 106.0 / 960.0;
+    if (auto* r = rightArrow.get()) r->x = app._W * 878.0 / 960.0;
     app.special->float_(leftArrow, -arrowDrift, 0, arrowPeriodMs, 0);
     app.special->float_(rightArrow, arrowDrift, 0, arrowPeriodMs, 0);
 }
@@ -142,8 +153,8 @@ void SceneMap::showPreview(const MapButtonSpot& spot) {
     // swipe (which removes the preview), and a release without one starts the map.
     pic->addTouchListener([this](const engine::TouchEvent& e) {
         switch (e.phase) {
-        case engine::TouchPhase::Began: dragBegan(e.x); break;
-        case engine::TouchPhase::Moved: dragMoved(e.x, e.id); break;
+        case engine::TouchPhase::Began: dragBegan(e.x, e.y); break;
+        case engine::TouchPhase::Moved: dragMoved(e.x, e.y, e.id); break;
         case engine::TouchPhase::Ended:
             touchStartX.reset();
             start();
@@ -181,23 +192,26 @@ bool SceneMap::onStripTouch(const engine::TouchEvent& e) {
         // The strip holds the touch so that a cancel reaches it; a button under the finger took
         // it first and hands it over when the touch turns into a swipe.
         if (!app.rt.input.focus(e.id)) app.rt.input.setFocus(strip.get(), e.id);
-        dragBegan(e.x);
+        dragBegan(e.x, e.y);
         break;
-    case engine::TouchPhase::Moved: dragMoved(e.x, e.id); break;
+    case engine::TouchPhase::Moved: dragMoved(e.x, e.y, e.id); break;
     case engine::TouchPhase::Ended: dragEnded(e.x, false); break;
     case engine::TouchPhase::Cancelled: dragEnded(e.x, true); break;
     }
     return true;
 }
 
-void SceneMap::dragBegan(double x) {
+void SceneMap::dragBegan(double x, double y) {
     touchStartX = x;
     lastX = x;
+    lastY = y;
 }
 
-void SceneMap::dragMoved(double x, int touchId) {
+// Any move stops the buttons, a purely vertical one too: a finger that moved never chooses.
+void SceneMap::dragMoved(double x, double y, int touchId) {
     if (!touchStartX) return;
-    if (x == lastX) return;
+    if (x == lastX && y == lastY) return;
+    lastY = y;
     buttonsReact(false);
     app.rt.input.setFocus(strip.get(), touchId);
     if (preview) {
@@ -280,6 +294,7 @@ void SceneMap::showPageMarks() {
 void SceneMap::enter(const engine::SceneParams&) {
     const std::string& from = app.rt.scenes.previousName();
     if (!from.empty() && from != name()) app.rt.scenes.removeScene(from);
+    startArrows();
     // Back to the page last shown, one page at a time like a swipe.
     int target = remembered.page;
     if (target > currentPage) {

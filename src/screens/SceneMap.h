@@ -35,6 +35,7 @@ private:
     void makeButtons(int isHelp);
     void makeDots();
     void makeArrows();
+    void startArrows();
     void makeNextAndBack();
 
     void choose(const MapButtonSpot& spot);
@@ -43,8 +44,8 @@ private:
     void start();
 
     bool onStripTouch(const engine::TouchEvent& event);
-    void dragBegan(double x);
-    void dragMoved(double x, int touchId);
+    void dragBegan(double x, double y);
+    void dragMoved(double x, double y, int touchId);
     void dragEnded(double x, bool cancelled);
     void buttonsReact(bool on);
 
@@ -68,7 +69,7 @@ private:
     int chosen = 0;
     std::vector<engine::TransitionHandle> slides;
     std::optional<double> touchStartX;
-    double lastX = 0;
+    double lastX = 0, lastY = 0;
     bool buttonsDetached = false;
 };
 

@@ -410,6 +410,46 @@ TEST_F(Sounds, MusicTracksStreamAndLastLongEnoughToLoop) {
     }
 }
 
+// Each music track is looped and handed on to the next: decoded twice in a row through the mixer,
+// the seam must neither fall silent (no run of near-silence over 5 ms: an encoder's delay or
+// padding) nor jump (the two samples that meet differ by at most 2% of full scale: a click).
+TEST_F(Sounds, MusicLoopsMeetWithoutAGapOrAClick) {
+    int rate = 0, channels = 0;
+    Uint16 format = 0;
+    ASSERT_EQ(Mix_QuerySpec(&rate, &format, &channels), 1);
+    for (const char* file : {"audio/Ri001.mp3", "audio/Ri002.mp3", "audio/Ri003.mp3", "audio/Ri004.mp3", "audio/Ri006.mp3"}) {
+        Mix_Chunk* c = Mix_LoadWAV((resources / file).c_str());
+        ASSERT_NE(c, nullptr) << file << ": " << Mix_GetError();
+        const auto* s = reinterpret_cast<const int16_t*>(c->abuf);
+        const size_t frames = c->alen / 2 / size_t(channels);
+        ASSERT_GT(frames, size_t(rate));
+        // The track twice in a row, around the seam: its last and first 100 ms.
+        const size_t edge = size_t(rate) / 10;
+        std::vector<int> seam;
+        auto peak = [&](size_t f) {
+            int v = 0;
+            for (int ch = 0; ch < channels; ++ch) v = std::max(v, std::abs(int(s[f * channels + ch])));
+            return v;
+        };
+        for (size_t f = frames - edge; f < frames; ++f) seam.push_back(peak(f));
+        for (size_t f = 0; f < edge; ++f) seam.push_back(peak(f));
+        size_t run = 0, longest = 0;
+        for (int v : seam) {
+            run = v < 32768 / 100 ? run + 1 : 0;
+            longest = std::max(longest, run);
+        }
+        int jump = 0;
+        for (int ch = 0; ch < channels; ++ch)
+            jump = std::max(jump, std::abs(int(s[ch]) - int(s[(frames - 1) * channels + ch])));
+        const double gapMs = 1000.0 * longest / rate;
+        RecordProperty(std::string(file) + " gap ms", std::to_string(gapMs));
+        RecordProperty(std::string(file) + " jump", std::to_string(jump));
+        EXPECT_LE(gapMs, 5.0) << file << ": the seam falls silent";
+        EXPECT_LE(jump, 32768 * 2 / 100) << file << ": the seam clicks";
+        Mix_FreeChunk(c);
+    }
+}
+
 TEST_F(Sounds, CuesDecodeWholeAndAreAudible) {
     for (const char* file : {"audio/Ri011.mp3", "audio/Ri012.mp3", "audio/Ri013.mp3", "audio/Ri014.mp3",
                              "audio/Ri100.mp3", "audio/Ri102.mp3", "audio/Ri103.mp3", "audio/Ri104.mp3",

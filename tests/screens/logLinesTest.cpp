@@ -52,3 +52,26 @@ TEST(LogLines, AResultThatRaisesTheLevelLogsNextLevel) {
 }
 
 }  // namespace
+
+namespace {
+
+// A resume that cannot be rebuilt (here the record's file went missing) tells the player in one
+// alert, and the menu is back.
+TEST(ResumeFailure, TheMenuComesBackBehindOneAlert) {
+    ShotRun r;
+    ASSERT_TRUE(r.run("--match 7 --slots computer,computer,none,none,none --seed 3",
+                      "wait-for SceneGame 5000\ntry alert 2\nwait 800\nexit\n"))
+        << r.log();
+    ASSERT_TRUE(std::filesystem::remove(r.root / "documents" / "Game.json"));
+    ASSERT_TRUE(r.run("", "wait-for SceneMenu 3000\ntry alert 2\nwait 600\ntap 480 200\n"
+                          "wait-for SceneloadingGame 1000\nwait 400\ntap @btn_resume\nwait 2500\ndump after.json\n"))
+        << r.log();
+    const auto after = r.dump("after.json");
+    ASSERT_TRUE(after.is_object());
+    EXPECT_EQ(after["scene"], "SceneMenu");
+    ASSERT_EQ(after["alerts"].size(), 1u) << after["alerts"];
+    EXPECT_EQ(after["alerts"][0]["message"], "The unfinished game could not be restored.");
+    EXPECT_EQ(after["alerts"][0]["buttons"], nlohmann::json::array({"OK"}));
+}
+
+}  // namespace

@@ -52,6 +52,20 @@ TEST(SavedDataAlertsTest, AFullDiskIsToldOnceAndTheNextSaveTriesAgain) {
     EXPECT_EQ(alertsSaying(*world.rt, persistence::WriteFailureNotice::message), 1);
 }
 
+// A documents folder nothing can be written in (here its path is taken by a plain file, which
+// stops root as well as anyone): the session is played, and the player hears once that it is
+// not kept.
+TEST(SavedDataAlertsTest, ADocumentsFolderThatCannotBeWrittenIsToldOnceAtStart) {
+    gameworld::GameWorld world;
+    fs::create_directories(world.files.documentsDir().parent_path());
+    std::ofstream(world.files.documentsDir()) << "not a folder";
+    world.start();
+    EXPECT_EQ(alertsSaying(*world.rt, persistence::WriteFailureNotice::message), 1);
+    world.app->database->updataappHelp("speed", 2);
+    EXPECT_EQ(alertsSaying(*world.rt, persistence::WriteFailureNotice::message), 1);
+    EXPECT_EQ(world.rt->scenes.currentName(), "SceneMenu");
+}
+
 TEST(SavedDataAlertsTest, ADamagedProgressDatabaseIsRestoredFromItsBackupWithOneAlert) {
     gameworld::GameWorld world;
     const fs::path docs = world.files.documentsDir();

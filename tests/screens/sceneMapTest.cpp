@@ -163,3 +163,45 @@ TEST_F(SceneMapTest, ComingBackWalksFromPageOneToTheRememberedPage) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(SceneMapTest, TheArrowsDriftWhenTheChooserIsEnteredFromTheMenu) {
+    open(1);
+    world.drag(600, 560, 400, 560);  // page 2: both arrows shown
+    world.run(600);
+    for (const char* name : {"left", "right"}) {
+        double lo = 1e9, hi = -1e9;
+        for (int t = 0; t < 1000; t += 50) {
+            world.run(50);
+            const double x = world.named(name)->x;
+            lo = std::min(lo, x);
+            hi = std::max(hi, x);
+        }
+        EXPECT_GT(hi - lo, 30) << name << " stands still";
+    }
+}
+
+TEST_F(SceneMapTest, APurelyVerticalMoveOnAButtonDoesNotChooseIt) {
+    open(1);
+    auto b = button(6)->contentBounds();
+    world.drag(b.centerX(), b.centerY(), b.centerX(), b.centerY() + 12);
+    world.run(600);
+    EXPECT_EQ(chooser()["chosen"], 0);
+    EXPECT_FALSE(shown("preview"));
+    world.tapOn("map_6");  // and the buttons react again afterwards
+    EXPECT_EQ(chooser()["chosen"], 6);
+}
+
+TEST_F(SceneMapTest, OnAFreshInstallADragFromTheTutorialButtonDoesNotTurnThePage) {
+    open(0);
+    auto b = button(5)->contentBounds();
+    world.drag(b.centerX(), b.centerY(), b.centerX() - 200, b.centerY());
+    world.run(600);
+    EXPECT_EQ(chooser()["page"], 1);
+    world.drag(600, 560, 400, 560);  // a swipe on the pages themselves still turns
+    world.run(600);
+    EXPECT_EQ(chooser()["page"], 2);
+}
+
+}  // namespace

@@ -189,7 +189,17 @@ try {
   await new Promise((r) => setTimeout(r, 600));
   await screenshot(tab.page, 'phone-tutorial.png');
 
-  // --- a match from the address, one move, then the browser closes --------------------------------
+  // --- out of sight: another tab in front suspends the game, coming back resumes it -----------
+  const other = await tab.browser.newPage();
+  await other.bringToFront();
+  await tab.page.waitForFunction(() => document.visibilityState === 'hidden', { timeout: 10000 });
+  check((await dump(tab.page)).suspended === true, 'a hidden page suspends the game');
+  await tab.page.bringToFront();
+  await tab.page.waitForFunction(() => document.visibilityState === 'visible', { timeout: 10000 });
+  check((await dump(tab.page)).suspended === false, 'the page shown again resumes it');
+  await other.close();
+
+  // --- a match from the address, one move, then the browser is killed --------------------------------
   await tab.page.goto(base + '?args=' + encodeURIComponent('--seed 2 --match 7 --slots computer,none,none,none,none'),
     { waitUntil: 'load' });
   await tab.page.waitForFunction(() => window.fortlink && fortlink.isRunning(), { timeout: 60000 });
@@ -221,7 +231,13 @@ try {
   const boardOf = (x) => JSON.stringify(x.match.forts.map((f) => [f.no, f.flag, f.troops]));
   const savedBoard = boardOf(d);
   check(tab.errors.length === 0, `no page errors (${tab.errors.join(' | ') || 'none'})`);
-  await tab.browser.close();
+
+  // The saved turn reached IndexedDB by itself (the copy after the save, not the one a closing
+  // page makes): once it is stored the browser is killed outright, with no chance to save more.
+  await tab.page.waitForFunction(() => Module.flDocs && Module.flDocs.syncs > 0 && !Module.flDocs.running &&
+    !Module.flDocs.written && !Module.flDocsWritten, { timeout: 20000 });
+  tab.browser.process().kill('SIGKILL');
+  await new Promise((r) => tab.browser.process().exitCode !== null ? r() : tab.browser.process().once('exit', r));
 
   // --- the same profile, started again: the match is offered -----------------------------------
   tab = await openPhone();
@@ -231,7 +247,7 @@ try {
   check(d.alerts.length === 0, 'the leaderboard question is not asked again (the answer was kept)');
   await touchShown(tab, d, 'btn_start');
   d = await waitFor(tab.page, 'the resume offer', (x) => Boolean(shown(x, 'btn_resume')), 20000);
-  check(true, 'after a browser restart the menu offers the saved match');
+  check(true, 'after the browser was killed and started again, the menu offers the saved match');
   await touchShown(tab, d, 'btn_resume');
   d = await waitFor(tab.page, 'the resumed match', scene('SceneGame'), 40000);
   check(boardOf(d) === savedBoard, 'the resumed match is the board as it was saved, after the attack');
@@ -255,6 +271,17 @@ try {
   d = await dump(tab.page);
   check(d.suspended === true, 'the game is suspended behind the rotate card');
   await screenshot(tab.page, 'phone-rotate.png');
+
+  // --- leaving: the back gesture, then Exit, ends the game cleanly --------------------------------
+  await tab.page.setViewport(phone);
+  await tab.page.waitForFunction(() => !document.getElementById('rotate').classList.contains('shown'));
+  await tab.page.goBack();
+  d = await waitFor(tab.page, 'the exit question', (x) => x.alerts.some((a) => /exit the game/.test(a.message)) &&
+    text(x, 'Exit'), 10000);
+  await touchShown(tab, d, 'Exit');
+  await tab.page.waitForFunction(() => document.getElementById('ended').classList.contains('shown'), { timeout: 10000 });
+  await new Promise((r) => setTimeout(r, 500));
+  check(tab.errors.length === 0, `the game ends with the "closed" card and no page errors (${tab.errors.join(' | ') || 'none'})`);
   await tab.browser.close();
 } catch (e) {
   failures.push(String(e && e.stack || e));

@@ -7,7 +7,9 @@
 namespace soundgen {
 namespace {
 
-constexpr int musicRate = 32000;
+// The mixer's own rate: a track decoded whole is not resampled, which would drop its last few
+// milliseconds and leave the loop's seam where the fade had not yet ended.
+constexpr int musicRate = 44100;
 constexpr int cueRate = 22050;
 
 // A small deterministic random source for melodies.
@@ -167,6 +169,9 @@ Buffer renderSong(const Song& s) {
     echo(b, beat * 0.75, 0.3, 0.22);
     lowpass(b, 9000);
     normalise(b, 0.6);  // music sits under the cues
+    // Looped, and handed on to the next track of the chain: both ends meet at silence, through
+    // fades too short to hear as one.
+    fadeEdges(b, 0.008, 0.008);
     return b;
 }
 

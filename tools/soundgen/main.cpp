@@ -33,6 +33,9 @@ void encodeMp3(const Buffer& b, int kbps, const fs::path& file) {
     lame_set_brate(gf, kbps);
     lame_set_quality(gf, 5);
     lame_set_write_id3tag_automatic(gf, 0);
+    // The info frame at the start names the encoder's delay and padding, which the game's
+    // decoder then drops: a looped track meets its own start with no silence between.
+    lame_set_bWriteVbrTag(gf, 1);
     if (lame_init_params(gf) < 0) {
         lame_close(gf);
         throw std::runtime_error("lame rejects its settings");
@@ -47,8 +50,18 @@ void encodeMp3(const Buffer& b, int kbps, const fs::path& file) {
         throw std::runtime_error("lame fails on " + file.string());
     }
     int tail = lame_encode_flush(gf, out.data() + n, int(out.size()) - n);
+    if (tail < 0) {
+        lame_close(gf);
+        throw std::runtime_error("lame fails to flush " + file.string());
+    }
+    // The stream begins with an empty frame kept for the info tag: the tag goes in its place.
+    // (None when lame kept no room for one; the music always has it, as its test checks.)
+    std::vector<unsigned char> tag(lame_get_lametag_frame(gf, nullptr, 0));
+    const size_t tagSize = tag.empty() ? 0 : lame_get_lametag_frame(gf, tag.data(), tag.size());
     lame_close(gf);
-    if (tail < 0) throw std::runtime_error("lame fails to flush " + file.string());
+    if (tagSize > tag.size() || tagSize > size_t(n + tail))
+        throw std::runtime_error("lame's info tag does not fit " + file.string());
+    std::copy(tag.begin(), tag.begin() + std::ptrdiff_t(tagSize), out.begin());
     fs::create_directories(file.parent_path());
     std::ofstream f(file, std::ios::binary);
     f.write(reinterpret_cast<const char*>(out.data()), n + tail);

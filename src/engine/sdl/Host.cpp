@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <iostream>
@@ -280,6 +281,28 @@ bool windowCanBeSeen() {
     return asked && name == asked;
 }
 
+// After the game's teardown every record is saved and every database closed, and all that is
+// left is memory, textures, the window and the audio device, whose thread SDL waits for while it
+// plays out its last buffers (most of a quit). The process ends here instead, with its output
+// flushed. A leak-checking build runs the whole teardown, so leaks stay visible.
+#if defined(__SANITIZE_ADDRESS__)
+#define FORTLINK_FULL_TEARDOWN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define FORTLINK_FULL_TEARDOWN 1
+#endif
+#endif
+void endProcess(int code) {
+#if defined(FORTLINK_FULL_TEARDOWN) || defined(__EMSCRIPTEN__)
+    (void)code;
+#else
+    std::cout.flush();
+    std::cerr.flush();
+    std::fflush(nullptr);
+    std::_Exit(code);
+#endif
+}
+
 void shutDownSdl() {
     Mix_Quit();
     IMG_Quit();
@@ -402,17 +425,25 @@ private:
 // The page: the documents folder comes back from the browser's storage first, then each browser
 // frame runs one pass. The browser owns the loop from here on, so this does not return.
 void runInPage(std::unique_ptr<Session> owned, const StartFn& start) {
-    std::shared_ptr<Session> session(std::move(owned));
-    std::string& documents = session->cfg.options.documents;
+    std::string& documents = owned->cfg.options.documents;
     if (documents.empty()) documents = Files::defaultDocumentsDir().string();
     web::mountDocuments(documents);
+    // Held through a pointer the last pass can empty: the session (and SDL after it) ends from
+    // inside the loop, in the desktop's order, before the loop lets go of this function.
+    auto session = std::make_shared<std::unique_ptr<Session>>(std::move(owned));
     auto link = std::make_shared<std::unique_ptr<PageLink>>();
     web::runEachFrame([session, link, start]() {
-        Session& s = *session;
+        Session& s = **session;
+        const auto end = [&] {
+            web::attachPage(nullptr);
+            link->reset();
+            session->reset();
+            shutDownSdl();
+        };
         if (!s.rt) {
             if (!web::documentsLoaded()) return true;
             if (!openSession(s, start)) {
-                shutDownSdl();
+                end();
                 return false;
             }
             // The menu is up with what the first load brought; from here a scene change waits
@@ -429,9 +460,7 @@ void runInPage(std::unique_ptr<Session> owned, const StartFn& start) {
             link->reset();
             closeSession(s);
             web::syncDocumentsIfWritten();
-            s.drawer.reset();
-            s.rt.reset();
-            shutDownSdl();
+            end();
         }
         return goOn;
     });
@@ -474,6 +503,7 @@ int runHost(const HostConfig& cfg, Log& log, const StartFn& start, const StopFn&
     }
     const int code = o.headless ? runScript(*session) : windowLoop(*session);
     closeSession(*session);
+    endProcess(code);
     session.reset();
     shutDownSdl();
     return code;

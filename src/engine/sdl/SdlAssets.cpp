@@ -3,6 +3,8 @@
 #include <SDL_image.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <cstring>
 #include <filesystem>
 
 namespace engine::sdl {
@@ -33,33 +35,62 @@ SdlAssets::~SdlAssets() {
     // TTF_Quit is left to process end: other owners (tests) may still hold fonts.
 }
 
-SDL_Surface* SdlAssets::picture(const std::string& file) {
+namespace {
+// Width and height from a PNG's header (the signature, then IHDR first), without decoding it.
+bool pngSize(const std::filesystem::path& path, int& w, int& h) {
+    std::FILE* f = std::fopen(path.string().c_str(), "rb");
+    if (!f) return false;
+    unsigned char head[24];
+    const bool read = std::fread(head, 1, sizeof head, f) == sizeof head;
+    std::fclose(f);
+    static const unsigned char signature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+    if (!read || std::memcmp(head, signature, 8) != 0 || std::memcmp(head + 12, "IHDR", 4) != 0) return false;
+    auto word = [&](int at) {
+        return int(Uint32(head[at]) << 24 | Uint32(head[at + 1]) << 16 | Uint32(head[at + 2]) << 8 | Uint32(head[at + 3]));
+    };
+    w = word(16);
+    h = word(20);
+    return w > 0 && h > 0;
+}
+}  // namespace
+
+SdlAssets::Picture& SdlAssets::entry(const std::string& file) {
     auto it = surfaces.find(file);
-    if (it != surfaces.end()) return it->second.surface;
+    if (it != surfaces.end()) return it->second;
     auto exists = [&](const std::string& f) { return std::filesystem::exists(files.resourcePath(f)); };
-    std::string chosen = content.variantFor(file, scaleFactor, exists);
+    const std::string chosen = content.variantFor(file, scaleFactor, exists);
     Picture p;
-    p.surface = IMG_Load(files.resourcePath(chosen).string().c_str());
-    if (!p.surface) {
-        log.prt("[assets] cannot load picture " + file + ": " + IMG_GetError() + "; it draws as nothing");
-    } else if (chosen != file) {
+    p.path = files.resourcePath(chosen).string();
+    if (chosen != file)
         for (const auto& s : content.suffixes)
             if (chosen.find(s.suffix) != std::string::npos) p.scale = s.minScale;
+    Picture& kept = surfaces.emplace(file, std::move(p)).first->second;
+    // Not a PNG (or no header to read): decoded now, which also tells whether it is there.
+    if (!pngSize(kept.path, kept.w, kept.h)) picture(file);
+    return kept;
+}
+
+SDL_Surface* SdlAssets::picture(const std::string& file) {
+    Picture& p = entry(file);
+    if (p.decoded || p.missing) return p.surface;
+    p.decoded = true;
+    p.surface = IMG_Load(p.path.c_str());
+    if (!p.surface) {
+        p.missing = true;
+        log.prt("[assets] cannot load picture " + file + ": " + IMG_GetError() + "; it draws as nothing");
+        return nullptr;
     }
-    surfaces.emplace(file, p);
+    p.w = p.surface->w;
+    p.h = p.surface->h;
     return p.surface;
 }
 
-double SdlAssets::variantScale(const std::string& file) {
-    picture(file);
-    return surfaces[file].scale;
-}
+double SdlAssets::variantScale(const std::string& file) { return entry(file).scale; }
 
 std::optional<Assets::Size> SdlAssets::pictureSize(const std::string& file) {
-    SDL_Surface* s = picture(file);
-    if (!s) return std::nullopt;
-    double k = surfaces[file].scale;
-    return Size{static_cast<int>(s->w / k + 0.5), static_cast<int>(s->h / k + 0.5)};
+    const Picture& p = entry(file);
+    if (p.missing || p.w <= 0) return std::nullopt;
+    return Size{static_cast<int>(p.w / p.scale + 0.5), static_cast<int>(p.h / p.scale + 0.5)};
 }
 
 void SdlAssets::mapFont(const std::string& name, const std::string& file) { fontFiles[name] = file; }

@@ -14,8 +14,9 @@
 
 namespace engine::sdl {
 
-// Pictures and fonts for the SDL backend. Pictures are decoded once (with the content area's
-// image-variant rule) and kept as surfaces until the renderer turns them into textures; a missing
+// Pictures and fonts for the SDL backend. A picture's size comes from its PNG header; its pixels
+// are decoded once, on first use (with the content area's image-variant rule), and kept as
+// surfaces until the renderer turns them into textures; a missing
 // file is logged once and then answers "absent". Fonts are opened once per (file, size).
 class SdlAssets : public Assets {
 public:
@@ -42,8 +43,18 @@ private:
     Log& log;
     ContentArea content;
     double scaleFactor;
-    struct Picture { SDL_Surface* surface = nullptr; double scale = 1; };
-    std::unordered_map<std::string, Picture> surfaces;  // null surface = missing, logged
+    // A picture's file (the variant chosen) and size are known when it is first named; its
+    // pixels are decoded on first use (a draw or a mask), as the size alone is what a layout needs.
+    struct Picture {
+        std::string path;
+        SDL_Surface* surface = nullptr;
+        double scale = 1;
+        int w = 0, h = 0;
+        bool decoded = false;
+        bool missing = false;  // logged once
+    };
+    Picture& entry(const std::string& file);
+    std::unordered_map<std::string, Picture> surfaces;
     std::unordered_map<std::string, std::optional<SDL_Rect>> masks;
     std::map<std::string, std::string> fontFiles;
     std::map<std::pair<std::string, int>, TTF_Font*> fonts;

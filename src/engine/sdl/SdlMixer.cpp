@@ -3,8 +3,18 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cctype>
 
 namespace engine::sdl {
+
+namespace {
+bool isWave(const std::string& path) {
+    if (path.size() < 4) return false;
+    std::string ext = path.substr(path.size() - 4);
+    for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return ext == ".wav";
+}
+}  // namespace
 
 SdlMixer::SdlMixer(Log& log) : log(log) { std::fill(std::begin(channelVolume), std::end(channelVolume), 1.0); }
 
@@ -43,23 +53,60 @@ AudioDevice::Loaded SdlMixer::load(const std::string& path, bool stream) {
         if (Mix_Music* m = Mix_LoadMUS(path.c_str())) {
             double seconds = Mix_MusicDuration(m);
             if (seconds > 0) {
-                items.push_back({nullptr, m});
+                items.push_back({nullptr, m, {}, 0});
                 return {static_cast<int>(items.size()), static_cast<int64_t>(seconds * 1000 + 0.5)};
             }
             Mix_FreeMusic(m);
         }
     }
+    if (!stream && !isWave(path)) {
+        // Decoding and converting a compressed cue is most of its load: it waits for its first
+        // play. The file's own length stands until then; an unreadable file is absent now.
+        if (Mix_Music* m = Mix_LoadMUS(path.c_str())) {
+            const double seconds = Mix_MusicDuration(m);
+            Mix_FreeMusic(m);
+            Item item;
+            item.path = path;
+            items.push_back(item);
+            return {static_cast<int>(items.size()), seconds > 0 ? static_cast<int64_t>(seconds * 1000 + 0.5) : 0};
+        }
+    }
     Mix_Chunk* c = Mix_LoadWAV(path.c_str());
     if (!c) return {};
-    items.push_back({c, nullptr});
-    int bytesPerFrame = (SDL_AUDIO_BITSIZE(format) / 8) * outChannels;
-    int64_t frames = bytesPerFrame ? c->alen / bytesPerFrame : 0;
-    return {static_cast<int>(items.size()), frequency ? frames * 1000 / frequency : 0};
+    items.push_back({c, nullptr, {}, chunkLength(c)});
+    return {static_cast<int>(items.size()), items.back().lengthMs};
+}
+
+int64_t SdlMixer::chunkLength(const Mix_Chunk* c) const {
+    const int bytesPerFrame = (SDL_AUDIO_BITSIZE(format) / 8) * outChannels;
+    const int64_t frames = bytesPerFrame ? c->alen / bytesPerFrame : 0;
+    return frequency ? frames * 1000 / frequency : 0;
+}
+
+bool SdlMixer::decode(Item& item) {
+    if (item.chunk || item.music) return true;
+    if (item.path.empty()) return false;
+    item.chunk = Mix_LoadWAV(item.path.c_str());
+    if (!item.chunk) {
+        log.prt("[audio] cannot decode " + item.path + " (" + Mix_GetError() + "); it plays as silence");
+        item.path.clear();
+        return false;
+    }
+    item.path.clear();
+    item.lengthMs = chunkLength(item.chunk);
+    return true;
+}
+
+int64_t SdlMixer::playedLength(int soundId, int64_t loaded) const {
+    if (soundId < 1 || soundId > static_cast<int>(items.size())) return loaded;
+    const Item& item = items[static_cast<std::size_t>(soundId) - 1];
+    return item.chunk ? item.lengthMs : loaded;
 }
 
 void SdlMixer::play(int channel, int soundId, int loops, int fadeInMs) {
     if (!opened || soundId < 1 || soundId > static_cast<int>(items.size()) || channel < 1 || channel > 32) return;
-    const Item& item = items[soundId - 1];
+    Item& item = items[soundId - 1];
+    if (!decode(item)) return;
     if (channel == musicChannel) halt(channel);
     if (item.music) {
         Mix_HaltChannel(channel - 1);

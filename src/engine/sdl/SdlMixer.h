@@ -1,6 +1,7 @@
 #pragma once
 #include <SDL_mixer.h>
 
+#include <string>
 #include <vector>
 
 #include "engine/Audio.h"
@@ -13,8 +14,10 @@ namespace engine::sdl {
 // decoding minutes of music; their length comes from the file. The mixer has one music stream,
 // so one stream is audible at a time: playing a stream on another channel takes the sound over
 // (the game only ever plays music on one channel at once). A stream whose length the file does
-// not tell is decoded into a chunk instead. open() fails when there is no audio device; the
-// caller then uses a SilentAudioDevice.
+// not tell is decoded into a chunk instead. A compressed sound (the cues) is decoded and
+// converted to the mixer's rate on its first play, not at load, where its length is the file's
+// own until then. open() fails when there is no audio device; the caller then uses a
+// SilentAudioDevice.
 class SdlMixer : public AudioDevice {
 public:
     explicit SdlMixer(Log& log);
@@ -23,6 +26,7 @@ public:
     bool isOpen() const { return opened; }
 
     Loaded load(const std::string& path, bool stream) override;
+    int64_t playedLength(int soundId, int64_t loaded) const override;
     void play(int channel, int soundId, int loops, int fadeInMs) override;
     void halt(int channel) override;
     void setChannelVolume(int channel, double volume) override;
@@ -38,7 +42,14 @@ private:
     int frequency = 44100;
     Uint16 format = AUDIO_S16SYS;
     int outChannels = 2;
-    struct Item { Mix_Chunk* chunk = nullptr; Mix_Music* music = nullptr; };
+    struct Item {
+        Mix_Chunk* chunk = nullptr;
+        Mix_Music* music = nullptr;
+        std::string path;      // a sound still to decode on its first play
+        int64_t lengthMs = 0;  // of the decoded chunk
+    };
+    bool decode(Item& item);
+    int64_t chunkLength(const Mix_Chunk* c) const;
     std::vector<Item> items;  // id - 1
     int musicChannel = 0;     // the channel the mixer's music stream plays for, 0 = none
     double channelVolume[33];

@@ -53,6 +53,16 @@ void SavedMatch::writeLists(const MatchState& s, RecordMap& fields) {
     fields["player"] = std::move(player);
     fields["game"] = std::move(gameList);
     fields["raceTable"] = std::move(races);
+
+    // Beside the four lists: each colour's dice figures, so a resumed match keeps its luck.
+    RecordMap luck;
+    for (int c = 1; c <= s.colours; ++c) {
+        const LuckFigures& f = s.luck.of(c);
+        luck[c] = RecordMap{{"attacks", RecordValue(f.attacks)},
+                            {"captures", RecordValue(f.captures)},
+                            {"expected", RecordValue(f.expected)}};
+    }
+    fields["luck"] = std::move(luck);
 }
 
 namespace {
@@ -176,7 +186,29 @@ std::optional<MatchState> SavedMatch::readLists(const RecordMap& fields, const B
         s.setFlag(no, *flag);
         s.setNumber(no, *troops);
     }
+    readLuck(fields, s);
     return s;
+}
+
+// A record saved before the figures were kept has no "luck" list, and a damaged entry is no
+// reason to refuse the match: such a colour starts from zero.
+void SavedMatch::readLuck(const RecordMap& fields, MatchState& s) {
+    auto list = fields.find("luck");
+    const RecordMap* luck = list == fields.end() ? nullptr : list->second.map();
+    if (!luck) return;
+    for (int c = 1; c <= s.colours; ++c) {
+        auto entry = luck->find(c);
+        const RecordMap* figures = entry == luck->end() ? nullptr : entry->second.map();
+        if (!figures) continue;
+        auto number = [&](const char* key) -> std::optional<double> {
+            auto it = figures->find(key);
+            std::optional<double> n = it == figures->end() ? std::nullopt : it->second.number();
+            return n && *n >= 0 && std::isfinite(*n) && *n < 1e15 ? n : std::nullopt;
+        };
+        const auto attacks = number("attacks"), captures = number("captures"), expected = number("expected");
+        if (!attacks || !captures || !expected || *captures > *attacks || *expected > *attacks) continue;
+        s.luck.set(c, LuckFigures{static_cast<std::int64_t>(*attacks), static_cast<std::int64_t>(*captures), *expected});
+    }
 }
 
 std::optional<MatchState> SavedMatch::resume(const BoardLookup& boards, int difficulty, int speed,
@@ -193,10 +225,13 @@ std::optional<MatchState> SavedMatch::resume(const BoardLookup& boards, int diff
                 "): the game's board files are damaged; it is kept until they are repaired");
         return std::nullopt;
     }
-    // Nothing to resume: stop offering it, as a finished match does.
+    // Nothing to resume: stop offering it, as a finished match does. What the files hold is the
+    // player's and may tell what went wrong: it is kept aside, never saved over.
     database.updateisover("isgameover", "true");
     database.updateisover("isMultiplayer", "false");
-    log.prt("[SavedMatch]: the saved match cannot be resumed (" + error + "); it is discarded");
+    const std::string aside = game.keepAside();
+    log.prt("[SavedMatch]: the saved match cannot be resumed (" + error + ")" +
+            (aside.empty() ? std::string() : "; its files are kept as " + aside));
     return std::nullopt;
 }
 

@@ -27,6 +27,7 @@ class DataFileForBattle;
 //   game          = {[2] = current colour, [3] = map, [5] = match type, [6] = mercenaryReady,
 //                    [7..12] = reserve of colours 1..6}
 //   raceTable[c]  = race of colour c                                        c = 1..6
+//   luck[c]       = {attacks, captures, expected} of colour c                 c = 1..P
 class SavedMatch : public MatchSaver {
 public:
     // The board a saved match plays on: a map for match type "0", a battle board otherwise.
@@ -44,7 +45,8 @@ public:
 
     // The saved match on its board, with the difficulty and speed read now. A record that is
     // missing, lacks a list or does not fit its board builds nothing: the unfinished-match flags
-    // are cleared so the menu stops offering it, a log line says why, and the result is empty.
+    // are cleared so the menu stops offering it, its files are moved aside under a dated name
+    // (kept, never deleted), a log line says why, and the result is empty.
     // When the fault is the game's own files (the board document missing or unreadable, or the
     // board itself damaged) the save and its flags are kept, so the match is offered again once
     // the game is repaired; keptForRepair() then says so.
@@ -63,6 +65,7 @@ public:
                                                const BoardsRead& boardsRead = {}, bool* installFault = nullptr);
 
 private:
+    static void readLuck(const persistence::RecordMap& fields, MatchState& state);
     bool kept = false;
     persistence::Record& game;
     persistence::Database& database;

@@ -213,6 +213,15 @@ TEST_F(SaveMatchTest, AResumeThatCannotBuildAMatchClearsTheFlagsAndSaysWhy) {
         EXPECT_EQ(later.database.getisover("isgameover"), "true");
         EXPECT_EQ(later.database.getisover("isMultiplayer"), "false");
         EXPECT_TRUE(later.log.contains(c.says)) << (later.log.captured().empty() ? "" : later.log.captured().back());
+        // What was there is kept aside for inspection, never deleted.
+        int kept = 0;
+        for (const auto& entry : fs::directory_iterator(docs))
+            kept += entry.path().filename().string().rfind("Game.damaged-", 0) == 0 &&
+                    entry.path().extension() == ".json";
+        EXPECT_EQ(kept, c.damage ? 1 : 0);
+        if (c.damage) {
+            EXPECT_FALSE(fs::exists(docs / "Game.json")) << "the damaged record was left to be saved over";
+        }
     }
 }
 
@@ -295,4 +304,44 @@ TEST_F(SaveMatchTest, TheControllerSavesThroughTheRecordAtEachHumanTurn) {
         EXPECT_EQ(back->fort(no).getNumber(), s.fort(no).getNumber());
     }
     EXPECT_EQ(back->reserve, s.reserve);
+}
+
+TEST_F(SaveMatchTest, EachColoursDiceFiguresComeBackWithTheMatchAndAnOldRecordStartsThemAtZero) {
+    MatchState s = newState("computer,computer,none,none,none");
+    s.luck.record(1, 0.8379629629629629, true);
+    s.luck.record(1, 0.4436728395061728, false);
+    s.luck.record(3, 0.25, true);
+    {
+        GameRun first(docs);
+        first.saved.saveMatch(s);
+    }
+    {
+        GameRun later(docs);
+        std::optional<MatchState> back = later.saved.resume(boards(), 1, 1);
+        ASSERT_TRUE(back);
+        for (int c = 1; c <= 3; ++c) EXPECT_EQ(back->luck.of(c), s.luck.of(c)) << "colour " << c;
+    }
+    struct Case {
+        const char* name;
+        void (*damage)(RecordMap& fields);
+        int attacksOfColourOne;
+    } cases[] = {
+        {"a record saved before the figures were kept", [](RecordMap& f) { f.erase("luck"); }, 0},
+        {"more captures than attacks", [](RecordMap& f) { f["luck"][1]["captures"] = 9; }, 0},
+        {"a figure that is not a number", [](RecordMap& f) { f["luck"][1]["expected"] = "lots"; }, 0},
+        {"another colour damaged", [](RecordMap& f) { f["luck"][3]["attacks"] = -1; }, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        {
+            GameRun first(docs);
+            first.saved.saveMatch(s);
+            c.damage(first.game.fields());
+            first.game.save();
+        }
+        GameRun later(docs);
+        std::optional<MatchState> back = later.saved.resume(boards(), 1, 1);
+        ASSERT_TRUE(back) << "the figures never cost the player the match";
+        EXPECT_EQ(back->luck.of(1).attacks, c.attacksOfColourOne);
+    }
 }
