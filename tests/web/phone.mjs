@@ -78,7 +78,7 @@ async function waitFor(page, what, test, ms = 20000) {
   for (;;) {
     const d = await dump(page);
     if (test(d)) return d;
-    if (Date.now() > until) throw new Error(`timed out waiting for ${what} (scene ${d.scene})`);
+    if (Date.now() > until) throw new Error(`timed out waiting for ${what} (scene ${d.scene}) ${JSON.stringify(Object.fromEntries(Object.entries(d.tutorial || d.match || {}).filter(([k]) => k !== "forts" && k !== "odds" && k !== "log")))}`);
     await new Promise((r) => setTimeout(r, 100));
   }
 }
@@ -173,18 +173,20 @@ try {
   await touch(tab, tutorialButton.x, tutorialButton.y);
   await new Promise((r) => setTimeout(r, 400));
   await touch(tab, tutorialButton.x, tutorialButton.y);
-  d = await waitFor(tab.page, 'the tutorial match', scene('SceneHelp'), 30000);
-  await new Promise((r) => setTimeout(r, 500));
-  // Its first steps: select fort 1, then attack fort 2, each by a touch on the fort.
+  // Its first steps: select fort 1, then attack fort 2, each by a touch on the fort. Each touch
+  // waits for the lesson to take touches and for the game to show the previous one, not for a
+  // fixed time: a loaded CI machine draws the page's frames slowly.
+  d = await waitFor(tab.page, 'the tutorial to take touches', (x) => scene('SceneHelp')(x) && x.tutorial
+    && x.tutorial.step === 1 && x.tutorial.text !== '' && x.tutorial.humanTurn, 40000);
   const before = fortOf(d, 2);
   await touch(tab, fortOf(d, 1).x, fortOf(d, 1).y);
-  await new Promise((r) => setTimeout(r, 800));
-  d = await dump(tab.page);
+  d = await waitFor(tab.page, 'fort 1 selected and the next step shown', (x) => x.tutorial
+    && x.tutorial.selected === 1 && x.tutorial.step === 2 && x.tutorial.text !== '', 30000);
   await touch(tab, before.x, before.y);
   d = await waitFor(tab.page, 'the attack on fort 2', (x) => {
     const f = fortOf(x, 2);
     return f && (f.flag !== before.flag || f.troops !== before.troops);
-  }, 15000);
+  }, 30000);
   check(true, `a touch on fort 2 attacks it (flag ${before.flag} -> ${fortOf(d, 2).flag})`);
   await new Promise((r) => setTimeout(r, 600));
   await screenshot(tab.page, 'phone-tutorial.png');
@@ -203,16 +205,16 @@ try {
   await tab.page.goto(base + '?args=' + encodeURIComponent('--seed 2 --match 7 --slots computer,none,none,none,none'),
     { waitUntil: 'load' });
   await tab.page.waitForFunction(() => window.fortlink && fortlink.isRunning(), { timeout: 60000 });
-  d = await waitFor(tab.page, 'the match', scene('SceneGame'), 40000);
-  await new Promise((r) => setTimeout(r, 1200));
-  d = await dump(tab.page);
+  d = await waitFor(tab.page, 'the match on colour 1\'s turn', (x) => scene('SceneGame')(x) && x.match
+    && x.match.humanTurn && x.match.current === 1 && !x.match.panel, 40000);
   const mine = fortOf(d, 6), target = fortOf(d, 12);
   await touch(tab, mine.x, mine.y);
+  await waitFor(tab.page, 'fort 6 selected', (x) => x.match && x.match.selected === 6, 30000);
   await touch(tab, target.x, target.y);
   d = await waitFor(tab.page, 'the attack on fort 12', (x) => {
     const f = fortOf(x, 12);
     return f && (f.flag !== target.flag || f.troops !== target.troops);
-  }, 15000);
+  }, 30000);
   check(true, 'touches on fort 6 then fort 12 attack it in a match');
   await new Promise((r) => setTimeout(r, 1500));
   await screenshot(tab.page, 'phone-match.png');
