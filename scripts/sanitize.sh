@@ -18,23 +18,27 @@ if [ ! -d build/resources ]; then
   echo "sanitize: build/resources is missing; run scripts/build.sh first" >&2
   exit 1
 fi
+lines=-g1
 if command -v clang++ >/dev/null 2>&1 && command -v clang >/dev/null 2>&1; then
   export CC=clang CXX=clang++
+  lines=-gline-tables-only
 else
   echo "sanitize: no clang, so no fuzz targets; the suites are built with the default compiler"
 fi
 mkdir -p build-sanitize
 ln -sfn ../build/resources build-sanitize/resources
+# -O1 with line tables only: the sanitizers' stacks still name file and line, and the build is
+# far cheaper than the main build's -O2 -g.
 cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=RelWithDebInfo -DFORTLINK_SANITIZE=ON \
-  -DFORTLINK_ASSETS=OFF -DFORTLINK_BENCH=OFF >/dev/null
+  -DFORTLINK_ASSETS=OFF -DFORTLINK_BENCH=OFF \
+  -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 $lines -DNDEBUG" \
+  -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O1 $lines -DNDEBUG" >/dev/null
 if [ "${FORTLINK_SANITIZE_ALL:-0}" = 1 ]; then
   cmake --build build-sanitize -j"$(nproc)"
 else
   targets=(fortlink fortlink_sync_shim fortlink_tests_persistence fortlink_tests_match_core
            fortlink_tests_engine fortlink_tests_services fortlink_tests_app fortlink_tests_durability)
-  for t in fuzz_record fuzz_board fuzz_savedMatch fuzz_script; do
-    if cmake --build build-sanitize --target help | grep -q "^\.\.\. $t\$"; then targets+=("$t"); fi
-  done
+  if [ "${CXX:-}" = clang++ ]; then targets+=(fuzz_record fuzz_board fuzz_savedMatch fuzz_script); fi
   cmake --build build-sanitize -j"$(nproc)" --target "${targets[@]}"
 fi
 
