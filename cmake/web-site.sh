@@ -21,8 +21,13 @@ quantize() {
   local src=$1 dst=$2 key
   key=$(sha256sum "$src" | cut -c1-32)
   if [ ! -f "$work/cache/$key.png" ]; then
-    pngquant --quality=80-100 --speed 3 --strip --force --output "$work/cache/$key.tmp.png" "$src" 2>/dev/null &&
-      mv "$work/cache/$key.tmp.png" "$work/cache/$key.png" || cp "$src" "$work/cache/$key.png"
+    local status=0
+    pngquant --quality=80-100 --speed 3 --strip --force --output "$work/cache/$key.tmp.png" "$src" || status=$?
+    case $status in
+      0) mv "$work/cache/$key.tmp.png" "$work/cache/$key.png" ;;
+      98|99) cp "$src" "$work/cache/$key.png" ;;  # would not be smaller, or not close enough: kept
+      *) echo "web-site: pngquant failed on $src ($status)" >&2; return 1 ;;
+    esac
   fi
   mkdir -p "$(dirname "$dst")"
   cp "$work/cache/$key.png" "$dst"
@@ -44,8 +49,12 @@ rm -rf "$core/map"
 # and any unmapped font) goes in at the same path.
 fallback=/usr/share/fonts/opentype/cabin/Cabin-Bold.otf
 [ -f "$fallback" ] || { echo "web-site: $fallback is missing (Debian package fonts-cabin)" >&2; exit 1; }
-python3 /usr/share/emscripten/tools/file_packager.py "$site.new/fortlink-core.data" --preload "$core@/resources" \
-  "$fallback@$fallback" --js-output="$site.new/fortlink-core.js" > /dev/null
+# (Its one remark, that the program must be linked with FORCE_FILESYSTEM, is true of ours.)
+if ! python3 /usr/share/emscripten/tools/file_packager.py "$site.new/fortlink-core.data" --preload "$core@/resources" \
+  "$fallback@$fallback" --js-output="$site.new/fortlink-core.js" > /dev/null 2> "$work/packager.log"; then
+  cat "$work/packager.log" >&2
+  exit 1
+fi
 
 # The later pictures, fetched by the page after the menu.
 cp -r "$light/map" "$site.new/resources/map"

@@ -31,11 +31,10 @@ SceneGame::SceneGame(screens::ScreenContext& app, MatchSources& sources)
     : app(app),
       sources(sources),
       scheduler(app.rt.managedTimers),
-      nodes(app.rt.display, *app.sheets, app.rt.managedTimers, app.rt.managedTransitions),
       heads(app.rt.display, *app.sheets, *app.special) {}
 
 SceneGame::~SceneGame() {
-    if (state) state->removeObserver(this);
+    if (state && board) state->removeObserver(board.get());
     if (controller) controller->removeListener(this);
     controller.reset();
 }
@@ -66,7 +65,7 @@ void SceneGame::create(const engine::SceneParams& params) {
     controller =
         std::make_unique<TurnController>(*state, scheduler, rng, RulesProfile::freeMatch(), sources.saver);
     controller->addListener(this);
-    state->addObserver(this);
+    state->addObserver(board.get());
 
     cam->setClampingBounds(0, 100, app._W, app._H + 100);
     cam->switch_(true);
@@ -119,7 +118,7 @@ void SceneGame::exit() {
 }
 
 void SceneGame::destroy() {
-    if (state) state->removeObserver(this);
+    if (state && board) state->removeObserver(board.get());
     if (controller) controller->removeListener(this);
 }
 
@@ -130,8 +129,7 @@ void SceneGame::overlayBegan(const std::string& overlay) {
     if (controller) controller->abandon();
     // The battle that was stopped leaves nothing behind under the result: no panel, no rings.
     if (panel) panel->remove();
-    for (auto& token : tokens)
-        if (token) removeRing(*token);
+    if (board) board->removeRings();
 }
 
 void SceneGame::overlayEnded(const std::string&) {
@@ -241,29 +239,14 @@ void SceneGame::buildPortrait(int colour, const std::string& face, const std::st
 }
 
 void SceneGame::buildBoard() {
-    const double W = app._W, H = app._H;
-    newBoardPicture(app, *boardLayer, state->mapNumber);
-    for (const Fort& fort : state->allForts()) {
-        // The design board is centred on the screen; free-match forts stand 20 units higher.
-        const double x = W / 2 - 480 + fort.x;
-        const double y = H / 2 - 320 + fort.y - 20;
-        std::unique_ptr<FortToken> token = nodes.createNode(*boardLayer, x, y, fort.getYield(), fort.kind);
-        token->setFlag(fort.getFlag(), state->colourImageKey(fort.getFlag()));
-        token->setNumber(fort.getNumber());
-        if (!fort.numberShown()) token->hide();
-        const int no = fort.no;
-        token->touchArea()->addTouchListener(
-            [this, no](const engine::TouchEvent& e) { return ownsTouch(e, no); });
-        tokens.push_back(std::move(token));
-    }
-}
-
-bool SceneGame::ownsTouch(const engine::TouchEvent& e, int fortNo) {
-    if (e.phase == engine::TouchPhase::Began) {
-        app.rt.input.setFocus(e.target, e.id);
-        touchFort(fortNo);
-    }
-    return true;
+    // Free-match forts stand 20 units higher than the design board; hard matches fog numbers.
+    BoardView::Options options;
+    options.lift = 20;
+    options.fog = true;
+    options.ownersAtBuild = true;
+    options.ringTurnMs = ringTurnMs;
+    board = std::make_unique<BoardView>(app, *boardLayer, *state, options, [this](int no) { touchFort(no); });
+    board->build(state->mapNumber);
 }
 
 void SceneGame::buildDecoration() {
@@ -361,14 +344,14 @@ void SceneGame::touchFort(int fortNo) {
     // A decided match takes no more input: the "win" is on its way to the result overlay.
     if (inputBlocked() || !state->humanTurn || state->panelShowing) return;
     if (banner && banner->blocking()) return;  // the hand-off: the next player has not seen it yet
-    if (!selected) {
+    if (!board->selected()) {
         if (controller->canSelect(fortNo)) select(fortNo);
         return;
     }
-    const int from = *selected;
+    const int from = *board->selected();
     if (controller->canAttack(from, fortNo)) {
         cam->switch_(true);
-        selected.reset();
+        board->dropSelection();
         odds->clear();
         showEndTurn(state->currentColour, true);
         controller->humanAttack(from, fortNo);
@@ -378,28 +361,18 @@ void SceneGame::touchFort(int fortNo) {
 }
 
 void SceneGame::select(int fortNo) {
-    FortToken& t = *tokens[static_cast<std::size_t>(fortNo - 1)];
-    app.music->selectNum();
-    addRing(app, *boardLayer, t, ringTurnMs);
-    t.move();
+    board->select(fortNo);
     cam->switch_(false);
-    selected = fortNo;
-    std::vector<const FortToken*> shown;
-    for (const auto& token : tokens) shown.push_back(token.get());
     // Read at every selection, like every setting: the options may have changed it meanwhile.
-    if (app.database->getExtraSetting("odds").value_or(1) != 0) odds->show(*state, controller->rules(), fortNo, shown);
+    if (app.database->getExtraSetting("odds").value_or(1) != 0)
+        odds->show(*state, controller->rules(), fortNo, board->allTokens());
 }
 
 void SceneGame::deselect() {
-    if (selected) {
-        FortToken& t = *tokens[static_cast<std::size_t>(*selected - 1)];
-        removeRing(t);
-        t.cancel();
-    }
+    board->clearSelection();
     odds->clear();
     cam->switch_(true);
     showEndTurn(state->currentColour, true);
-    selected.reset();
 }
 
 void SceneGame::pressEndTurn() {
@@ -407,12 +380,9 @@ void SceneGame::pressEndTurn() {
     endTurnLocked = true;
     app.rt.managedTimers.performWithDelay(endTurnGuardMs, [this](int) { endTurnLocked = false; });
     app.music->ui_correct();
-    if (selected) {
-        FortToken& t = *tokens[static_cast<std::size_t>(*selected - 1)];
-        removeRing(t);
-        t.cancel();
+    if (board->selected()) {
+        board->clearSelection();
         cam->switch_(true);
-        selected.reset();
         odds->clear();
     }
     controller->endTurn();
@@ -476,7 +446,7 @@ void SceneGame::useMercenaries() {
 // ---- Board marks -----------------------------------------------------------------------
 
 void SceneGame::showArrow(int fortNo) {
-    FortToken& t = *tokens[static_cast<std::size_t>(fortNo - 1)];
+    FortToken& t = board->at(fortNo);
     if (t.arrowShowing) return;
     t.arrowShowing = true;
     auto arrow = app.frame(*boardLayer, "up");
@@ -501,9 +471,7 @@ void SceneGame::turnStarted(const TurnStart& turn) {
     if (turn.human) fastTurns->showMarker(false);
     // Several people share the device: name whose turn it is before the board takes a touch.
     if (turn.human && state->isMultiplayer) banner->show(std::stoi(state->colourImageKey(turn.colour)));
-    if (turn.human && !turn.first)
-        for (auto& t : tokens)
-            if (t->getFlag() == turn.colour) t->began();
+    if (turn.human && !turn.first) board->blinkForts(turn.colour);
     setControlsForTurn(turn);
 }
 
@@ -531,8 +499,7 @@ void SceneGame::scoresChanged(const MatchState& s) {
 }
 
 void SceneGame::attackStarted(int from, int to) {
-    showAttackStart(app, *boardLayer, fightSheet, *tokens[static_cast<std::size_t>(from - 1)],
-                    *tokens[static_cast<std::size_t>(to - 1)], ringTurnMs);
+    showAttackStart(app, *boardLayer, fightSheet, board->at(from), board->at(to), ringTurnMs);
 }
 
 double SceneGame::screenY(int fortNo) const { return fortScreenPosition(fortNo).y; }
@@ -540,20 +507,20 @@ double SceneGame::screenY(int fortNo) const { return fortScreenPosition(fortNo).
 void SceneGame::attackResolved(const AttackReport& report) {
     const bool panelShown = state->speed != 3;
     showBattlePanel(*panel, *state, report, screenY(report.from), screenY(report.to), panelShown);
-    showBattleOutcome(app, *panel, *boardLayer, report, *tokens[static_cast<std::size_t>(report.from - 1)],
-                      *tokens[static_cast<std::size_t>(report.to - 1)], shieldLook, panelShown);
+    showBattleOutcome(app, *panel, *boardLayer, report, board->at(report.from), board->at(report.to), shieldLook,
+                      panelShown);
 }
 
 void SceneGame::attackFinished(int from, int to) {
     panel->remove();
-    removeRing(*tokens[static_cast<std::size_t>(from - 1)]);
-    removeRing(*tokens[static_cast<std::size_t>(to - 1)]);
-    selected.reset();
+    removeRing(board->at(from));
+    removeRing(board->at(to));
+    board->dropSelection();
 }
 
 void SceneGame::matchDecided(const MatchResult&, int) {
     // From here on the screen takes no input (inputBlocked); a pending selection ends.
-    if (selected) deselect();
+    if (board->selected()) deselect();
     fastTurns->showMarker(false);
 }
 
@@ -568,31 +535,12 @@ void SceneGame::matchEnded(const MatchResult& result) {
     app.s->gotoResult(args);
 }
 
-void SceneGame::fortFlagChanged(const Fort& fort, const std::string& imageKey) {
-    tokens[static_cast<std::size_t>(fort.no - 1)]->setFlag(fort.getFlag(), imageKey);
-}
-
-void SceneGame::fortNumberChanged(const Fort& fort) {
-    tokens[static_cast<std::size_t>(fort.no - 1)]->setNumber(fort.getNumber());
-}
-
-void SceneGame::fortNumberShown(const Fort& fort, bool shown) {
-    FortToken& t = *tokens[static_cast<std::size_t>(fort.no - 1)];
-    if (shown == !t.isNumberHidden()) return;
-    shown ? t.show() : t.hide();
-}
-
 // ---- Dumps -----------------------------------------------------------------------------
 
-const FortToken* SceneGame::token(int fortNo) const {
-    if (fortNo < 1 || fortNo > int(tokens.size())) return nullptr;
-    return tokens[static_cast<std::size_t>(fortNo - 1)].get();
-}
+const FortToken* SceneGame::token(int fortNo) const { return board ? board->token(fortNo) : nullptr; }
 
 engine::Point SceneGame::fortScreenPosition(int fortNo) const {
-    const FortToken* t = token(fortNo);
-    if (!t || !t->group()) return {};
-    return t->group()->localToContent(0, 0);
+    return board ? board->fortScreenPosition(fortNo) : engine::Point{};
 }
 
 std::vector<std::string> SceneGame::visibleButtons() const {
@@ -642,7 +590,7 @@ void SceneGame::dump(nlohmann::json& out) const {
                     {"reserve", reserve},
                     {"scores", scores},
                     {"buttons", visibleButtons()},
-                    {"selected", selected ? nlohmann::json(*selected) : nlohmann::json()},
+                    {"selected", selectedFort() ? nlohmann::json(*selectedFort()) : nlohmann::json()},
                     {"panel", panel && panel->isUp()},
                     {"over", state->matchOver}};
     nlohmann::json luck = nlohmann::json::array();

@@ -7,6 +7,7 @@
 
 #include "engine/SceneManager.h"
 #include "match/BattlePanel.h"
+#include "match/BoardView.h"
 #include "match/Camera.h"
 #include "match/FastTurns.h"
 #include "match/OddsBadges.h"
@@ -44,7 +45,7 @@ namespace match {
 //
 // Parameters (positional, as the loading scene hands them): 1 map, 2 player table, 3 mode
 // ("false" a new match, "load" the saved one).
-class SceneGame : public engine::Scene, public FortBoard, public MatchListener, public FortObserver {
+class SceneGame : public engine::Scene, public FortBoard, public MatchListener {
 public:
     static constexpr int endTurnGuardMs = 1000;
     static constexpr int scoreBarSlideMs = 300;
@@ -76,7 +77,7 @@ public:
 
     // What the screen shows, for dumps and tests.
     const MatchState* matchState() const override { return state ? &*state : nullptr; }
-    std::optional<int> selectedFort() const { return selected; }
+    std::optional<int> selectedFort() const { return board ? board->selected() : std::nullopt; }
     const FortToken* token(int fortNo) const;
     engine::Point fortScreenPosition(int fortNo) const override;
     std::vector<std::string> visibleButtons() const;
@@ -102,10 +103,6 @@ public:
     void matchDecided(const MatchResult& result, int delayMs) override;
     void matchEnded(const MatchResult& result) override;
 
-    // FortObserver
-    void fortFlagChanged(const Fort& fort, const std::string& imageKey) override;
-    void fortNumberChanged(const Fort& fort) override;
-    void fortNumberShown(const Fort& fort, bool shown) override;
 
 private:
     struct Portrait {
@@ -132,7 +129,6 @@ private:
     void deselect();
     void showArrow(int fortNo);
     void slideScoreBar(bool show);
-    bool ownsTouch(const engine::TouchEvent& e, int fortNo);
     int colourOf(const std::string& key) const;
     double screenY(int fortNo) const;
 
@@ -145,9 +141,9 @@ private:
     TimerScheduler scheduler;
     std::unique_ptr<TurnController> controller;
 
-    NodeFactory nodes;
     HeadPortrait heads;
     std::unique_ptr<Camera> cam;
+    std::unique_ptr<BoardView> board;
     std::unique_ptr<BattlePanel> panel;
     // The additions: odds badges of a selection, the hand-off banner, fast computer turns.
     std::unique_ptr<OddsBadges> odds;
@@ -157,14 +153,12 @@ private:
 
     engine::Ref<engine::Group> boardLayer, decoLayer, scoreLayer, hudLayer, panelLayer;
     engine::Ref<engine::Image> topBar, scoreBarFrame, marker;
-    std::vector<std::unique_ptr<FortToken>> tokens;
     std::array<Portrait, MatchState::maxColours + 1> portraits{};
     std::array<engine::Ref<engine::Text>, MatchState::maxColours + 1> scoreTexts{};
     std::array<engine::Ref<presentation::Button>, MatchState::maxColours + 1> endTurnButtons{};
     engine::Ref<presentation::Button> pauseButton, mercenaryButton;
     std::array<engine::Ref<engine::Image>, 2> weather{};
 
-    std::optional<int> selected;
     bool endTurnLocked = false;
     bool scoreBarVisible = true;
     bool scoreBarSliding = false;

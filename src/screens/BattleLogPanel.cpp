@@ -107,6 +107,11 @@ BattleLogPanel::BattleLogPanel(presentation::ViewContext& app, engine::Group& pa
         detail->anchorX = 0;
         detail->x = left + 18 + app.frontX;
         detail->y = 39 + app.frontY;
+        // Ten dice a side and a computer's reason can outrun the panel: such a line is drawn
+        // smaller rather than over the frame.
+        const double room = panelWidth - 120;
+        for (engine::Text* t : {headline.get(), detail.get()})
+            if (t && t->width > room) t->xScale = t->yScale = room / t->width;
         auto rule = app.frame(*row.group, "log_rule");
         rule->x = cx - 8;
         rule->y = rowHeight - 3;

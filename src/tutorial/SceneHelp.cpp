@@ -34,7 +34,6 @@ SceneHelp::SceneHelp(screens::ScreenContext& app, const match::MatchSources& sou
     : app(app),
       sources(sources),
       scheduler(app.rt.managedTimers),
-      nodes(app.rt.display, *app.sheets, app.rt.managedTimers, app.rt.managedTransitions),
       heads(app.rt.display, *app.sheets, *app.special) {}
 
 SceneHelp::~SceneHelp() { destroy(); }
@@ -62,7 +61,7 @@ void SceneHelp::create(const engine::SceneParams& params) {
 
     controller = std::make_unique<match::TurnController>(*state, scheduler, rng, match::RulesProfile::tutorial());
     controller->addListener(this);
-    state->addObserver(this);
+    state->addObserver(board.get());
     lesson = std::make_unique<TutorialScript>(static_cast<TutorialScript::Actions&>(*this), scheduler);
 }
 
@@ -97,11 +96,7 @@ void SceneHelp::enter(const engine::SceneParams&) {
     started = true;
     // The owners are drawn now rather than at creation: the chooser's clean-up on its way out
     // stops every managed timer, the tokens' picture changes among them.
-    for (const match::Fort& fort : state->allForts()) {
-        auto& token = *tokens[static_cast<std::size_t>(fort.no - 1)];
-        token.setFlag(fort.getFlag(), state->colourImageKey(fort.getFlag()));
-        token.setNumber(fort.getNumber());
-    }
+    board->drawOwners();
     controller->start();
     lesson->start();
     markCurrentPortrait(1);
@@ -118,7 +113,7 @@ void SceneHelp::exit() {
 void SceneHelp::destroy() {
     // The script and the controller hold timers on the scheduler; they go before it does.
     lesson.reset();
-    if (state) state->removeObserver(this);
+    if (state && board) state->removeObserver(board.get());
     if (controller) controller->removeListener(this);
     controller.reset();
 }
@@ -172,23 +167,14 @@ void SceneHelp::buildPortrait(int colour, const std::string& face, double x) {
 }
 
 void SceneHelp::buildBoard() {
-    const double W = app._W, H = app._H;
-    match::newBoardPicture(app, *boardLayer, num);
-    for (const match::Fort& fort : state->allForts()) {
-        // Centred like the design board, without the lift of free matches.
-        auto token = nodes.createNode(*boardLayer, W / 2 - 480 + fort.x, H / 2 - 320 + fort.y, fort.getYield(),
-                                      fort.kind);
-        const int no = fort.no;
-        token->touchArea()->addTouchListener([this, no](const engine::TouchEvent& e) {
-            if (e.phase == engine::TouchPhase::Began) {
-                app.rt.input.setFocus(e.target, e.id);
-                if (lesson) lesson->fortTouchBegan();
-                touchFort(no);
-            }
-            return true;
-        });
-        tokens.push_back(std::move(token));
-    }
+    // The design board as it is: no lift, no fog; the owners are drawn when the lesson starts.
+    match::BoardView::Options options;
+    options.ringTurnMs = ringTurnMs;
+    board = std::make_unique<match::BoardView>(app, *boardLayer, *state, options, [this](int no) {
+        if (lesson) lesson->fortTouchBegan();
+        touchFort(no);
+    });
+    board->build(num);
 }
 
 void SceneHelp::buildLesson() {
@@ -320,41 +306,24 @@ void SceneHelp::stopHand() {
 void SceneHelp::touchFort(int fortNo) {
     if (!controller || !lesson || lesson->locked() || !state->humanTurn || state->panelShowing || state->matchOver)
         return;
-    if (!selected) {
-        if (controller->canSelect(fortNo)) select(fortNo);
+    if (!board->selected()) {
+        if (controller->canSelect(fortNo)) board->select(fortNo);
         return;
     }
-    const int from = *selected;
+    const int from = *board->selected();
     if (controller->canAttack(from, fortNo)) {
-        selected.reset();
+        board->dropSelection();
         controller->humanAttack(from, fortNo);
         return;
     }
-    clearSelection();
-}
-
-void SceneHelp::select(int fortNo) {
-    match::FortToken& t = *tokens[static_cast<std::size_t>(fortNo - 1)];
-    app.music->selectNum();
-    match::addRing(app, *boardLayer, t, ringTurnMs);
-    t.move();
-    selected = fortNo;
-}
-
-void SceneHelp::removeRing(int fortNo) { match::removeRing(*tokens[static_cast<std::size_t>(fortNo - 1)]); }
-
-void SceneHelp::clearSelection() {
-    if (!selected) return;
-    removeRing(*selected);
-    tokens[static_cast<std::size_t>(*selected - 1)]->cancel();
-    selected.reset();
+    board->clearSelection();
 }
 
 void SceneHelp::tapEndTurn() {
     // Every tap counts (no guard against repeats); the script lock and a running battle refuse.
     if (!controller || !lesson || lesson->locked() || state->battleRunning || state->matchOver) return;
     app.music->ui_correct();
-    clearSelection();
+    board->clearSelection();
     controller->endTurn();
 }
 
@@ -402,9 +371,7 @@ void SceneHelp::markCurrentPortrait(int colour) {
 void SceneHelp::turnStarted(const match::TurnStart& turn) {
     markCurrentPortrait(turn.colour);
     if (auto* e = endTurn.get()) e->isVisible = turn.human;
-    if (turn.human && !turn.first)
-        for (auto& t : tokens)
-            if (t->getFlag() == turn.colour) t->began();
+    if (turn.human && !turn.first) board->blinkForts(turn.colour);
 }
 
 void SceneHelp::turnEnded(int colour) {
@@ -419,7 +386,7 @@ void SceneHelp::reinforced(const match::ReinforceReport& report) {
     std::set<int> shown;
     for (int no : report.placed) {
         if (!shown.insert(no).second) continue;
-        auto* g = tokens[static_cast<std::size_t>(no - 1)]->group();
+        auto* g = board->at(no).group();
         auto up = app.frame(*boardLayer, "up");
         up->x = g->x;
         up->y = g->y;
@@ -441,8 +408,7 @@ void SceneHelp::scoresChanged(const match::MatchState& s) {
 }
 
 void SceneHelp::attackStarted(int from, int to) {
-    match::showAttackStart(app, *boardLayer, fightSheet, *tokens[static_cast<std::size_t>(from - 1)],
-                           *tokens[static_cast<std::size_t>(to - 1)], ringTurnMs);
+    match::showAttackStart(app, *boardLayer, fightSheet, board->at(from), board->at(to), ringTurnMs);
 }
 
 void SceneHelp::attackResolved(const match::AttackReport& report) {
@@ -463,15 +429,15 @@ void SceneHelp::attackResolved(const match::AttackReport& report) {
         normal.xScale = normal.yScale = 1;
         app.rt.managedTransitions.to(ref, normal, timed(match::BattlePanel::popMs));
     }
-    match::showBattleOutcome(app, *panel, *boardLayer, report, *tokens[static_cast<std::size_t>(report.from - 1)],
-                             *tokens[static_cast<std::size_t>(report.to - 1)], shieldLook, true);
+    match::showBattleOutcome(app, *panel, *boardLayer, report, board->at(report.from), board->at(report.to),
+                             shieldLook, true);
 }
 
 void SceneHelp::attackFinished(int from, int to) {
     panel->remove();
-    removeRing(from);
-    removeRing(to);
-    selected.reset();
+    match::removeRing(board->at(from));
+    match::removeRing(board->at(to));
+    board->dropSelection();
 }
 
 void SceneHelp::matchEnded(const match::MatchResult& result) {
@@ -487,20 +453,10 @@ void SceneHelp::matchEnded(const match::MatchResult& result) {
     app.s->gotoResult(args);
 }
 
-void SceneHelp::fortFlagChanged(const match::Fort& fort, const std::string& imageKey) {
-    tokens[static_cast<std::size_t>(fort.no - 1)]->setFlag(fort.getFlag(), imageKey);
-}
-
-void SceneHelp::fortNumberChanged(const match::Fort& fort) {
-    tokens[static_cast<std::size_t>(fort.no - 1)]->setNumber(fort.getNumber());
-}
-
 // ---- Dumps -------------------------------------------------------------------------------
 
 engine::Point SceneHelp::fortScreenPosition(int fortNo) const {
-    if (fortNo < 1 || fortNo > int(tokens.size())) return {};
-    auto* g = tokens[static_cast<std::size_t>(fortNo - 1)]->group();
-    return g ? g->localToContent(0, 0) : engine::Point{};
+    return board ? board->fortScreenPosition(fortNo) : engine::Point{};
 }
 
 std::optional<bool> SceneHelp::scriptCommand(const std::vector<std::string>& words, std::string& error) {
@@ -529,7 +485,7 @@ void SceneHelp::dump(nlohmann::json& out) const {
         {"reserve", {state->reserve[1], state->reserve[2]}},
         {"scores", {scoreTexts[1] ? shownNumber(scoreTexts[1]->text()) : 0,
                     scoreTexts[2] ? shownNumber(scoreTexts[2]->text()) : 0}},
-        {"selected", selected ? nlohmann::json(*selected) : nlohmann::json()},
+        {"selected", board && board->selected() ? nlohmann::json(*board->selected()) : nlohmann::json()},
         {"endTurn", shown(endTurn)},
         {"mercenaries", shown(mercenaries)},
         {"panel", panel && panel->isUp()},

@@ -7,6 +7,7 @@
 
 #include "engine/SceneManager.h"
 #include "match/BattlePanel.h"
+#include "match/BoardView.h"
 #include "match/FortBoard.h"
 #include "match/MatchSources.h"
 #include "match/TimerScheduler.h"
@@ -40,7 +41,6 @@ namespace tutorial {
 class SceneHelp : public engine::Scene,
                   public match::FortBoard,
                   public match::MatchListener,
-                  public match::FortObserver,
                   private TutorialScript::Actions {
 public:
     static constexpr int ringTurnMs = 8000;
@@ -78,9 +78,6 @@ public:
     void attackFinished(int from, int to) override;
     void matchEnded(const match::MatchResult& result) override;
 
-    // FortObserver
-    void fortFlagChanged(const match::Fort& fort, const std::string& imageKey) override;
-    void fortNumberChanged(const match::Fort& fort) override;
 
 private:
     // TutorialScript::Actions
@@ -100,9 +97,6 @@ private:
     void markCurrentPortrait(int colour);
     void placeHand(HandSpot spot);
     void stopHand();
-    void select(int fortNo);
-    void clearSelection();
-    void removeRing(int fortNo);
     void slideScoreBar(bool show);
 
     screens::ScreenContext& app;
@@ -114,7 +108,6 @@ private:
     std::unique_ptr<match::TurnController> controller;
     std::unique_ptr<TutorialScript> lesson;
 
-    match::NodeFactory nodes;
     match::HeadPortrait heads;
     std::unique_ptr<match::BattlePanel> panel;
     std::shared_ptr<engine::ImageSheet> fightSheet;
@@ -125,12 +118,11 @@ private:
     engine::Ref<engine::Rect> tapWatch;
     std::array<engine::Ref<engine::Rect>, 3> stepAreas;
     std::array<engine::Ref<engine::Image>, 2> stepPictures;
-    std::vector<std::unique_ptr<match::FortToken>> tokens;
+    std::unique_ptr<match::BoardView> board;
     std::array<engine::Ref<presentation::Button>, 3> portraits;
     std::array<engine::Ref<engine::Text>, 3> scoreTexts;
     engine::Ref<presentation::Button> endTurn, mercenaries;
 
-    std::optional<int> selected;
     bool scoreBarVisible = true;
     bool scoreBarSliding = false;
     engine::TransitionHandle scoreBarSlide;

@@ -1,9 +1,13 @@
 // What a player reads first, measured on real screenshots of the headless game.
 #include <gtest/gtest.h>
 
+#include <array>
+#include <fstream>
 #include <optional>
 
 #include "ShotRun.h"
+#include "engine/Log.h"
+#include "persistence/database.h"
 
 namespace {
 
@@ -91,6 +95,88 @@ TEST(Readability, ResultBadgeTextSitsInsideItsBubble) {
         {mx, badge->y0 - 2}, {mx, badge->y1 + 2}, {badge->x0 - 4, my}, {badge->x1 + 4, my}};
     for (auto [x, y] : around)
         EXPECT_GT(luminance(pixel(*s, int(x), int(y))), 0.7) << "no bubble paper at " << x << "," << y;
+}
+
+// A sheet frame's pixels, cut from the built ui sheet by its frame table.
+struct Frame {
+    Surface sheet{nullptr, SDL_FreeSurface};
+    int x = 0, y = 0, w = 0, h = 0;
+    // The box (frame-local) of the pixels near a colour, within the given frame-local area.
+    Box inkBox(std::array<int, 3> rgb, int tolerance, Box area) const {
+        Box b{1e9, 1e9, -1e9, -1e9};
+        for (int j = int(area.y0); j < int(area.y1); ++j)
+            for (int i = int(area.x0); i < int(area.x1); ++i) {
+                const Uint8* p = pixel(*sheet, x + i, y + j);
+                if (p[3] < 200) continue;
+                if (std::abs(p[0] - rgb[0]) > tolerance || std::abs(p[1] - rgb[1]) > tolerance ||
+                    std::abs(p[2] - rgb[2]) > tolerance)
+                    continue;
+                b = {std::min(b.x0, double(i)), std::min(b.y0, double(j)), std::max(b.x1, i + 1.0),
+                     std::max(b.y1, j + 1.0)};
+            }
+        return b;
+    }
+};
+Frame uiFrame(const std::string& name) {
+    const std::filesystem::path dir = std::filesystem::path(FORTLINK_BINARY).parent_path() / "resources/image";
+    Frame f;
+    f.sheet = loadRgba(dir / "ui.png");
+    std::ifstream in(dir / "ui.json");
+    const auto table = nlohmann::json::parse(in, nullptr, false);
+    if (table.is_object())
+        for (const auto& e : table["frames"])
+            if (e["name"] == name) f = {std::move(f.sheet), e["x"], e["y"], e["width"], e["height"]};
+    return f;
+}
+
+// The encounter set-up: no arrow covers a slot's icon, and the small captions ("+ Points", the
+// difficulty names, the hint panel's words) stand at least 18 units tall, measured by the ink of
+// their letters (capitals and ascenders reach about 0.65 of the size).
+TEST(Readability, EncounterSetUpArrowsClearTheIconsAndCaptionsAreLargeEnough) {
+    ShotRun r;
+    {
+        std::filesystem::create_directories(r.root / "documents");
+        engine::Log quiet(false);
+        persistence::Database db(engine::Files(r.root, r.root / "documents"), quiet);
+        db.createTables();
+        db.updataappHelp("isHelp", 1);  // every map offered
+        db.updataappHelp("ishard", 2);  // hard: the "+ Points" caption shows
+    }
+    ASSERT_TRUE(r.run("", "wait-for SceneMenu 3000\ntry alert 2\nwait 600\ntap 480 200\nwait-for SceneMap 2000\n"
+                          "wait 800\ntap @mapselect_icon\nwait 400\ntap @mapselect_icon\n"
+                          "wait-for SceneEncounters 2000\nwait 800\nscreenshot setup.png\ndump setup.json\n"))
+        << r.log();
+    const auto dump = r.dump("setup.json");
+    const Frame plate = uiFrame("enemies_computer");
+    ASSERT_GT(plate.w, 0);
+    // The icon is the disc of the plate's darkened blue.
+    const Box icon = plate.inkBox({51, 78, 109}, 6, {0, 0, plate.w / 2.0, double(plate.h)});
+    ASSERT_LT(icon.x0, icon.x1) << "no icon found on the plate";
+    const auto plates = picturesNamed(dump, "enemies_computer");
+    ASSERT_EQ(plates.size(), 5u);
+    std::vector<Box> arrows = picturesNamed(dump, "image/enemies_left.png");
+    for (const Box& b : picturesNamed(dump, "image/enemies_right.png")) arrows.push_back(b);
+    ASSERT_EQ(arrows.size(), 10u);
+    for (const Box& p : plates) {
+        const Box onScreen{p.x0 + icon.x0, p.y0 + icon.y0, p.x0 + icon.x1, p.y0 + icon.y1};
+        for (const Box& a : arrows) EXPECT_FALSE(onScreen.overlaps(a)) << "an arrow covers a slot's icon";
+    }
+
+    struct Caption { const char* frame; std::array<int, 3> ink; int tolerance; Box area; double scale; };
+    const Caption captions[] = {
+        {"+score", {255, 246, 224}, 30, {0, 0, 180, 56}, 0.7},       // "+ Points", cream
+        {"btn_hard", {255, 246, 224}, 30, {40, 0, 170, 70}, 0.7},    // "Hard", cream (chosen)
+        {"enemies_help", {90, 58, 36}, 12, {40, 30, 130, 60}, 1.0},  // "Next in"
+        {"enemies_help", {90, 58, 36}, 12, {40, 85, 130, 118}, 1.0}, // "wins"
+        {"enemies_help", {90, 58, 36}, 12, {150, 85, 230, 118}, 1.0},// "held"
+    };
+    for (const Caption& c : captions) {
+        const Frame f = uiFrame(c.frame);
+        ASSERT_GT(f.w, 0) << c.frame;
+        const Box ink = f.inkBox(c.ink, c.tolerance, c.area);
+        ASSERT_LT(ink.y0, ink.y1) << c.frame << ": no letters found";
+        EXPECT_GE((ink.y1 - ink.y0) * c.scale, 0.65 * 18) << c.frame << " at " << c.area.y0;
+    }
 }
 
 }  // namespace

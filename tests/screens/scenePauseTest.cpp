@@ -106,6 +106,12 @@ TEST_F(ScenePauseTest, ALongLogScrollsByDragWithinItsRows) {
                                     {"attackerDice", {3, 4}}, {"defenderDice", {2}}, {"attackerTotal", 7},
                                     {"defenderTotal", 2}, {"captured", true}, {"capture", 0.838},
                                     {"reason", {{"weight", 2.5}, {"total", 9.5}, {"draw", 4}}}});
+    // The longest entry there can be: ten dice a side and a computer's reason.
+    const std::vector<int> ten(10, 6);
+    extras.battleLog[11] = {{"attackerKey", 6}, {"from", 27}, {"attackerTroops", 10}, {"defenderKey", 4}, {"to", 30},
+                            {"defenderTroops", 10}, {"attackerDice", ten}, {"defenderDice", ten},
+                            {"attackerTotal", 60}, {"defenderTotal", 60}, {"captured", false}, {"capture", 0.474},
+                            {"reason", {{"weight", 10.0}, {"total", 100.0}, {"draw", 100}}}};
     world.app->s->pause(false, nlohmann::json::array(), 7, extras);
     world.run(600);
     ASSERT_NE(pause(), nullptr);
@@ -126,6 +132,11 @@ TEST_F(ScenePauseTest, ALongLogScrollsByDragWithinItsRows) {
     world.rt->input.touch(engine::TouchPhase::Ended, 1, x, y - 1000);
     EXPECT_DOUBLE_EQ(log->scrollOffset(), log->maxScroll());
     EXPECT_EQ(log->shownRows(), (std::vector<int>{5, 6, 7, 8, 9, 10, 11}));
+    double rightmost = 0;
+    engine::forEachShown(world.rt->display.stage(), [&](const engine::DisplayObject& o) {
+        if (o.kind() == engine::DisplayKind::Text) rightmost = std::max(rightmost, o.contentBounds().xMax);
+    });
+    EXPECT_LE(rightmost, world.app->_W / 2.0 + 332) << "no line runs over the panel's frame";
     world.rt->input.touch(engine::TouchPhase::Began, 1, x, y - 200);
     world.rt->input.touch(engine::TouchPhase::Moved, 1, x, y + 400);
     world.rt->input.touch(engine::TouchPhase::Ended, 1, x, y + 400);

@@ -271,6 +271,17 @@ try {
   d = await dump(tab.page);
   check(d.suspended === true, 'the game is suspended behind the rotate card');
   await screenshot(tab.page, 'phone-rotate.png');
+
+  // --- leaving: the back gesture, then Exit, ends the game cleanly --------------------------------
+  await tab.page.setViewport(phone);
+  await tab.page.waitForFunction(() => !document.getElementById('rotate').classList.contains('shown'));
+  await tab.page.goBack();
+  d = await waitFor(tab.page, 'the exit question', (x) => x.alerts.some((a) => /exit the game/.test(a.message)) &&
+    text(x, 'Exit'), 10000);
+  await touchShown(tab, d, 'Exit');
+  await tab.page.waitForFunction(() => document.getElementById('ended').classList.contains('shown'), { timeout: 10000 });
+  await new Promise((r) => setTimeout(r, 500));
+  check(tab.errors.length === 0, `the game ends with the "closed" card and no page errors (${tab.errors.join(' | ') || 'none'})`);
   await tab.browser.close();
 } catch (e) {
   failures.push(String(e && e.stack || e));

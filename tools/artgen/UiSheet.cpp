@@ -298,7 +298,8 @@ void kindPlate(cairo_t* cr, double w, double h, const std::string& caption, int 
     Rgb base = kind == 0 ? hex(0x8c8478) : kind == 1 ? hex(0x4f78a8) : hex(0xc07a2a);
     shadedFill(cr, base, 4, 4, w, h, 2.5, 0.25, 0.25);
     gloss(cr, 4, 4, w - 8, h - 10, 14, 0.25);
-    double iconX = 40, cy = h / 2 - 2;
+    // The icon stands clear of the set-up screen's left arrow, which overlaps the plate's end.
+    double iconX = 84, cy = h / 2 - 2;
     cairo_arc(cr, iconX, cy, 22, 0, 2 * M_PI);
     flatFill(cr, darker(base, 0.35), 2);
     if (kind == 0) {
@@ -347,7 +348,8 @@ void difficultyItem(cairo_t* cr, double w, double h, const std::string& caption,
     roundedRect(cr, 5, chosen ? 4 : 7, w - 10, h - 12, 14);
     shadedFill(cr, base, 5, 4, w, h, 2.5, 0.3, 0.25);
     if (chosen) gloss(cr, 5, 4, w - 10, h - 12, 14, 0.35);
-    text(cr, caption, w / 2 + 12, h / 2 - 1, {24, chosen ? tone::cream : hex(0xe8e0d0), 3.5});
+    // 26: shown at 0.7 on the set-up screen, still 18 units.
+    text(cr, caption, w / 2 + 12, h / 2 - 1, {26, chosen ? tone::cream : hex(0xe8e0d0), 3.5});
     // swords to count the difficulty, so the choice reads without its colour
     for (int i = 0; i < skulls; ++i) {
         double sx = 22 + i * 9, sy = h / 2 - 1;
@@ -626,11 +628,11 @@ void buildUiSheet(Sheet& s) {
         cairo_stroke(cr);
         const Rgb ink = hex(0x5a3a24);
         text(cr, "Mercenaries", w / 2, 24, {18, tone::gold, 3});
-        text(cr, "Next in", 85, 43, {14, ink, 0, ink, false});
-        text(cr, "wins", 85, 99, {14, ink, 0, ink, false});
+        text(cr, "Next in", 85, 45, {18, ink, 0, ink, false});
+        text(cr, "wins", 85, 100, {18, ink, 0, ink, false});
         iconHelmet(cr, 134, 66, 14, false);
         text(cr, "x", 155, 70, {18, ink, 0, ink, false});
-        text(cr, "held", 175, 99, {14, ink, 0, ink, false});
+        text(cr, "held", 175, 100, {18, ink, 0, ink, false});
     });
     const char* difficulties[] = {"btn_easy", "btn_normal", "btn_hard"};
     const char* difficultyCaptions[] = {"Easy", "Normal", "Hard"};
@@ -639,8 +641,9 @@ void buildUiSheet(Sheet& s) {
             s.add(std::string(difficulties[i]) + (chosen ? "" : "_1"), 170, 70, [=](cairo_t* cr, double w, double h) {
                 difficultyItem(cr, w, h, difficultyCaptions[i], i + 1, chosen);
             });
-    s.add("+score", 130, 40, [](cairo_t* cr, double w, double h) { captionPlate(cr, w, h, "+ Points", hex(0x5cae3a)); });
-    s.add("-score", 130, 40, [](cairo_t* cr, double w, double h) { captionPlate(cr, w, h, "- Points", hex(0xc9432f)); });
+    // Shown at 0.7 under the difficulty items: a caption of 26 px reads at 18 units.
+    s.add("+score", 180, 56, [](cairo_t* cr, double w, double h) { captionPlate(cr, w, h, "+ Points", hex(0x5cae3a)); });
+    s.add("-score", 180, 56, [](cairo_t* cr, double w, double h) { captionPlate(cr, w, h, "- Points", hex(0xc9432f)); });
 
     // Result overlay.
     s.add("result_bg", 600, 440, [](cairo_t* cr, double w, double h) { panel(cr, 10, 10, w - 24, h - 26, 18); });

@@ -425,17 +425,25 @@ private:
 // The page: the documents folder comes back from the browser's storage first, then each browser
 // frame runs one pass. The browser owns the loop from here on, so this does not return.
 void runInPage(std::unique_ptr<Session> owned, const StartFn& start) {
-    std::shared_ptr<Session> session(std::move(owned));
-    std::string& documents = session->cfg.options.documents;
+    std::string& documents = owned->cfg.options.documents;
     if (documents.empty()) documents = Files::defaultDocumentsDir().string();
     web::mountDocuments(documents);
+    // Held through a pointer the last pass can empty: the session (and SDL after it) ends from
+    // inside the loop, in the desktop's order, before the loop lets go of this function.
+    auto session = std::make_shared<std::unique_ptr<Session>>(std::move(owned));
     auto link = std::make_shared<std::unique_ptr<PageLink>>();
     web::runEachFrame([session, link, start]() {
-        Session& s = *session;
+        Session& s = **session;
+        const auto end = [&] {
+            web::attachPage(nullptr);
+            link->reset();
+            session->reset();
+            shutDownSdl();
+        };
         if (!s.rt) {
             if (!web::documentsLoaded()) return true;
             if (!openSession(s, start)) {
-                shutDownSdl();
+                end();
                 return false;
             }
             // The menu is up with what the first load brought; from here a scene change waits
@@ -452,9 +460,7 @@ void runInPage(std::unique_ptr<Session> owned, const StartFn& start) {
             link->reset();
             closeSession(s);
             web::syncDocumentsIfWritten();
-            s.drawer.reset();
-            s.rt.reset();
-            shutDownSdl();
+            end();
         }
         return goOn;
     });

@@ -215,12 +215,12 @@ public:
     // by its owner. The walk's marks and stack live in `buffers`, kept by the caller: marks are
     // handed out in rising numbers, so nothing needs clearing between walks.
     GroupFinder(const MatchState& state, const std::vector<char>* listed, MatchState::GroupCache& buffers)
-        : state(state), listed(listed), mark(buffers.mark), total(buffers.total), stack(buffers.stack),
+        : state(state), listed(listed), mark(buffers.mark), markYield(buffers.markYield), stack(buffers.stack),
           stamp(buffers.stamp) {
         const int f = state.fortCount();
         if (mark.size() != static_cast<std::size_t>(f) + 1 || stamp > std::numeric_limits<int>::max() - f - 2) {
             mark.assign(static_cast<std::size_t>(f) + 1, 0);
-            total.assign(static_cast<std::size_t>(f) + 1, 0);
+            markYield.assign(1, 0);
             stamp = 0;
         }
         if (state.linksSymmetric()) return;
@@ -241,27 +241,34 @@ public:
         return state.fort(no).getFlag();
     }
 
-    // Yield of the group grown from `start`; its members get a new mark and that yield.
+    // Yield of the group grown from `start`; its members get a new mark, which keeps that yield.
     int grow(int start) {
-        const int stampNow = ++stamp;
+        const int stampNow = newMark(0);
         stack.clear();
         stack.push_back(start);
         mark[static_cast<std::size_t>(start)] = stampNow;
         int sum = 0;
-        // Popping only moves `next` down, so the stack ends holding every member (see visit).
-        std::size_t next = 1;
-        while (next > 0) {
-            const int y = stack[--next];
+        while (!stack.empty()) {
+            const int y = stack.back();
+            stack.pop_back();
             sum += state.fort(y).getYield();
             if (joinStart.empty()) {
-                for (int x : state.fort(y).linkTable) visit(y, x, stampNow, next);
+                for (int x : state.fort(y).linkTable) visit(y, x, stampNow);
             } else {
                 for (int i = joinStart[static_cast<std::size_t>(y)]; i < joinStart[static_cast<std::size_t>(y) + 1]; ++i)
-                    visit(y, joiners[static_cast<std::size_t>(i)], stampNow, next);
+                    visit(y, joiners[static_cast<std::size_t>(i)], stampNow);
             }
         }
-        for (int member : stack) total[static_cast<std::size_t>(member)] = sum;
+        markYield[static_cast<std::size_t>(stampNow)] = sum;
         return sum;
+    }
+
+    // A mark not handed out before, holding `yield`.
+    int newMark(int yield) {
+        ++stamp;
+        if (markYield.size() <= static_cast<std::size_t>(stamp)) markYield.resize(static_cast<std::size_t>(stamp) + 1, 0);
+        markYield[static_cast<std::size_t>(stamp)] = yield;
+        return stamp;
     }
 
     // Best group yield per key, for the keys 1..6 that `wanted` names (all when null); the
@@ -284,14 +291,10 @@ private:
         const int k = key(x);
         return k != 0 && key(y) == k;
     }
-    // The stack holds the forts still to visit in [0, next) and the visited ones above: a new
-    // one takes slot `next`, and the visited fort there moves to the top.
-    void visit(int y, int x, int stampNow, std::size_t& next) {
+    void visit(int y, int x, int stampNow) {
         if (mark[static_cast<std::size_t>(x)] != stampNow && sameGroupKey(x, y)) {
             mark[static_cast<std::size_t>(x)] = stampNow;
             stack.push_back(x);
-            std::swap(stack[next], stack.back());
-            ++next;
         }
     }
 
@@ -300,43 +303,90 @@ private:
     std::vector<int> joinStart;  // reversed links in one array: joiners of y at [joinStart[y], joinStart[y+1])
     std::vector<int> joiners;
     std::vector<int>& mark;
-    std::vector<int>& total;
+    std::vector<int>& markYield;
     std::vector<int>& stack;
     int& stamp;
 };
 
-// Brings the kept groups up to date (all of them the first time): grows again the group of each
-// fort a colour gained and the pieces around each fort a colour lost (every piece holds one of
-// its neighbours); every other group is as it was. On a board with one-way links a change does
-// not simply merge or split groups, so there any change has the board grown again.
+// Brings the kept groups up to date (all of them the first time). A colour that lost just one
+// fort, which touches at most one fort of that colour, keeps its groups: that fort was the end of
+// its group. A colour that gained just one fort next to at most one of its groups has that fort
+// join the group. Otherwise the touched groups are grown again: the group of each gained fort and
+// the pieces around each lost one (every piece holds one of its neighbours); every other group is
+// as it was. On a board with one-way links a change does not simply merge or split groups, so
+// there any change has the board grown again, as it is when the marks run long.
 const MatchState::PerColour& freshGroups(const MatchState& state) {
     MatchState::GroupCache& g = state.groupCache();
     constexpr int last = MatchState::maxColours;
-    bool changed = !g.known || g.stamp > std::numeric_limits<int>::max() / 2;
+    bool changed = !g.known;
     for (int c = 1; c <= last && !changed; ++c)
         changed = !g.gained[static_cast<std::size_t>(c)].empty() || !g.lost[static_cast<std::size_t>(c)].empty();
     if (!changed) return g.best;
-    if (!g.known || g.stamp > std::numeric_limits<int>::max() / 2 || !state.linksSymmetric()) {
+    if (!g.known || g.stamp > 64 * state.fortCount() + 64 || !state.linksSymmetric()) {
         g.mark.clear();  // fresh marks
         g.best = GroupFinder(state, nullptr, g).best();
         g.known = true;
     } else {
         GroupFinder finder(state, nullptr, g);
-        const int before = g.stamp;  // a mark above it: grown again in this refresh
-        const auto growOnce = [&](int no, int colour) {
-            if (state.fort(no).getFlag() == colour && g.mark[static_cast<std::size_t>(no)] <= before) finder.grow(no);
-        };
+        const int before = g.stamp;  // a mark above it: handed out in this refresh
+        const auto markOf = [&g](int no) -> int& { return g.mark[static_cast<std::size_t>(no)]; };
+        const auto yieldOf = [&g](int m) -> int& { return g.markYield[static_cast<std::size_t>(m)]; };
+        // Losses first, while every fort still carries the mark of its old group.
+        // A colour that lost a fort may have lost its best group: its best is looked for again
+        // below. Gains only grow groups, so a gain's group is the best or no change to it.
+        std::array<bool, last + 1> rescan{};
+        bool anyRescan = false;
         for (int c = 1; c <= last; ++c) {
-            for (int no : g.lost[static_cast<std::size_t>(c)])
-                for (int link : state.fort(no).linkTable) growOnce(link, c);
-            for (int no : g.gained[static_cast<std::size_t>(c)]) growOnce(no, c);
+            const auto& lost = g.lost[static_cast<std::size_t>(c)];
+            const auto& gained = g.gained[static_cast<std::size_t>(c)];
+            rescan[static_cast<std::size_t>(c)] = !lost.empty();
+            anyRescan = anyRescan || !lost.empty();
+            for (int no : lost) {
+                // The end of its group only if it was the colour's at the last refresh, not a
+                // fort the colour took and lost again since (its mark is another colour's then).
+                int touching = 0;
+                for (int link : state.fort(no).linkTable) touching += state.fort(link).getFlag() == c;
+                if (lost.size() == 1 && touching <= 1 && markOf(no) <= before &&
+                    std::find(gained.begin(), gained.end(), no) == gained.end()) {
+                    yieldOf(markOf(no)) -= state.fort(no).getYield();
+                    continue;
+                }
+                for (int link : state.fort(no).linkTable)
+                    if (state.fort(link).getFlag() == c && markOf(link) <= before) finder.grow(link);
+            }
         }
-        g.best.fill(0);
-        for (const Fort& fort : state.allForts()) {
-            const int c = fort.getFlag();
-            if (c >= 1 && c <= last)
-                g.best[static_cast<std::size_t>(c)] =
-                    std::max(g.best[static_cast<std::size_t>(c)], g.total[static_cast<std::size_t>(fort.no)]);
+        for (int c = 1; c <= last; ++c) {
+            const auto& gained = g.gained[static_cast<std::size_t>(c)];
+            for (int no : gained) {
+                if (state.fort(no).getFlag() != c || markOf(no) > before) continue;  // gone again, or grown
+                int joins = 0;  // the one mark of the groups it touches, -1 for several
+                if (gained.size() == 1)
+                    for (int link : state.fort(no).linkTable) {
+                        if (state.fort(link).getFlag() != c) continue;
+                        const int m = markOf(link);
+                        joins = joins == 0 || joins == m ? m : -1;
+                    }
+                if (gained.size() == 1 && joins == 0) {
+                    markOf(no) = finder.newMark(state.fort(no).getYield());
+                } else if (gained.size() == 1 && joins > 0) {
+                    markOf(no) = joins;
+                    yieldOf(joins) += state.fort(no).getYield();
+                } else {
+                    finder.grow(no);
+                }
+                int& best = g.best[static_cast<std::size_t>(c)];
+                best = std::max(best, yieldOf(markOf(no)));
+            }
+        }
+        if (anyRescan) {
+            for (int c = 1; c <= last; ++c)
+                if (rescan[static_cast<std::size_t>(c)]) g.best[static_cast<std::size_t>(c)] = 0;
+            for (const Fort& fort : state.allForts()) {
+                const int c = fort.getFlag();
+                if (c < 1 || c > last || !rescan[static_cast<std::size_t>(c)]) continue;
+                int& best = g.best[static_cast<std::size_t>(c)];
+                best = std::max(best, yieldOf(markOf(fort.no)));
+            }
         }
     }
     for (auto& forts : g.gained) forts.clear();

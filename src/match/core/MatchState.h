@@ -110,17 +110,19 @@ public:
 
     // The groups of the board as the rules last grew them, kept from one refresh of the scores
     // to the next (troops never change a group and links never change): each fort carries the
-    // mark of the walk that last took its group in and that group's yield. setFlag notes the
-    // forts each colour gained and lost since; the next refresh grows again only the groups
-    // those touch (a gained fort's group, and the pieces left around a lost fort), as every
-    // other group is unchanged. With the search buffers the rules reuse instead of allocating
-    // per attack. placeForts forgets it all.
+    // mark of its group, and each mark the group's yield. setFlag notes the forts each colour
+    // gained and lost since. The next refresh mends only what those touch: a fort lost from the
+    // end of a group leaves the rest as it was, less its yield; a fort gained next to one group
+    // joins it; anything else (a fort lost from the middle, gains next to several groups, several
+    // changes of one colour) grows the touched groups again. With the search buffers the rules
+    // reuse instead of allocating per attack. placeForts forgets it all.
     struct GroupCache {
         PerColour best{};
         std::array<std::vector<int>, maxColours + 1> gained, lost;
         bool known = false;
-        int stamp = 0;                 // the last mark handed out in `mark`
-        std::vector<int> mark, total;  // per fort: its group's walk and yield
+        int stamp = 0;                // the last mark handed out
+        std::vector<int> mark;        // per fort: its group's mark
+        std::vector<int> markYield;   // per mark: its group's yield
         std::vector<int> stack, picks; // the group walk, reinforcement picks
     };
     GroupCache& groupCache() const { return groups; }
