@@ -9,8 +9,11 @@ folder, driven through `--script -`:
             once start-up is done, the menu is up and one frame of it has run;
   quit:     from sending `exit` (leave as a player would: records saved, databases closed) to
             the end of the process.
-Prints the median of each and after/before ratios."""
+With a display (DISPLAY set, e.g. under xvfb-run -a) it also times the quit in a window: the
+game is left 2.5 s on its menu, then SIGTERM (which SDL turns into the window's close) until
+the process ends. Prints the median of each and after/before ratios."""
 import os
+import signal
 import statistics
 import subprocess
 import sys
@@ -37,17 +40,35 @@ def one_run(binary):
         return started * 1000, quit_time * 1000
 
 
+def window_quit(binary):
+    env = dict(os.environ, SDL_AUDIODRIVER="dummy", SDL_RENDER_DRIVER="software")
+    with tempfile.TemporaryDirectory(prefix="fortlink-times-") as docs:
+        p = subprocess.Popen([binary, "--documents", docs], env=env, stdout=subprocess.DEVNULL,
+                             stderr=subprocess.DEVNULL)
+        time.sleep(2.5)
+        t = time.perf_counter()
+        p.send_signal(signal.SIGTERM)
+        p.wait()
+        return (time.perf_counter() - t) * 1000
+
+
 def main():
     before, after = sys.argv[1], sys.argv[2]
     rounds = int(sys.argv[3]) if len(sys.argv) > 3 else 15
-    times = {before: ([], []), after: ([], [])}
+    times = {before: ([], [], []), after: ([], [], [])}
     one_run(before), one_run(after)  # warm the file cache
     for _ in range(rounds):
         for b in (before, after):
             s, q = one_run(b)
             times[b][0].append(s)
             times[b][1].append(q)
-    for what, i in (("start-up to the menu", 0), ("quit", 1)):
+    rows = [("start-up to the menu", 0), ("quit", 1)]
+    if os.environ.get("DISPLAY"):
+        for _ in range(max(3, rounds // 3)):
+            for b in (before, after):
+                times[b][2].append(window_quit(b))
+        rows.append(("quit in a window", 2))
+    for what, i in rows:
         mb, ma = statistics.median(times[before][i]), statistics.median(times[after][i])
         print(f"{what:22s} before {mb:7.1f} ms   after {ma:7.1f} ms   after/before {ma / mb:.2f}")
 

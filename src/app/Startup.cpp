@@ -96,6 +96,14 @@ std::unique_ptr<AppContext> startUp(engine::Runtime& rt, engine::Settings& setti
     app._W = rt.display.contentWidth();
     app._H = rt.display.contentHeight();
     rt.display.setDefaultTextColor({138, 86, 64, 255});
+    // The platform's leaderboard screen wears the game's own panel, close button and font.
+    app.hooks.setLeaderboardLook({app.front,
+                                  [&app](engine::Group& g) {
+                                      return engine::DisplayRef(app.sheets->newFrame(app.rt.display, g, "help_arms_bg"));
+                                  },
+                                  [&app](engine::Group& g) {
+                                      return engine::DisplayRef(app.sheets->newFrame(app.rt.display, g, "help_arms_close"));
+                                  }});
 
     app.hooks.gameNetworkInit();
 

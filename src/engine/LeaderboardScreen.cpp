@@ -22,9 +22,9 @@ std::string valueText(const std::optional<double>& v) {
     return out;
 }
 
-Ref<Text> label(Display& d, Group& parent, const std::string& text, int size, Color color, double x, double y,
-                double anchorX) {
-    auto t = d.newText(parent, {text, "", size, color});
+Ref<Text> label(Display& d, Group& parent, const std::string& font, const std::string& text, int size, Color color,
+                double x, double y, double anchorX) {
+    auto t = d.newText(parent, {text, font, size, color});
     t->anchorX = anchorX;
     t->x = x;
     t->y = y;
@@ -81,42 +81,64 @@ void LeaderboardScreen::build(const std::vector<Row>& rows, const std::vector<st
     constexpr double noteStep = 28;
     const double height = panelHeight + noteStep * static_cast<double>(notes.size());
     double left = (w - panelWidth) / 2, top = (h - height) / 2;
-    auto panel = display.newRect(g, left, top, panelWidth, height);
-    panel->fill = paper;
-    panel->stroke = ink;
-    panel->strokeWidth = 3;
+    Ref<DisplayObject> picture = look.panel ? look.panel(g) : Ref<DisplayObject>{};
+    if (auto* p = picture.get(); p && p->width > 0 && p->height > 0) {
+        p->x = w / 2;
+        p->y = top + height / 2;
+        p->xScale = panelWidth / p->width;
+        p->yScale = height / p->height;
+    } else {
+        auto panel = display.newRect(g, left, top, panelWidth, height);
+        panel->fill = paper;
+        panel->stroke = ink;
+        panel->strokeWidth = 3;
+    }
 
-    label(display, g, "Leaderboards", 34, ink, w / 2, top + 40, 0.5);
-    double titleX = left + 40, bestX = left + panelWidth - 170, lastX = left + panelWidth - 40;
-    double y = top + 95;
-    label(display, g, "Best", 20, faint, bestX, y, 1);
-    label(display, g, "Last", 20, faint, lastX, y, 1);
+    const std::string& font = look.font;
+    label(display, g, font, "Leaderboards", 34, ink, w / 2, top + 44, 0.5);
+    // Each column's header stands over its figures, all of them ending on the same right edge.
+    double titleX = left + 50, bestX = left + panelWidth - 180, lastX = left + panelWidth - 50;
+    double y = top + 100;
+    label(display, g, font, "Best", 22, faint, bestX, y, 1)->name = "leaderboards.best";
+    label(display, g, font, "Last", 22, faint, lastX, y, 1)->name = "leaderboards.last";
     for (const auto& s : rows) {
         y += rowHeight * 0.8;
-        label(display, g, s.title, 28, ink, titleX, y, 0);
-        label(display, g, valueText(s.best), 28, ink, bestX, y, 1)->name = "best:" + s.title;
-        label(display, g, valueText(s.last), 22, faint, lastX, y, 1);
+        label(display, g, font, s.title, 28, ink, titleX, y, 0);
+        label(display, g, font, valueText(s.best), 28, ink, bestX, y, 1)->name = "best:" + s.title;
+        label(display, g, font, valueText(s.last), 28, faint, lastX, y, 1)->name = "last:" + s.title;
     }
 
     // The game's own lines, in its default text colour, between the boards and the button.
     double noteY = y + rowHeight * 0.75;
     for (const std::string& note : notes) {
-        auto t = display.newText(g, {note, "", 20, std::nullopt});
+        auto t = display.newText(g, {note, font, 20, std::nullopt});
         t->x = w / 2;
         t->y = noteY;
         t->name = "leaderboards.note";
         noteY += noteStep;
     }
 
-    closeButton = display.newRect(g, w / 2 - 90, top + height - 80, 180, 56);
-    closeButton->fill = ink;
-    closeButton->name = "leaderboards.close";
-    closeButton->addTapListener(lifetime.guard([this](const TapEvent&) {
-        close();
-        return true;
-    }));
-    closeButton->addTouchListener([](const TouchEvent&) { return true; });
-    label(display, g, "Close", 28, paper, w / 2, top + height - 52, 0.5);
+    if (look.close) {
+        // The close of the game's other panels, on the panel's top right corner.
+        closeButton = look.close(g);
+        if (auto* c = closeButton.get()) {
+            c->x = left + panelWidth - 20;
+            c->y = top + 20;
+        }
+    } else {
+        auto plain = display.newRect(g, w / 2 - 90, top + height - 80, 180, 56);
+        plain->fill = ink;
+        label(display, g, font, "Close", 28, paper, w / 2, top + height - 52, 0.5);
+        closeButton = Ref<DisplayObject>(plain);
+    }
+    if (auto* c = closeButton.get()) {
+        c->name = "leaderboards.close";
+        c->addTapListener(lifetime.guard([this](const TapEvent&) {
+            close();
+            return true;
+        }));
+        c->addTouchListener([](const TouchEvent&) { return true; });
+    }
 }
 
 }  // namespace engine

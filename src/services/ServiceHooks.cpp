@@ -20,6 +20,11 @@ void ServiceHooks::setLeaderboardNotes(std::function<std::vector<std::string>()>
     if (platform) platform->setLeaderboardNotes(leaderboardNotes);
 }
 
+void ServiceHooks::setLeaderboardLook(engine::LeaderboardScreen::Look look) {
+    leaderboardLook = std::move(look);
+    if (platform) platform->leaderboardScreen.setLook(*leaderboardLook);
+}
+
 PlatformServices& ServiceHooks::services() {
     if (!platform) {
         // The record "GPGS" is read during start-up, before any board reader turns the store's
@@ -30,6 +35,7 @@ PlatformServices& ServiceHooks::services() {
         platform = std::make_unique<PlatformServices>(PlatformServices::Needs{
             rt, settings, RE, *records, engine::EpochTime::wallClockSeconds()});
         if (leaderboardNotes) platform->setLeaderboardNotes(leaderboardNotes);
+        if (leaderboardLook) platform->leaderboardScreen.setLook(*leaderboardLook);
     }
     return *platform;
 }

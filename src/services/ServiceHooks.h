@@ -1,9 +1,11 @@
 #pragma once
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "engine/LeaderboardScreen.h"
 #include "services/RuntimeEnvironment.h"
 
 namespace engine {
@@ -52,6 +54,8 @@ public:
     void setWriteFailureHandler(std::function<void()> handler) { onWriteFailure = std::move(handler); }
     // What the game shows with the leaderboards (PlatformServices::setLeaderboardNotes).
     void setLeaderboardNotes(std::function<std::vector<std::string>()> notes);
+    // The game's panel, close button and font for the leaderboard screen (LeaderboardScreen::Look).
+    void setLeaderboardLook(engine::LeaderboardScreen::Look look);
 
 private:
     engine::Runtime& rt;
@@ -59,6 +63,7 @@ private:
     const RuntimeEnvironment& RE;
     std::unique_ptr<persistence::RecordStore> records;
     std::function<std::vector<std::string>()> leaderboardNotes;
+    std::optional<engine::LeaderboardScreen::Look> leaderboardLook;
     std::unique_ptr<services::PlatformServices> platform;
     std::function<void()> onWriteFailure;
 };

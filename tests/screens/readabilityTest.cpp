@@ -179,4 +179,39 @@ TEST(Readability, EncounterSetUpArrowsClearTheIconsAndCaptionsAreLargeEnough) {
     }
 }
 
+// The leaderboard screen is drawn as one of the game's panels: its parchment and close button,
+// every line inside it, and each column's figures ending on the same edge as their header.
+TEST(Readability, LeaderboardScreenIsOneOfTheGamesPanelsWithAlignedColumns) {
+    ShotRun r;
+    ASSERT_TRUE(r.run("", "wait-for SceneMenu 3000\ntry alert 1\nwait 600\ntry tap @googleplay\n"
+                          "try tap @btn_gamecenter\nwait 600\ntry alert 1\nwait 300\n"
+                          "screenshot boards.png\ndump boards.json\n"))
+        << r.log();
+    const auto dump = r.dump("boards.json");
+    ASSERT_TRUE(dump.is_object());
+    const auto panels = picturesNamed(dump, "help_arms_bg");
+    ASSERT_EQ(panels.size(), 1u) << "the screen is not drawn on the game's panel";
+    EXPECT_EQ(picturesNamed(dump, "help_arms_close").size(), 1u) << "no close button of the game's panels";
+    std::optional<Box> best, last;
+    std::vector<Box> bestValues, lastValues, all;
+    for (const auto& t : dump["texts"]) {
+        const Box b = boxOf(t);
+        if (!b.overlaps(panels[0])) continue;
+        all.push_back(b);
+        if (t["text"] == "Best") best = b;
+        if (t["text"] == "Last") last = b;
+    }
+    ASSERT_TRUE(best && last);
+    for (const Box& b : all) {
+        EXPECT_TRUE(b.inside(panels[0], 4)) << "a line runs off the panel";
+        const bool figure = b.x1 - b.x0 < 100;  // not one of the game's note lines under the boards
+        if (figure && b.y0 > best->y1 && std::abs(b.x1 - best->x1) < 40) bestValues.push_back(b);
+        if (figure && b.y0 > last->y1 && std::abs(b.x1 - last->x1) < 40) lastValues.push_back(b);
+    }
+    ASSERT_GE(bestValues.size(), 3u);
+    ASSERT_GE(lastValues.size(), 3u);
+    for (const Box& b : bestValues) EXPECT_NEAR(b.x1, best->x1, 1.5);
+    for (const Box& b : lastValues) EXPECT_NEAR(b.x1, last->x1, 1.5);
+}
+
 }  // namespace

@@ -332,9 +332,15 @@ const MatchState::PerColour& freshGroups(const MatchState& state) {
         const auto markOf = [&g](int no) -> int& { return g.mark[static_cast<std::size_t>(no)]; };
         const auto yieldOf = [&g](int m) -> int& { return g.markYield[static_cast<std::size_t>(m)]; };
         // Losses first, while every fort still carries the mark of its old group.
+        // A colour that lost a fort may have lost its best group: its best is looked for again
+        // below. Gains only grow groups, so a gain's group is the best or no change to it.
+        std::array<bool, last + 1> rescan{};
+        bool anyRescan = false;
         for (int c = 1; c <= last; ++c) {
             const auto& lost = g.lost[static_cast<std::size_t>(c)];
             const auto& gained = g.gained[static_cast<std::size_t>(c)];
+            rescan[static_cast<std::size_t>(c)] = !lost.empty();
+            anyRescan = anyRescan || !lost.empty();
             for (int no : lost) {
                 // The end of its group only if it was the colour's at the last refresh, not a
                 // fort the colour took and lost again since (its mark is another colour's then).
@@ -368,13 +374,19 @@ const MatchState::PerColour& freshGroups(const MatchState& state) {
                 } else {
                     finder.grow(no);
                 }
+                int& best = g.best[static_cast<std::size_t>(c)];
+                best = std::max(best, yieldOf(markOf(no)));
             }
         }
-        g.best.fill(0);
-        for (const Fort& fort : state.allForts()) {
-            const int c = fort.getFlag();
-            if (c >= 1 && c <= last)
-                g.best[static_cast<std::size_t>(c)] = std::max(g.best[static_cast<std::size_t>(c)], yieldOf(markOf(fort.no)));
+        if (anyRescan) {
+            for (int c = 1; c <= last; ++c)
+                if (rescan[static_cast<std::size_t>(c)]) g.best[static_cast<std::size_t>(c)] = 0;
+            for (const Fort& fort : state.allForts()) {
+                const int c = fort.getFlag();
+                if (c < 1 || c > last || !rescan[static_cast<std::size_t>(c)]) continue;
+                int& best = g.best[static_cast<std::size_t>(c)];
+                best = std::max(best, yieldOf(markOf(fort.no)));
+            }
         }
     }
     for (auto& forts : g.gained) forts.clear();
