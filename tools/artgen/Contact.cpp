@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <utility>
 
 namespace artgen {
 namespace {
@@ -58,6 +59,13 @@ void simulate(cairo_surface_t* s, int x0, int y0, int w, int h, const double m[3
         }
     cairo_surface_mark_dirty(s);
 }
+
+const double deuteranopia[3][3] = {{0.367322, 0.860646, -0.227968},
+                                   {0.280085, 0.672501, 0.047413},
+                                   {-0.011820, 0.042940, 0.968881}};
+const double protanopia[3][3] = {{0.152286, 1.052583, -0.204868},
+                                 {0.114503, 0.786281, 0.099216},
+                                 {-0.003882, -0.048116, 1.051998}};
 
 const Frame* find(const Sheet& s, const std::string& name) {
     for (const Frame& f : s.frames())
@@ -128,12 +136,6 @@ void writeContactSheet(const Sheet& ui, const Sheet& appUi, const std::filesyste
             }
         }
     }
-    static const double deuteranopia[3][3] = {{0.367322, 0.860646, -0.227968},
-                                              {0.280085, 0.672501, 0.047413},
-                                              {-0.011820, 0.042940, 0.968881}};
-    static const double protanopia[3][3] = {{0.152286, 1.052583, -0.204868},
-                                            {0.114503, 0.786281, 0.099216},
-                                            {-0.003882, -0.048116, 1.051998}};
     simulate(s.get(), 320, familyTop + familyRowH, width - 320, familyRowH, deuteranopia);
     simulate(s.get(), 320, familyTop + 2 * familyRowH, width - 320, familyRowH, protanopia);
     writePng(s.get(), file);
@@ -157,7 +159,7 @@ void writeMatchMock(const Sheet& ui, const Sheet& appUi, cairo_surface_t* boardP
     const char* kinds[] = {"008", "005", "006", "002", "007", "004", "003", "001"};
     for (size_t i = 0; i < board.forts.size(); ++i) {
         const BoardFort& f = board.forts[i];
-        int key = int(i % 4) + 1;
+        int key = int(i % 6) + 1;
         blit(ui, family(key).word + kinds[(f.kind - 1) % 8], f.x, f.y);
         blit(ui, "score_" + std::to_string(rng.whole(1, 10)), f.x, f.y + 10);
     }
@@ -176,6 +178,20 @@ void writeMatchMock(const Sheet& ui, const Sheet& appUi, cairo_surface_t* boardP
     blit(appUi, "btn_endturn_1", W - 150, 40);
     blit(ui, "btn_add", W - 80, H - 80);
     writePng(s.get(), file);
+    // The same board as a player with deuteranopia, then protanopia, sees it: every side must
+    // still be told apart by the emblem plates.
+    const std::pair<const char*, const double(*)[3]> deficiencies[] = {{"-deuteranopia", deuteranopia},
+                                                                       {"-protanopia", protanopia}};
+    for (const auto& [suffix, matrix] : deficiencies) {
+        SurfacePtr copy = makeSurface(W, H);
+        ContextPtr c = makeContext(copy.get());
+        cairo_set_source_surface(c.get(), s.get(), 0, 0);
+        cairo_paint(c.get());
+        simulate(copy.get(), 0, 0, W, H, matrix);
+        std::filesystem::path out = file;
+        out.replace_filename(file.stem().string() + suffix + file.extension().string());
+        writePng(copy.get(), out);
+    }
 }
 
 }  // namespace artgen

@@ -461,6 +461,19 @@ void citadel(cairo_t* cr, int key) {
     (void)f;
 }
 
+// The side's emblem on a dark plate at the token's left, beside the troop number, the same spot
+// on every picture: near-white on near-black reads by shape alone, so a player who cannot tell red from
+// green (or blue from purple) still tells the sides apart, and the troop number below stays clear.
+void emblemPlate(cairo_t* cr, int key) {
+    const Family& f = family(key);
+    const double cx = emblemPlateX, cy = emblemPlateY, r = emblemPlateRadius;
+    cairo_arc(cr, cx, cy, r, 0, 2 * M_PI);
+    flatFill(cr, f.base, 2.2);
+    cairo_arc(cr, cx, cy, r - 3, 0, 2 * M_PI);
+    flatFill(cr, hex(0x2a1d14), 1.2);
+    emblem(cr, key, cx, cy, r - 4.5, hex(0xfffaf0), true);
+}
+
 }  // namespace
 
 void drawFort(cairo_t* cr, int picture, int key) {
@@ -477,8 +490,9 @@ void drawFort(cairo_t* cr, int picture, int key) {
     case 4: pagoda(cr, key); break;
     case 3: citadel(cr, key); break;
     case 1: town(cr, key); break;
-    default: break;
+    default: return;
     }
+    emblemPlate(cr, key);
 }
 
 }  // namespace artgen

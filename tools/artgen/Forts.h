@@ -5,6 +5,8 @@
 namespace artgen {
 
 inline constexpr int fortFrameSize = 96;
+// Where every fort picture carries its side's emblem plate (centre and radius in the frame).
+inline constexpr double emblemPlateX = 16, emblemPlateY = 40, emblemPlateRadius = 14;
 
 // Draws picture `picture` (1..8) of family `key` (1..6) onto a fortFrameSize square.
 void drawFort(cairo_t* cr, int picture, int key);
