@@ -1,5 +1,7 @@
 #include "engine/HttpRequest.h"
 
+#include "engine/HttpAddress.h"
+
 #include <curl/curl.h>
 
 #include <algorithm>
@@ -14,12 +16,17 @@ constexpr size_t maxBody = 1 << 20;
 constexpr long connectTimeoutMs = 10000;
 constexpr long totalTimeoutMs = 20000;
 
-struct Address {
-    std::string scheme;
-    std::string host;
-};
+size_t collectBody(char* data, size_t size, size_t count, void* user) {
+    auto* body = static_cast<std::string*>(user);
+    size_t n = size * count;
+    if (body->size() + n > maxBody) return 0;  // makes curl fail the transfer with a write error
+    body->append(data, n);
+    return n;
+}
 
-bool parseAddress(const std::string& url, Address& out) {
+}  // namespace
+
+bool parseHttpAddress(const std::string& url, HttpAddress& out) {
     CURLU* u = curl_url();
     if (!u) return false;
     bool ok = curl_url_set(u, CURLUPART_URL, url.c_str(), 0) == CURLUE_OK;
@@ -40,32 +47,6 @@ bool parseAddress(const std::string& url, Address& out) {
     curl_url_cleanup(u);
     return ok;
 }
-
-bool isLoopbackIPv4(const std::string& host) {
-    if (host.rfind("127.", 0) != 0) return false;
-    int dots = 0;
-    for (char c : host) {
-        if (c == '.')
-            ++dots;
-        else if (!std::isdigit(static_cast<unsigned char>(c)))
-            return false;
-    }
-    return dots == 3;
-}
-
-bool isLoopbackHost(const std::string& host) {
-    return host == "localhost" || host == "[::1]" || host == "::1" || isLoopbackIPv4(host);
-}
-
-size_t collectBody(char* data, size_t size, size_t count, void* user) {
-    auto* body = static_cast<std::string*>(user);
-    size_t n = size * count;
-    if (body->size() + n > maxBody) return 0;  // makes curl fail the transfer with a write error
-    body->append(data, n);
-    return n;
-}
-
-}  // namespace
 
 struct HttpRequest::Transfer {
     std::string url;
@@ -163,32 +144,6 @@ void HttpRequest::finish(void* easyHandle, int code) {
     curl_easy_cleanup(easy);
     // Called last, with the transfer already gone, so the callback may send a new request.
     if (t->callback) t->callback(r);
-}
-
-bool HttpRequest::isAllowedAddress(const std::string& url) {
-    Address a;
-    if (!parseAddress(url, a)) return false;
-    return a.scheme == "https" || (a.scheme == "http" && isLoopbackHost(a.host));
-}
-
-bool HttpRequest::isHttpsAddress(const std::string& url) {
-    Address a;
-    return parseAddress(url, a) && a.scheme == "https" && !a.host.empty();
-}
-
-std::string HttpRequest::formEncode(const std::string& text) {
-    static const char* hex = "0123456789ABCDEF";
-    std::string out;
-    for (unsigned char c : text) {
-        if (std::isalnum(c) || c == '-' || c == '_' || c == '.' || c == '~') {
-            out += static_cast<char>(c);
-        } else {
-            out += '%';
-            out += hex[c >> 4];
-            out += hex[c & 15];
-        }
-    }
-    return out;
 }
 
 }  // namespace engine

@@ -1,7 +1,8 @@
 #pragma once
 // The real game, headless, driven line by line over a pipe (the script protocol: every command
 // answers "ok" or "error: ..."), optionally with the sync-point shim preloaded. Used by the tests
-// that kill the game part-way and then look at what it left on disk.
+// that kill the game part-way and then look at what it left on disk (here and in the screens'
+// kill-and-resume test).
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -13,6 +14,8 @@
 #include <map>
 #include <string>
 #include <vector>
+
+#include <nlohmann/json.hpp>
 
 namespace durability {
 
@@ -78,6 +81,19 @@ public:
             if (before) *before = line;
         }
         return "<no answer>";
+    }
+    // What is on screen, as the script's dump describes it; empty when the game did not answer.
+    nlohmann::json dump() {
+        std::string json;
+        if (send("dump", &json) != "ok") return {};
+        return nlohmann::json::parse(json, nullptr, false);
+    }
+    // Ends the game at once, as a phone's system would: no exit handlers, nothing flushed.
+    void killNow() {
+        if (pid <= 0) return;
+        kill(pid, SIGKILL);
+        waitpid(pid, nullptr, 0);
+        pid = -1;
     }
     // Waits for the process to end; true when a signal ended it (the shim's SIGKILL).
     bool endedBySignal() {

@@ -3,6 +3,8 @@
 // game's own turn of the loop, as on the desktop.
 #include "engine/HttpRequest.h"
 
+#include "engine/HttpAddress.h"
+
 #include <emscripten.h>
 
 #include <cctype>
@@ -58,36 +60,17 @@ EM_JS(char*, fl_fetch_take, (int id), {
     return stringToNewUTF8(a.status + nl + a.error.split(nl).join(' ') + nl + a.body);
 });
 
-struct Address {
-    std::string scheme;
-    std::string host;
-};
+}  // namespace
 
-Address parseAddress(const std::string& url) {
+// The browser's own URL parser reads the address.
+bool parseHttpAddress(const std::string& url, HttpAddress& out) {
     char* parts = fl_url_parts(url.c_str());
     std::string text = parts;
     std::free(parts);
     size_t space = text.find(' ');
-    return {text.substr(0, space), text.substr(space + 1)};
+    out = {text.substr(0, space), text.substr(space + 1)};
+    return !out.scheme.empty();
 }
-
-bool isLoopbackIPv4(const std::string& host) {
-    if (host.rfind("127.", 0) != 0) return false;
-    int dots = 0;
-    for (char c : host) {
-        if (c == '.')
-            ++dots;
-        else if (!std::isdigit(static_cast<unsigned char>(c)))
-            return false;
-    }
-    return dots == 3;
-}
-
-bool isLoopbackHost(const std::string& host) {
-    return host == "localhost" || host == "[::1]" || host == "::1" || isLoopbackIPv4(host);
-}
-
-}  // namespace
 
 struct HttpRequest::Transfer {
     int id = 0;
@@ -135,30 +118,5 @@ void HttpRequest::poll(int) {
 }
 
 void HttpRequest::finish(void*, int) {}
-
-bool HttpRequest::isAllowedAddress(const std::string& url) {
-    Address a = parseAddress(url);
-    return a.scheme == "https" || (a.scheme == "http" && isLoopbackHost(a.host));
-}
-
-bool HttpRequest::isHttpsAddress(const std::string& url) {
-    Address a = parseAddress(url);
-    return a.scheme == "https" && !a.host.empty();
-}
-
-std::string HttpRequest::formEncode(const std::string& text) {
-    static const char* hex = "0123456789ABCDEF";
-    std::string out;
-    for (unsigned char c : text) {
-        if (std::isalnum(c) || c == '-' || c == '_' || c == '.' || c == '~') {
-            out += static_cast<char>(c);
-        } else {
-            out += '%';
-            out += hex[c >> 4];
-            out += hex[c & 15];
-        }
-    }
-    return out;
-}
 
 }  // namespace engine
