@@ -7,16 +7,14 @@ namespace match {
 ComputerOpponent::ComputerOpponent(MatchState& state, RandomSource& rng, const RulesProfile& profile)
     : state(state), rng(rng), profile(profile) {}
 
-ComputerOpponent::ScanStep ComputerOpponent::computerScan() {
-    ScanStep step;
-    if (state.scanPosition >= state.fortCount()) {
-        state.scanPosition = 0;
-        step.walkEnded = true;
-        return step;
+int ComputerOpponent::computerScan() {
+    const int f = state.fortCount();
+    while (state.scanPosition < f) {
+        const Fort& fort = state.fort(++state.scanPosition);
+        if (fort.getFlag() == state.currentColour && fort.getNumber() > 1) return fort.no;
     }
-    const Fort& fort = state.fort(++state.scanPosition);
-    if (fort.getFlag() == state.currentColour && fort.getNumber() > 1) step.fort = fort.no;
-    return step;
+    state.scanPosition = 0;
+    return 0;
 }
 
 bool ComputerOpponent::hasEnemyNeighbour(int fortNo) const {
@@ -90,8 +88,8 @@ bool ComputerOpponent::isDeadlocked(const MatchState& state, const RulesProfile&
     return true;
 }
 
-std::optional<int> ComputerOpponent::computerFortMove(int fortNo) {
-    if (profile.skipFortWithOwnLinksOnly && !hasEnemyNeighbour(fortNo)) return std::nullopt;
+int ComputerOpponent::attackTarget(int fortNo) {
+    if (profile.skipFortWithOwnLinksOnly && !hasEnemyNeighbour(fortNo)) return 0;
     const Fort& fort = state.fort(fortNo);
     const int colour = fort.getFlag();
     double h;
@@ -106,7 +104,7 @@ std::optional<int> ComputerOpponent::computerFortMove(int fortNo) {
     const int r = rng.range(0, static_cast<int>(std::floor(w.total)));
     const int choice = choose(w, r);
     decision = Decision{choice, w.options[static_cast<std::size_t>(choice)], w.total, r};
-    if (choice == 0) return std::nullopt;
+    if (choice == 0) return 0;
     return fort.linkTable[static_cast<std::size_t>(choice - 1)];
 }
 

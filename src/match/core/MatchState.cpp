@@ -60,11 +60,48 @@ void MatchState::placeForts(const Board& board) {
     }
     owned.fill(0);
     owned[1] = static_cast<int>(forts.size());
-    groups = GroupCache{};
     symmetric = true;
     for (const Fort& f : forts)
         for (int link : f.linkTable)
             if (link < 1 || link > fortCount() || !fort(link).linksTo(f.no)) symmetric = false;
+    buildGroupSets();
+}
+
+// Every fort starts as colour 1's, as a new Fort does, so every colour's best is to be grown.
+void MatchState::buildGroupSets() {
+    using Word = GroupCache::Word;
+    constexpr int bits = GroupCache::wordBits;
+    GroupCache& g = groups;
+    const int f = fortCount();
+    g.words = f <= GroupCache::maxSetForts ? (f + bits - 1) / bits : 0;
+    const auto words = static_cast<std::size_t>(g.words);
+    g.joiners.assign(static_cast<std::size_t>(f) * words, 0);
+    for (const Fort& x : forts)
+        for (int y : x.linkTable)
+            if (y >= 1 && y <= f)
+                g.joiners[static_cast<std::size_t>(y - 1) * words + static_cast<std::size_t>((x.no - 1) / bits)] |=
+                    Word{1} << ((x.no - 1) % bits);
+    g.owned.assign(static_cast<std::size_t>(maxColours + 1) * words, 0);
+    for (const Fort& x : forts) moveInGroupSets(x.no, 0, x.flag);
+    g.best.fill(0);
+    g.stale.fill(true);
+    g.left.assign(words, 0);
+    g.group.assign(words, 0);
+}
+
+void MatchState::moveInGroupSets(int no, int from, int to) {
+    GroupCache& g = groups;
+    const bool sets = g.words > 0;
+    const std::size_t word = static_cast<std::size_t>((no - 1) / GroupCache::wordBits);
+    const GroupCache::Word bit = GroupCache::Word{1} << ((no - 1) % GroupCache::wordBits);
+    if (from >= 1 && from <= maxColours) {
+        if (sets) g.owned[static_cast<std::size_t>(from * g.words) + word] &= ~bit;
+        g.stale[static_cast<std::size_t>(from)] = true;
+    }
+    if (to >= 1 && to <= maxColours) {
+        if (sets) g.owned[static_cast<std::size_t>(to * g.words) + word] |= bit;
+        g.stale[static_cast<std::size_t>(to)] = true;
+    }
 }
 
 std::vector<int> MatchState::fortsOf(int colour) const {
@@ -78,14 +115,7 @@ void MatchState::setFlag(int no, int colour) {
     Fort& f = mutableFort(no);
     if (f.flag >= 1 && f.flag <= maxColours) --owned[static_cast<std::size_t>(f.flag)];
     if (colour >= 1 && colour <= maxColours) ++owned[static_cast<std::size_t>(colour)];
-    if (groups.known && f.flag != colour) {
-        // Many changes nobody asked the groups about: growing them all again is cheaper.
-        if (f.flag >= 1 && f.flag <= maxColours) groups.lost[static_cast<std::size_t>(f.flag)].push_back(no);
-        if (colour >= 1 && colour <= maxColours) groups.gained[static_cast<std::size_t>(colour)].push_back(no);
-        if (groups.lost[static_cast<std::size_t>(std::clamp(f.flag, 0, maxColours))].size() > forts.size() ||
-            groups.gained[static_cast<std::size_t>(std::clamp(colour, 0, maxColours))].size() > forts.size())
-            groups.known = false;
-    }
+    if (f.flag != colour) moveInGroupSets(no, f.flag, colour);
     f.flag = colour;
     if (observers.empty()) return;
     const std::string key = colourImageKey(colour);

@@ -1,5 +1,6 @@
 #pragma once
 #include <array>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -108,22 +109,26 @@ public:
 
     std::string colourImageKey(int colour) const { return players.colourImageKey(colour); }
 
-    // The groups of the board as the rules last grew them, kept from one refresh of the scores
-    // to the next (troops never change a group and links never change): each fort carries the
-    // mark of its group, and each mark the group's yield. setFlag notes the forts each colour
-    // gained and lost since. The next refresh mends only what those touch: a fort lost from the
-    // end of a group leaves the rest as it was, less its yield; a fort gained next to one group
-    // joins it; anything else (a fort lost from the middle, gains next to several groups, several
-    // changes of one colour) grows the touched groups again. With the search buffers the rules
-    // reuse instead of allocating per attack. placeForts forgets it all.
+    // What the groups are grown from, kept as the board changes: each colour's forts as a set of
+    // bits (fort n is bit n - 1, in as many 64-bit words as the board needs), kept by setFlag, and
+    // for each fort the set of forts whose own linkTable names it. With them the best group of a
+    // colour is a walk of bit operations over that colour's forts alone, cheap enough to do again
+    // for each colour whose forts changed owner: an attack changes two colours, a reinforcement
+    // none. Plus the best group yield of each colour as last grown, and the buffers the rules
+    // reuse instead of allocating per attack. placeForts builds it for the board. The joiner sets
+    // grow with the square of the forts, so a board beyond maxSetForts (none the game loads) keeps
+    // no sets and a stale colour is regrouped by the plain walk.
     struct GroupCache {
+        using Word = std::uint64_t;
+        static constexpr int wordBits = 64;
+        static constexpr int maxSetForts = 1024;
+        int words = 0;                              // words per set of forts, 0 without sets
+        std::vector<Word> joiners;                  // fort n's set at [(n - 1) * words, n * words)
+        std::vector<Word> owned;                    // colour c's forts at [c * words, (c + 1) * words)
         PerColour best{};
-        std::array<std::vector<int>, maxColours + 1> gained, lost;
-        bool known = false;
-        int stamp = 0;                // the last mark handed out
-        std::vector<int> mark;        // per fort: its group's mark
-        std::vector<int> markYield;   // per mark: its group's yield
-        std::vector<int> stack, picks; // the group walk, reinforcement picks
+        std::array<bool, maxColours + 1> stale{};   // the colour's forts changed since best was grown
+        std::vector<Word> left, group;              // the walk's sets
+        std::vector<int> stack, picks;              // the walk, reinforcement picks
     };
     GroupCache& groupCache() const { return groups; }
     void setSpeed(int newSpeed);
@@ -133,6 +138,8 @@ public:
 
 private:
     Fort& mutableFort(int no) { return forts[static_cast<std::size_t>(no - 1)]; }
+    void buildGroupSets();
+    void moveInGroupSets(int no, int from, int to);
 
     std::vector<Fort> forts;
     PerColour owned{};  // forts per colour, kept by setFlag: the end check asks after every attack

@@ -170,19 +170,17 @@ TurnController::Next TurnController::nextTurnStep() {
 }
 
 TurnController::Next TurnController::scanStep() {
-    const ComputerOpponent::ScanStep step = computer.computerScan();
-    if (step.walkEnded) return {Step::NextTurn};
-    if (step.fort) return {Step::FortMove, *step.fort};
-    return {Step::Scan};
+    const int fort = computer.computerScan();
+    if (fort == 0) return {Step::NextTurn};
+    return {Step::FortMove, fort};
 }
 
 TurnController::Next TurnController::fortMoveStep(int fortNo) {
-    const std::optional<int> target = computer.computerFortMove(fortNo);
-    if (!target) {
+    const int defender = computer.attackTarget(fortNo);
+    if (defender == 0) {
         if (profile.refreshScoresAfterComputerMove) refreshScores();
         return {Step::Scan};
     }
-    const int defender = *target;
     const ComputerOpponent::Decision& why = computer.lastDecision();
     startAttack(fortNo, defender, AttackReason{why.weight, why.total, why.draw});
     if (profile.refreshScoresAfterComputerMove) refreshScores();
