@@ -316,6 +316,31 @@ int bestGroupOfSet(const MatchState& state, MatchState::GroupCache& g, const Mat
     return best;
 }
 
+// The same for a board of at most 64 forts (every shipped one), where a set is one word: the
+// group and the forts still to take their joiners from are words in registers, no stack.
+int bestGroupOfWord(const MatchState::GroupCache& g, MatchState::GroupCache::Word set) {
+    using Word = MatchState::GroupCache::Word;
+    const Word* joiners = g.joiners.data();
+    const int* yields = g.yields.data();
+    int best = 0;
+    for (Word left = set; left != 0;) {
+        Word group = left & (~left + 1);  // grown from the lowest fort no group covers yet
+        Word todo = group;
+        int sum = 0;
+        while (todo != 0) {
+            const int y = std::countr_zero(todo);
+            todo &= todo - 1;
+            sum += yields[y];
+            const Word added = joiners[y] & set & ~group;
+            group |= added;
+            todo |= added;
+        }
+        left &= ~group;
+        best = std::max(best, sum);
+    }
+    return best;
+}
+
 std::vector<char> listedForts(const MatchState& state, const std::vector<int>& forts) {
     std::vector<char> listed(static_cast<std::size_t>(state.fortCount()) + 1, 0);
     for (int no : forts) listed[static_cast<std::size_t>(no)] = 1;
@@ -328,9 +353,13 @@ const MatchState::PerColour& freshGroups(const MatchState& state) {
     MatchState::GroupCache& g = state.groupCache();
     for (int c = 1; c <= MatchState::maxColours; ++c) {
         if (!g.stale[static_cast<std::size_t>(c)]) continue;
-        g.best[static_cast<std::size_t>(c)] =
-            g.words > 0 ? bestGroupOfSet(state, g, g.owned.data() + static_cast<std::ptrdiff_t>(c) * g.words)
-                        : GroupFinder(state, listedForts(state, state.fortsOf(c))).best();
+        int& best = g.best[static_cast<std::size_t>(c)];
+        if (g.words == 1)
+            best = bestGroupOfWord(g, g.owned[static_cast<std::size_t>(c)]);
+        else if (g.words > 1)
+            best = bestGroupOfSet(state, g, g.owned.data() + static_cast<std::ptrdiff_t>(c) * g.words);
+        else
+            best = GroupFinder(state, listedForts(state, state.fortsOf(c))).best();
         g.stale[static_cast<std::size_t>(c)] = false;
     }
     return g.best;

@@ -81,6 +81,8 @@ void MatchState::buildGroupSets() {
             if (y >= 1 && y <= f)
                 g.joiners[static_cast<std::size_t>(y - 1) * words + static_cast<std::size_t>((x.no - 1) / bits)] |=
                     Word{1} << ((x.no - 1) % bits);
+    g.yields.clear();
+    for (const Fort& x : forts) g.yields.push_back(x.yield);
     g.owned.assign(static_cast<std::size_t>(maxColours + 1) * words, 0);
     for (const Fort& x : forts) moveInGroupSets(x.no, 0, x.flag);
     g.best.fill(0);

@@ -124,6 +124,7 @@ public:
         static constexpr int maxSetForts = 1024;
         int words = 0;                              // words per set of forts, 0 without sets
         std::vector<Word> joiners;                  // fort n's set at [(n - 1) * words, n * words)
+        std::vector<int> yields;                    // fort n's yield at n - 1
         std::vector<Word> owned;                    // colour c's forts at [c * words, (c + 1) * words)
         PerColour best{};
         std::array<bool, maxColours + 1> stale{};   // the colour's forts changed since best was grown
