@@ -167,7 +167,13 @@ void distributeTroops(MatchState& state, RandomSource& rng) {
 
 ReinforceReport reinforce(MatchState& state, int colour, RandomSource& rng, const RulesProfile& profile) {
     ReinforceReport report;
+    reinforce(state, colour, rng, profile, report);
+    return report;
+}
+
+void reinforce(MatchState& state, int colour, RandomSource& rng, const RulesProfile& profile, ReinforceReport& report) {
     report.colour = colour;
+    report.placed.clear();
     report.gained = bestGroupYield(state, colour);
     int& reserve = state.reserve[static_cast<std::size_t>(colour)];
     reserve += report.gained;
@@ -176,12 +182,11 @@ ReinforceReport reinforce(MatchState& state, int colour, RandomSource& rng, cons
     std::vector<int>& candidates = state.groupCache().picks;
     candidates.clear();
     int room = 0;
-    for (const Fort& fort : state.allForts()) {
-        if (fort.getFlag() != colour) continue;
+    state.forEachFortOf(colour, [&](const Fort& fort) {
         const int t = fort.getNumber();
         room += MatchState::troopCap - t;
         if (t < MatchState::troopCap) candidates.push_back(fort.no);
-    }
+    });
     report.cue = profile.reinforceCueAlways || reserve > 0 || room > 0;
     const int count = static_cast<int>(candidates.size());
     report.placed.reserve(static_cast<std::size_t>(std::max(0, std::min(reserve, room))));
@@ -195,7 +200,6 @@ ReinforceReport reinforce(MatchState& state, int colour, RandomSource& rng, cons
         report.placed.push_back(no);
     }
     report.reserve = reserve;
-    return report;
 }
 
 namespace {
@@ -317,7 +321,8 @@ int bestGroupOfSet(const MatchState& state, MatchState::GroupCache& g, const Mat
 }
 
 // The same for a board of at most 64 forts (every shipped one), where a set is one word: the
-// group and the forts still to take their joiners from are words in registers, no stack.
+// group grows a ring at a time, the joiners of every fort of the ring taken together, so the
+// loads of one ring do not wait on each other; the yields are summed once the group is whole.
 int bestGroupOfWord(const MatchState::GroupCache& g, MatchState::GroupCache::Word set) {
     using Word = MatchState::GroupCache::Word;
     const Word* joiners = g.joiners.data();
@@ -325,16 +330,14 @@ int bestGroupOfWord(const MatchState::GroupCache& g, MatchState::GroupCache::Wor
     int best = 0;
     for (Word left = set; left != 0;) {
         Word group = left & (~left + 1);  // grown from the lowest fort no group covers yet
-        Word todo = group;
-        int sum = 0;
-        while (todo != 0) {
-            const int y = std::countr_zero(todo);
-            todo &= todo - 1;
-            sum += yields[y];
-            const Word added = joiners[y] & set & ~group;
-            group |= added;
-            todo |= added;
+        for (Word ring = group; ring != 0;) {
+            Word reached = 0;
+            for (Word r = ring; r != 0; r &= r - 1) reached |= joiners[std::countr_zero(r)];
+            ring = reached & set & ~group;
+            group |= ring;
         }
+        int sum = 0;
+        for (Word m = group; m != 0; m &= m - 1) sum += yields[std::countr_zero(m)];
         left &= ~group;
         best = std::max(best, sum);
     }
@@ -434,13 +437,19 @@ int countedFace(int drawn, int colour, int difficulty, bool easyHandicap) {
 
 DiceRoll rollDice(RandomSource& rng, int dice, int colour, int difficulty, bool easyHandicap) {
     DiceRoll roll;
-    roll.faces.reserve(static_cast<std::size_t>(std::max(dice, 0)));
+    roll.total = rollDice(roll.faces, rng, dice, colour, difficulty, easyHandicap);
+    return roll;
+}
+
+int rollDice(std::vector<int>& faces, RandomSource& rng, int dice, int colour, int difficulty, bool easyHandicap) {
+    faces.clear();
+    int total = 0;
     for (int i = 0; i < dice; ++i) {
         const int face = countedFace(rng.die(), colour, difficulty, easyHandicap);
-        roll.faces.push_back(face);
-        roll.total += face;
+        faces.push_back(face);
+        total += face;
     }
-    return roll;
+    return total;
 }
 
 // ---- End of match -------------------------------------------------------------------------

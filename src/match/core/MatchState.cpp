@@ -113,6 +113,26 @@ std::vector<int> MatchState::fortsOf(int colour) const {
     return out;
 }
 
+int MatchState::nextFortOfAnySize(int colour, int after) const {
+    using Word = GroupCache::Word;
+    constexpr int bits = GroupCache::wordBits;
+    const GroupCache& g = groups;
+    after = std::max(after, 0);
+    if (g.words == 0 || colour < 1 || colour > maxColours) {
+        for (int no = after + 1; no <= fortCount(); ++no)
+            if (fort(no).flag == colour) return no;
+        return 0;
+    }
+    // Fort n is bit n - 1, so the forts above `after` start at bit `after`.
+    const Word* set = g.owned.data() + static_cast<std::ptrdiff_t>(colour) * g.words;
+    for (int w = after / bits; w < g.words; ++w) {
+        Word m = set[w];
+        if (w == after / bits) m &= ~Word{0} << (after % bits);
+        if (m != 0) return w * bits + std::countr_zero(m) + 1;
+    }
+    return 0;
+}
+
 void MatchState::setFlag(int no, int colour) {
     Fort& f = mutableFort(no);
     if (f.flag >= 1 && f.flag <= maxColours) --owned[static_cast<std::size_t>(f.flag)];

@@ -1,5 +1,6 @@
 #pragma once
 #include <array>
+#include <bit>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -95,6 +96,13 @@ public:
     const Fort& fort(int no) const { return forts[static_cast<std::size_t>(no - 1)]; }
     const std::vector<Fort>& allForts() const { return forts; }
     std::vector<int> fortsOf(int colour) const;
+    // The first fort of `colour` numbered above `after`, 0 when there is none: the walks over one
+    // colour's forts in number order (the computer's scan, reinforcement) take it from the kept
+    // sets of each colour's forts, so the other colours' forts are not even looked at.
+    int nextFortOf(int colour, int after) const;
+    // Calls f(fort) for every fort of `colour`, in number order, from the same sets.
+    template <class F>
+    void forEachFortOf(int colour, F&& f) const;
     int fortCountOf(int colour) const { return colour >= 1 && colour <= maxColours ? owned[static_cast<std::size_t>(colour)] : 0; }
     bool ownsAll(int colour) const { return fortCountOf(colour) == fortCount(); }
 
@@ -140,6 +148,7 @@ public:
 private:
     Fort& mutableFort(int no) { return forts[static_cast<std::size_t>(no - 1)]; }
     void buildGroupSets();
+    int nextFortOfAnySize(int colour, int after) const;
     void moveInGroupSets(int no, int from, int to);
 
     std::vector<Fort> forts;
@@ -148,6 +157,30 @@ private:
     std::vector<FortObserver*> observers;  // not copied: a copy is a snapshot nobody watches
     mutable GroupCache groups;
 };
+
+// A board of at most 64 forts (every shipped one) keeps each colour's forts in one word: the
+// next fort is the lowest bit above `after`.
+inline int MatchState::nextFortOf(int colour, int after) const {
+    using Word = GroupCache::Word;
+    if (groups.words != 1 || colour < 1 || colour > maxColours || after < 0 || after >= GroupCache::wordBits)
+        return nextFortOfAnySize(colour, after);
+    const Word m = groups.owned[static_cast<std::size_t>(colour)] & (~Word{0} << after);
+    return m != 0 ? std::countr_zero(m) + 1 : 0;
+}
+
+template <class F>
+void MatchState::forEachFortOf(int colour, F&& f) const {
+    using Word = GroupCache::Word;
+    if (groups.words == 0 || colour < 1 || colour > maxColours) {
+        for (const Fort& each : forts)
+            if (each.flag == colour) f(each);
+        return;
+    }
+    const Word* set = groups.owned.data() + static_cast<std::ptrdiff_t>(colour) * groups.words;
+    for (int w = 0; w < groups.words; ++w)
+        for (Word m = set[w]; m != 0; m &= m - 1)
+            f(forts[static_cast<std::size_t>(w * GroupCache::wordBits + std::countr_zero(m))]);
+}
 
 // 2000, 1000 or 500 ms for speed 1, 2 or 3; any other value plays as the default speed 1.
 int battleTimeForSpeed(int speed);

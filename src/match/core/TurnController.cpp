@@ -199,11 +199,11 @@ void TurnController::continueAfterAttack(int defender) {
         computerScan();
 }
 
-ReinforceReport TurnController::reinforce(int colour) {
-    ReinforceReport report = match::reinforce(s, colour, rng, profile);
-    for (MatchListener* l : listeners) l->reinforced(report);
+const ReinforceReport& TurnController::reinforce(int colour) {
+    match::reinforce(s, colour, rng, profile, reinforcement);
+    for (MatchListener* l : listeners) l->reinforced(reinforcement);
     if (profile.refreshScoresAfterReinforce) refreshScores();
-    return report;
+    return reinforcement;
 }
 
 void TurnController::refreshScores() {
@@ -235,7 +235,7 @@ void TurnController::resolveAttack(std::optional<AttackReason> reason) {
     s.battleRunning = true;
     s.panelShowing = true;
 
-    AttackReport report;
+    AttackReport& report = attack;
     report.colour = s.currentColour;
     report.from = from;
     report.to = to;
@@ -244,12 +244,10 @@ void TurnController::resolveAttack(std::optional<AttackReason> reason) {
     report.defenderColour = s.fort(to).getFlag();
     report.captureChance = captureChanceOf(s, profile, from, to).value_or(0);
     report.reason = std::move(reason);
-    DiceRoll a = rollDice(rng, report.attackerTroops, s.fort(from).getFlag(), s.difficulty, profile.easyDiceHandicap);
-    DiceRoll d = rollDice(rng, report.defenderTroops, report.defenderColour, s.difficulty, profile.easyDiceHandicap);
-    report.attackerTotal = a.total;
-    report.defenderTotal = d.total;
-    report.attackerDice = std::move(a.faces);
-    report.defenderDice = std::move(d.faces);
+    report.attackerTotal = rollDice(report.attackerDice, rng, report.attackerTroops, s.fort(from).getFlag(), s.difficulty,
+                                    profile.easyDiceHandicap);
+    report.defenderTotal = rollDice(report.defenderDice, rng, report.defenderTroops, report.defenderColour, s.difficulty,
+                                    profile.easyDiceHandicap);
     report.captured = report.attackerTotal > report.defenderTotal;
     s.luck.record(report.colour, report.captureChance, report.captured);
     log.add(report);
