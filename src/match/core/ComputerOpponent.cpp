@@ -49,19 +49,17 @@ void ComputerOpponent::fillWeights(int fortNo, double holdFactor, double scale, 
     fillHoldWeight(state.fort(fortNo).getNumber(), holdFactor, w);
 }
 
-bool ComputerOpponent::fillAttackWeights(int fortNo, double scale, Weights& w) const {
+void ComputerOpponent::fillAttackWeights(int fortNo, double scale, Weights& w) const {
     const Fort& fort = state.fort(fortNo);
     const int t = fort.getNumber();
     w.options.clear();
     w.options.push_back(0);  // the hold, once its factor is known
-    bool enemy = false;
     for (int link : fort.linkTable) {
         const Fort& other = state.fort(link);
-        const bool theirs = other.getFlag() != state.currentColour;
-        enemy = enemy || theirs;
-        w.options.push_back(theirs ? (t - 1) * scale * fort.sign / other.getNumber() : 0.0);
+        w.options.push_back(other.getFlag() == state.currentColour
+                                ? 0.0
+                                : (t - 1) * scale * fort.sign / other.getNumber());
     }
-    return enemy;
 }
 
 void ComputerOpponent::fillHoldWeight(int troops, double holdFactor, Weights& w) {
@@ -95,10 +93,10 @@ bool ComputerOpponent::isDeadlocked(const MatchState& state, const RulesProfile&
 }
 
 int ComputerOpponent::attackTarget(int fortNo) {
+    if (profile.skipFortWithOwnLinksOnly && !state.linksBeyond(fortNo, state.currentColour)) return 0;
     const Fort& fort = state.fort(fortNo);
     Weights& w = scratch;
-    const bool enemy = fillAttackWeights(fortNo, attackScale(fort.getNumber()), w);
-    if (profile.skipFortWithOwnLinksOnly && !enemy) return 0;
+    fillAttackWeights(fortNo, attackScale(fort.getNumber()), w);
     const int colour = fort.getFlag();
     double h;
     if (profile.holdFactorDrawnOnce)

@@ -64,10 +64,9 @@ public:
     const Decision& lastDecision() const { return decision; }
 
 private:
-    // fillWeights in two halves, so a decision looks at each link once and still draws the hold
-    // factor only at a fort with an enemy neighbour: the attack options into options[1..], true
-    // when some link is an enemy's; then the hold option and the total.
-    bool fillAttackWeights(int fortNo, double scale, Weights& w) const;
+    // fillWeights in two halves, the hold factor being drawn between them: the attack options
+    // into options[1..]; then the hold option and the total.
+    void fillAttackWeights(int fortNo, double scale, Weights& w) const;
     static void fillHoldWeight(int troops, double holdFactor, Weights& w);
 
     MatchState& state;

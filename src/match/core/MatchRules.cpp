@@ -430,9 +430,12 @@ void applyVisibilityFromFort(MatchState& state, int fortNo, const RulesProfile& 
 
 // ---- Dice ---------------------------------------------------------------------------------
 
+namespace {
+int handicappedFace(int drawn) { return (3 * drawn + 4) / 5; }  // drawn × 0.6 rounded up, in whole numbers so 5 stays 3
+}  // namespace
+
 int countedFace(int drawn, int colour, int difficulty, bool easyHandicap) {
-    if (!diceHandicapped(colour, difficulty, easyHandicap)) return drawn;
-    return (3 * drawn + 4) / 5;  // drawn × 0.6 rounded up, in whole numbers so 5 stays 3
+    return diceHandicapped(colour, difficulty, easyHandicap) ? handicappedFace(drawn) : drawn;
 }
 
 DiceRoll rollDice(RandomSource& rng, int dice, int colour, int difficulty, bool easyHandicap) {
@@ -443,9 +446,11 @@ DiceRoll rollDice(RandomSource& rng, int dice, int colour, int difficulty, bool 
 
 int rollDice(std::vector<int>& faces, RandomSource& rng, int dice, int colour, int difficulty, bool easyHandicap) {
     faces.clear();
+    const bool handicapped = diceHandicapped(colour, difficulty, easyHandicap);  // the same for every die
     int total = 0;
     for (int i = 0; i < dice; ++i) {
-        const int face = countedFace(rng.die(), colour, difficulty, easyHandicap);
+        const int drawn = rng.die();
+        const int face = handicapped ? handicappedFace(drawn) : drawn;
         faces.push_back(face);
         total += face;
     }

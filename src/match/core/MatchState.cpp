@@ -76,11 +76,18 @@ void MatchState::buildGroupSets() {
     g.words = f <= GroupCache::maxSetForts ? (f + bits - 1) / bits : 0;
     const auto words = static_cast<std::size_t>(g.words);
     g.joiners.assign(static_cast<std::size_t>(f) * words, 0);
-    for (const Fort& x : forts)
-        for (int y : x.linkTable)
-            if (y >= 1 && y <= f)
-                g.joiners[static_cast<std::size_t>(y - 1) * words + static_cast<std::size_t>((x.no - 1) / bits)] |=
-                    Word{1} << ((x.no - 1) % bits);
+    g.links.assign(static_cast<std::size_t>(f) * words, 0);
+    const auto bitOf = [](int no) { return Word{1} << ((no - 1) % bits); };
+    const auto wordOf = [words](int of, int no) {
+        return static_cast<std::size_t>(of - 1) * words + static_cast<std::size_t>((no - 1) / bits);
+    };
+    if (words > 0)
+        for (const Fort& x : forts)
+            for (int y : x.linkTable)
+                if (y >= 1 && y <= f) {
+                    g.joiners[wordOf(y, x.no)] |= bitOf(x.no);
+                    g.links[wordOf(x.no, y)] |= bitOf(y);
+                }
     g.yields.clear();
     for (const Fort& x : forts) g.yields.push_back(x.yield);
     g.owned.assign(static_cast<std::size_t>(maxColours + 1) * words, 0);
@@ -133,6 +140,12 @@ int MatchState::nextFortOfAnySize(int colour, int after) const {
     return 0;
 }
 
+bool MatchState::linksBeyondAnySize(int fortNo, int colour) const {
+    for (int link : fort(fortNo).linkTable)
+        if (fort(link).flag != colour) return true;
+    return false;
+}
+
 void MatchState::setFlag(int no, int colour) {
     Fort& f = mutableFort(no);
     if (f.flag >= 1 && f.flag <= maxColours) --owned[static_cast<std::size_t>(f.flag)];
@@ -144,9 +157,7 @@ void MatchState::setFlag(int no, int colour) {
     for (FortObserver* o : observers) o->fortFlagChanged(f, key);
 }
 
-void MatchState::setNumber(int no, int troops) {
-    Fort& f = mutableFort(no);
-    f.troops = std::clamp(troops, 1, troopCap);
+void MatchState::tellNumberChanged(const Fort& f) {
     for (FortObserver* o : observers) o->fortNumberChanged(f);
 }
 

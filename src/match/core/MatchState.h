@@ -1,4 +1,5 @@
 #pragma once
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <cstdint>
@@ -100,6 +101,9 @@ public:
     // colour's forts in number order (the computer's scan, reinforcement) take it from the kept
     // sets of each colour's forts, so the other colours' forts are not even looked at.
     int nextFortOf(int colour, int after) const;
+    // Whether the fort's linkTable names a fort that is not `colour`'s (the computer passes a
+    // fort without an enemy neighbour); one word of the sets answers it on a small board.
+    bool linksBeyond(int fortNo, int colour) const;
     // Calls f(fort) for every fort of `colour`, in number order, from the same sets.
     template <class F>
     void forEachFortOf(int colour, F&& f) const;
@@ -132,6 +136,7 @@ public:
         static constexpr int maxSetForts = 1024;
         int words = 0;                              // words per set of forts, 0 without sets
         std::vector<Word> joiners;                  // fort n's set at [(n - 1) * words, n * words)
+        std::vector<Word> links;                    // fort n's own linkTable as a set, the same way
         std::vector<int> yields;                    // fort n's yield at n - 1
         std::vector<Word> owned;                    // colour c's forts at [c * words, (c + 1) * words)
         PerColour best{};
@@ -147,8 +152,10 @@ public:
 
 private:
     Fort& mutableFort(int no) { return forts[static_cast<std::size_t>(no - 1)]; }
+    void tellNumberChanged(const Fort& f);
     void buildGroupSets();
     int nextFortOfAnySize(int colour, int after) const;
+    bool linksBeyondAnySize(int fortNo, int colour) const;
     void moveInGroupSets(int no, int from, int to);
 
     std::vector<Fort> forts;
@@ -158,6 +165,14 @@ private:
     mutable GroupCache groups;
 };
 
+// In the header: reinforcements and attacks set troops thousands of times a match, mostly with
+// nobody watching (the simulator).
+inline void MatchState::setNumber(int no, int troops) {
+    Fort& f = mutableFort(no);
+    f.troops = std::clamp(troops, 1, troopCap);
+    if (!observers.empty()) tellNumberChanged(f);
+}
+
 // A board of at most 64 forts (every shipped one) keeps each colour's forts in one word: the
 // next fort is the lowest bit above `after`.
 inline int MatchState::nextFortOf(int colour, int after) const {
@@ -166,6 +181,12 @@ inline int MatchState::nextFortOf(int colour, int after) const {
         return nextFortOfAnySize(colour, after);
     const Word m = groups.owned[static_cast<std::size_t>(colour)] & (~Word{0} << after);
     return m != 0 ? std::countr_zero(m) + 1 : 0;
+}
+
+inline bool MatchState::linksBeyond(int fortNo, int colour) const {
+    if (groups.words != 1 || colour < 1 || colour > maxColours) return linksBeyondAnySize(fortNo, colour);
+    const std::size_t f = static_cast<std::size_t>(fortNo - 1);
+    return (groups.links[f] & ~groups.owned[static_cast<std::size_t>(colour)]) != 0;
 }
 
 template <class F>
