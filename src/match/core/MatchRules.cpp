@@ -44,11 +44,15 @@ std::string boardProblem(const Board& board) {
 
 SetupResult newMatch(const Board& board, const NewMatchOptions& options, RandomSource& rng) {
     SetupResult result;
-    if (std::string problem = boardProblem(board); !problem.empty()) {
-        result.error = say("map ", options.mapNumber, ": ", problem);
-        return result;
-    }
     MatchState s;
+    result.error = newMatchInto(s, board, options, rng);
+    if (result.error.empty()) result.state = std::move(s);
+    return result;
+}
+
+std::string newMatchInto(MatchState& s, const Board& board, const NewMatchOptions& options, RandomSource& rng) {
+    if (std::string problem = boardProblem(board); !problem.empty()) return say("map ", options.mapNumber, ": ", problem);
+    s.resetWithForts(board);
     s.mapNumber = options.mapNumber;
     s.difficulty = options.difficulty;
     s.setSpeed(options.speed);
@@ -61,21 +65,13 @@ SetupResult newMatch(const Board& board, const NewMatchOptions& options, RandomS
     s.colours = s.players.colourCount();
     s.isMultiplayer = s.players.isMultiplayer();
     s.mercenaryReady = !s.isMultiplayer;
-    if (s.colours < 2) {
-        result.error = "every opponent slot is \"none\": a match needs at least one opponent";
-        return result;
-    }
+    if (s.colours < 2) return "every opponent slot is \"none\": a match needs at least one opponent";
 
     for (int c = 1; c <= MatchState::maxColours; ++c) s.raceTable[c] = rng.range(1, 6);
 
-    s.placeForts(board);
-    if (auto problem = assignOwners(s, rng)) {
-        result.error = say("map ", options.mapNumber, ": ", *problem);
-        return result;
-    }
+    if (auto problem = assignOwners(s, rng)) return say("map ", options.mapNumber, ": ", *problem);
     distributeTroops(s, rng);
-    result.state = std::move(s);
-    return result;
+    return {};
 }
 
 SetupResult newBattleMatch(const Board& board, const NewMatchOptions& options, RandomSource& rng) {

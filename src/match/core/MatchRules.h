@@ -39,6 +39,9 @@ std::string boardProblem(const Board& board);
 // New free match: the slot walk, races, forts with owners and troops. The caller seeds `rng`
 // (from the clock in whole seconds for a real match).
 SetupResult newMatch(const Board& board, const NewMatchOptions& options, RandomSource& rng);
+// The same into `state`, whatever it held before (MatchState::resetWithForts): the simulator plays
+// every match on one state. Empty when the match is built, else why not, as newMatch says it.
+std::string newMatchInto(MatchState& state, const Board& board, const NewMatchOptions& options, RandomSource& rng);
 
 // A match on a battle board, as the tutorial starts one: owners and troops from each fort's
 // `born`, match type "1", race c for colour c, and one hold factor (0..5) drawn per colour for a

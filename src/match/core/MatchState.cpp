@@ -43,20 +43,32 @@ MatchState& MatchState::operator=(const MatchState& other) {
     return *this;
 }
 
+void MatchState::resetWithForts(const Board& board) {
+    std::vector<Fort> keptForts = std::move(forts);
+    GroupCache keptGroups = std::move(groups);
+    *this = MatchState();
+    forts = std::move(keptForts);
+    groups = std::move(keptGroups);
+    placeForts(board);
+}
+
 void MatchState::placeForts(const Board& board) {
-    forts.clear();
-    forts.reserve(board.forts.size());
+    // Forts already here (a state cleared for its next match) are filled in place: only their
+    // link lists' room is kept.
+    forts.resize(board.forts.size());
     for (std::size_t i = 0; i < board.forts.size(); ++i) {
         const BoardFort& b = board.forts[i];
-        Fort f;
+        Fort& f = forts[i];
+        std::vector<int> links = std::move(f.linkTable);
+        f = Fort{};
         f.no = static_cast<int>(i) + 1;
         f.yield = b.yield;
         f.kind = b.kind;
         f.sign = b.sign;
-        f.linkTable = b.linkTable;
+        links.assign(b.linkTable.begin(), b.linkTable.end());
+        f.linkTable = std::move(links);
         f.x = b.x;
         f.y = b.y;
-        forts.push_back(std::move(f));
     }
     owned.fill(0);
     owned[1] = static_cast<int>(forts.size());

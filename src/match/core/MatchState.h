@@ -91,6 +91,11 @@ public:
     std::optional<int> attacker;
     std::optional<int> defender;
 
+    // Back to a state as built, observers forgotten too, with the board's forts placed: for the
+    // next match on the same state. Its forts and kept sets keep their storage, so a simulator
+    // playing thousands of matches does not allocate a board for each.
+    void resetWithForts(const Board& board);
+
     // Forts, by their 1-based number.
     void placeForts(const Board& board);
     int fortCount() const { return static_cast<int>(forts.size()); }
