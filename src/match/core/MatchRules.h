@@ -65,6 +65,8 @@ struct ReinforceReport {
 };
 
 ReinforceReport reinforce(MatchState& state, int colour, RandomSource& rng, const RulesProfile& profile);
+// The same into `report`, whose list of placed forts keeps its room from turn to turn.
+void reinforce(MatchState& state, int colour, RandomSource& rng, const RulesProfile& profile, ReinforceReport& report);
 
 // Total yield of the group grown from `fortNo` among `fortsOfColour`: a fort joins when its own
 // linkTable names a fort already in the group.
@@ -98,6 +100,9 @@ struct DiceRoll {
     int total = 0;
 };
 DiceRoll rollDice(RandomSource& rng, int dice, int colour, int difficulty, bool easyHandicap);
+// The same into `faces` (its room kept), returning the total: an attack rolls into the report
+// its controller keeps instead of allocating two lists per attack.
+int rollDice(std::vector<int>& faces, RandomSource& rng, int dice, int colour, int difficulty, bool easyHandicap);
 
 // ---- End of match -------------------------------------------------------------------------
 

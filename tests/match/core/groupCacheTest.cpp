@@ -1,5 +1,6 @@
 // The groups the rules keep between refreshes of the scores: after any run of owner changes,
-// the kept best group of every colour must equal a full regroup of the board as it stands.
+// the kept best group of every colour must equal a full regroup of the board as it stands, on
+// boards that fit one word of the kept fort sets and on boards that need several.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -44,7 +45,8 @@ TEST(GroupCache, KeptScoresEqualAFullRegroupOverManyRandomPositions) {
     std::mt19937 gen(20261225);
     for (int board = 0; board < 60; ++board) {
         const bool oneWay = board % 4 == 3;
-        std::uniform_int_distribution<int> size(6, 40), colours(2, 6);
+        const bool wide = board >= 54;  // more forts than one 64-bit word of the kept sets holds
+        std::uniform_int_distribution<int> size(wide ? 60 : 6, wide ? 140 : 40), colours(2, 6);
         const Board b = randomBoard(gen, size(gen), oneWay);
         MatchState s;
         s.colours = colours(gen);
