@@ -15,7 +15,9 @@ namespace engine::sdl {
 // texture that is repainted in place (nearest neighbour, fade and tint multiplied in, cut to the
 // output) only when its look changes, and is then drawn as a plain blend. A picture drawn several
 // times in one frame has a canvas per drawing, as SDL reads them only when the frame is flushed.
-// Canvases unused for a while are dropped.
+// The pixels painted from are copied once per picture rectangle into the canvases' format and
+// shared by its canvases (and by PreparedPictures). Canvases and copies unused for a while are
+// dropped.
 class PaintedPictures {
 public:
     explicit PaintedPictures(SDL_Renderer* renderer);
@@ -30,10 +32,12 @@ public:
     // copy. Null when nothing of it is on the output or it cannot be made.
     SDL_Texture* turn(SDL_Texture* base, SDL_Surface* source, const SDL_Rect& src, const Bounds& box,
                       const Affine& m, Uint8 alpha, SDL_Color tint, int outW, int outH, SDL_Rect* shown);
+    // The pixels of `src` of source (base's own rectangle) in `format`, copied on first use.
+    const SDL_Surface* frameOf(SDL_Texture* base, SDL_Surface* source, const SDL_Rect& src);
+    static constexpr Uint32 format = SDL_PIXELFORMAT_ARGB8888;
 
 private:
     struct Canvas {
-        SDL_Surface* frame = nullptr;  // src in the canvas's pixel format
         SDL_Texture* tex = nullptr;
         int w = 0, h = 0;
         std::uint64_t lastUsed = 0;
@@ -54,14 +58,23 @@ private:
     struct KeyHash {
         std::size_t operator()(const Key& k) const;
     };
-    bool ready(Canvas& c, SDL_Surface* source, const SDL_Rect& src, int w, int h);
-    void paint(Canvas& c, const Bounds& box, const Affine& m, const SDL_Rect& at, Uint8 alpha, SDL_Color tint);
+    struct Frame {
+        SDL_Surface* pixels = nullptr;
+        std::uint64_t lastUsed = 0;
+    };
+    bool ready(Canvas& c, int w, int h);
+    void paint(Canvas& c, const SDL_Surface* from, const Bounds& box, const Affine& m, const SDL_Rect& at,
+               Uint8 alpha, SDL_Color tint);
 
     SDL_Renderer* renderer;
-    Uint32 format = SDL_PIXELFORMAT_ARGB8888;
     std::uint64_t frame = 0;
     std::unordered_map<Key, Canvas, KeyHash> canvases;
+    std::unordered_map<Key, Frame, KeyHash> frames;  // keyed with use 0
     std::unordered_map<Key, int, KeyHash> usesThisFrame;  // keyed with use 0
 };
+
+// n pixels of `from` (in PaintedPictures::format) times the fade and the tint, into out; each
+// channel is x * k / 255, rounded.
+void modulateRow(Uint32* out, const Uint32* from, int n, Uint8 alpha, SDL_Color tint);
 
 }  // namespace engine::sdl

@@ -48,8 +48,8 @@ SdlRenderer::SdlRenderer(SDL_Renderer* renderer, SdlAssets& assets, ContentArea 
     : renderer(renderer), assets(assets), content(std::move(area)), contentW(content.width), contentH(content.height) {
     SDL_RendererInfo info;
     if (SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE)) {
-        prepared = std::make_unique<PreparedPictures>(renderer, preparedPixelBudget);
         painted = std::make_unique<PaintedPictures>(renderer);
+        prepared = std::make_unique<PreparedPictures>(renderer, preparedPixelBudget, painted.get());
     }
 }
 
