@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <functional>
 
 namespace engine::sdl {
@@ -24,8 +25,15 @@ inline Uint32 modulated(Uint32 p, Uint32 alpha, SDL_Color t) {
     return times(p >> 24, alpha) << 24 | times((p >> 16) & 0xff, t.r) << 16 | times((p >> 8) & 0xff, t.g) << 8 |
            times(p & 0xff, t.b);
 }
-// floor(a / b) for b > 0.
-inline std::int64_t floorDiv(std::int64_t a, std::int64_t b) { return a >= 0 ? a / b : -((-a + b - 1) / b); }
+// The smallest i >= 0 with f + i * df >= 0 (df > 0): estimated in floating point, then settled
+// exactly (an integer division per row costs more than the estimate).
+std::int64_t firstNotBelow(std::int64_t f, std::int64_t df) {
+    if (f >= 0) return 0;
+    std::int64_t i = std::int64_t(double(-f) / double(df));
+    while (f + i * df < 0) ++i;
+    while (i > 0 && f + (i - 1) * df >= 0) --i;
+    return i;
+}
 
 // Narrows [first, last) to exactly the pixels i where f + i * df lies in [0, size), so the row
 // loop needs no test per pixel.
@@ -34,11 +42,11 @@ void onFrame(std::int64_t f, std::int64_t df, std::int64_t size, int& first, int
     if (df == 0) {
         if (f < 0 || f >= size) hi = lo;
     } else if (df > 0) {
-        lo = std::max(lo, -floorDiv(f, df));                // f + i * df >= 0
-        hi = std::min(hi, floorDiv(size - 1 - f, df) + 1);  // f + i * df <= size - 1
+        lo = std::max(lo, firstNotBelow(f, df));                 // f + i * df >= 0
+        hi = std::min(hi, firstNotBelow(f - size, df));          // f + i * df < size
     } else {
-        lo = std::max(lo, -floorDiv(size - 1 - f, -df));
-        hi = std::min(hi, floorDiv(f, -df) + 1);
+        lo = std::max(lo, firstNotBelow(size - 1 - f, -df));     // f + i * df <= size - 1
+        hi = std::min(hi, firstNotBelow(-1 - f, -df));           // f + i * df >= 0
     }
     lo = std::clamp<std::int64_t>(lo, first, last);
     last = int(std::clamp<std::int64_t>(hi, lo, last));
@@ -78,13 +86,28 @@ std::size_t PaintedPictures::KeyHash::operator()(const Key& k) const {
 }
 
 void modulateRow(Uint32* out, const Uint32* from, int n, Uint8 alpha, SDL_Color tint) {
-    // Kept to plain loops over the row, which the compiler turns into vector code.
     if (tint.r == 255 && tint.g == 255 && tint.b == 255) {
         if (alpha == 255) {
-            std::copy(from, from + n, out);
+            std::memmove(out, from, std::size_t(n) * 4);
             return;
         }
-        for (int i = 0; i < n; ++i) out[i] = (from[i] & 0xffffffu) | times(from[i] >> 24, alpha) << 24;
+        int i = 0;
+#if defined(__GNUC__) || defined(__clang__)
+        // Only faded, the common case (a flicker, a fade in): four pixels at a time. Each pixel's
+        // alpha sits in the low half of its 32-bit lane after the shift, so a 16-bit multiply
+        // gives alpha * k (at most 65025) with the high half staying zero.
+        using Lanes = Uint32 __attribute__((vector_size(16)));
+        using Halves = std::uint16_t __attribute__((vector_size(16)));
+        const Lanes k = {alpha, alpha, alpha, alpha};
+        for (; i + 4 <= n; i += 4) {
+            Lanes p;
+            std::memcpy(&p, from + i, sizeof p);
+            const Lanes v = Lanes(Halves(p >> 24) * Halves(k)) + 128;
+            const Lanes q = (p & 0xffffffu) | ((v + (v >> 8)) >> 8) << 24;
+            std::memcpy(out + i, &q, sizeof q);
+        }
+#endif
+        for (; i < n; ++i) out[i] = (from[i] & 0xffffffu) | times(from[i] >> 24, alpha) << 24;
         return;
     }
     for (int i = 0; i < n; ++i) out[i] = modulated(from[i], alpha, tint);
@@ -117,6 +140,19 @@ void PaintedPictures::beginFrame() {
             ++it;
         }
     }
+}
+
+void PaintedPictures::forget(SDL_Texture* base) {
+    std::erase_if(canvases, [&](auto& kv) {
+        if (kv.first.base != base) return false;
+        if (kv.second.tex) SDL_DestroyTexture(kv.second.tex);
+        return true;
+    });
+    std::erase_if(frames, [&](auto& kv) {
+        if (kv.first.base != base) return false;
+        SDL_FreeSurface(kv.second.pixels);
+        return true;
+    });
 }
 
 const SDL_Surface* PaintedPictures::frameOf(SDL_Texture* base, SDL_Surface* source, const SDL_Rect& src) {
@@ -159,21 +195,56 @@ SDL_Texture* PaintedPictures::turn(SDL_Texture* base, SDL_Surface* source, const
     if (all.w <= 0 || all.h <= 0 || !SDL_IntersectRect(&all, &out, &at)) return nullptr;
 
     const SDL_Surface* from = frameOf(base, source, src);
-    if (!from) return nullptr;
+    Canvas* c = from ? canvasFor(base, src, at.w, at.h) : nullptr;
+    if (!c) return nullptr;
+    const SDL_Rect none{};
+    if (!unchanged(*c, m, none, at, alpha, tint)) {
+        paint(*c, from, box, m, at, alpha, tint);
+        remember(*c, m, none, at, alpha, tint);
+    }
+    *shown = at;
+    return c->tex;
+}
+
+SDL_Texture* PaintedPictures::scale(SDL_Texture* base, SDL_Surface* source, const SDL_Rect& src, const SDL_Rect& dst,
+                                   Uint8 alpha, SDL_Color tint, int outW, int outH, SDL_Rect* shown) {
+    if (!source || src.w <= 0 || src.h <= 0 || dst.w <= 0 || dst.h <= 0) return nullptr;
+    const SDL_Rect out{0, 0, outW, outH};
+    SDL_Rect at;
+    if (!SDL_IntersectRect(&dst, &out, &at)) return nullptr;
+    const SDL_Surface* from = frameOf(base, source, src);
+    Canvas* c = from ? canvasFor(base, src, at.w, at.h) : nullptr;
+    if (!c) return nullptr;
+    const Affine none{0, 0, 0, 0, 0, 0};
+    if (!unchanged(*c, none, dst, at, alpha, tint)) {
+        paintScaled(*c, from, dst, at, alpha, tint);
+        remember(*c, none, dst, at, alpha, tint);
+    }
+    *shown = at;
+    return c->tex;
+}
+
+// The canvas of this drawing of the picture in the frame, at least w x h.
+PaintedPictures::Canvas* PaintedPictures::canvasFor(SDL_Texture* base, const SDL_Rect& src, int w, int h) {
     const int use = usesThisFrame[Key{base, src.x, src.y, src.w, src.h, 0}]++;
     Canvas& c = canvases[Key{base, src.x, src.y, src.w, src.h, use}];
     c.lastUsed = frame;
-    if (!ready(c, at.w, at.h)) return nullptr;
-    if (!sameLook(c.drawn, m) || !SDL_RectEquals(&c.drawnAt, &at) || c.drawnAlpha != alpha ||
-        c.drawnTint.r != tint.r || c.drawnTint.g != tint.g || c.drawnTint.b != tint.b) {
-        paint(c, from, box, m, at, alpha, tint);
-        c.drawn = m;
-        c.drawnAt = at;
-        c.drawnAlpha = alpha;
-        c.drawnTint = tint;
-    }
-    *shown = at;
-    return c.tex;
+    return ready(c, w, h) ? &c : nullptr;
+}
+
+bool PaintedPictures::unchanged(const Canvas& c, const Affine& m, const SDL_Rect& dst, const SDL_Rect& at,
+                                Uint8 alpha, SDL_Color tint) const {
+    return sameLook(c.drawn, m) && SDL_RectEquals(&c.drawnDst, &dst) && SDL_RectEquals(&c.drawnAt, &at) &&
+           c.drawnAlpha == alpha && c.drawnTint.r == tint.r && c.drawnTint.g == tint.g && c.drawnTint.b == tint.b;
+}
+
+void PaintedPictures::remember(Canvas& c, const Affine& m, const SDL_Rect& dst, const SDL_Rect& at, Uint8 alpha,
+                               SDL_Color tint) {
+    c.drawn = m;
+    c.drawnDst = dst;
+    c.drawnAt = at;
+    c.drawnAlpha = alpha;
+    c.drawnTint = tint;
 }
 
 // A canvas at least w x h (it only grows, so a turning picture whose box breathes does not make
@@ -207,6 +278,13 @@ void PaintedPictures::paint(Canvas& c, const SDL_Surface* frameCopy, const Bound
     const std::int64_t fw = std::int64_t(frameCopy->w) << 16, fh = std::int64_t(frameCopy->h) << 16;
     const int fpitch = frameCopy->pitch / 4;
     const auto* from = static_cast<const Uint32*>(frameCopy->pixels);
+    if (dvx != 0) {
+        // A turned row walks across the picture's rows, which the processor does not fetch
+        // ahead; read in order first, the picture is in cache when it is sampled.
+        const auto* bytes = static_cast<const Uint8*>(frameCopy->pixels);
+        const std::size_t size = std::size_t(frameCopy->pitch) * std::size_t(frameCopy->h);
+        for (std::size_t k = 0; k < size; k += 64) __builtin_prefetch(bytes + k);
+    }
     for (int j = 0; j < at.h; ++j) {
         const double px = at.x + 0.5 - m.tx, py = at.y + j + 0.5 - m.ty;
         const std::int64_t u = step(((m.d * px - m.c * py) / det - box.xMin) * ku);
@@ -228,6 +306,34 @@ void PaintedPictures::paint(Canvas& c, const SDL_Surface* frameCopy, const Bound
         else
             sampledRun<false>(row, first, last, from, fpitch, u + dux * first, v + dvx * first, dux, dvx, alpha, tint);
         std::fill(row + last, row + at.w, 0u);
+    }
+    SDL_UnlockTexture(c.tex);
+}
+
+// SDL's nearest-neighbour stretch of src onto dst: destination pixel k of a row takes source
+// pixel (step / 2 + k * step) >> 16, with step = (source size << 16) / destination size; only the
+// part of dst on the output (at) is painted.
+void PaintedPictures::paintScaled(Canvas& c, const SDL_Surface* frameCopy, const SDL_Rect& dst, const SDL_Rect& at,
+                                  Uint8 alpha, SDL_Color tint) {
+    void* pixels = nullptr;
+    int pitch = 0;
+    const SDL_Rect area{0, 0, at.w, at.h};
+    if (SDL_LockTexture(c.tex, &area, &pixels, &pitch) != 0) return;
+    const std::uint64_t stepX = (std::uint64_t(frameCopy->w) << 16) / std::uint64_t(dst.w);
+    const std::uint64_t stepY = (std::uint64_t(frameCopy->h) << 16) / std::uint64_t(dst.h);
+    const bool straight = stepX == 65536;
+    columns.resize(std::size_t(at.w));
+    for (int i = 0; i < at.w; ++i) columns[std::size_t(i)] = int((stepX / 2 + std::uint64_t(at.x - dst.x + i) * stepX) >> 16);
+    for (int j = 0; j < at.h; ++j) {
+        const int sy = int((stepY / 2 + std::uint64_t(at.y - dst.y + j) * stepY) >> 16);
+        const auto* from = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(frameCopy->pixels) + sy * frameCopy->pitch);
+        auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(pixels) + j * pitch);
+        if (straight) {
+            modulateRow(row, from + columns[0], at.w, alpha, tint);
+            continue;
+        }
+        for (int i = 0; i < at.w; ++i) row[i] = from[columns[std::size_t(i)]];
+        if (alpha != 255 || tint.r != 255 || tint.g != 255 || tint.b != 255) modulateRow(row, row, at.w, alpha, tint);
     }
     SDL_UnlockTexture(c.tex);
 }

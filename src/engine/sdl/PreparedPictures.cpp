@@ -144,6 +144,16 @@ SDL_Texture* PreparedPictures::makeFromFrame(const Key& key, const SDL_Surface* 
     return tex;
 }
 
+void PreparedPictures::forget(SDL_Texture* base) {
+    std::erase_if(prepared, [&](auto& kv) {
+        if (kv.first.base != base) return false;
+        SDL_DestroyTexture(kv.second.tex);
+        pixels -= kv.second.pixels;
+        return true;
+    });
+    std::erase_if(seen, [&](auto& kv) { return kv.first.base == base; });
+}
+
 void PreparedPictures::dropUnused(std::uint64_t olderThan) {
     for (auto it = prepared.begin(); it != prepared.end();) {
         if (it->second.lastUsed < olderThan) {

@@ -40,6 +40,8 @@ public:
     // src) when it was asked for on an earlier frame lately; null while it is not worth making.
     SDL_Texture* find(const Key& key, SDL_Surface* source);
     std::size_t count() const { return prepared.size(); }
+    // Drops everything made from base, which is about to be destroyed.
+    void forget(SDL_Texture* base);
 
 private:
     struct KeyHash {
