@@ -310,6 +310,7 @@ std::optional<SimulationSummary> runSimulation(const SimulateOptions& options, c
     match::SeededRandom rng;
     match::VirtualScheduler scheduler;
     std::string lines;
+    match::MatchState state;  // every match is played on this one state, which keeps its storage
     for (int i = 1; i <= options.matches; ++i) {
         rng.reseed(options.seed + static_cast<std::uint64_t>(i) - 1);
         scheduler.reset();
@@ -318,12 +319,8 @@ std::optional<SimulationSummary> runSimulation(const SimulateOptions& options, c
         setup.slots = options.slots;
         setup.difficulty = options.difficulty;
         setup.speed = options.speed;
-        match::SetupResult made = match::newMatch(board, setup, rng);
-        if (!made) {
-            error = made.error;
-            return std::nullopt;
-        }
-        match::MatchState& state = *made.state;
+        error = match::newMatchInto(state, board, setup, rng);
+        if (!error.empty()) return std::nullopt;
         summary.colours = state.colours;
 
         lines.clear();

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <utility>
 
 namespace engine {
 
@@ -11,8 +12,21 @@ public:
     explicit Random(uint64_t seed = 0) { setSeed(seed); }
     void setSeed(uint64_t seed);
     uint64_t seed() const { return seedValue; }
-    // lo..hi inclusive; when hi < lo the two are swapped.
-    int uniform(int lo, int hi);
+    // lo..hi inclusive; when hi < lo the two are swapped. Defined here so that a range known when
+    // compiled (the computer's hold factor 0..5) takes its remainder without a division.
+    int uniform(int lo, int hi) {
+        if (hi < lo) std::swap(lo, hi);
+        const uint64_t span = uint64_t(int64_t(hi) - int64_t(lo)) + 1;
+        // Rejection keeps every value equally likely whatever the span: draws at or above
+        // UINT64_MAX - UINT64_MAX % span are drawn again. That bound lies above UINT64_MAX - span,
+        // so it is only worked out (a division) for the rare draw beyond that.
+        uint64_t r;
+        for (;;) {
+            r = next();
+            if (r <= UINT64_MAX - span || r < UINT64_MAX - UINT64_MAX % span) break;
+        }
+        return static_cast<int>(int64_t(lo) + int64_t(r % span));
+    }
     // 1..6, the very draw uniform(1, 6) makes (same rejection, same remainder), with the span
     // known when compiled so the remainder takes no division: the dice roll it thousands of times
     // a match.

@@ -4,7 +4,11 @@ namespace match {
 
 void BattleLog::add(const AttackReport& report) {
     newest = count == 0 ? 0 : (newest + 1) % capacity;
-    ring[newest] = report;
+    AttackReport& entry = ring[newest];
+    // Room for the most dice a side rolls, made once: every later copy into the place fits.
+    entry.attackerDice.reserve(MatchState::troopCap);
+    entry.defenderDice.reserve(MatchState::troopCap);
+    entry = report;
     if (count < capacity) ++count;
 }
 

@@ -7,22 +7,15 @@ namespace match {
 ComputerOpponent::ComputerOpponent(MatchState& state, RandomSource& rng, const RulesProfile& profile)
     : state(state), rng(rng), profile(profile) {}
 
-ComputerOpponent::ScanStep ComputerOpponent::computerScan() {
-    ScanStep step;
-    if (state.scanPosition >= state.fortCount()) {
-        state.scanPosition = 0;
-        step.walkEnded = true;
-        return step;
-    }
-    const Fort& fort = state.fort(++state.scanPosition);
-    if (fort.getFlag() == state.currentColour && fort.getNumber() > 1) step.fort = fort.no;
-    return step;
-}
-
-bool ComputerOpponent::hasEnemyNeighbour(int fortNo) const {
-    for (int link : state.fort(fortNo).linkTable)
-        if (state.fort(link).getFlag() != state.currentColour) return true;
-    return false;
+int ComputerOpponent::computerScan() {
+    const int c = state.currentColour;
+    for (int no = state.nextFortOf(c, state.scanPosition); no != 0; no = state.nextFortOf(c, no))
+        if (state.fort(no).getNumber() > 1) {
+            state.scanPosition = no;
+            return no;
+        }
+    state.scanPosition = 0;
+    return 0;
 }
 
 double ComputerOpponent::hardHoldFactor(int colour) const {
@@ -52,18 +45,27 @@ ComputerOpponent::Weights ComputerOpponent::weights(int fortNo, double holdFacto
 }
 
 void ComputerOpponent::fillWeights(int fortNo, double holdFactor, double scale, Weights& w) const {
+    fillAttackWeights(fortNo, scale, w);
+    fillHoldWeight(state.fort(fortNo).getNumber(), holdFactor, w);
+}
+
+void ComputerOpponent::fillAttackWeights(int fortNo, double scale, Weights& w) const {
     const Fort& fort = state.fort(fortNo);
     const int t = fort.getNumber();
     w.options.clear();
-    w.total = 0;
-    w.options.push_back((MatchState::troopCap - t) * holdFactor);
+    w.options.push_back(0);  // the hold, once its factor is known
     for (int link : fort.linkTable) {
         const Fort& other = state.fort(link);
         w.options.push_back(other.getFlag() == state.currentColour
                                 ? 0.0
                                 : (t - 1) * scale * fort.sign / other.getNumber());
     }
-    for (double x : w.options) w.total += x;
+}
+
+void ComputerOpponent::fillHoldWeight(int troops, double holdFactor, Weights& w) {
+    w.options[0] = (MatchState::troopCap - troops) * holdFactor;
+    w.total = 0;
+    for (double x : w.options) w.total += x;  // in option order, as the draw has always summed them
 }
 
 int ComputerOpponent::choose(const Weights& weights, int r) {
@@ -90,9 +92,11 @@ bool ComputerOpponent::isDeadlocked(const MatchState& state, const RulesProfile&
     return true;
 }
 
-std::optional<int> ComputerOpponent::computerFortMove(int fortNo) {
-    if (profile.skipFortWithOwnLinksOnly && !hasEnemyNeighbour(fortNo)) return std::nullopt;
+int ComputerOpponent::attackTarget(int fortNo) {
+    if (profile.skipFortWithOwnLinksOnly && !state.linksBeyond(fortNo, state.currentColour)) return 0;
     const Fort& fort = state.fort(fortNo);
+    Weights& w = scratch;
+    fillAttackWeights(fortNo, attackScale(fort.getNumber()), w);
     const int colour = fort.getFlag();
     double h;
     if (profile.holdFactorDrawnOnce)
@@ -101,12 +105,11 @@ std::optional<int> ComputerOpponent::computerFortMove(int fortNo) {
         h = hardHoldFactor(colour);
     else
         h = rng.range(0, 5);
-    Weights& w = scratch;
-    fillWeights(fortNo, h, attackScale(fort.getNumber()), w);
+    fillHoldWeight(fort.getNumber(), h, w);
     const int r = rng.range(0, static_cast<int>(std::floor(w.total)));
     const int choice = choose(w, r);
     decision = Decision{choice, w.options[static_cast<std::size_t>(choice)], w.total, r};
-    if (choice == 0) return std::nullopt;
+    if (choice == 0) return 0;
     return fort.linkTable[static_cast<std::size_t>(choice - 1)];
 }
 

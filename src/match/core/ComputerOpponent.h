@@ -17,17 +17,20 @@ class ComputerOpponent {
 public:
     ComputerOpponent(MatchState& state, RandomSource& rng, const RulesProfile& profile);
 
-    // One step of the walk: the fort to decide at, or nothing when the step passed a fort with
-    // nothing to do. walkEnded is set (and the scan position back at 0) once the last fort is
-    // passed.
-    struct ScanStep {
-        std::optional<int> fort;
-        bool walkEnded = false;
-    };
-    ScanStep computerScan();
+    // The walk up to the next fort to decide at: an own fort with at least 2 troops stops it, any
+    // other fort is passed. 0 once the last fort is passed (and the scan position back at 0): the
+    // walk, and with it the turn, is over. Nothing happens between passing one fort and the next,
+    // so one call walks the whole stretch.
+    int computerScan();
 
     // The decision at a fort of the current colour: the neighbour to attack, or nothing to hold.
-    std::optional<int> computerFortMove(int fortNo);
+    std::optional<int> computerFortMove(int fortNo) {
+        const int target = attackTarget(fortNo);
+        return target != 0 ? std::optional<int>(target) : std::nullopt;
+    }
+    // The same decision as a plain number, 0 to hold: the turn asks it hundreds of times a match,
+    // and a returned optional goes through memory where a number stays in a register.
+    int attackTarget(int fortNo);
 
     // ---- The weight table, exposed for tests and tools ----
     struct Weights {
@@ -61,7 +64,10 @@ public:
     const Decision& lastDecision() const { return decision; }
 
 private:
-    bool hasEnemyNeighbour(int fortNo) const;
+    // fillWeights in two halves, the hold factor being drawn between them: the attack options
+    // into options[1..]; then the hold option and the total.
+    void fillAttackWeights(int fortNo, double scale, Weights& w) const;
+    static void fillHoldWeight(int troops, double holdFactor, Weights& w);
 
     MatchState& state;
     RandomSource& rng;

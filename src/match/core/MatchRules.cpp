@@ -1,7 +1,7 @@
 #include "match/core/MatchRules.h"
 
 #include <algorithm>
-#include <limits>
+#include <bit>
 #include <type_traits>
 
 #include "match/core/AttackOdds.h"
@@ -44,11 +44,15 @@ std::string boardProblem(const Board& board) {
 
 SetupResult newMatch(const Board& board, const NewMatchOptions& options, RandomSource& rng) {
     SetupResult result;
-    if (std::string problem = boardProblem(board); !problem.empty()) {
-        result.error = say("map ", options.mapNumber, ": ", problem);
-        return result;
-    }
     MatchState s;
+    result.error = newMatchInto(s, board, options, rng);
+    if (result.error.empty()) result.state = std::move(s);
+    return result;
+}
+
+std::string newMatchInto(MatchState& s, const Board& board, const NewMatchOptions& options, RandomSource& rng) {
+    if (std::string problem = boardProblem(board); !problem.empty()) return say("map ", options.mapNumber, ": ", problem);
+    s.resetWithForts(board);
     s.mapNumber = options.mapNumber;
     s.difficulty = options.difficulty;
     s.setSpeed(options.speed);
@@ -61,21 +65,13 @@ SetupResult newMatch(const Board& board, const NewMatchOptions& options, RandomS
     s.colours = s.players.colourCount();
     s.isMultiplayer = s.players.isMultiplayer();
     s.mercenaryReady = !s.isMultiplayer;
-    if (s.colours < 2) {
-        result.error = "every opponent slot is \"none\": a match needs at least one opponent";
-        return result;
-    }
+    if (s.colours < 2) return "every opponent slot is \"none\": a match needs at least one opponent";
 
     for (int c = 1; c <= MatchState::maxColours; ++c) s.raceTable[c] = rng.range(1, 6);
 
-    s.placeForts(board);
-    if (auto problem = assignOwners(s, rng)) {
-        result.error = say("map ", options.mapNumber, ": ", *problem);
-        return result;
-    }
+    if (auto problem = assignOwners(s, rng)) return say("map ", options.mapNumber, ": ", *problem);
     distributeTroops(s, rng);
-    result.state = std::move(s);
-    return result;
+    return {};
 }
 
 SetupResult newBattleMatch(const Board& board, const NewMatchOptions& options, RandomSource& rng) {
@@ -167,7 +163,13 @@ void distributeTroops(MatchState& state, RandomSource& rng) {
 
 ReinforceReport reinforce(MatchState& state, int colour, RandomSource& rng, const RulesProfile& profile) {
     ReinforceReport report;
+    reinforce(state, colour, rng, profile, report);
+    return report;
+}
+
+void reinforce(MatchState& state, int colour, RandomSource& rng, const RulesProfile& profile, ReinforceReport& report) {
     report.colour = colour;
+    report.placed.clear();
     report.gained = bestGroupYield(state, colour);
     int& reserve = state.reserve[static_cast<std::size_t>(colour)];
     reserve += report.gained;
@@ -176,12 +178,11 @@ ReinforceReport reinforce(MatchState& state, int colour, RandomSource& rng, cons
     std::vector<int>& candidates = state.groupCache().picks;
     candidates.clear();
     int room = 0;
-    for (const Fort& fort : state.allForts()) {
-        if (fort.getFlag() != colour) continue;
+    state.forEachFortOf(colour, [&](const Fort& fort) {
         const int t = fort.getNumber();
         room += MatchState::troopCap - t;
         if (t < MatchState::troopCap) candidates.push_back(fort.no);
-    }
+    });
     report.cue = profile.reinforceCueAlways || reserve > 0 || room > 0;
     const int count = static_cast<int>(candidates.size());
     report.placed.reserve(static_cast<std::size_t>(std::max(0, std::min(reserve, room))));
@@ -195,55 +196,44 @@ ReinforceReport reinforce(MatchState& state, int colour, RandomSource& rng, cons
         report.placed.push_back(no);
     }
     report.reserve = reserve;
-    return report;
 }
 
 namespace {
 
-// Groups of forts. A fort x joins the group of y when x's own linkTable names y and both have
-// the same key (the owner colour, or "listed"), so the group grown from a fort is every fort with
-// a chain of such links to it: the fixed point that repeated sweeps reach, found here by one walk
-// over the reversed links. When every link is listed at both ends (as on the shipped boards) the
-// reversed links are the forts' own lists and nothing needs building.
+// Groups of forts. A fort x joins the group of y when x's own linkTable names y and both are
+// of the same colour (or both listed), so the group grown from a fort is every fort with a chain
+// of such links to it: the fixed point that repeated sweeps reach, found here by one walk over
+// the reversed links ("joiners"). When every link is listed at both ends (as on the shipped
+// boards) the joiners of a fort are its own list.
 //
 // Every member of a group reaches its start, so a member's own group lies inside that group and
-// yields no more: the best group of a key is found by growing only from forts no earlier group
-// covered, which keeps a whole board linear.
+// yields no more: the best group is found by growing only from forts no earlier group covered,
+// which keeps a whole board linear.
+
+// The walk over listed forts, for the rules that are handed a list (groupYield,
+// largestGroupYield): a fort at a time, along the linkTables, built for the one call.
 class GroupFinder {
 public:
-    // listed: 1-based flags of the forts taking part, all under one key; null groups every fort
-    // by its owner. The walk's marks and stack live in `buffers`, kept by the caller: marks are
-    // handed out in rising numbers, so nothing needs clearing between walks.
-    GroupFinder(const MatchState& state, const std::vector<char>* listed, MatchState::GroupCache& buffers)
-        : state(state), listed(listed), mark(buffers.mark), markYield(buffers.markYield), stack(buffers.stack),
-          stamp(buffers.stamp) {
-        const int f = state.fortCount();
-        if (mark.size() != static_cast<std::size_t>(f) + 1 || stamp > std::numeric_limits<int>::max() - f - 2) {
-            mark.assign(static_cast<std::size_t>(f) + 1, 0);
-            markYield.assign(1, 0);
-            stamp = 0;
-        }
+    // listed: 1-based flags of the forts taking part.
+    GroupFinder(const MatchState& state, const std::vector<char>& listed)
+        : state(state), listed(listed), mark(static_cast<std::size_t>(state.fortCount()) + 1, 0) {
         if (state.linksSymmetric()) return;
+        const int f = state.fortCount();
         joinStart.assign(static_cast<std::size_t>(f) + 2, 0);
         for (int x = 1; x <= f; ++x)
             for (int y : state.fort(x).linkTable)
-                if (sameGroupKey(x, y)) ++joinStart[static_cast<std::size_t>(y) + 1];
+                if (bothListed(x, y)) ++joinStart[static_cast<std::size_t>(y) + 1];
         for (int i = 1; i <= f + 1; ++i) joinStart[static_cast<std::size_t>(i)] += joinStart[static_cast<std::size_t>(i) - 1];
         joiners.resize(static_cast<std::size_t>(joinStart[static_cast<std::size_t>(f) + 1]));
         std::vector<int> fill(joinStart.begin(), joinStart.end() - 1);
         for (int x = 1; x <= f; ++x)
             for (int y : state.fort(x).linkTable)
-                if (sameGroupKey(x, y)) joiners[static_cast<std::size_t>(fill[static_cast<std::size_t>(y)]++)] = x;
+                if (bothListed(x, y)) joiners[static_cast<std::size_t>(fill[static_cast<std::size_t>(y)]++)] = x;
     }
 
-    int key(int no) const {
-        if (listed) return (*listed)[static_cast<std::size_t>(no)] ? 1 : 0;
-        return state.fort(no).getFlag();
-    }
-
-    // Yield of the group grown from `start`; its members get a new mark, which keeps that yield.
+    // Yield of the group grown from `start`; its members are marked with a new mark.
     int grow(int start) {
-        const int stampNow = newMark(0);
+        const int stampNow = ++stamp;
         stack.clear();
         stack.push_back(start);
         mark[static_cast<std::size_t>(start)] = stampNow;
@@ -259,139 +249,95 @@ public:
                     visit(y, joiners[static_cast<std::size_t>(i)], stampNow);
             }
         }
-        markYield[static_cast<std::size_t>(stampNow)] = sum;
         return sum;
     }
 
-    // A mark not handed out before, holding `yield`.
-    int newMark(int yield) {
-        ++stamp;
-        if (markYield.size() <= static_cast<std::size_t>(stamp)) markYield.resize(static_cast<std::size_t>(stamp) + 1, 0);
-        markYield[static_cast<std::size_t>(stamp)] = yield;
-        return stamp;
-    }
-
-    // Best group yield per key, for the keys 1..6 that `wanted` names (all when null); the
-    // others stay 0.
-    MatchState::PerColour best(const std::array<bool, MatchState::maxColours + 1>* wanted = nullptr) {
-        MatchState::PerColour out{};
-        const int before = stamp;  // a fort marked since is covered by an earlier group
-        for (int no = 1; no < static_cast<int>(mark.size()); ++no) {
-            const int k = key(no);
-            if (k < 1 || k > MatchState::maxColours || mark[static_cast<std::size_t>(no)] > before) continue;
-            if (wanted && !(*wanted)[static_cast<std::size_t>(k)]) continue;
-            const int sum = grow(no);
-            out[static_cast<std::size_t>(k)] = std::max(out[static_cast<std::size_t>(k)], sum);
-        }
+    // The best group yield of the listed forts.
+    int best() {
+        int out = 0;
+        for (int no = 1; no < static_cast<int>(mark.size()); ++no)
+            if (listed[static_cast<std::size_t>(no)] && mark[static_cast<std::size_t>(no)] == 0) out = std::max(out, grow(no));
         return out;
     }
 
 private:
-    bool sameGroupKey(int x, int y) const {
-        const int k = key(x);
-        return k != 0 && key(y) == k;
+    bool bothListed(int x, int y) const {
+        return listed[static_cast<std::size_t>(x)] && y >= 1 && y <= state.fortCount() && listed[static_cast<std::size_t>(y)];
     }
     void visit(int y, int x, int stampNow) {
-        if (mark[static_cast<std::size_t>(x)] != stampNow && sameGroupKey(x, y)) {
+        if (mark[static_cast<std::size_t>(x)] != stampNow && bothListed(x, y)) {
             mark[static_cast<std::size_t>(x)] = stampNow;
             stack.push_back(x);
         }
     }
 
     const MatchState& state;
-    const std::vector<char>* listed;
+    const std::vector<char>& listed;
+    std::vector<int> mark;       // per fort: the mark of the last group that took it, 0 for none
+    int stamp = 0;
+    std::vector<int> stack;
     std::vector<int> joinStart;  // reversed links in one array: joiners of y at [joinStart[y], joinStart[y+1])
     std::vector<int> joiners;
-    std::vector<int>& mark;
-    std::vector<int>& markYield;
-    std::vector<int>& stack;
-    int& stamp;
 };
 
-// Brings the kept groups up to date (all of them the first time). A colour that lost just one
-// fort, which touches at most one fort of that colour, keeps its groups: that fort was the end of
-// its group. A colour that gained just one fort next to at most one of its groups has that fort
-// join the group. Otherwise the touched groups are grown again: the group of each gained fort and
-// the pieces around each lost one (every piece holds one of its neighbours); every other group is
-// as it was. On a board with one-way links a change does not simply merge or split groups, so
-// there any change has the board grown again, as it is when the marks run long.
-const MatchState::PerColour& freshGroups(const MatchState& state) {
-    MatchState::GroupCache& g = state.groupCache();
-    constexpr int last = MatchState::maxColours;
-    bool changed = !g.known;
-    for (int c = 1; c <= last && !changed; ++c)
-        changed = !g.gained[static_cast<std::size_t>(c)].empty() || !g.lost[static_cast<std::size_t>(c)].empty();
-    if (!changed) return g.best;
-    if (!g.known || g.stamp > 64 * state.fortCount() + 64 || !state.linksSymmetric()) {
-        g.mark.clear();  // fresh marks
-        g.best = GroupFinder(state, nullptr, g).best();
-        g.known = true;
-    } else {
-        GroupFinder finder(state, nullptr, g);
-        const int before = g.stamp;  // a mark above it: handed out in this refresh
-        const auto markOf = [&g](int no) -> int& { return g.mark[static_cast<std::size_t>(no)]; };
-        const auto yieldOf = [&g](int m) -> int& { return g.markYield[static_cast<std::size_t>(m)]; };
-        // Losses first, while every fort still carries the mark of its old group.
-        // A colour that lost a fort may have lost its best group: its best is looked for again
-        // below. Gains only grow groups, so a gain's group is the best or no change to it.
-        std::array<bool, last + 1> rescan{};
-        bool anyRescan = false;
-        for (int c = 1; c <= last; ++c) {
-            const auto& lost = g.lost[static_cast<std::size_t>(c)];
-            const auto& gained = g.gained[static_cast<std::size_t>(c)];
-            rescan[static_cast<std::size_t>(c)] = !lost.empty();
-            anyRescan = anyRescan || !lost.empty();
-            for (int no : lost) {
-                // The end of its group only if it was the colour's at the last refresh, not a
-                // fort the colour took and lost again since (its mark is another colour's then).
-                int touching = 0;
-                for (int link : state.fort(no).linkTable) touching += state.fort(link).getFlag() == c;
-                if (lost.size() == 1 && touching <= 1 && markOf(no) <= before &&
-                    std::find(gained.begin(), gained.end(), no) == gained.end()) {
-                    yieldOf(markOf(no)) -= state.fort(no).getYield();
-                    continue;
+// The same best group over the kept sets (MatchState::GroupCache) of one colour: the walk takes
+// a whole word of joiners at a time, so a fort of the group costs a few bit operations.
+int bestGroupOfSet(const MatchState& state, MatchState::GroupCache& g, const MatchState::GroupCache::Word* set) {
+    using Word = MatchState::GroupCache::Word;
+    constexpr int bits = MatchState::GroupCache::wordBits;
+    const int words = g.words;
+    Word* left = g.left.data();    // the colour's forts no group covers yet
+    Word* group = g.group.data();  // the group being grown
+    std::copy(set, set + words, left);
+    int best = 0;
+    for (int w = 0; w < words; ++w) {
+        while (left[w] != 0) {
+            const int start = w * bits + std::countr_zero(left[w]);  // fort start + 1
+            std::fill(group, group + words, Word{0});
+            group[w] = Word{1} << (start % bits);
+            g.stack.clear();
+            g.stack.push_back(start);
+            int sum = 0;
+            while (!g.stack.empty()) {
+                const int y = g.stack.back();
+                g.stack.pop_back();
+                sum += state.fort(y + 1).getYield();
+                const Word* join = g.joiners.data() + static_cast<std::ptrdiff_t>(y) * words;
+                for (int v = 0; v < words; ++v) {
+                    Word added = join[v] & set[v] & ~group[v];
+                    group[v] |= added;
+                    for (; added != 0; added &= added - 1) g.stack.push_back(v * bits + std::countr_zero(added));
                 }
-                for (int link : state.fort(no).linkTable)
-                    if (state.fort(link).getFlag() == c && markOf(link) <= before) finder.grow(link);
             }
-        }
-        for (int c = 1; c <= last; ++c) {
-            const auto& gained = g.gained[static_cast<std::size_t>(c)];
-            for (int no : gained) {
-                if (state.fort(no).getFlag() != c || markOf(no) > before) continue;  // gone again, or grown
-                int joins = 0;  // the one mark of the groups it touches, -1 for several
-                if (gained.size() == 1)
-                    for (int link : state.fort(no).linkTable) {
-                        if (state.fort(link).getFlag() != c) continue;
-                        const int m = markOf(link);
-                        joins = joins == 0 || joins == m ? m : -1;
-                    }
-                if (gained.size() == 1 && joins == 0) {
-                    markOf(no) = finder.newMark(state.fort(no).getYield());
-                } else if (gained.size() == 1 && joins > 0) {
-                    markOf(no) = joins;
-                    yieldOf(joins) += state.fort(no).getYield();
-                } else {
-                    finder.grow(no);
-                }
-                int& best = g.best[static_cast<std::size_t>(c)];
-                best = std::max(best, yieldOf(markOf(no)));
-            }
-        }
-        if (anyRescan) {
-            for (int c = 1; c <= last; ++c)
-                if (rescan[static_cast<std::size_t>(c)]) g.best[static_cast<std::size_t>(c)] = 0;
-            for (const Fort& fort : state.allForts()) {
-                const int c = fort.getFlag();
-                if (c < 1 || c > last || !rescan[static_cast<std::size_t>(c)]) continue;
-                int& best = g.best[static_cast<std::size_t>(c)];
-                best = std::max(best, yieldOf(markOf(fort.no)));
-            }
+            for (int v = 0; v < words; ++v) left[v] &= ~group[v];
+            best = std::max(best, sum);
         }
     }
-    for (auto& forts : g.gained) forts.clear();
-    for (auto& forts : g.lost) forts.clear();
-    return g.best;
+    return best;
+}
+
+// The same for a board of at most 64 forts (every shipped one), where a set is one word: the
+// group grows a ring at a time, the joiners of every fort of the ring taken together, so the
+// loads of one ring do not wait on each other; the yields are summed once the group is whole.
+int bestGroupOfWord(const MatchState::GroupCache& g, MatchState::GroupCache::Word set) {
+    using Word = MatchState::GroupCache::Word;
+    const Word* joiners = g.joiners.data();
+    const int* yields = g.yields.data();
+    int best = 0;
+    for (Word left = set; left != 0;) {
+        Word group = left & (~left + 1);  // grown from the lowest fort no group covers yet
+        for (Word ring = group; ring != 0;) {
+            Word reached = 0;
+            for (Word r = ring; r != 0; r &= r - 1) reached |= joiners[std::countr_zero(r)];
+            ring = reached & set & ~group;
+            group |= ring;
+        }
+        int sum = 0;
+        for (Word m = group; m != 0; m &= m - 1) sum += yields[std::countr_zero(m)];
+        left &= ~group;
+        best = std::max(best, sum);
+    }
+    return best;
 }
 
 std::vector<char> listedForts(const MatchState& state, const std::vector<int>& forts) {
@@ -400,24 +346,39 @@ std::vector<char> listedForts(const MatchState& state, const std::vector<int>& f
     return listed;
 }
 
+// Brings the kept best groups up to date: only colours whose forts changed owner since are
+// grown again.
+const MatchState::PerColour& freshGroups(const MatchState& state) {
+    MatchState::GroupCache& g = state.groupCache();
+    for (int c = 1; c <= MatchState::maxColours; ++c) {
+        if (!g.stale[static_cast<std::size_t>(c)]) continue;
+        int& best = g.best[static_cast<std::size_t>(c)];
+        if (g.words == 1)
+            best = bestGroupOfWord(g, g.owned[static_cast<std::size_t>(c)]);
+        else if (g.words > 1)
+            best = bestGroupOfSet(state, g, g.owned.data() + static_cast<std::ptrdiff_t>(c) * g.words);
+        else
+            best = GroupFinder(state, listedForts(state, state.fortsOf(c))).best();
+        g.stale[static_cast<std::size_t>(c)] = false;
+    }
+    return g.best;
+}
+
+
 }  // namespace
 
 int groupYield(const MatchState& state, int fortNo, const std::vector<int>& fortsOfColour) {
     // The group starts from the fort whether or not it is in the list; the listed forts join it.
     std::vector<char> listed = listedForts(state, fortsOfColour);
     listed[static_cast<std::size_t>(fortNo)] = 1;
-    MatchState::GroupCache buffers;
-    GroupFinder finder(state, &listed, buffers);
-    return finder.grow(fortNo);
+    return GroupFinder(state, listed).grow(fortNo);
 }
 
 int largestGroupYield(const MatchState& state, int colour, const std::vector<int>& forts) {
     (void)colour;  // the list already is that colour's forts
     if (forts.empty()) return 0;
     const std::vector<char> listed = listedForts(state, forts);
-    MatchState::GroupCache buffers;
-    GroupFinder finder(state, &listed, buffers);
-    return finder.best()[1];
+    return GroupFinder(state, listed).best();
 }
 
 int bestGroupYield(const MatchState& state, int colour) {
@@ -465,20 +426,31 @@ void applyVisibilityFromFort(MatchState& state, int fortNo, const RulesProfile& 
 
 // ---- Dice ---------------------------------------------------------------------------------
 
+namespace {
+int handicappedFace(int drawn) { return (3 * drawn + 4) / 5; }  // drawn × 0.6 rounded up, in whole numbers so 5 stays 3
+}  // namespace
+
 int countedFace(int drawn, int colour, int difficulty, bool easyHandicap) {
-    if (!diceHandicapped(colour, difficulty, easyHandicap)) return drawn;
-    return (3 * drawn + 4) / 5;  // drawn × 0.6 rounded up, in whole numbers so 5 stays 3
+    return diceHandicapped(colour, difficulty, easyHandicap) ? handicappedFace(drawn) : drawn;
 }
 
 DiceRoll rollDice(RandomSource& rng, int dice, int colour, int difficulty, bool easyHandicap) {
     DiceRoll roll;
-    roll.faces.reserve(static_cast<std::size_t>(std::max(dice, 0)));
-    for (int i = 0; i < dice; ++i) {
-        const int face = countedFace(rng.die(), colour, difficulty, easyHandicap);
-        roll.faces.push_back(face);
-        roll.total += face;
-    }
+    roll.total = rollDice(roll.faces, rng, dice, colour, difficulty, easyHandicap);
     return roll;
+}
+
+int rollDice(std::vector<int>& faces, RandomSource& rng, int dice, int colour, int difficulty, bool easyHandicap) {
+    faces.clear();
+    const bool handicapped = diceHandicapped(colour, difficulty, easyHandicap);  // the same for every die
+    int total = 0;
+    for (int i = 0; i < dice; ++i) {
+        const int drawn = rng.die();
+        const int face = handicapped ? handicappedFace(drawn) : drawn;
+        faces.push_back(face);
+        total += face;
+    }
+    return total;
 }
 
 // ---- End of match -------------------------------------------------------------------------

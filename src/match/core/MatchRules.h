@@ -39,6 +39,9 @@ std::string boardProblem(const Board& board);
 // New free match: the slot walk, races, forts with owners and troops. The caller seeds `rng`
 // (from the clock in whole seconds for a real match).
 SetupResult newMatch(const Board& board, const NewMatchOptions& options, RandomSource& rng);
+// The same into `state`, whatever it held before (MatchState::resetWithForts): the simulator plays
+// every match on one state. Empty when the match is built, else why not, as newMatch says it.
+std::string newMatchInto(MatchState& state, const Board& board, const NewMatchOptions& options, RandomSource& rng);
 
 // A match on a battle board, as the tutorial starts one: owners and troops from each fort's
 // `born`, match type "1", race c for colour c, and one hold factor (0..5) drawn per colour for a
@@ -65,6 +68,8 @@ struct ReinforceReport {
 };
 
 ReinforceReport reinforce(MatchState& state, int colour, RandomSource& rng, const RulesProfile& profile);
+// The same into `report`, whose list of placed forts keeps its room from turn to turn.
+void reinforce(MatchState& state, int colour, RandomSource& rng, const RulesProfile& profile, ReinforceReport& report);
 
 // Total yield of the group grown from `fortNo` among `fortsOfColour`: a fort joins when its own
 // linkTable names a fort already in the group.
@@ -98,6 +103,9 @@ struct DiceRoll {
     int total = 0;
 };
 DiceRoll rollDice(RandomSource& rng, int dice, int colour, int difficulty, bool easyHandicap);
+// The same into `faces` (its room kept), returning the total: an attack rolls into the report
+// its controller keeps instead of allocating two lists per attack.
+int rollDice(std::vector<int>& faces, RandomSource& rng, int dice, int colour, int difficulty, bool easyHandicap);
 
 // ---- End of match -------------------------------------------------------------------------
 

@@ -1,5 +1,8 @@
 #pragma once
+#include <algorithm>
 #include <array>
+#include <bit>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -88,12 +91,27 @@ public:
     std::optional<int> attacker;
     std::optional<int> defender;
 
+    // Back to a state as built, observers forgotten too, with the board's forts placed: for the
+    // next match on the same state. Its forts and kept sets keep their storage, so a simulator
+    // playing thousands of matches does not allocate a board for each.
+    void resetWithForts(const Board& board);
+
     // Forts, by their 1-based number.
     void placeForts(const Board& board);
     int fortCount() const { return static_cast<int>(forts.size()); }
     const Fort& fort(int no) const { return forts[static_cast<std::size_t>(no - 1)]; }
     const std::vector<Fort>& allForts() const { return forts; }
     std::vector<int> fortsOf(int colour) const;
+    // The first fort of `colour` numbered above `after`, 0 when there is none: the walks over one
+    // colour's forts in number order (the computer's scan, reinforcement) take it from the kept
+    // sets of each colour's forts, so the other colours' forts are not even looked at.
+    int nextFortOf(int colour, int after) const;
+    // Whether the fort's linkTable names a fort that is not `colour`'s (the computer passes a
+    // fort without an enemy neighbour); one word of the sets answers it on a small board.
+    bool linksBeyond(int fortNo, int colour) const;
+    // Calls f(fort) for every fort of `colour`, in number order, from the same sets.
+    template <class F>
+    void forEachFortOf(int colour, F&& f) const;
     int fortCountOf(int colour) const { return colour >= 1 && colour <= maxColours ? owned[static_cast<std::size_t>(colour)] : 0; }
     bool ownsAll(int colour) const { return fortCountOf(colour) == fortCount(); }
 
@@ -108,22 +126,28 @@ public:
 
     std::string colourImageKey(int colour) const { return players.colourImageKey(colour); }
 
-    // The groups of the board as the rules last grew them, kept from one refresh of the scores
-    // to the next (troops never change a group and links never change): each fort carries the
-    // mark of its group, and each mark the group's yield. setFlag notes the forts each colour
-    // gained and lost since. The next refresh mends only what those touch: a fort lost from the
-    // end of a group leaves the rest as it was, less its yield; a fort gained next to one group
-    // joins it; anything else (a fort lost from the middle, gains next to several groups, several
-    // changes of one colour) grows the touched groups again. With the search buffers the rules
-    // reuse instead of allocating per attack. placeForts forgets it all.
+    // What the groups are grown from, kept as the board changes: each colour's forts as a set of
+    // bits (fort n is bit n - 1, in as many 64-bit words as the board needs), kept by setFlag, and
+    // for each fort the set of forts whose own linkTable names it. With them the best group of a
+    // colour is a walk of bit operations over that colour's forts alone, cheap enough to do again
+    // for each colour whose forts changed owner: an attack changes two colours, a reinforcement
+    // none. Plus the best group yield of each colour as last grown, and the buffers the rules
+    // reuse instead of allocating per attack. placeForts builds it for the board. The joiner sets
+    // grow with the square of the forts, so a board beyond maxSetForts (none the game loads) keeps
+    // no sets and a stale colour is regrouped by the plain walk.
     struct GroupCache {
+        using Word = std::uint64_t;
+        static constexpr int wordBits = 64;
+        static constexpr int maxSetForts = 1024;
+        int words = 0;                              // words per set of forts, 0 without sets
+        std::vector<Word> joiners;                  // fort n's set at [(n - 1) * words, n * words)
+        std::vector<Word> links;                    // fort n's own linkTable as a set, the same way
+        std::vector<int> yields;                    // fort n's yield at n - 1
+        std::vector<Word> owned;                    // colour c's forts at [c * words, (c + 1) * words)
         PerColour best{};
-        std::array<std::vector<int>, maxColours + 1> gained, lost;
-        bool known = false;
-        int stamp = 0;                // the last mark handed out
-        std::vector<int> mark;        // per fort: its group's mark
-        std::vector<int> markYield;   // per mark: its group's yield
-        std::vector<int> stack, picks; // the group walk, reinforcement picks
+        std::array<bool, maxColours + 1> stale{};   // the colour's forts changed since best was grown
+        std::vector<Word> left, group;              // the walk's sets
+        std::vector<int> stack, picks;              // the walk, reinforcement picks
     };
     GroupCache& groupCache() const { return groups; }
     void setSpeed(int newSpeed);
@@ -133,6 +157,11 @@ public:
 
 private:
     Fort& mutableFort(int no) { return forts[static_cast<std::size_t>(no - 1)]; }
+    void tellNumberChanged(const Fort& f);
+    void buildGroupSets();
+    int nextFortOfAnySize(int colour, int after) const;
+    bool linksBeyondAnySize(int fortNo, int colour) const;
+    void moveInGroupSets(int no, int from, int to);
 
     std::vector<Fort> forts;
     PerColour owned{};  // forts per colour, kept by setFlag: the end check asks after every attack
@@ -140,6 +169,44 @@ private:
     std::vector<FortObserver*> observers;  // not copied: a copy is a snapshot nobody watches
     mutable GroupCache groups;
 };
+
+// In the header: reinforcements and attacks set troops thousands of times a match, mostly with
+// nobody watching (the simulator).
+inline void MatchState::setNumber(int no, int troops) {
+    Fort& f = mutableFort(no);
+    f.troops = std::clamp(troops, 1, troopCap);
+    if (!observers.empty()) tellNumberChanged(f);
+}
+
+// A board of at most 64 forts (every shipped one) keeps each colour's forts in one word: the
+// next fort is the lowest bit above `after`.
+inline int MatchState::nextFortOf(int colour, int after) const {
+    using Word = GroupCache::Word;
+    if (groups.words != 1 || colour < 1 || colour > maxColours || after < 0 || after >= GroupCache::wordBits)
+        return nextFortOfAnySize(colour, after);
+    const Word m = groups.owned[static_cast<std::size_t>(colour)] & (~Word{0} << after);
+    return m != 0 ? std::countr_zero(m) + 1 : 0;
+}
+
+inline bool MatchState::linksBeyond(int fortNo, int colour) const {
+    if (groups.words != 1 || colour < 1 || colour > maxColours) return linksBeyondAnySize(fortNo, colour);
+    const std::size_t f = static_cast<std::size_t>(fortNo - 1);
+    return (groups.links[f] & ~groups.owned[static_cast<std::size_t>(colour)]) != 0;
+}
+
+template <class F>
+void MatchState::forEachFortOf(int colour, F&& f) const {
+    using Word = GroupCache::Word;
+    if (groups.words == 0 || colour < 1 || colour > maxColours) {
+        for (const Fort& each : forts)
+            if (each.flag == colour) f(each);
+        return;
+    }
+    const Word* set = groups.owned.data() + static_cast<std::ptrdiff_t>(colour) * groups.words;
+    for (int w = 0; w < groups.words; ++w)
+        for (Word m = set[w]; m != 0; m &= m - 1)
+            f(forts[static_cast<std::size_t>(w * GroupCache::wordBits + std::countr_zero(m))]);
+}
 
 // 2000, 1000 or 500 ms for speed 1, 2 or 3; any other value plays as the default speed 1.
 int battleTimeForSpeed(int speed);

@@ -12,13 +12,15 @@ namespace match {
 class RandomSource {
 public:
     virtual ~RandomSource() = default;
-    // A whole number drawn uniformly from lo to hi, both included (lo <= hi).
-    virtual int range(int lo, int hi) = 0;
-    // A die, 1 to 6: the same draw as range(1, 6). From the game's generator it is taken
-    // straight, without the virtual call (a match rolls thousands).
-    int die() { return generator ? generator->die() : range(1, 6); }
+    // A whole number drawn uniformly from lo to hi, both included (lo <= hi). From the game's
+    // generator it is drawn straight, without a virtual call (a match draws thousands).
+    int range(int lo, int hi) { return generator ? generator->uniform(lo, hi) : drawRange(lo, hi); }
+    // A die, 1 to 6: the same draw as range(1, 6), with the span known when compiled.
+    int die() { return generator ? generator->die() : drawRange(1, 6); }
 
 protected:
+    // range() of a source that is not the game's generator (the tests' scripted draws).
+    virtual int drawRange(int lo, int hi) = 0;
     engine::Random* generator = nullptr;  // set by a source that is the game's generator
 };
 
@@ -33,10 +35,12 @@ public:
         return *this;
     }
     void reseed(std::uint64_t seed) { own.setSeed(seed); }
-    int range(int lo, int hi) override { return own.uniform(lo, hi); }
 
     // Seconds since the epoch, the seed a match takes when no seed is given.
     static std::uint64_t clockSeed();
+
+protected:
+    int drawRange(int lo, int hi) override { return own.uniform(lo, hi); }
 
 private:
     engine::Random own;

@@ -170,19 +170,17 @@ TurnController::Next TurnController::nextTurnStep() {
 }
 
 TurnController::Next TurnController::scanStep() {
-    const ComputerOpponent::ScanStep step = computer.computerScan();
-    if (step.walkEnded) return {Step::NextTurn};
-    if (step.fort) return {Step::FortMove, *step.fort};
-    return {Step::Scan};
+    const int fort = computer.computerScan();
+    if (fort == 0) return {Step::NextTurn};
+    return {Step::FortMove, fort};
 }
 
 TurnController::Next TurnController::fortMoveStep(int fortNo) {
-    const std::optional<int> target = computer.computerFortMove(fortNo);
-    if (!target) {
+    const int defender = computer.attackTarget(fortNo);
+    if (defender == 0) {
         if (profile.refreshScoresAfterComputerMove) refreshScores();
         return {Step::Scan};
     }
-    const int defender = *target;
     const ComputerOpponent::Decision& why = computer.lastDecision();
     startAttack(fortNo, defender, AttackReason{why.weight, why.total, why.draw});
     if (profile.refreshScoresAfterComputerMove) refreshScores();
@@ -201,11 +199,11 @@ void TurnController::continueAfterAttack(int defender) {
         computerScan();
 }
 
-ReinforceReport TurnController::reinforce(int colour) {
-    ReinforceReport report = match::reinforce(s, colour, rng, profile);
-    for (MatchListener* l : listeners) l->reinforced(report);
+const ReinforceReport& TurnController::reinforce(int colour) {
+    match::reinforce(s, colour, rng, profile, reinforcement);
+    for (MatchListener* l : listeners) l->reinforced(reinforcement);
     if (profile.refreshScoresAfterReinforce) refreshScores();
-    return report;
+    return reinforcement;
 }
 
 void TurnController::refreshScores() {
@@ -237,7 +235,7 @@ void TurnController::resolveAttack(std::optional<AttackReason> reason) {
     s.battleRunning = true;
     s.panelShowing = true;
 
-    AttackReport report;
+    AttackReport& report = attack;
     report.colour = s.currentColour;
     report.from = from;
     report.to = to;
@@ -246,12 +244,10 @@ void TurnController::resolveAttack(std::optional<AttackReason> reason) {
     report.defenderColour = s.fort(to).getFlag();
     report.captureChance = captureChanceOf(s, profile, from, to).value_or(0);
     report.reason = std::move(reason);
-    DiceRoll a = rollDice(rng, report.attackerTroops, s.fort(from).getFlag(), s.difficulty, profile.easyDiceHandicap);
-    DiceRoll d = rollDice(rng, report.defenderTroops, report.defenderColour, s.difficulty, profile.easyDiceHandicap);
-    report.attackerTotal = a.total;
-    report.defenderTotal = d.total;
-    report.attackerDice = std::move(a.faces);
-    report.defenderDice = std::move(d.faces);
+    report.attackerTotal = rollDice(report.attackerDice, rng, report.attackerTroops, s.fort(from).getFlag(), s.difficulty,
+                                    profile.easyDiceHandicap);
+    report.defenderTotal = rollDice(report.defenderDice, rng, report.defenderTroops, report.defenderColour, s.difficulty,
+                                    profile.easyDiceHandicap);
     report.captured = report.attackerTotal > report.defenderTotal;
     s.luck.record(report.colour, report.captureChance, report.captured);
     log.add(report);

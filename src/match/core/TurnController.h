@@ -97,7 +97,7 @@ public:
     void nextTurn();
     void computerScan();
     void computerFortMove(int fortNo);
-    ReinforceReport reinforce(int colour);
+    const ReinforceReport& reinforce(int colour);
     void refreshScores();
     void applyVisibility(int colour);
     void applyVisibilityFromFort(int fortNo);
@@ -147,6 +147,10 @@ private:
     int fortlessStreak = 0;
     bool fast = false;
     BattleLog log;
+    // The last attack and reinforcement as the listeners were told them, kept so that their lists
+    // (dice, placed forts) keep their room instead of being allocated for each one.
+    AttackReport attack;
+    ReinforceReport reinforcement;
 };
 
 }  // namespace match

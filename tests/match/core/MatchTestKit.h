@@ -21,7 +21,9 @@ public:
     explicit ScriptedRandom(std::deque<int> values = {}) : values(std::move(values)) {}
     void push(int v) { values.push_back(v); }
     bool exhausted() const { return values.empty(); }
-    int range(int lo, int hi) override {
+
+protected:
+    int drawRange(int lo, int hi) override {
         if (values.empty()) {
             ADD_FAILURE() << "unexpected draw in [" << lo << ", " << hi << "]";
             return lo;
@@ -41,8 +43,8 @@ private:
 // moves on): the computer's draw sits at its total (the last option with weight wins), without
 // scripting every draw. Tests pick attacks whose dice cannot fail (8+ dice against 1).
 class HighRandom : public match::RandomSource {
-public:
-    int range(int lo, int hi) override {
+protected:
+    int drawRange(int lo, int hi) override {
         repeat = (lo == lastLo && hi == lastHi) ? repeat + 1 : 0;
         lastLo = lo;
         lastHi = hi;

@@ -1,5 +1,6 @@
 // The groups the rules keep between refreshes of the scores: after any run of owner changes,
-// the kept best group of every colour must equal a full regroup of the board as it stands.
+// the kept best group of every colour must equal a full regroup of the board as it stands, on
+// boards that fit one word of the kept fort sets and on boards that need several.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -40,11 +41,30 @@ void expectFullRegroup(const MatchState& s, const std::string& where) {
     }
 }
 
+// The walks over one colour's forts and the check for a link beyond a colour, taken from the kept
+// sets, against plain scans of the board.
+void expectFortSets(const MatchState& s, const std::string& where) {
+    for (int c = 1; c <= MatchState::maxColours; ++c) {
+        std::vector<int> walked;
+        for (int no = s.nextFortOf(c, 0); no != 0; no = s.nextFortOf(c, no)) walked.push_back(no);
+        ASSERT_EQ(walked, s.fortsOf(c)) << where << ", colour " << c;
+        std::vector<int> each;
+        s.forEachFortOf(c, [&](const Fort& f) { each.push_back(f.no); });
+        ASSERT_EQ(each, walked) << where << ", colour " << c;
+        for (const Fort& f : s.allForts()) {
+            const bool beyond = std::any_of(f.linkTable.begin(), f.linkTable.end(),
+                                            [&](int link) { return s.fort(link).getFlag() != c; });
+            ASSERT_EQ(s.linksBeyond(f.no, c), beyond) << where << ", fort " << f.no << ", colour " << c;
+        }
+    }
+}
+
 TEST(GroupCache, KeptScoresEqualAFullRegroupOverManyRandomPositions) {
     std::mt19937 gen(20261225);
     for (int board = 0; board < 60; ++board) {
         const bool oneWay = board % 4 == 3;
-        std::uniform_int_distribution<int> size(6, 40), colours(2, 6);
+        const bool wide = board >= 54;  // more forts than one 64-bit word of the kept sets holds
+        std::uniform_int_distribution<int> size(wide ? 60 : 6, wide ? 140 : 40), colours(2, 6);
         const Board b = randomBoard(gen, size(gen), oneWay);
         MatchState s;
         s.colours = colours(gen);
@@ -62,9 +82,28 @@ TEST(GroupCache, KeptScoresEqualAFullRegroupOverManyRandomPositions) {
             }
             s.reserve[static_cast<std::size_t>(colour(gen))] += gain(gen);
             refreshScores(s);
-            expectFullRegroup(s, "board " + std::to_string(board) + (oneWay ? " (one-way links)" : "") + ", step " +
-                                     std::to_string(step));
+            const std::string where =
+                "board " + std::to_string(board) + (oneWay ? " (one-way links)" : "") + ", step " + std::to_string(step);
+            expectFullRegroup(s, where);
+            expectFortSets(s, where);
         }
+    }
+}
+
+TEST(GroupCache, ABoardTooLargeForTheSetsGivesTheSameAnswers) {
+    // Beyond maxSetForts the state keeps no sets and every answer comes from a walk of the board.
+    std::mt19937 gen(7);
+    const int forts = MatchState::GroupCache::maxSetForts + 76;
+    MatchState s;
+    s.colours = 3;
+    s.placeForts(lineBoard(forts));
+    std::uniform_int_distribution<int> fort(1, forts), colour(1, 3);
+    for (int no = 1; no <= forts; ++no) s.setFlag(no, colour(gen));
+    for (int step = 0; step < 20; ++step) {
+        s.setFlag(fort(gen), colour(gen));
+        refreshScores(s);
+        expectFullRegroup(s, "step " + std::to_string(step));
+        expectFortSets(s, "step " + std::to_string(step));
     }
 }
 

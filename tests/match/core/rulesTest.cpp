@@ -65,6 +65,89 @@ TEST(MatchSetup, SlotWalkGivesColoursInSlotOrderAndImageKeysBySlot) {
     }
 }
 
+namespace {
+
+// Everything a match is made of, field by field, including what play changes and the kept groups.
+void expectSameMatch(const MatchState& a, const MatchState& b) {
+    EXPECT_EQ(a.mapNumber, b.mapNumber);
+    EXPECT_EQ(a.matchType, b.matchType);
+    EXPECT_EQ(a.colours, b.colours);
+    EXPECT_EQ(a.currentColour, b.currentColour);
+    EXPECT_EQ(a.isMultiplayer, b.isMultiplayer);
+    EXPECT_EQ(a.mercenaryReady, b.mercenaryReady);
+    EXPECT_EQ(a.difficulty, b.difficulty);
+    EXPECT_EQ(a.speed, b.speed);
+    EXPECT_EQ(a.battleTime, b.battleTime);
+    EXPECT_EQ(a.reserve, b.reserve);
+    EXPECT_EQ(a.raceTable, b.raceTable);
+    EXPECT_EQ(a.scores, b.scores);
+    EXPECT_EQ(a.holdFactor, b.holdFactor);
+    EXPECT_EQ(a.humanTurn, b.humanTurn);
+    EXPECT_EQ(a.battleRunning, b.battleRunning);
+    EXPECT_EQ(a.panelShowing, b.panelShowing);
+    EXPECT_EQ(a.matchOver, b.matchOver);
+    EXPECT_EQ(a.scanPosition, b.scanPosition);
+    EXPECT_EQ(a.attacker, b.attacker);
+    EXPECT_EQ(a.defender, b.defender);
+    EXPECT_EQ(a.linksSymmetric(), b.linksSymmetric());
+    for (int c = 1; c <= MatchState::maxColours; ++c) {
+        EXPECT_EQ(a.luck.of(c), b.luck.of(c)) << "colour " << c;
+        EXPECT_EQ(a.fortCountOf(c), b.fortCountOf(c)) << "colour " << c;
+        EXPECT_EQ(bestGroupYield(a, c), bestGroupYield(b, c)) << "colour " << c;
+        EXPECT_EQ(a.colourImageKey(c), b.colourImageKey(c)) << "colour " << c;
+    }
+    ASSERT_EQ(a.fortCount(), b.fortCount());
+    for (int no = 1; no <= a.fortCount(); ++no) {
+        const Fort& x = a.fort(no);
+        const Fort& y = b.fort(no);
+        EXPECT_EQ(x.no, y.no);
+        EXPECT_EQ(x.yield, y.yield) << "fort " << no;
+        EXPECT_EQ(x.kind, y.kind) << "fort " << no;
+        EXPECT_EQ(x.sign, y.sign) << "fort " << no;
+        EXPECT_EQ(x.linkTable, y.linkTable) << "fort " << no;
+        EXPECT_EQ(x.x, y.x) << "fort " << no;
+        EXPECT_EQ(x.y, y.y) << "fort " << no;
+        EXPECT_EQ(x.getFlag(), y.getFlag()) << "fort " << no;
+        EXPECT_EQ(x.getNumber(), y.getNumber()) << "fort " << no;
+        EXPECT_EQ(x.numberShown(), y.numberShown()) << "fort " << no;
+    }
+}
+
+}  // namespace
+
+TEST(MatchSetup, AMatchSetUpOnAPlayedStateIsTheMatchANewStateGets) {
+    // The simulator sets every match up on the state of the one before: nothing of the old match
+    // (owners, troops, hidden numbers, luck, the turn, a larger or smaller board) may show through.
+    NewMatchOptions options;
+    options.mapNumber = 4;
+    options.slots = slotsOf("computer,computer,none,none,none");
+    options.difficulty = 2;
+    Board oneWay = lineBoard(9, 2, 1.5);
+    oneWay.forts[3].linkTable = {3};  // fort 4 lists only fort 3
+    MatchState reused;
+    SeededRandom first(3);
+    ASSERT_EQ(newMatchInto(reused, lineBoard(14), options, first), "");
+    reused.setFlag(2, 3);
+    reused.setNumber(5, 9);
+    reused.setNumberShown(6, false);
+    reused.reserve[1] = 7;
+    reused.luck.record(2, 0.25, true);
+    reused.scanPosition = 4;
+    reused.matchOver = true;
+    reused.attacker = 1;
+    refreshScores(reused);
+    for (const Board& board : {oneWay, lineBoard(20, 3)}) {
+        SCOPED_TRACE(board.fortCount());
+        SeededRandom a(11), b(11);
+        options.mapNumber += 1;
+        ASSERT_EQ(newMatchInto(reused, board, options, a), "");
+        SetupResult fresh = newMatch(board, options, b);
+        ASSERT_TRUE(fresh) << fresh.error;
+        expectSameMatch(reused, *fresh.state);
+        EXPECT_EQ(a.range(0, 1000000), b.range(0, 1000000));  // and both drew as many numbers
+    }
+}
+
 TEST(MatchSetup, OwnerDrawAndTroopQuotaHoldOnEveryDraw) {
     struct Case {
         int forts;
