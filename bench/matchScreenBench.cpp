@@ -6,6 +6,7 @@
 // game's frame over the floor. States: idle (clouds drifting on map 7), the battle panel with
 // its dice tumbling, and the two modal dims over the match (pause, result).
 #include <benchmark/benchmark.h>
+#include <nlohmann/json.hpp>
 
 #include <chrono>
 #include <functional>

@@ -1,5 +1,7 @@
 #include "match/SceneGame.h"
 
+#include <nlohmann/json.hpp>
+
 #include <algorithm>
 #include <cstdlib>
 #include <set>
@@ -139,7 +141,7 @@ void SceneGame::overlayEnded(const std::string&) {
 // ---- Building ---------------------------------------------------------------------------
 
 bool SceneGame::buildState(const engine::SceneParams& params) {
-    const screens::GameArgs args = screens::GameArgs::fromParams(params);
+    const screens::GameArgs args = screens::GameArgs::fromParams(params.get());
     const int speed = app.database->getappHelp("speed").value_or(1);
     const int difficulty = app.database->getappHelp("ishard").value_or(1);
     rng.reseed(sources.seed ? sources.seed() : SeededRandom::clockSeed());
@@ -157,7 +159,7 @@ bool SceneGame::buildState(const engine::SceneParams& params) {
         }
     } else if (!args.map) {
         setupError = "a new match needs a map number";
-    } else if (auto kinds = slotKindsFromJson(args.playerTable, setupError)) {
+    } else if (auto kinds = slotKindsFromJson(args.playerTable.get(), setupError)) {
         std::optional<Board> board = sources.mapBoard ? sources.mapBoard(*args.map) : std::nullopt;
         if (!board) {
             setupError = "map " + std::to_string(*args.map) + " is not in the board documents";

@@ -1,6 +1,7 @@
 #include "tutorial/SceneHelp.h"
 
 #include <cstdlib>
+#include <nlohmann/json.hpp>
 #include <set>
 
 #include "screens/ScreenContext.h"
@@ -40,7 +41,8 @@ SceneHelp::~SceneHelp() { destroy(); }
 
 // ---- Scene events ----------------------------------------------------------------------
 
-void SceneHelp::create(const engine::SceneParams& params) {
+void SceneHelp::create(const engine::SceneParams& sceneParams) {
+    const nlohmann::json& params = sceneParams.get();
     if (params.is_object() && params.contains("num") && params["num"].is_number_integer())
         num = params["num"].get<int>();
     if (!buildState()) return;

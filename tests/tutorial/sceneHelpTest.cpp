@@ -1,6 +1,7 @@
 #include "tutorial/SceneHelp.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <filesystem>
 #include <fstream>
@@ -40,7 +41,7 @@ struct SceneHelpTest : ::testing::Test {
         else std::ofstream(battle) << battleJson;
         world.start([this](engine::Runtime& rt) {
             GameWorld::standIn(rt, "SceneResult", [this](gameworld::StandIn& s) {
-                s.onCreate = [this](const engine::SceneParams& p) { result = p; };
+                s.onCreate = [this](const engine::SceneParams& p) { result = p.get(); };
             });
         });
         world.app->matchSources.seed = [this] { return seed; };
