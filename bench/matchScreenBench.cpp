@@ -6,6 +6,7 @@
 // game's frame over the floor. States: idle (clouds drifting on map 7), the battle panel with
 // its dice tumbling, and the two modal dims over the match (pause, result).
 #include <benchmark/benchmark.h>
+#include <nlohmann/json.hpp>
 
 #include <chrono>
 #include <functional>
@@ -54,6 +55,11 @@ struct MatchScreen : bench::BenchWorld {
     }
 };
 
+// The timed game frame, in functions of their own so that a profiler can collect them alone
+// (valgrind --tool=callgrind --toggle-collect='*timedUpdate*' --toggle-collect='*timedDraw*').
+[[gnu::noinline]] void timedUpdate(MatchScreen& world) { world.rt->frame(16); }
+[[gnu::noinline]] void timedDraw(MatchScreen& world) { world.screen->draw(world.rt->display.stage()); }
+
 // Times `frames` game frames against the floor of each; `rearm` runs untimed every 100 frames
 // to keep a passing state (the battle panel) on screen.
 void againstFloor(benchmark::State& state, MatchScreen& world, const std::function<void()>& rearm = {}) {
@@ -71,9 +77,9 @@ void againstFloor(benchmark::State& state, MatchScreen& world, const std::functi
         calls.clear();
         drawer->record(&calls);
         const auto t0 = Clock::now();
-        world.rt->frame(16);
+        timedUpdate(world);
         const auto tu = Clock::now();
-        world.screen->draw(world.rt->display.stage());
+        timedDraw(world);
         const auto t1 = Clock::now();
         updateSeconds += std::chrono::duration<double>(tu - t0).count();
         drawer->record(nullptr);

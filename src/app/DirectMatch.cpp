@@ -1,6 +1,7 @@
 #include "app/DirectMatch.h"
 
 #include <charconv>
+#include <nlohmann/json.hpp>
 
 #include "app/AppContext.h"
 #include "match/core/playerTableJson.h"
@@ -67,7 +68,7 @@ bool DirectMatch::extract(std::vector<std::string>& args, std::optional<DirectMa
     }
     std::optional<nlohmann::json> table = match::playerTableFromSlotList(*slots, error);
     if (!table) return false;
-    out = DirectMatch{*map, *table, difficulty, speed};
+    out = DirectMatch{*map, std::move(*table), difficulty, speed};
     return true;
 }
 

@@ -1,8 +1,9 @@
 #pragma once
-#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <vector>
+
+#include "engine/JsonValue.h"
 
 namespace app {
 
@@ -13,7 +14,7 @@ struct AppContext;
 // difficulty and speed are stored as the player's settings first, as their screens store them.
 struct DirectMatch {
     int map = 0;
-    nlohmann::json playerTable;
+    engine::JsonValue playerTable;
     std::optional<int> difficulty;
     std::optional<int> speed;
 

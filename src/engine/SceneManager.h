@@ -3,20 +3,22 @@
 #include <functional>
 #include <map>
 #include <memory>
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "engine/Clock.h"
 #include "engine/Display.h"
+#include "engine/JsonValue.h"
 #include "engine/Log.h"
 
 namespace engine {
 
-// Parameters handed to a scene: any JSON value. Named parameters are an object
-// ({"goto": "SceneGame", "map": [7, [...], "false"]}); positional ones an array.
-using SceneParams = nlohmann::json;
+// Parameters handed to a scene: any JSON value, null when none was given. Named parameters are an
+// object ({"goto": "SceneGame", "map": [7, [...], "false"]}); positional ones an array. A scene
+// reads them with get(); only the scenes that read or send parameters compile the JSON header.
+using SceneParams = JsonValue;
 
 // A scene: a named screen with its own view group. Subclass it and override the events:
 //

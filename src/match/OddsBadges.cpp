@@ -1,5 +1,7 @@
 #include "match/OddsBadges.h"
 
+#include <nlohmann/json.hpp>
+
 #include "presentation/ViewContext.h"
 #include "match/core/AttackOdds.h"
 #include "match/core/MatchState.h"

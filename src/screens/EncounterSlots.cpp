@@ -1,5 +1,7 @@
 #include "screens/EncounterSlots.h"
 
+#include <nlohmann/json.hpp>
+
 namespace screens {
 
 namespace {

@@ -1,5 +1,7 @@
 #include "screens/SceneEncounters.h"
 
+#include <nlohmann/json.hpp>
+
 #include "screens/ScreenContext.h"
 #include "screens/BackButton.h"
 #include "screens/Scenes.h"
@@ -15,7 +17,8 @@ constexpr double itemSpacing = 124;
 
 }  // namespace
 
-void SceneEncounters::create(const engine::SceneParams& params) {
+void SceneEncounters::create(const engine::SceneParams& sceneParams) {
+    const nlohmann::json& params = sceneParams.get();
     if (params.is_object() && params.contains("map") && params["map"].is_number_integer())
         map = params["map"].get<int>();
     table = EncounterSlots{};

@@ -1,10 +1,13 @@
 #include "screens/SceneLoading.h"
 
+#include <nlohmann/json.hpp>
+
 #include "screens/ScreenContext.h"
 
 namespace screens {
 
-void SceneLoading::takeParams(const engine::SceneParams& params) {
+void SceneLoading::takeParams(const engine::SceneParams& sceneParams) {
+    const nlohmann::json& params = sceneParams.get();
     if (!params.is_object()) return;
     if (params.contains("goto") && params["goto"].is_string()) target = params["goto"].get<std::string>();
     if (params.contains("map")) values = params["map"];
@@ -25,7 +28,7 @@ void SceneLoading::enter(const engine::SceneParams& params) {
 
     auto& scenes = app.rt.scenes;
     std::string to = target;
-    nlohmann::json v = values;
+    engine::SceneParams v = values;
     prepareTimer = app.rt.timers.performWithDelay(prepareMs, [&scenes, to, v](int) { scenes.loadScene(to, v); });
     changeTimer = app.rt.timers.performWithDelay(changeMs, [&scenes, to, v](int) {
         engine::GotoOptions go;

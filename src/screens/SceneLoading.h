@@ -30,7 +30,7 @@ private:
 
     screens::ScreenContext& app;
     std::string target;
-    nlohmann::json values;
+    engine::SceneParams values;
     engine::TimerHandle prepareTimer, changeTimer;
 };
 

@@ -1,6 +1,7 @@
 #include "screens/SceneMap.h"
 
 #include <algorithm>
+#include <nlohmann/json.hpp>
 
 #include "screens/ScreenContext.h"
 #include "screens/BackButton.h"

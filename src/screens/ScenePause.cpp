@@ -1,11 +1,15 @@
 #include "screens/ScenePause.h"
 
+#include <nlohmann/json.hpp>
+
 #include "screens/ScreenContext.h"
 #include "screens/Scenes.h"
 
 namespace screens {
 
-void ScenePause::create(const engine::SceneParams& p) {
+void ScenePause::create(const engine::SceneParams& params) {
+    const nlohmann::json& p = params.get();
+    battleLog = nlohmann::json::array();
     if (p.is_object()) {
         isMultiplayer = p.value("isMultiplayer", false);
         if (p.contains("playerNumTable")) players = p["playerNumTable"];
@@ -67,7 +71,7 @@ void ScenePause::create(const engine::SceneParams& p) {
 void ScenePause::openLog() {
     if (log) return;
     if (auto* p = panel.get()) p->isVisible = false;
-    log = std::make_unique<BattleLogPanel>(app, view(), battleLog, [this] { closeLog(); });
+    log = std::make_unique<BattleLogPanel>(app, view(), battleLog.get(), [this] { closeLog(); });
 }
 
 void ScenePause::closeLog() {

@@ -46,10 +46,10 @@ private:
 
     screens::ScreenContext& app;
     bool isMultiplayer = false;
-    nlohmann::json players;
+    engine::JsonValue players;
     int map = 0;
-    nlohmann::json battleLog = nlohmann::json::array();
-    nlohmann::json luck;
+    engine::JsonValue battleLog;  // an array once created
+    engine::JsonValue luck;
     std::unique_ptr<BattleLogPanel> log;
     engine::Ref<engine::Group> panel;
     std::array<engine::Ref<presentation::Button>, 3> speedItems;

@@ -1,5 +1,7 @@
 #include "screens/SceneResult.h"
 
+#include <nlohmann/json.hpp>
+
 #include "match/core/battleLogJson.h"
 #include "match/core/playerTableJson.h"
 #include "screens/Scenes.h"
@@ -18,7 +20,8 @@ SceneResult::SceneResult(screens::ScreenContext& app) : app(app) {}
 
 SceneResult::~SceneResult() = default;
 
-void SceneResult::readParams(const engine::SceneParams& p) {
+void SceneResult::readParams(const engine::SceneParams& params) {
+    const nlohmann::json& p = params.get();
     if (!p.is_object()) return;
     if (p.contains("r_scene") && p["r_scene"].is_number_integer()) map = p["r_scene"].get<int>();
     if (p.contains("r_player")) players = p["r_player"];
@@ -36,7 +39,7 @@ void SceneResult::create(const engine::SceneParams& params) {
     FinishedMatch finished;
     finished.ranked = !multiplayer;
     finished.won = type != "lose";
-    finished.opponents = match::opponentCountFromJson(players);
+    finished.opponents = match::opponentCountFromJson(players.get());
     finished.opensEveryMap = true;
     change = app.s->recordResult(finished);
 
@@ -126,7 +129,7 @@ void SceneResult::buildMultiplayer() {
         std::string error;
         int number = 1;
         if (*nowturn != 1) {
-            if (auto kinds = match::slotKindsFromJson(players, error))
+            if (auto kinds = match::slotKindsFromJson(players.get(), error))
                 number = std::stoi(match::PlayerTable::fromKinds(*kinds).colourImageKey(*nowturn));
         }
         winner = number;

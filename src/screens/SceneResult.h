@@ -64,7 +64,7 @@ private:
 
     screens::ScreenContext& app;
     int map = 0;
-    nlohmann::json players;
+    engine::JsonValue players;
     std::string type;
     std::optional<int> nowturn;
     bool multiplayer = false;

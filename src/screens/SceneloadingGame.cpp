@@ -1,6 +1,7 @@
 #include "screens/SceneloadingGame.h"
 
 #include <algorithm>
+#include <nlohmann/json.hpp>
 
 #include "screens/ScreenContext.h"
 #include "presentation/TextBox.h"

@@ -1,12 +1,14 @@
 #include "screens/Scenes.h"
 
+#include <nlohmann/json.hpp>
+
 #include "screens/ScreenContext.h"
 #include "persistence/database.h"
 
 namespace screens {
 
 nlohmann::json GameArgs::toParams() const {
-    return nlohmann::json::array({map ? nlohmann::json(*map) : nlohmann::json(), playerTable, mode});
+    return nlohmann::json::array({map ? nlohmann::json(*map) : nlohmann::json(), playerTable.get(), mode});
 }
 
 GameArgs GameArgs::fromParams(const nlohmann::json& params) {
@@ -74,8 +76,9 @@ void Scenes::pause(bool isMultiplayer, const nlohmann::json& playerTable, int ma
     overlay("ScenePause", {{"isMultiplayer", isMultiplayer},
                            {"playerNumTable", playerTable},
                            {"sceneNumber", map},
-                           {"battleLog", extras.battleLog},
-                           {"luck", extras.luck}});
+                           {"battleLog", extras.battleLog.get().is_null() ? nlohmann::json::array()
+                                                                          : extras.battleLog.get()},
+                           {"luck", extras.luck.get()}});
 }
 
 void Scenes::gotoloadingGame() { overlay("SceneloadingGame", nlohmann::json::object()); }
@@ -83,10 +86,10 @@ void Scenes::gotoSceneOptions() { overlay("SceneOptions", nlohmann::json::object
 
 void Scenes::gotoResult(const ResultArgs& args) {
     app.music->stop2();
-    nlohmann::json p = {{"r_scene", args.map}, {"r_player", args.playerTable}, {"r_type", args.type}};
+    nlohmann::json p = {{"r_scene", args.map}, {"r_player", args.playerTable.get()}, {"r_type", args.type}};
     p["r_nowturn"] = args.nowturn ? nlohmann::json(*args.nowturn) : nlohmann::json();
     p["r_isMultiplayer"] = args.isMultiplayer ? nlohmann::json(*args.isMultiplayer) : nlohmann::json();
-    if (!args.luck.is_null()) p["r_luck"] = args.luck;
+    if (!args.luck.get().is_null()) p["r_luck"] = args.luck.get();
     overlay("SceneResult", std::move(p));
 }
 

@@ -1,8 +1,9 @@
 #pragma once
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 #include <optional>
 #include <string>
 
+#include "engine/JsonValue.h"
 #include "screens/Ranking.h"
 
 namespace screens {
@@ -16,7 +17,7 @@ namespace screens {
 // "load" to resume the saved one (which comes with no map and no table).
 struct GameArgs {
     std::optional<int> map;
-    nlohmann::json playerTable;  // null when absent
+    engine::JsonValue playerTable;  // null when absent
     std::string mode = "false";
 
     // Positional parameters 1, 2, 3 as the match scene receives them.
@@ -27,21 +28,21 @@ struct GameArgs {
 // What the end of a match hands the result overlay; the last two may be absent.
 struct ResultArgs {
     int map = 0;
-    nlohmann::json playerTable;
+    engine::JsonValue playerTable;
     std::string type;  // "win" or "lose"
     std::optional<int> nowturn;
     std::optional<bool> isMultiplayer;
     // Colour 1's dice figures of the match ({"attacks", "captures", "expected"}), null when the
     // match kept none; the result overlay shows the luck line and adds them to the totals.
-    nlohmann::json luck = nullptr;
+    engine::JsonValue luck = nullptr;
 };
 
 // What the pause overlay shows of the match beyond its controls: the battle log (newest first)
 // and colour 1's dice figures, both as the match core writes them (battleLogJson), so a give-up
-// hands the figures on to the result.
+// hands the figures on to the result. A null log is an empty one.
 struct PauseExtras {
-    nlohmann::json battleLog = nlohmann::json::array();
-    nlohmann::json luck;
+    engine::JsonValue battleLog;
+    engine::JsonValue luck;
 };
 
 // A match that has ended, as the result overlay or a retreat stores it.

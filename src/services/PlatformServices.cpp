@@ -1,6 +1,7 @@
 #include "services/PlatformServices.h"
 
 #include <algorithm>
+#include <nlohmann/json.hpp>
 
 #include "services/BuildInfo.h"
 

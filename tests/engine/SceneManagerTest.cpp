@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include "RuntimeFixture.h"
 
@@ -101,7 +102,7 @@ TEST(SceneManager, LeavingASceneClosesItsOverlayWithoutNotices) {
 TEST(SceneManager, PreparedSceneIsNotCreatedTwiceAndADiscardedOneIsRebuilt) {
     ScenesFixture f;
     f.go("A");
-    f.rt.scenes.loadScene("B", {1, 2, 3});
+    f.rt.scenes.loadScene("B", nlohmann::json{1, 2, 3});
     f.rt.settle();
     EXPECT_EQ(f.events.back(), "B:create");
     EXPECT_FALSE(f.rt.scenes.scene("B")->view().isVisible);  // prepared, not shown

@@ -6,11 +6,14 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <vector>
 
 #include "RuntimeFixture.h"
 #include "engine/Runtime.h"
+#include "engine/sdl/PaintedPictures.h"
 #include "engine/sdl/SdlAssets.h"
 #include "engine/sdl/SurfaceTarget.h"
 
@@ -39,6 +42,15 @@ struct RendererScreen : ::testing::Test {
         SDL_FillRect(pic, &right, SDL_MapRGBA(pic->format, 0, 0, 255, 255));
         IMG_SavePNG(pic, (dir.path / "res/image/pair.png").string().c_str());
         SDL_FreeSurface(pic);
+        // 37 x 23, every pixel its own colour and some see-through, so a pixel taken from the
+        // wrong place shows.
+        pic = SDL_CreateRGBSurfaceWithFormat(0, 37, 23, 32, SDL_PIXELFORMAT_RGBA32);
+        for (int y = 0; y < pic->h; ++y)
+            for (int x = 0; x < pic->w; ++x)
+                static_cast<Uint32*>(pic->pixels)[y * pic->pitch / 4 + x] =
+                    SDL_MapRGBA(pic->format, Uint8(x * 7), Uint8(y * 11), Uint8((x * y) % 256), Uint8(x % 3 ? 255 : 90));
+        IMG_SavePNG(pic, (dir.path / "res/image/grid.png").string().c_str());
+        SDL_FreeSurface(pic);
         assets = std::make_unique<engine::sdl::SdlAssets>(files, log, content, 1.0);
         rt = std::make_unique<engine::Runtime>(log, files, *assets, silent, engine::Runtime::Config{}, content);
         screen = std::make_unique<engine::sdl::SurfaceTarget>(*assets, content.width, content.height);
@@ -48,6 +60,18 @@ struct RendererScreen : ::testing::Test {
         img->x = x;
         img->y = y;
         return img;
+    }
+    // The whole screen as drawn last, as RGBA words.
+    std::vector<Uint32> shot() const {
+        SDL_Surface* s = screen->surface();
+        std::vector<Uint32> out;
+        SDL_LockSurface(s);
+        for (int y = 0; y < s->h; ++y) {
+            const auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(s->pixels) + y * s->pitch);
+            out.insert(out.end(), row, row + s->w);
+        }
+        SDL_UnlockSurface(s);
+        return out;
     }
     Rgb px(int x, int y) const {
         SDL_Color c = screen->pixel(x, y);
@@ -96,6 +120,61 @@ TEST_F(RendererScreen, OnePictureTurnedTwoWaysInOneFrameShowsBothWays) {
         EXPECT_NE(px(500, 85), px(500, 115)) << frame;
         EXPECT_EQ(px(500, 85), px(600, 115)) << "each drawing shows its own turn, frame " << frame;
         EXPECT_EQ(px(500, 115), px(600, 85)) << frame;
+    }
+}
+
+// A look drawn once is painted by the renderer, the same look drawn again is prepared through
+// SDL's own stretch: both must give the very same pixels (a popping button or number is painted
+// on the frames it grows and prepared on those it rests), also cut at the screen's edge.
+TEST_F(RendererScreen, ScaledOrFadedPicturesShowTheSamePixelsPaintedAndPrepared) {
+    struct Case {
+        const char* what;
+        double x, y, scale, alpha;
+    };
+    const Case cases[] = {
+        {"scaled 1.37 at a fractional place", 100.4, 50.7, 1.37, 1},
+        {"scaled 2.6, crossing the left edge", 12.3, 200.2, 2.6, 1},
+        {"shrunk to 0.8 and faded", 300.6, 300.3, 0.8, 0.55},
+        {"faded at its own size at a fractional place", 500.5, 100.5, 1, 0.3},
+    };
+    for (const Case& c : cases) {
+        auto img = rt->display.newImage(rt->display.scenesLayer(), "image/grid.png");
+        img->x = c.x;
+        img->y = c.y;
+        img->xScale = img->yScale = c.scale;
+        img->alpha = c.alpha;
+        screen->draw(rt->display.stage());  // a new look: painted
+        const std::vector<Uint32> painted = shot();
+        const std::size_t preparedBefore = screen->drawer()->preparedPictures();
+        screen->draw(rt->display.stage());  // asked again: prepared
+        EXPECT_EQ(screen->drawer()->preparedPictures(), preparedBefore + 1) << c.what;
+        EXPECT_TRUE(shot() == painted) << c.what;
+        std::size_t shown = 0;
+        for (Uint32 p : painted) shown += (p & 0xffffffu) != 0;
+        EXPECT_GT(shown, 100u) << c.what << ": the picture is on the screen";
+        img->removeSelf();
+    }
+}
+
+// The row modulation the painted and prepared pictures share: four pixels at a time and the
+// rest one by one, each channel times its factor / 255, rounded.
+TEST(ModulateRow, EveryChannelIsTheRoundedProductForEveryFadeAndTint) {
+    std::vector<Uint32> from(259), out(259);  // not a multiple of four: the last three one by one
+    for (std::size_t i = 0; i < from.size(); ++i)
+        from[i] = Uint32(i % 256) << 24 | Uint32((i * 37) % 256) << 16 | Uint32((i * 91) % 256) << 8 | Uint32(255 - i % 256);
+    const auto rounded = [](Uint32 x, Uint32 k) { return Uint32(std::lround(x * k / 255.0)); };
+    const auto channel = [](Uint32 p, int shift) { return (p >> shift) & 0xffu; };
+    for (int fade = 0; fade <= 255; ++fade) {
+        for (SDL_Color tint : {SDL_Color{255, 255, 255, 255}, SDL_Color{200, 17, 255, 255}}) {
+            engine::sdl::modulateRow(out.data(), from.data(), int(from.size()), Uint8(fade), tint);
+            for (std::size_t i = 0; i < from.size(); ++i) {
+                const Uint32 p = from[i], q = out[i];
+                ASSERT_EQ(channel(q, 24), rounded(channel(p, 24), Uint32(fade))) << "alpha, fade " << fade << " pixel " << i;
+                ASSERT_EQ(channel(q, 16), rounded(channel(p, 16), tint.r)) << "red, fade " << fade << " pixel " << i;
+                ASSERT_EQ(channel(q, 8), rounded(channel(p, 8), tint.g)) << "green, fade " << fade << " pixel " << i;
+                ASSERT_EQ(channel(q, 0), rounded(channel(p, 0), tint.b)) << "blue, fade " << fade << " pixel " << i;
+            }
+        }
     }
 }
 

@@ -3,6 +3,7 @@
 // frame tables, settings); pictures are FixedAssets' and audio is silent. Touches go through the
 // engine's input like a player's, and time moves only through run().
 #include <SDL.h>
+#include <nlohmann/json.hpp>
 
 #include <cmath>
 #include <cstdlib>

@@ -2,6 +2,7 @@
 // none when switched off), the hand-off banner blocking touches in a shared-device match, and
 // fast computer turns on the virtual clock.
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include "MatchWorld.h"
 #include "match/core/AttackOdds.h"

@@ -1,6 +1,7 @@
 #include "presentation/audios.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include "AudioFixture.h"
 

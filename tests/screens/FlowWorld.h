@@ -3,6 +3,7 @@
 // chooser, the set-up, the resume prompt and the tutorial, so their buttons have sizes to touch.
 #include <filesystem>
 #include <fstream>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 

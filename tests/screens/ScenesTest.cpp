@@ -1,6 +1,7 @@
 #include "screens/Scenes.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include "GameWorld.h"
 #include "app/AppContext.h"
@@ -24,7 +25,7 @@ struct ScenesTest : ::testing::Test {
             GameWorld::standIn(rt, "SceneGame", [this](StandIn& s) {
                 s.onCreate = [this](const engine::SceneParams& p) {
                     ++gameCreated;
-                    gameParams = p;
+                    gameParams = p.get();
                 };
             });
             GameWorld::standIn(rt, "ScenePause");
@@ -87,7 +88,7 @@ TEST_F(ScenesTest, ResultReplacesThePauseOverlayOverTheMatch) {
     world.rt->settle();
     EXPECT_EQ(world.rt->scenes.overlayName(), "SceneResult");
     EXPECT_EQ(world.rt->scenes.currentName(), "SceneGame");
-    EXPECT_EQ(world.rt->scenes.overlay()->params()["r_type"], "lose");
+    EXPECT_EQ(world.rt->scenes.overlay()->params().get()["r_type"], "lose");
     world.app->s->continue_();
     world.rt->settle();
     EXPECT_EQ(world.rt->scenes.overlayName(), "");

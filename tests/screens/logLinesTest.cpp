@@ -1,5 +1,6 @@
 // The log lines the game writes as its overlays come and go, read from the real binary's output.
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <string>
 

@@ -1,5 +1,6 @@
 // What a player reads first, measured on real screenshots of the headless game.
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <array>
 #include <fstream>

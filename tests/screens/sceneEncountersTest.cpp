@@ -1,6 +1,7 @@
 #include "screens/SceneEncounters.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include "FlowWorld.h"
 #include "app/AppContext.h"
@@ -17,7 +18,7 @@ struct SceneEncountersTest : ::testing::Test {
     void SetUp() override {
         world.start([this](engine::Runtime& rt) {
             GameWorld::standIn(rt, "SceneGame", [this](gameworld::StandIn& s) {
-                s.onCreate = [this](const engine::SceneParams& p) { gameParams = p; };
+                s.onCreate = [this](const engine::SceneParams& p) { gameParams = p.get(); };
             });
         });
         world.run(600);

@@ -1,6 +1,7 @@
 #include "screens/SceneMap.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include "FlowWorld.h"
 #include "app/AppContext.h"

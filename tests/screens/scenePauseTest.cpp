@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include "../match/MatchWorld.h"
 #include "screens/ScenePause.h"
@@ -100,18 +101,20 @@ TEST_F(ScenePauseTest, TheLogListsTheMatchsAttacksNewestFirstAndTheBackKeyCloses
 
 TEST_F(ScenePauseTest, ALongLogScrollsByDragWithinItsRows) {
     world.startMatch(7, "computer,none,none,none,none");
-    screens::PauseExtras extras;
+    nlohmann::json battleLog = nlohmann::json::array();
     for (int i = 1; i <= 12; ++i)
-        extras.battleLog.push_back({{"attackerKey", 1}, {"from", i}, {"defenderKey", 2}, {"to", 20 + i},
-                                    {"attackerDice", {3, 4}}, {"defenderDice", {2}}, {"attackerTotal", 7},
-                                    {"defenderTotal", 2}, {"captured", true}, {"capture", 0.838},
-                                    {"reason", {{"weight", 2.5}, {"total", 9.5}, {"draw", 4}}}});
+        battleLog.push_back({{"attackerKey", 1}, {"from", i}, {"defenderKey", 2}, {"to", 20 + i},
+                             {"attackerDice", {3, 4}}, {"defenderDice", {2}}, {"attackerTotal", 7},
+                             {"defenderTotal", 2}, {"captured", true}, {"capture", 0.838},
+                             {"reason", {{"weight", 2.5}, {"total", 9.5}, {"draw", 4}}}});
     // The longest entry there can be: ten dice a side and a computer's reason.
     const std::vector<int> ten(10, 6);
-    extras.battleLog[11] = {{"attackerKey", 6}, {"from", 27}, {"attackerTroops", 10}, {"defenderKey", 4}, {"to", 30},
-                            {"defenderTroops", 10}, {"attackerDice", ten}, {"defenderDice", ten},
-                            {"attackerTotal", 60}, {"defenderTotal", 60}, {"captured", false}, {"capture", 0.474},
-                            {"reason", {{"weight", 10.0}, {"total", 100.0}, {"draw", 100}}}};
+    battleLog[11] = {{"attackerKey", 6}, {"from", 27}, {"attackerTroops", 10}, {"defenderKey", 4}, {"to", 30},
+                     {"defenderTroops", 10}, {"attackerDice", ten}, {"defenderDice", ten},
+                     {"attackerTotal", 60}, {"defenderTotal", 60}, {"captured", false}, {"capture", 0.474},
+                     {"reason", {{"weight", 10.0}, {"total", 100.0}, {"draw", 100}}}};
+    screens::PauseExtras extras;
+    extras.battleLog = battleLog;
     world.app->s->pause(false, nlohmann::json::array(), 7, extras);
     world.run(600);
     ASSERT_NE(pause(), nullptr);
@@ -121,7 +124,7 @@ TEST_F(ScenePauseTest, ALongLogScrollsByDragWithinItsRows) {
     ASSERT_NE(log, nullptr);
     EXPECT_EQ(log->shownRows(), (std::vector<int>{0, 1, 2, 3, 4, 5, 6}));
     EXPECT_DOUBLE_EQ(log->maxScroll(), 12 * screens::BattleLogPanel::rowHeight - screens::BattleLogPanel::viewHeight);
-    const auto text = screens::BattleLogPanel::rowText(extras.battleLog[0]);
+    const auto text = screens::BattleLogPanel::rowText(battleLog[0]);
     EXPECT_EQ(text.headline, "Red 1 (0) attacks Gold 21 (0): captured, 84%");
     EXPECT_EQ(text.detail, "3 4 = 7 against 2 = 2   computer: weight 2.5 of 9.5, drew 4");
 

@@ -1,6 +1,7 @@
 #include "screens/SceneloadingGame.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include "FlowWorld.h"
 #include "app/AppContext.h"
@@ -18,7 +19,7 @@ struct ResumePromptTest : ::testing::Test {
     void openWith(const std::string& isMultiplayer, int points = 200, std::vector<int> window = {}) {
         world.start([this](engine::Runtime& rt) {
             GameWorld::standIn(rt, "SceneGame", [this](gameworld::StandIn& s) {
-                s.onCreate = [this](const engine::SceneParams& p) { gameParams = p; };
+                s.onCreate = [this](const engine::SceneParams& p) { gameParams = p.get(); };
             });
         });
         auto& db = *world.app->database;

@@ -1,6 +1,7 @@
 // The services as start-up builds them over a headless runtime: the network answer arrives
 // through the runtime's frames, the leaderboard screen takes touches through the runtime's input.
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include "LoopbackServer.h"
 #include "TestPlatform.h"

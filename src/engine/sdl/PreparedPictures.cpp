@@ -60,8 +60,8 @@ std::size_t PreparedPictures::KeyHash::operator()(const Key& k) const {
                       std::size_t(k.tint.b) << 24);
 }
 
-PreparedPictures::PreparedPictures(SDL_Renderer* renderer, std::size_t pixelBudget)
-    : renderer(renderer), budget(pixelBudget) {
+PreparedPictures::PreparedPictures(SDL_Renderer* renderer, std::size_t pixelBudget, PaintedPictures* painter)
+    : renderer(renderer), painter(painter), budget(pixelBudget) {
     SDL_RendererInfo info;
     if (SDL_GetRendererInfo(renderer, &info) == 0 && info.num_texture_formats > 0) format = info.texture_formats[0];
 }
@@ -103,6 +103,8 @@ SDL_Texture* PreparedPictures::find(const Key& key, SDL_Surface* source) {
 }
 
 SDL_Texture* PreparedPictures::make(const Key& key, SDL_Surface* source) {
+    if (painter && format == PaintedPictures::format && key.src.w == key.w && key.src.h == key.h)
+        if (const SDL_Surface* frame = painter->frameOf(key.base, source, key.src)) return makeFromFrame(key, frame);
     SDL_Surface* out = SDL_CreateRGBSurfaceWithFormat(0, key.w, key.h, 32, format);
     if (!out) return nullptr;
     // A straight copy of the picture's own pixels (nearest neighbour, like the renderer's own
@@ -121,6 +123,35 @@ SDL_Texture* PreparedPictures::make(const Key& key, SDL_Surface* source) {
     }
     SDL_FreeSurface(out);
     return tex;
+}
+
+// The same pixels as a copy then modulated, written straight into the texture.
+SDL_Texture* PreparedPictures::makeFromFrame(const Key& key, const SDL_Surface* frame) {
+    SDL_Texture* tex = SDL_CreateTexture(renderer, format, SDL_TEXTUREACCESS_STREAMING, key.w, key.h);
+    if (!tex) return nullptr;
+    SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
+    void* pixels = nullptr;
+    int pitch = 0;
+    if (SDL_LockTexture(tex, nullptr, &pixels, &pitch) != 0) {
+        SDL_DestroyTexture(tex);
+        return nullptr;
+    }
+    for (int y = 0; y < key.h; ++y)
+        modulateRow(reinterpret_cast<Uint32*>(static_cast<Uint8*>(pixels) + y * pitch),
+                    reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(frame->pixels) + y * frame->pitch),
+                    key.w, key.alpha, key.tint);
+    SDL_UnlockTexture(tex);
+    return tex;
+}
+
+void PreparedPictures::forget(SDL_Texture* base) {
+    std::erase_if(prepared, [&](auto& kv) {
+        if (kv.first.base != base) return false;
+        SDL_DestroyTexture(kv.second.tex);
+        pixels -= kv.second.pixels;
+        return true;
+    });
+    std::erase_if(seen, [&](auto& kv) { return kv.first.base == base; });
 }
 
 void PreparedPictures::dropUnused(std::uint64_t olderThan) {

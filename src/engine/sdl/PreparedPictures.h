@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <unordered_map>
 
+#include "engine/sdl/PaintedPictures.h"
+
 namespace engine::sdl {
 
 // Pictures made once at the size, fade and tint they are drawn with, for the software renderer.
@@ -14,6 +16,8 @@ namespace engine::sdl {
 // within two seconds (a panel at 0.8, a cloud at twice its size, a dimmed button, each step of a
 // flicker that repeats) is prepared; a look seen only once (a fade in, a pop) is not. Prepared
 // pictures unused for a while are dropped, and all of them together stay under a pixel budget.
+// One drawn at its own size is made in one pass from the painter's copy of its pixels (a flicker
+// makes a look every few frames, so making one costs no more than painting it).
 class PreparedPictures {
 public:
     struct Key {
@@ -25,7 +29,7 @@ public:
         bool operator==(const Key& o) const;
     };
 
-    PreparedPictures(SDL_Renderer* renderer, std::size_t pixelBudget);
+    PreparedPictures(SDL_Renderer* renderer, std::size_t pixelBudget, PaintedPictures* painter);
     ~PreparedPictures();
     PreparedPictures(const PreparedPictures&) = delete;
     PreparedPictures& operator=(const PreparedPictures&) = delete;
@@ -36,6 +40,8 @@ public:
     // src) when it was asked for on an earlier frame lately; null while it is not worth making.
     SDL_Texture* find(const Key& key, SDL_Surface* source);
     std::size_t count() const { return prepared.size(); }
+    // Drops everything made from base, which is about to be destroyed.
+    void forget(SDL_Texture* base);
 
 private:
     struct KeyHash {
@@ -47,9 +53,11 @@ private:
         std::size_t pixels;
     };
     SDL_Texture* make(const Key& key, SDL_Surface* source);
+    SDL_Texture* makeFromFrame(const Key& key, const SDL_Surface* frame);
     void dropUnused(std::uint64_t olderThan);
 
     SDL_Renderer* renderer;
+    PaintedPictures* painter;
     std::size_t budget;
     std::size_t pixels = 0;
     std::uint64_t frame = 0;

@@ -48,16 +48,18 @@ SdlRenderer::SdlRenderer(SDL_Renderer* renderer, SdlAssets& assets, ContentArea 
     : renderer(renderer), assets(assets), content(std::move(area)), contentW(content.width), contentH(content.height) {
     SDL_RendererInfo info;
     if (SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE)) {
-        prepared = std::make_unique<PreparedPictures>(renderer, preparedPixelBudget);
         painted = std::make_unique<PaintedPictures>(renderer);
+        prepared = std::make_unique<PreparedPictures>(renderer, preparedPixelBudget, painted.get());
     }
 }
 
 SdlRenderer::~SdlRenderer() {
     for (auto& [_, t] : textures)
         if (t.tex) SDL_DestroyTexture(t.tex);
-    for (auto& [_, t] : texts)
+    for (auto& [_, t] : texts) {
         if (t.tex) SDL_DestroyTexture(t.tex);
+        if (t.pixels) SDL_FreeSurface(t.pixels);
+    }
     for (auto& [_, t] : fills) SDL_DestroyTexture(t);
     prepared.reset();  // before the textures it was made from
     painted.reset();
@@ -274,13 +276,13 @@ void SdlRenderer::drawQuad(SDL_Texture* tex, SDL_Surface* source, const SDL_Rect
         }
         // Changing from frame to frame: painted here rather than through SDL's slow path.
         SDL_Rect at;
-        if (SDL_Texture* canvas = painted->turn(tex, source, *src, box, m, a, tint, outW, outH, &at))
+        if (SDL_Texture* canvas = painted->scale(tex, source, *src, dst, a, tint, outW, outH, &at))
             copy(canvas, {0, 0, at.w, at.h}, at, 255, {255, 255, 255, 255}, SDL_BLENDMODE_BLEND);
         return;
     }
     if (scaled && prepared) {
-        // A text popping in: cut to the output, or SDL stretches the whole of it into a
-        // temporary surface before clipping.
+        // A picture without pixels of its own (a text that could not be kept): cut to the
+        // output, or SDL stretches the whole of it into a temporary surface before clipping.
         SDL_Rect shown;
         if (!SDL_IntersectRect(&dst, &out, &shown)) return;
         if (!SDL_RectEquals(&shown, &dst)) {
@@ -393,7 +395,8 @@ void SdlRenderer::drawImage(const Image& img, const Affine& m, double alpha) {
     drawQuad(tex, assets.picture(img.file), srcPtr, img.localBox(), m, alpha, {255, 255, 255, 255}, opaque);
 }
 
-SDL_Texture* SdlRenderer::textTexture(const Text& t, const std::string& line, SDL_Color colour, int* w, int* h) {
+SDL_Texture* SdlRenderer::textTexture(const Text& t, const std::string& line, SDL_Color colour, int* w, int* h,
+                                      SDL_Surface** pixels) {
     char tail[32];
     std::snprintf(tail, sizeof tail, "\x1f%d\x1f%02x%02x%02x\x1f", t.size(), colour.r, colour.g, colour.b);
     std::string key = t.font() + tail + line;
@@ -402,6 +405,7 @@ SDL_Texture* SdlRenderer::textTexture(const Text& t, const std::string& line, SD
         textOrder.splice(textOrder.begin(), textOrder, it->second.lru);
         *w = it->second.w;
         *h = it->second.h;
+        *pixels = it->second.pixels;
         return it->second.tex;
     }
     // Rendered in its own colour: a tinted copy takes the software renderer's slow modulated
@@ -410,12 +414,22 @@ SDL_Texture* SdlRenderer::textTexture(const Text& t, const std::string& line, SD
     SDL_Texture* tex = s ? SDL_CreateTextureFromSurface(renderer, s) : nullptr;
     *w = s ? s->w : 0;
     *h = s ? s->h : 0;
-    if (s) SDL_FreeSurface(s);
+    if (s && (!tex || !painted)) {
+        SDL_FreeSurface(s);
+        s = nullptr;
+    }
+    *pixels = s;
     textOrder.push_front(key);
-    texts.emplace(key, TextTex{tex, *w, *h, textOrder.begin()});
+    texts.emplace(key, TextTex{tex, s, *w, *h, textOrder.begin()});
     if (texts.size() > textCacheLimit) {
         auto old = texts.find(textOrder.back());
-        if (old->second.tex) SDL_DestroyTexture(old->second.tex);
+        if (old->second.tex) {
+            // Its copies go with it: a later texture may be given the same address.
+            if (painted) painted->forget(old->second.tex);
+            if (prepared) prepared->forget(old->second.tex);
+            SDL_DestroyTexture(old->second.tex);
+        }
+        if (old->second.pixels) SDL_FreeSurface(old->second.pixels);
         texts.erase(old);
         textOrder.pop_back();
     }
@@ -431,19 +445,22 @@ void SdlRenderer::drawText(const Text& t, const Affine& m, double alpha) {
     const auto& lines = t.lines();
     if (lines.size() == 1) {
         int w = 0, h = 0;
-        if (SDL_Texture* tex = textTexture(t, lines[0], colour, &w, &h)) drawQuad(tex, nullptr, nullptr, t.localBox(), m, a, tint, false);
+        SDL_Surface* pixels = nullptr;
+        if (SDL_Texture* tex = textTexture(t, lines[0], colour, &w, &h, &pixels))
+            drawQuad(tex, pixels, nullptr, t.localBox(), m, a, tint, false);
         return;
     }
     Bounds box = t.localBox();
     double top = box.yMin;
     for (const auto& line : lines) {
         int w = 0, h = 0;
-        SDL_Texture* tex = line.empty() ? nullptr : textTexture(t, line, colour, &w, &h);
+        SDL_Surface* pixels = nullptr;
+        SDL_Texture* tex = line.empty() ? nullptr : textTexture(t, line, colour, &w, &h, &pixels);
         if (tex) {
             double left = box.xMin;
             if (t.align() == Text::Align::Center) left = (box.xMin + box.xMax - w) / 2;
             else if (t.align() == Text::Align::Right) left = box.xMax - w;
-            drawQuad(tex, nullptr, nullptr, {left, top, left + w, top + h}, m, a, tint, false);
+            drawQuad(tex, pixels, nullptr, {left, top, left + w, top + h}, m, a, tint, false);
         }
         top += t.lineHeight();
     }

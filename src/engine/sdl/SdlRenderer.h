@@ -84,7 +84,8 @@ private:
     void noteFill(const SDL_Rect& rect, SDL_Color c);
     void noteClip(DrawCall& call) const;
     SDL_Texture* texture(const std::string& file, bool* opaque);
-    SDL_Texture* textTexture(const Text& t, const std::string& line, SDL_Color colour, int* w, int* h);
+    SDL_Texture* textTexture(const Text& t, const std::string& line, SDL_Color colour, int* w, int* h,
+                             SDL_Surface** pixels);
 
     SDL_Renderer* renderer;
     SdlAssets& assets;
@@ -92,7 +93,9 @@ private:
     int contentW, contentH;
     struct Tex { SDL_Texture* tex; bool opaque; };
     std::unordered_map<std::string, Tex> textures;  // null tex = missing
-    struct TextTex { SDL_Texture* tex; int w, h; std::list<std::string>::iterator lru; };
+    // pixels: the rendered text, kept on the software renderer so a text drawn scaled (popping)
+    // is painted like a picture rather than through SDL's scaled blend.
+    struct TextTex { SDL_Texture* tex; SDL_Surface* pixels; int w, h; std::list<std::string>::iterator lru; };
     std::unordered_map<std::string, TextTex> texts;
     std::list<std::string> textOrder;
     std::unordered_map<std::string, SDL_Texture*> fills;  // translucent boxes by size and colour

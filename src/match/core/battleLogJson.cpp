@@ -1,5 +1,6 @@
 #include "match/core/battleLogJson.h"
 
+#include <nlohmann/json.hpp>
 #include <string>
 
 namespace match {

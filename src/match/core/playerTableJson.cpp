@@ -1,5 +1,6 @@
 #include "match/core/playerTableJson.h"
 
+#include <nlohmann/json.hpp>
 #include <sstream>
 
 namespace match {
