@@ -62,6 +62,8 @@ public:
         int draw = 0;
     };
     const Decision& lastDecision() const { return decision; }
+    // A new match on the same state: no decision made yet.
+    void newMatch() { decision = Decision{}; }
 
 private:
     // fillWeights in two halves, the hold factor being drawn between them: the attack options
