@@ -394,10 +394,16 @@ void PaintedPictures::paintScaled(Canvas& c, const SDL_Surface* frameCopy, const
     const bool straight = stepX == 65536;
     columns.resize(std::size_t(at.w));
     for (int i = 0; i < at.w; ++i) columns[std::size_t(i)] = int((stepX / 2 + std::uint64_t(at.x - dst.x + i) * stepX) >> 16);
+    int lastSy = -1;
     for (int j = 0; j < at.h; ++j) {
         const int sy = int((stepY / 2 + std::uint64_t(at.y - dst.y + j) * stepY) >> 16);
         const auto* from = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(frameCopy->pixels) + sy * frameCopy->pitch);
         auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(pixels) + j * pitch);
+        if (sy == lastSy) {  // drawn larger: the same source row as the canvas row above
+            std::memcpy(row, static_cast<const Uint8*>(pixels) + (j - 1) * pitch, std::size_t(at.w) * 4);
+            continue;
+        }
+        lastSy = sy;
         if (straight) {
             modulateRow(row, from + columns[0], at.w, alpha, tint);
             continue;
