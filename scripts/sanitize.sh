@@ -33,7 +33,7 @@ ln -sfn ../build/resources build-sanitize/resources
 # -O1 with line tables only: the sanitizers' stacks still name file and line, and the build is
 # far cheaper than the main build's -O2 -g.
 cmake -S . -B build-sanitize "${generator[@]}" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DFORTLINK_SANITIZE=ON \
-  -DFORTLINK_ASSETS=OFF -DFORTLINK_BENCH=OFF \
+  -DFORTLINK_ASSETS=OFF -DFORTLINK_BENCH=OFF -DFORTLINK_UNITY_SUITES=OFF \
   -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 $lines -DNDEBUG" \
   -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O1 $lines -DNDEBUG" >/dev/null
 if [ "${FORTLINK_SANITIZE_ALL:-0}" = 1 ]; then

@@ -310,7 +310,9 @@ std::optional<SimulationSummary> runSimulation(const SimulateOptions& options, c
     match::SeededRandom rng;
     match::VirtualScheduler scheduler;
     std::string lines;
-    match::MatchState state;  // every match is played on this one state, which keeps its storage
+    // Every match is played on this one state and controller, which keep their storage.
+    match::MatchState state;
+    match::TurnController controller(state, scheduler, rng);
     for (int i = 1; i <= options.matches; ++i) {
         rng.reseed(options.seed + static_cast<std::uint64_t>(i) - 1);
         scheduler.reset();
@@ -327,13 +329,14 @@ std::optional<SimulationSummary> runSimulation(const SimulateOptions& options, c
         EventLog events(i, log ? &lines : nullptr);
         events.start(state);
         events.watched = &state;
-        match::TurnController controller(state, scheduler, rng);
+        controller.newMatch();
         controller.playEverySeat();
         controller.addListener(&events);
         controller.start();
         scheduler.runUntilIdle(
             [&] { return events.ended || events.deadlocked || events.turns > options.maxTurns; });
         controller.stop();
+        controller.removeListener(&events);
 
         ++summary.matches;
         summary.turns += events.turns;

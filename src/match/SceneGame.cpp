@@ -19,7 +19,6 @@ namespace match {
 
 namespace {
 
-constexpr double currentPortraitDrop = 21;
 constexpr int ringTurnMs = 3000;
 constexpr int arrowRise = 20;
 constexpr int arrowMs = 500;
@@ -33,7 +32,8 @@ SceneGame::SceneGame(screens::ScreenContext& app, MatchSources& sources)
     : app(app),
       sources(sources),
       scheduler(app.rt.managedTimers),
-      heads(app.rt.display, *app.sheets, *app.special) {}
+      heads(app.rt.display, *app.sheets, *app.special),
+      portraits(app, currentPortraitDrop) {}
 
 SceneGame::~SceneGame() {
     if (state && board) state->removeObserver(board.get());
@@ -75,7 +75,7 @@ void SceneGame::create(const engine::SceneParams& params) {
     buildDecoration();
     startDecoration();
     app.music->play(musicForMap(state->mapNumber));
-    markCurrentPortrait(state->currentColour);
+    portraits.markCurrent(state->currentColour);
 }
 
 void SceneGame::enter(const engine::SceneParams&) {
@@ -229,11 +229,7 @@ void SceneGame::buildHud() {
 }
 
 void SceneGame::buildPortrait(int colour, const std::string& face, const std::string& eliminated, double x) {
-    PortraitParts parts = newPortrait(app, *hudLayer, face, eliminated, x, portraitTop);
-    Portrait& p = portraits[static_cast<std::size_t>(colour)];
-    p.pair = parts.pair;
-    p.dim = parts.dim;
-    p.restY = portraitTop;
+    portraits.add(*hudLayer, colour, face, eliminated, x);
 
     auto score = newScoreText(app, *scoreLayer, x);
     score->name = "score";
@@ -315,17 +311,6 @@ void SceneGame::loopSnow(const engine::Ref<engine::Image>& flake, int delayMs) {
 }
 
 // ---- Portraits, buttons ----------------------------------------------------------------
-
-void SceneGame::markCurrentPortrait(int colour) {
-    for (std::size_t c = 1; c < portraits.size(); ++c) {
-        Portrait& p = portraits[c];
-        auto* pair = p.pair.get();
-        if (!pair) continue;
-        const bool current = int(c) == colour;
-        pair->y = p.restY + (current ? currentPortraitDrop : 0);
-        if (auto* dim = p.dim.get()) dim->isVisible = !current;
-    }
-}
 
 void SceneGame::showEndTurn(int colour, bool shown) {
     if (colour < 1 || colour > MatchState::maxColours) return;
@@ -469,7 +454,7 @@ void SceneGame::showArrow(int fortNo) {
 // ---- What the rules report -------------------------------------------------------------
 
 void SceneGame::turnStarted(const TurnStart& turn) {
-    markCurrentPortrait(turn.colour);
+    portraits.markCurrent(turn.colour);
     if (turn.human) fastTurns->showMarker(false);
     // Several people share the device: name whose turn it is before the board takes a touch.
     if (turn.human && state->isMultiplayer) banner->show(std::stoi(state->colourImageKey(turn.colour)));
@@ -478,10 +463,8 @@ void SceneGame::turnStarted(const TurnStart& turn) {
 }
 
 void SceneGame::colourEliminated(int colour, bool) {
-    markCurrentPortrait(colour);
-    Portrait& p = portraits[static_cast<std::size_t>(colour)];
-    if (auto* pair = p.pair.get())
-        if (auto* dead = pair->overImage()) dead->isVisible = true;
+    portraits.markCurrent(colour);
+    portraits.showEliminated(colour);
 }
 
 void SceneGame::turnEnded(int colour) {

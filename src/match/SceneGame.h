@@ -11,6 +11,7 @@
 #include "match/Camera.h"
 #include "match/FastTurns.h"
 #include "match/OddsBadges.h"
+#include "match/PortraitBar.h"
 #include "match/TurnBanner.h"
 #include "match/FortBoard.h"
 #include "match/MatchSources.h"
@@ -51,6 +52,7 @@ public:
     static constexpr int scoreBarSlideMs = 300;
     static constexpr double scoreBarLift = 62;
     static constexpr int mercenaryFlights = 15;
+    static constexpr double currentPortraitDrop = 21;
     // Told when a saved match cannot be opened because the game's board files are damaged.
     static constexpr const char* damagedInstallMessage =
         "The game's files are damaged, so your unfinished game cannot be opened. It is kept and will be "
@@ -105,12 +107,6 @@ public:
 
 
 private:
-    struct Portrait {
-        engine::Ref<presentation::Button> pair;  // child 1 the face, child 2 the eliminated face
-        engine::Ref<engine::Image> dim;          // "q_25", over every portrait but the current one
-        double restY = 0;
-    };
-
     bool buildState(const engine::SceneParams& params);
     void buildHud();
     void buildPortrait(int colour, const std::string& face, const std::string& eliminated, double x);
@@ -122,7 +118,6 @@ private:
     engine::Ref<presentation::Button> frameButton(engine::Group& parent, const std::string& frame,
                                                   const std::string& pressed, double x, double y,
                                                   std::function<void()> onRelease);
-    void markCurrentPortrait(int colour);
     void showEndTurn(int colour, bool shown);
     void setControlsForTurn(const TurnStart& turn);
     void select(int fortNo);
@@ -153,7 +148,7 @@ private:
 
     engine::Ref<engine::Group> boardLayer, decoLayer, scoreLayer, hudLayer, panelLayer;
     engine::Ref<engine::Image> topBar, scoreBarFrame, marker;
-    std::array<Portrait, MatchState::maxColours + 1> portraits{};
+    PortraitBar portraits;
     std::array<engine::Ref<engine::Text>, MatchState::maxColours + 1> scoreTexts{};
     std::array<engine::Ref<presentation::Button>, MatchState::maxColours + 1> endTurnButtons{};
     engine::Ref<presentation::Button> pauseButton, mercenaryButton;

@@ -23,7 +23,6 @@ constexpr int markRise = 20;
 constexpr int markRiseMs = 500;
 constexpr match::ShieldLook shieldLook{1000, 0.5};
 
-using match::portraitTop;
 using match::portraitX;
 using match::shownNumber;
 
@@ -35,7 +34,8 @@ SceneHelp::SceneHelp(screens::ScreenContext& app, const match::MatchSources& sou
     : app(app),
       sources(sources),
       scheduler(app.rt.managedTimers),
-      heads(app.rt.display, *app.sheets, *app.special) {}
+      heads(app.rt.display, *app.sheets, *app.special),
+      portraits(app, currentPortraitDrop) {}
 
 SceneHelp::~SceneHelp() { destroy(); }
 
@@ -101,7 +101,7 @@ void SceneHelp::enter(const engine::SceneParams&) {
     board->drawOwners();
     controller->start();
     lesson->start();
-    markCurrentPortrait(1);
+    portraits.markCurrent(1);
     app.music->bg_6();
 }
 
@@ -161,7 +161,7 @@ void SceneHelp::buildBars() {
 }
 
 void SceneHelp::buildPortrait(int colour, const std::string& face, double x) {
-    portraits[static_cast<std::size_t>(colour)] = match::newPortrait(app, *barLayer, face, "", x, portraitTop).pair;
+    portraits.add(*barLayer, colour, face, "", x);
 
     auto score = match::newScoreText(app, *scoreLayer, x);
     score->name = "score_" + std::to_string(colour);
@@ -357,21 +357,10 @@ void SceneHelp::slideScoreBar(bool show) {
                          [this] { scoreBarSliding = false; });
 }
 
-void SceneHelp::markCurrentPortrait(int colour) {
-    for (int c = 1; c <= 2; ++c) {
-        auto* pair = portraits[static_cast<std::size_t>(c)].get();
-        if (!pair) continue;
-        const bool current = c == colour;
-        pair->y = portraitTop + (current ? currentPortraitDrop : 0);
-        for (auto& child : pair->children())
-            if (child->name == "q_25") child->isVisible = !current;
-    }
-}
-
 // ---- What the rules report ---------------------------------------------------------------
 
 void SceneHelp::turnStarted(const match::TurnStart& turn) {
-    markCurrentPortrait(turn.colour);
+    portraits.markCurrent(turn.colour);
     if (auto* e = endTurn.get()) e->isVisible = turn.human;
     if (turn.human && !turn.first) board->blinkForts(turn.colour);
 }

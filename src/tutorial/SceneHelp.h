@@ -10,6 +10,7 @@
 #include "match/BoardView.h"
 #include "match/FortBoard.h"
 #include "match/MatchSources.h"
+#include "match/PortraitBar.h"
 #include "match/TimerScheduler.h"
 #include "match/core/RandomSource.h"
 #include "match/core/TurnController.h"
@@ -94,7 +95,6 @@ private:
     void buildPortrait(int colour, const std::string& face, double x);
     void buildBoard();
     void buildLesson();
-    void markCurrentPortrait(int colour);
     void placeHand(HandSpot spot);
     void stopHand();
     void slideScoreBar(bool show);
@@ -119,7 +119,7 @@ private:
     std::array<engine::Ref<engine::Rect>, 3> stepAreas;
     std::array<engine::Ref<engine::Image>, 2> stepPictures;
     std::unique_ptr<match::BoardView> board;
-    std::array<engine::Ref<presentation::Button>, 3> portraits;
+    match::PortraitBar portraits;
     std::array<engine::Ref<engine::Text>, 3> scoreTexts;
     engine::Ref<presentation::Button> endTurn, mercenaries;
 

@@ -128,10 +128,10 @@ Verdict judge(const Image& shot, int cx, int cy, const std::string& kind, const 
     return {scores[0].second, scores[1].first - scores[0].first};
 }
 
-struct MatchRun {
+struct EmblemMatchRun {
     fs::path root = fs::temp_directory_path() / ("fortlink-emblem-" + std::to_string(std::rand()) + std::to_string(::getpid()));
-    MatchRun() { fs::create_directories(root); }
-    ~MatchRun() {
+    EmblemMatchRun() { fs::create_directories(root); }
+    ~EmblemMatchRun() {
         std::error_code ec;
         fs::remove_all(root, ec);
     }
@@ -155,7 +155,7 @@ TEST(EmblemPlateTest, EveryFortsSideReadsByItsEmblemUnderDeuteranopiaAndProtanop
     const auto table = nlohmann::json::parse(tableIn, nullptr, false);
     ASSERT_TRUE(table.is_object());
 
-    MatchRun run;
+    EmblemMatchRun run;
     ASSERT_TRUE(run.play()) << engine::Files::readAll(run.root / "run.log").value_or("");
     const Image shot(run.root / "shot.png");
     ASSERT_NE(shot.s, nullptr);

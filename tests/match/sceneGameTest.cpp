@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "MatchWorld.h"
+#include "PortraitBarLook.h"
 
 namespace {
 
@@ -91,6 +92,22 @@ TEST_F(SceneGameTest, TwoEndTurnPressesThreeHundredMsApartPassOneTurn) {
     world.run(800);
     pressEndTurn();
     EXPECT_EQ(state().currentColour, 1);
+}
+
+TEST_F(SceneGameTest, TheCurrentColoursPortraitStandsLowerWithoutItsDimming) {
+    world.startMatch(7, "player,player,none,none,none");
+    for (int colour : {1, 2, 3, 1}) {
+        ASSERT_EQ(state().currentColour, colour);
+        const auto bar = portraitlook::portraitBar(game().view());
+        ASSERT_EQ(bar.size(), 3u);
+        for (int c = 1; c <= 3; ++c) {
+            const bool current = c == colour;
+            EXPECT_DOUBLE_EQ(bar[c - 1].drop, current ? 21 : 0) << "colour " << c << ", turn of " << colour;
+            EXPECT_EQ(bar[c - 1].dimmed, !current) << "colour " << c << ", turn of " << colour;
+        }
+        world.run(1100);  // past the End Turn guard
+        pressEndTurn();
+    }
 }
 
 TEST_F(SceneGameTest, EndTurnDuringTheBattlePanelDoesNothing) {

@@ -19,7 +19,7 @@ std::string storeAnswer(const std::string& version, const std::string& page = tr
            R"("}]})";
 }
 
-struct Harness : testsupport::TestPlatform {
+struct VersionCheckHarness : testsupport::TestPlatform {
     std::unique_ptr<VersionControl> vc;
 
     void start(const std::string& running, const std::string& lookupUrl, bool isIOS = true,
@@ -72,7 +72,7 @@ TEST(VersionControl, PostsTheAppIdAsTheLookupQuery) {
     };
     for (const auto& c : cases) {
         LoopbackServer store(storeAnswer("1.0"));
-        Harness h;
+        VersionCheckHarness h;
         h.vc = std::make_unique<VersionControl>(
             VersionControl::Platform{h.log, h.alerts, h.events, h.system, h.notifications, h.http, h.files},
             VersionControl::Config{true, "1.0", store.url(c.path), makerPage});
@@ -87,7 +87,7 @@ TEST(VersionControl, PostsTheAppIdAsTheLookupQuery) {
 
 TEST(VersionControl, MajorUpgradeForcesAlertAgainOnEveryResume) {
     LoopbackServer store(storeAnswer("2.0"));
-    Harness h;
+    VersionCheckHarness h;
     h.start("1.2", store.url());
     EXPECT_EQ(h.vcLines(), std::vector<std::string>{"[VersionControl]: [1.2][2.0] Major Upgrade!"});
     ASSERT_EQ(h.alerts.pending().size(), 1u);
@@ -113,7 +113,7 @@ TEST(VersionControl, MajorUpgradeForcesAlertAgainOnEveryResume) {
 TEST(VersionControl, MinorOrRevisionUpgradeLeavesReminderWhenLeaving) {
     for (std::string storeVersion : {"1.3", "1.2.1"}) {
         LoopbackServer store(storeAnswer(storeVersion));
-        Harness h;
+        VersionCheckHarness h;
         h.start("1.2", store.url());
         std::string part = storeVersion == "1.3" ? "Minor" : "Revision";
         EXPECT_EQ(h.vcLines(), std::vector<std::string>{"[VersionControl]: [1.2][" + storeVersion + "] " +
@@ -147,7 +147,7 @@ TEST(VersionControl, MinorOrRevisionUpgradeLeavesReminderWhenLeaving) {
 
 TEST(VersionControl, ClosingTheGameWithoutGoingToTheBackgroundAlsoLeavesTheReminder) {
     LoopbackServer store(storeAnswer("1.3"));
-    Harness h;
+    VersionCheckHarness h;
     h.start("1.2", store.url());
     h.events.emit(engine::AppEvents::Kind::Exit);
     auto pending = h.notifications.pending();
@@ -168,7 +168,7 @@ TEST(VersionControl, EqualOrLowerStoreVersionChangesNothing) {
     };
     for (const auto& c : cases) {
         LoopbackServer store(storeAnswer(c.store));
-        Harness h;
+        VersionCheckHarness h;
         h.start(c.running, store.url());
         EXPECT_EQ(store.seen().size(), 1u);
         std::vector<std::string> want;
@@ -192,13 +192,13 @@ TEST(VersionControl, UnusableAnswersEndTheCheckQuietly) {
     };
     for (const auto& body : bodies) {
         LoopbackServer store(body);
-        Harness h;
+        VersionCheckHarness h;
         h.start("1.2", store.url());
         EXPECT_EQ(store.seen().size(), 1u) << body;
         EXPECT_TRUE(h.vcLines().empty()) << body;
         EXPECT_TRUE(h.alerts.pending().empty()) << body;
     }
-    Harness h;
+    VersionCheckHarness h;
     h.start("1.2", LoopbackServer::closedPortUrl());
     EXPECT_TRUE(h.vcLines().empty());
     EXPECT_TRUE(h.alerts.pending().empty());
@@ -208,7 +208,7 @@ TEST(VersionControl, OpensOnlyHttpsStorePagesFromTheAnswer) {
     for (std::string page :
          {"http://store.test/app", "javascript:alert(1)", "file:///etc/passwd", "; rm -rf ~"}) {
         LoopbackServer store(storeAnswer("2.0", page));
-        Harness h;
+        VersionCheckHarness h;
         h.start("1.2", store.url());
         ASSERT_TRUE(h.alerts.answer(1)) << page;
         EXPECT_EQ(h.system.openedAddresses(), std::vector<std::string>{makerPage}) << page;
@@ -227,7 +227,7 @@ TEST(VersionControl, ChecksOnlyOnIOSWithAConfiguredSecureLookup) {
          "[VersionControl]: The lookup address is refused: https only (plain http to this machine)."},
     };
     for (const auto& c : cases) {
-        Harness h;
+        VersionCheckHarness h;
         h.start("1.2", c.url, c.isIOS);
         EXPECT_EQ(h.vcLines(), std::vector<std::string>{c.log});
         EXPECT_TRUE(h.alerts.pending().empty());
@@ -237,7 +237,7 @@ TEST(VersionControl, ChecksOnlyOnIOSWithAConfiguredSecureLookup) {
 
 TEST(VersionControl, LaunchFromReminderOpensStorePageInsteadOfChecking) {
     LoopbackServer store(storeAnswer("2.0"));
-    Harness h;
+    VersionCheckHarness h;
     h.notifications.setBadge(1);
     engine::Notification reminder;
     reminder.custom["url"] = trackPage;
@@ -246,7 +246,7 @@ TEST(VersionControl, LaunchFromReminderOpensStorePageInsteadOfChecking) {
     EXPECT_EQ(h.system.openedAddresses(), std::vector<std::string>{trackPage});
     EXPECT_EQ(h.notifications.badge(), 0);
 
-    Harness other;
+    VersionCheckHarness other;
     other.start("1.2", store.url(), true, engine::Notification{});  // no url: not ours, check goes on
     EXPECT_EQ(store.seen().size(), 1u);
 }

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "../match/PortraitBarLook.h"
 #include "../screens/FlowWorld.h"
 #include "app/AppContext.h"
 
@@ -174,6 +175,30 @@ TEST_F(SceneHelpTest, AFailedFirstAttackStillLeadsToStepThree) {
     world.run(2000);
     EXPECT_EQ(step(), 3);
     EXPECT_EQ(world.rt->scenes.overlayName(), "");
+}
+
+TEST_F(SceneHelpTest, TheCurrentColoursPortraitStandsLowerWithoutItsDimming) {
+    open(hopelessBattle);
+    auto bar = portraitlook::portraitBar(help().view());
+    ASSERT_EQ(bar.size(), 2u);
+    EXPECT_DOUBLE_EQ(bar[0].drop, 20);
+    EXPECT_FALSE(bar[0].dimmed);
+    EXPECT_DOUBLE_EQ(bar[1].drop, 0);
+    EXPECT_TRUE(bar[1].dimmed);
+
+    // Step 3 ends the player's turn: the computer's portrait comes down.
+    tapArea(1);
+    world.run(500);
+    tapArea(2);
+    world.run(2000);
+    tapArea(3);
+    runUntil([&] { return state()["humanTurn"] == false; });
+    bar = portraitlook::portraitBar(help().view());
+    ASSERT_EQ(bar.size(), 2u);
+    EXPECT_DOUBLE_EQ(bar[0].drop, 0);
+    EXPECT_TRUE(bar[0].dimmed);
+    EXPECT_DOUBLE_EQ(bar[1].drop, 20);
+    EXPECT_FALSE(bar[1].dimmed);
 }
 
 TEST_F(SceneHelpTest, ALostTutorialEndsInTheResultWithTheComputerAsWinner) {

@@ -8,10 +8,6 @@
 
 namespace match {
 
-bool diceHandicapped(int colour, int difficulty, bool easyHandicap) {
-    return colour != 1 && difficulty == 0 && easyHandicap;
-}
-
 std::optional<double> captureChanceOf(const MatchState& state, const RulesProfile& profile, int from, int to) {
     if (from < 1 || from > state.fortCount() || to < 1 || to > state.fortCount()) return std::nullopt;
     const Fort& a = state.fort(from);

@@ -46,7 +46,9 @@ private:
 
 // Whether the faces a colour rolls count the easy difficulty's 60 %: every colour but 1, at easy
 // difficulty, when the rules profile keeps the handicap.
-bool diceHandicapped(int colour, int difficulty, bool easyHandicap);
+inline bool diceHandicapped(int colour, int difficulty, bool easyHandicap) {
+    return colour != 1 && difficulty == 0 && easyHandicap;
+}
 
 // The chance that `from` attacking `to` captures it, with the troops and owners on the board
 // now and the handicap the dice will have. Nothing when either number is not a fort of the board.

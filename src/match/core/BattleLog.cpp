@@ -12,6 +12,11 @@ void BattleLog::add(const AttackReport& report) {
     if (count < capacity) ++count;
 }
 
+void BattleLog::clear() {
+    newest = 0;
+    count = 0;
+}
+
 const AttackReport& BattleLog::at(std::size_t i) const {
     return ring[(newest + capacity - i % capacity) % capacity];
 }

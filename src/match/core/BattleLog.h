@@ -15,6 +15,8 @@ public:
     static constexpr std::size_t capacity = 30;
 
     void add(const AttackReport& report);
+    // Empty again, for a new match; the places keep their room.
+    void clear();
     std::size_t size() const { return count; }
     bool empty() const { return count == 0; }
     // i from 0 (the newest) to size() - 1 (the oldest kept).

@@ -62,12 +62,10 @@ public:
         int draw = 0;
     };
     const Decision& lastDecision() const { return decision; }
+    // A new match on the same state: no decision made yet.
+    void newMatch() { decision = Decision{}; }
 
 private:
-    // fillWeights in two halves, the hold factor being drawn between them: the attack options
-    // into options[1..]; then the hold option and the total.
-    void fillAttackWeights(int fortNo, double scale, Weights& w) const;
-    static void fillHoldWeight(int troops, double holdFactor, Weights& w);
 
     MatchState& state;
     RandomSource& rng;

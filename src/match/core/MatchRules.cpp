@@ -141,11 +141,10 @@ void distributeTroops(MatchState& state, RandomSource& rng) {
     for (int c = 1; c <= state.colours; ++c) {
         int owned = 0;
         int room = 0;
-        for (const Fort& fort : state.allForts()) {
-            if (fort.getFlag() != c) continue;
+        state.forEachFortOf(c, [&](const Fort& fort) {
             ++owned;
             room += MatchState::troopCap - fort.getNumber();
-        }
+        });
         int toPlace = quota - owned;
         // Picks land on any fort of the board; only this colour's forts with room take a troop.
         while (toPlace > 0 && room > 0) {

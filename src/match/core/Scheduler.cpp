@@ -12,7 +12,14 @@ Scheduler::Handle VirtualScheduler::after(int ms, std::function<void()> fn) {
 void VirtualScheduler::cancel(Handle handle) {
     if (handle == 0) return;
     auto it = std::find_if(queue.begin(), queue.end(), [&](const Entry& e) { return e.id == handle; });
-    if (it != queue.end()) queue.erase(it);
+    if (it != queue.end()) remove(static_cast<std::size_t>(it - queue.begin()));
+}
+
+// The order of the queue means nothing (earliest() picks by time, then by id), so the last entry
+// fills the gap instead of every later one moving up.
+void VirtualScheduler::remove(std::size_t i) {
+    if (i + 1 != queue.size()) queue[i] = std::move(queue.back());
+    queue.pop_back();
 }
 
 std::size_t VirtualScheduler::earliest() const {
@@ -29,7 +36,7 @@ bool VirtualScheduler::runNext() {
     if (queue.empty()) return false;
     const std::size_t i = earliest();
     Entry entry = std::move(queue[i]);
-    queue.erase(queue.begin() + static_cast<std::ptrdiff_t>(i));
+    remove(i);
     clock = std::max(clock, entry.due);
     entry.fn();
     return true;

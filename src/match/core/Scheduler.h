@@ -47,10 +47,11 @@ private:
         std::function<void()> fn;
     };
     std::size_t earliest() const;
+    void remove(std::size_t i);
 
     std::int64_t clock = 0;
     Handle lastId = 0;
-    std::vector<Entry> queue;  // a match keeps at most a few calls pending: a plain scan is fastest
+    std::vector<Entry> queue;  // a match keeps at most a few calls pending: a plain scan is fastest; in no order
 };
 
 }  // namespace match

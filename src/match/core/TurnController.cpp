@@ -9,13 +9,26 @@ namespace match {
 TurnController::TurnController(MatchState& state, Scheduler& scheduler, RandomSource& rng, RulesProfile profile,
                                MatchSaver* saver)
     : s(state), scheduler(scheduler), rng(rng), profile(profile), saver(saver), computer(s, rng, this->profile) {
+    seatsFromSlots();
+}
+
+TurnController::~TurnController() { stop(); }
+
+void TurnController::seatsFromSlots() {
     for (int c = 1; c <= MatchState::maxColours; ++c) {
         const Slot* slot = s.players.slotOfColour(c);
         computerSeat[static_cast<std::size_t>(c)] = slot && slot->kind == SlotKind::Computer;
     }
 }
 
-TurnController::~TurnController() { stop(); }
+void TurnController::newMatch() {
+    stop();
+    computer.newMatch();
+    seatsFromSlots();
+    fortlessStreak = 0;
+    fast = false;
+    log.clear();
+}
 
 void TurnController::addListener(MatchListener* listener) {
     if (listener && std::find(listeners.begin(), listeners.end(), listener) == listeners.end())

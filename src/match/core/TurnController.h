@@ -55,6 +55,12 @@ public:
     void playEverySeat();
     bool isComputerSeat(int colour) const;
 
+    // The state holds a new match now (newMatchInto on the same state, by the simulator, which
+    // plays thousands on one state and one controller): everything of the last match is
+    // forgotten as if the controller were built for the new one (pending timers, fast turns, the
+    // battle log, whose places keep their room; the seats follow the new slots). Listeners stay.
+    void newMatch();
+
     // Entering the match: scores, the entry save, then the current colour's turn begins.
     void start();
     // Leaving it: every pending timer of the match is cancelled.
@@ -131,6 +137,7 @@ private:
     void handOver(const MatchResult& result);
     void cancelComputerTimers();
     void cancel(Scheduler::Handle& handle);
+    void seatsFromSlots();
 
     MatchState& s;
     Scheduler& scheduler;

@@ -267,3 +267,75 @@ TEST(Attacks, TiesGoToTheDefenderAndACaptureLeavesTheAttackersTroopsMinusOne) {
         EXPECT_TRUE(rng.exhausted());
     }
 }
+
+namespace {
+
+// Plays the match on the controller until it ends (or runs long), telling `timeline`.
+void playOut(TurnController& controller, VirtualScheduler& clock, Timeline& timeline) {
+    controller.addListener(&timeline);
+    controller.start();
+    clock.runUntilIdle([&] { return timeline.ended || timeline.lines.size() > 3000; });
+    controller.stop();
+    controller.removeListener(&timeline);
+}
+
+}  // namespace
+
+TEST(Turns, AControllerGivenANewMatchPlaysItAsANewControllerWould) {
+    // The simulator plays match after match on one state and one controller. The first match is
+    // cut off mid-way with its timers pending, fast turns on and attacks in its battle log; the
+    // second is short enough that its log would still show some of the first's.
+    const Board second = lineBoard(8, 1, 3);
+    NewMatchOptions options;
+    options.mapNumber = 1;
+    options.slots = matchtest::slotsOf("computer,computer,none,none,none");
+    VirtualScheduler clock;
+    SeededRandom rng(1);
+    MatchState reused;
+    ASSERT_EQ(newMatchInto(reused, lineBoard(10, 2, 2), options, rng), "");
+    TurnController controller(reused, clock, rng);
+    controller.playEverySeat();
+    Timeline cut(clock);
+    controller.addListener(&cut);
+    controller.start();
+    clock.runUntilIdle([&] { return cut.attacks.size() >= 3 && !reused.humanTurn; });
+    ASSERT_TRUE(controller.startFastTurns());
+    ASSERT_FALSE(controller.battleLog().empty());
+    controller.removeListener(&cut);
+
+    rng.reseed(9);
+    ASSERT_EQ(newMatchInto(reused, second, options, rng), "");
+    controller.newMatch();
+    EXPECT_TRUE(clock.idle()) << "a timer of the last match is still pending";
+    clock.reset();
+    controller.playEverySeat();
+    Timeline replay(clock);
+    playOut(controller, clock, replay);
+
+    VirtualScheduler freshClock;
+    SeededRandom freshRng(9);
+    MatchState fresh;
+    ASSERT_EQ(newMatchInto(fresh, second, options, freshRng), "");
+    TurnController freshController(fresh, freshClock, freshRng);
+    freshController.playEverySeat();
+    Timeline expected(freshClock);
+    playOut(freshController, freshClock, expected);
+
+    ASSERT_TRUE(expected.ended);
+    ASSERT_LT(expected.attacks.size(), BattleLog::capacity);
+    EXPECT_EQ(replay.lines, expected.lines);
+    ASSERT_EQ(replay.attacks.size(), expected.attacks.size());
+    for (std::size_t i = 0; i < expected.attacks.size(); ++i) {
+        EXPECT_EQ(replay.attacks[i].attackerDice, expected.attacks[i].attackerDice) << "attack " << i;
+        EXPECT_EQ(replay.attacks[i].defenderDice, expected.attacks[i].defenderDice) << "attack " << i;
+        EXPECT_EQ(replay.attacks[i].reason.has_value(), expected.attacks[i].reason.has_value()) << "attack " << i;
+    }
+    ASSERT_EQ(replay.reinforcements.size(), expected.reinforcements.size());
+    for (std::size_t i = 0; i < expected.reinforcements.size(); ++i)
+        EXPECT_EQ(replay.reinforcements[i].placed, expected.reinforcements[i].placed) << "reinforcement " << i;
+    ASSERT_EQ(controller.battleLog().size(), freshController.battleLog().size());
+    for (std::size_t i = 0; i < freshController.battleLog().size(); ++i) {
+        EXPECT_EQ(controller.battleLog().at(i).from, freshController.battleLog().at(i).from) << "entry " << i;
+        EXPECT_EQ(controller.battleLog().at(i).attackerDice, freshController.battleLog().at(i).attackerDice) << "entry " << i;
+    }
+}
