@@ -4,7 +4,8 @@
 #   bench/matchSideBySide.sh BEFORE_FORTLINK AFTER_FORTLINK [ROUNDS]
 #
 # 1. The same seed must give the same matches: 1000 matches on maps 6, 7 and 13 with
-#    `fortlink simulate --log`, whose logs must be byte-identical.
+#    `fortlink simulate --log`, whose logs must be byte-identical; and 300 on map 7 with four
+#    colours at easy (handicapped dice) and at hard (the computer's terms read the scores).
 # 2. Speed: ROUNDS (default 5) alternating runs of 10000 matches on map 7 and on map 13; the best
 #    matches per second of each build (the run least disturbed by the rest of the machine) and
 #    their ratio.
@@ -22,6 +23,17 @@ for map in 6 7 13; do
         echo "map $map: 1000 matches, logs byte-identical ($(wc -c < "$work/after-$map.log") bytes)"
     else
         echo "map $map: LOGS DIFFER" && exit 1
+    fi
+done
+
+for difficulty in 0 2; do
+    four=(--map 7 --matches 300 --seed 5 --difficulty "$difficulty" --slots computer,computer,computer,none,none)
+    "$before" simulate "${four[@]}" --log "$work/before-d$difficulty.log" > /dev/null
+    "$after" simulate "${four[@]}" --log "$work/after-d$difficulty.log" > /dev/null
+    if cmp -s "$work/before-d$difficulty.log" "$work/after-d$difficulty.log"; then
+        echo "map 7, four colours, difficulty $difficulty: 300 matches, logs byte-identical ($(wc -c < "$work/after-d$difficulty.log") bytes)"
+    else
+        echo "map 7, four colours, difficulty $difficulty: LOGS DIFFER" && exit 1
     fi
 done
 

@@ -9,6 +9,8 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "RuntimeFixture.h"
@@ -51,6 +53,19 @@ struct RendererScreen : ::testing::Test {
                     SDL_MapRGBA(pic->format, Uint8(x * 7), Uint8(y * 11), Uint8((x * y) % 256), Uint8(x % 3 ? 255 : 90));
         IMG_SavePNG(pic, (dir.path / "res/image/grid.png").string().c_str());
         SDL_FreeSurface(pic);
+        // 41 x 41 rings of coloured pixels between 11 and 19 from the middle; see-through
+        // elsewhere, as nothing at all in one and as a colour at no opacity in the other.
+        for (const auto& [name, clear] : {std::pair{"ring", 0u}, std::pair{"ring-tinted", 0x1e140au}}) {
+            pic = SDL_CreateRGBSurfaceWithFormat(0, 41, 41, 32, SDL_PIXELFORMAT_ARGB8888);
+            for (int y = 0; y < pic->h; ++y)
+                for (int x = 0; x < pic->w; ++x) {
+                    const double d = std::hypot(x + 0.5 - 20.5, y + 0.5 - 20.5);
+                    static_cast<Uint32*>(pic->pixels)[y * pic->pitch / 4 + x] =
+                        d >= 11 && d <= 19 ? 0xff000000u | Uint32(x * 6) << 16 | Uint32(y * 6) << 8 | Uint32(d * 12) : clear;
+                }
+            IMG_SavePNG(pic, (dir.path / "res/image" / (std::string(name) + ".png")).string().c_str());
+            SDL_FreeSurface(pic);
+        }
         assets = std::make_unique<engine::sdl::SdlAssets>(files, log, content, 1.0);
         rt = std::make_unique<engine::Runtime>(log, files, *assets, silent, engine::Runtime::Config{}, content);
         screen = std::make_unique<engine::sdl::SurfaceTarget>(*assets, content.width, content.height);
@@ -153,6 +168,32 @@ TEST_F(RendererScreen, ScaledOrFadedPicturesShowTheSamePixelsPaintedAndPrepared)
         for (Uint32 p : painted) shown += (p & 0xffffffu) != 0;
         EXPECT_GT(shown, 100u) << c.what << ": the picture is on the screen";
         img->removeSelf();
+    }
+}
+
+// A turned picture's canvas skips sampling its empty middle and corners (pixels that are all
+// zero); drawn so, it must show exactly what the same ring shows where nothing is skipped (its
+// see-through pixels carry a colour, at no opacity).
+TEST_F(RendererScreen, ATurnedRingShowsTheSameWithItsEmptyMiddleSkipped) {
+    for (double turn : {17.0, 45.0, 93.5, 200.25}) {
+        for (double scale : {1.0, 1.7}) {
+            std::vector<Uint32> shots[2];
+            int k = 0;
+            for (const char* file : {"image/ring.png", "image/ring-tinted.png"}) {
+                auto ring = rt->display.newImage(rt->display.scenesLayer(), file);
+                ring->x = 200.3;
+                ring->y = 150.6;
+                ring->rotation = turn;
+                ring->xScale = ring->yScale = scale;
+                screen->draw(rt->display.stage());
+                shots[k++] = shot();
+                ring->removeSelf();
+            }
+            std::size_t shown = 0;
+            for (Uint32 p : shots[0]) shown += (p & 0xffffffu) != 0;
+            EXPECT_GT(shown, 500u) << turn << " " << scale;
+            EXPECT_TRUE(shots[0] == shots[1]) << "turned " << turn << ", scale " << scale;
+        }
     }
 }
 

@@ -77,6 +77,41 @@ void sampledRun(Uint32* row, int first, int last, const Uint32* from, int fpitch
         else row[i] = modulated(s, alpha, tint);
     }
 }
+// A row's source positions run from (u, v) by (du, dv) per pixel (16.16). Narrows [first, last)
+// to the pixels that may fall within `outer` of the picture's centre (cu, cv) and leaves in
+// [holeFrom, holeTo) those that surely fall within `inner`: the pixels sampled there are all zero.
+// The circles are widened by a pixel and a half (a sample is taken from the pixel whose centre is
+// within 0.71 of its position) and the ends of both runs by a pixel.
+void skipCircles(double cu, double cv, double inner, double outer, std::int64_t u, std::int64_t v, std::int64_t du,
+                 std::int64_t dv, int& first, int& last, int& holeFrom, int& holeTo) {
+    const double su = du / 65536.0, sv = dv / 65536.0, a = su * su + sv * sv;
+    if (a <= 0 || first >= last) return;
+    const double pu = u / 65536.0 - cu, pv = v / 65536.0 - cv;
+    const double b = pu * su + pv * sv, c = pu * pu + pv * pv;
+    // The pixels i with |(pu, pv) + i (su, sv)| <= r lie in [i1, i2].
+    const auto within = [&](double r, double& i1, double& i2) {
+        const double disc = b * b - a * (c - r * r);
+        if (disc < 0) return false;
+        const double root = std::sqrt(disc);
+        i1 = (-b - root) / a;
+        i2 = (-b + root) / a;
+        return true;
+    };
+    const auto clampTo = [](double x, int lo, int hi) { return int(std::clamp(x, double(lo), double(hi))); };
+    double i1 = 0, i2 = 0;
+    if (!within(outer + 1.5, i1, i2)) {
+        last = first;
+    } else {
+        const int lo = first, hi = last;
+        first = clampTo(std::floor(i1) - 1, lo, hi);
+        last = clampTo(std::ceil(i2) + 2, first, hi);
+    }
+    holeFrom = holeTo = last;
+    if (inner > 2 && within(inner - 1.5, i1, i2)) {
+        holeFrom = clampTo(std::ceil(i1) + 1, first, last);
+        holeTo = clampTo(std::floor(i2), holeFrom, last);
+    }
+}
 }  // namespace
 
 std::size_t PaintedPictures::KeyHash::operator()(const Key& k) const {
@@ -156,6 +191,11 @@ void PaintedPictures::forget(SDL_Texture* base) {
 }
 
 const SDL_Surface* PaintedPictures::frameOf(SDL_Texture* base, SDL_Surface* source, const SDL_Rect& src) {
+    const Frame* f = frameEntry(base, source, src);
+    return f ? f->pixels : nullptr;
+}
+
+PaintedPictures::Frame* PaintedPictures::frameEntry(SDL_Texture* base, SDL_Surface* source, const SDL_Rect& src) {
     Frame& f = frames[Key{base, src.x, src.y, src.w, src.h, 0}];
     f.lastUsed = frame;
     if (!f.pixels && source && src.w > 0 && src.h > 0) {
@@ -173,8 +213,26 @@ const SDL_Surface* PaintedPictures::frameOf(SDL_Texture* base, SDL_Surface* sour
         }
         f.pixels = copy;
     }
-    return f.pixels;
+    return f.pixels ? &f : nullptr;
 }
+
+void PaintedPictures::measure(Frame& f) {
+    f.measured = true;
+    f.inner = 1e9;
+    f.outer = -1;
+    const SDL_Surface* s = f.pixels;
+    const double cx = s->w / 2.0, cy = s->h / 2.0;
+    for (int y = 0; y < s->h; ++y) {
+        const auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(s->pixels) + y * s->pitch);
+        for (int x = 0; x < s->w; ++x) {
+            if (row[x] == 0) continue;
+            const double d = std::hypot(x + 0.5 - cx, y + 0.5 - cy);
+            f.inner = std::min(f.inner, d);
+            f.outer = std::max(f.outer, d);
+        }
+    }
+}
+
 
 SDL_Texture* PaintedPictures::turn(SDL_Texture* base, SDL_Surface* source, const SDL_Rect& src, const Bounds& box,
                                   const Affine& m, Uint8 alpha, SDL_Color tint, int outW, int outH, SDL_Rect* shown) {
@@ -194,12 +252,12 @@ SDL_Texture* PaintedPictures::turn(SDL_Texture* base, SDL_Surface* source, const
     SDL_Rect at;
     if (all.w <= 0 || all.h <= 0 || !SDL_IntersectRect(&all, &out, &at)) return nullptr;
 
-    const SDL_Surface* from = frameOf(base, source, src);
+    Frame* from = frameEntry(base, source, src);
     Canvas* c = from ? canvasFor(base, src, at.w, at.h) : nullptr;
     if (!c) return nullptr;
     const SDL_Rect none{};
     if (!unchanged(*c, m, none, at, alpha, tint)) {
-        paint(*c, from, box, m, at, alpha, tint);
+        paint(*c, *from, box, m, at, alpha, tint);
         remember(*c, m, none, at, alpha, tint);
     }
     *shown = at;
@@ -264,8 +322,9 @@ bool PaintedPictures::ready(Canvas& c, int w, int h) {
 
 // Each canvas pixel takes the frame pixel its centre falls on (transparent outside the frame),
 // stepped in 16.16 fixed point along each row.
-void PaintedPictures::paint(Canvas& c, const SDL_Surface* frameCopy, const Bounds& box, const Affine& m,
-                            const SDL_Rect& at, Uint8 alpha, SDL_Color tint) {
+void PaintedPictures::paint(Canvas& c, Frame& frame, const Bounds& box, const Affine& m, const SDL_Rect& at,
+                            Uint8 alpha, SDL_Color tint) {
+    const SDL_Surface* frameCopy = frame.pixels;
     void* pixels = nullptr;
     int pitch = 0;
     const SDL_Rect area{0, 0, at.w, at.h};
@@ -278,6 +337,7 @@ void PaintedPictures::paint(Canvas& c, const SDL_Surface* frameCopy, const Bound
     const std::int64_t fw = std::int64_t(frameCopy->w) << 16, fh = std::int64_t(frameCopy->h) << 16;
     const int fpitch = frameCopy->pitch / 4;
     const auto* from = static_cast<const Uint32*>(frameCopy->pixels);
+    if (dvx != 0 && !frame.measured) measure(frame);
     if (dvx != 0) {
         // A turned row walks across the picture's rows, which the processor does not fetch
         // ahead; read in order first, the picture is in cache when it is sampled.
@@ -296,15 +356,25 @@ void PaintedPictures::paint(Canvas& c, const SDL_Surface* frameCopy, const Bound
             continue;
         }
         // Only the run of the row that falls on the frame is sampled (a turned picture leaves its
-        // box's corners empty).
+        // box's corners empty), and of it only what lies between the picture's inner and outer
+        // circles of pixels that are not zero.
         int first = 0, last = at.w;
         onFrame(u, dux, fw, first, last);
         onFrame(v, dvx, fh, first, last);
+        int holeFrom = last, holeTo = last;
+        if (frame.measured)
+            skipCircles(frameCopy->w / 2.0, frameCopy->h / 2.0, frame.inner, frame.outer, u, v, dux, dvx, first, last,
+                        holeFrom, holeTo);
         std::fill(row, row + first, 0u);
-        if (plain)
-            sampledRun<true>(row, first, last, from, fpitch, u + dux * first, v + dvx * first, dux, dvx, alpha, tint);
-        else
-            sampledRun<false>(row, first, last, from, fpitch, u + dux * first, v + dvx * first, dux, dvx, alpha, tint);
+        const auto run = [&](int from0, int to) {
+            if (plain)
+                sampledRun<true>(row, from0, to, from, fpitch, u + dux * from0, v + dvx * from0, dux, dvx, alpha, tint);
+            else
+                sampledRun<false>(row, from0, to, from, fpitch, u + dux * from0, v + dvx * from0, dux, dvx, alpha, tint);
+        };
+        run(first, holeFrom);
+        std::fill(row + holeFrom, row + holeTo, 0u);
+        run(holeTo, last);
         std::fill(row + last, row + at.w, 0u);
     }
     SDL_UnlockTexture(c.tex);
@@ -324,10 +394,16 @@ void PaintedPictures::paintScaled(Canvas& c, const SDL_Surface* frameCopy, const
     const bool straight = stepX == 65536;
     columns.resize(std::size_t(at.w));
     for (int i = 0; i < at.w; ++i) columns[std::size_t(i)] = int((stepX / 2 + std::uint64_t(at.x - dst.x + i) * stepX) >> 16);
+    int lastSy = -1;
     for (int j = 0; j < at.h; ++j) {
         const int sy = int((stepY / 2 + std::uint64_t(at.y - dst.y + j) * stepY) >> 16);
         const auto* from = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(frameCopy->pixels) + sy * frameCopy->pitch);
         auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(pixels) + j * pitch);
+        if (sy == lastSy) {  // drawn larger: the same source row as the canvas row above
+            std::memcpy(row, static_cast<const Uint8*>(pixels) + (j - 1) * pitch, std::size_t(at.w) * 4);
+            continue;
+        }
+        lastSy = sy;
         if (straight) {
             modulateRow(row, from + columns[0], at.w, alpha, tint);
             continue;

@@ -70,14 +70,21 @@ private:
     struct Frame {
         SDL_Surface* pixels = nullptr;
         std::uint64_t lastUsed = 0;
+        // Distances from the picture's centre within which its pixels that are not all zero
+        // lie (measured on first turn; inner > outer when there are none): a turned picture's
+        // canvas is zero nearer or farther than these, as a ring's middle and corners are.
+        bool measured = false;
+        double inner = 0, outer = 0;
     };
+    Frame* frameEntry(SDL_Texture* base, SDL_Surface* source, const SDL_Rect& src);
+    static void measure(Frame& f);
     Canvas* canvasFor(SDL_Texture* base, const SDL_Rect& src, int w, int h);
     bool ready(Canvas& c, int w, int h);
     bool unchanged(const Canvas& c, const Affine& m, const SDL_Rect& dst, const SDL_Rect& at, Uint8 alpha,
                    SDL_Color tint) const;
     void remember(Canvas& c, const Affine& m, const SDL_Rect& dst, const SDL_Rect& at, Uint8 alpha, SDL_Color tint);
-    void paint(Canvas& c, const SDL_Surface* from, const Bounds& box, const Affine& m, const SDL_Rect& at,
-               Uint8 alpha, SDL_Color tint);
+    void paint(Canvas& c, Frame& from, const Bounds& box, const Affine& m, const SDL_Rect& at, Uint8 alpha,
+               SDL_Color tint);
     void paintScaled(Canvas& c, const SDL_Surface* from, const SDL_Rect& dst, const SDL_Rect& at, Uint8 alpha,
                      SDL_Color tint);
 

@@ -45,27 +45,20 @@ ComputerOpponent::Weights ComputerOpponent::weights(int fortNo, double holdFacto
 }
 
 void ComputerOpponent::fillWeights(int fortNo, double holdFactor, double scale, Weights& w) const {
-    fillAttackWeights(fortNo, scale, w);
-    fillHoldWeight(state.fort(fortNo).getNumber(), holdFactor, w);
-}
-
-void ComputerOpponent::fillAttackWeights(int fortNo, double scale, Weights& w) const {
     const Fort& fort = state.fort(fortNo);
     const int t = fort.getNumber();
+    // The total is summed in option order as each option is worked out: the same additions, in
+    // the same order, as summing the finished list.
     w.options.clear();
-    w.options.push_back(0);  // the hold, once its factor is known
+    w.options.push_back((MatchState::troopCap - t) * holdFactor);
+    w.total = 0;
+    w.total += w.options[0];
     for (int link : fort.linkTable) {
         const Fort& other = state.fort(link);
-        w.options.push_back(other.getFlag() == state.currentColour
-                                ? 0.0
-                                : (t - 1) * scale * fort.sign / other.getNumber());
+        const double x = other.getFlag() == state.currentColour ? 0.0 : (t - 1) * scale * fort.sign / other.getNumber();
+        w.options.push_back(x);
+        w.total += x;
     }
-}
-
-void ComputerOpponent::fillHoldWeight(int troops, double holdFactor, Weights& w) {
-    w.options[0] = (MatchState::troopCap - troops) * holdFactor;
-    w.total = 0;
-    for (double x : w.options) w.total += x;  // in option order, as the draw has always summed them
 }
 
 int ComputerOpponent::choose(const Weights& weights, int r) {
@@ -95,8 +88,6 @@ bool ComputerOpponent::isDeadlocked(const MatchState& state, const RulesProfile&
 int ComputerOpponent::attackTarget(int fortNo) {
     if (profile.skipFortWithOwnLinksOnly && !state.linksBeyond(fortNo, state.currentColour)) return 0;
     const Fort& fort = state.fort(fortNo);
-    Weights& w = scratch;
-    fillAttackWeights(fortNo, attackScale(fort.getNumber()), w);
     const int colour = fort.getFlag();
     double h;
     if (profile.holdFactorDrawnOnce)
@@ -105,7 +96,8 @@ int ComputerOpponent::attackTarget(int fortNo) {
         h = hardHoldFactor(colour);
     else
         h = rng.range(0, 5);
-    fillHoldWeight(fort.getNumber(), h, w);
+    Weights& w = scratch;
+    fillWeights(fortNo, h, attackScale(fort.getNumber()), w);
     const int r = rng.range(0, static_cast<int>(std::floor(w.total)));
     const int choice = choose(w, r);
     decision = Decision{choice, w.options[static_cast<std::size_t>(choice)], w.total, r};

@@ -66,11 +66,6 @@ public:
     void newMatch() { decision = Decision{}; }
 
 private:
-    // fillWeights in two halves, the hold factor being drawn between them: the attack options
-    // into options[1..]; then the hold option and the total.
-    void fillAttackWeights(int fortNo, double scale, Weights& w) const;
-    static void fillHoldWeight(int troops, double holdFactor, Weights& w);
-
     MatchState& state;
     RandomSource& rng;
     RulesProfile profile;  // a copy: small, and fixed for the match
