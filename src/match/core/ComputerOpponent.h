@@ -66,7 +66,6 @@ public:
     void newMatch() { decision = Decision{}; }
 
 private:
-
     MatchState& state;
     RandomSource& rng;
     RulesProfile profile;  // a copy: small, and fixed for the match
