@@ -221,10 +221,10 @@ void SdlRenderer::drawObject(const DisplayObject& o, const Affine& parent, doubl
     if (clipped) SDL_RenderSetClipRect(renderer, hadClip ? &savedClip : nullptr);
 }
 
-SDL_Texture* SdlRenderer::texture(const std::string& file, bool* opaque) {
+const SdlRenderer::Tex& SdlRenderer::texture(const std::string& file) {
     auto it = textures.find(file);
     if (it == textures.end()) {
-        Tex t{nullptr, false};
+        Tex t;
         if (SDL_Surface* s = assets.picture(file)) {
             // Pictures decode as RGBA; in the output's own pixel order the software renderer
             // blits them without swizzling every pixel.
@@ -235,12 +235,13 @@ SDL_Texture* SdlRenderer::texture(const std::string& file, bool* opaque) {
             SDL_Surface* converted = s->format->format == want ? nullptr : SDL_ConvertSurfaceFormat(s, want, 0);
             t.tex = SDL_CreateTextureFromSurface(renderer, converted ? converted : s);
             t.opaque = surfaceOpaque(s);
+            t.pixels = s;
+            t.scale = assets.variantScale(file);
             if (converted) SDL_FreeSurface(converted);
         }
         it = textures.emplace(file, t).first;
     }
-    *opaque = it->second.opaque;
-    return it->second.tex;
+    return it->second;
 }
 
 void SdlRenderer::drawQuad(SDL_Texture* tex, SDL_Surface* source, const SDL_Rect* src, const Bounds& box,
@@ -379,20 +380,21 @@ void SdlRenderer::fillPolygon(const std::vector<Point>& pts, SDL_Color c) {
 
 void SdlRenderer::drawImage(const Image& img, const Affine& m, double alpha) {
     if (img.file.empty() || img.width <= 0 || img.height <= 0) return;
-    bool opaque = false;
-    SDL_Texture* tex = texture(img.file, &opaque);
+    const Tex& pic = texture(img.file);
+    SDL_Texture* tex = pic.tex;
     if (!tex) return;
+    bool opaque = pic.opaque;
     SDL_Rect src;
     const SDL_Rect* srcPtr = nullptr;
     if (img.sheet) {
         const auto* f = img.frame();
         if (!f) return;
-        double k = assets.variantScale(img.file);
+        const double k = pic.scale;
         src = {int(f->x * k), int(f->y * k), int(f->width * k), int(f->height * k)};
         srcPtr = &src;
         opaque = false;
     }
-    drawQuad(tex, assets.picture(img.file), srcPtr, img.localBox(), m, alpha, {255, 255, 255, 255}, opaque);
+    drawQuad(tex, pic.pixels, srcPtr, img.localBox(), m, alpha, {255, 255, 255, 255}, opaque);
 }
 
 SDL_Texture* SdlRenderer::textTexture(const Text& t, const std::string& line, SDL_Color colour, int* w, int* h,

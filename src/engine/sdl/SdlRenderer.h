@@ -83,7 +83,8 @@ private:
     void fillPolygon(const std::vector<Point>& pts, SDL_Color c);
     void noteFill(const SDL_Rect& rect, SDL_Color c);
     void noteClip(DrawCall& call) const;
-    SDL_Texture* texture(const std::string& file, bool* opaque);
+    struct Tex;
+    const Tex& texture(const std::string& file);
     SDL_Texture* textTexture(const Text& t, const std::string& line, SDL_Color colour, int* w, int* h,
                              SDL_Surface** pixels);
 
@@ -91,7 +92,14 @@ private:
     SdlAssets& assets;
     ContentArea content;
     int contentW, contentH;
-    struct Tex { SDL_Texture* tex; bool opaque; };
+    // A picture file's texture with what a draw needs of it, looked up once a draw: its decoded
+    // pixels (kept by the assets) and how many of them make one unit.
+    struct Tex {
+        SDL_Texture* tex = nullptr;
+        bool opaque = false;
+        SDL_Surface* pixels = nullptr;
+        double scale = 1;
+    };
     std::unordered_map<std::string, Tex> textures;  // null tex = missing
     // pixels: the rendered text, kept on the software renderer so a text drawn scaled (popping)
     // is painted like a picture rather than through SDL's scaled blend.
