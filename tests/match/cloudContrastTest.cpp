@@ -3,8 +3,6 @@
 #include <SDL.h>
 #include <SDL_image.h>
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
@@ -15,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "../screens/ShotRun.h"
 #include "engine/Files.h"
 
 namespace {
@@ -54,26 +53,13 @@ Thickest thickestPart(const fs::path& file) {
     return best;
 }
 
-struct MatchRun {
-    fs::path root = fs::temp_directory_path() / ("fortlink-cloud-" + std::to_string(std::rand()) + std::to_string(::getpid()));
-    MatchRun() { fs::create_directories(root); }
-    ~MatchRun() {
-        std::error_code ec;
-        fs::remove_all(root, ec);
-    }
-    // Map 15 against three computers with seed 41: colour 1's first turn, which waits for the
-    // player while the clouds cross.
-    bool play(const std::string& commands) {
-        fs::remove_all(root / "documents");
-        std::ofstream(root / "run.txt") << "wait-for SceneGame 5000\ntry alert 2\n" << commands;
-        const std::string cmd = "cd '" + root.string() + "' && SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy "
-                                "SDL_RENDER_DRIVER=software '" + FORTLINK_BINARY +
-                                "' --headless --seed 41 --match 15 --slots computer,computer,computer,none,none "
-                                "--script run.txt --documents documents > run.log 2>&1";
-        const int status = std::system(cmd.c_str());
-        return WIFEXITED(status) && WEXITSTATUS(status) == 0;
-    }
-};
+// Map 15 against three computers with seed 41: colour 1's first turn, which waits for the player
+// while the clouds cross. Each run starts from fresh documents, so both passes see the same match.
+bool playMatch(shotrun::ShotRun& run, const std::string& commands) {
+    fs::remove_all(run.root / "documents");
+    return run.run("--seed 41 --match 15 --slots computer,computer,computer,none,none",
+                   "wait-for SceneGame 5000\ntry alert 2\n" + commands);
+}
 
 TEST(CloudContrastTest, ATroopNumberUnderTheThickestCloudStaysReadableAgainstItsBadge) {
     const fs::path images = fs::path(FORTLINK_BINARY).parent_path() / "resources/image";
@@ -82,11 +68,11 @@ TEST(CloudContrastTest, ATroopNumberUnderTheThickestCloudStaysReadableAgainstIts
     ASSERT_GT(thick[1].alpha, 0);
 
     // First pass: where everything is every 100 ms while the first cloud crosses the board.
-    MatchRun run;
+    shotrun::ShotRun run;
     std::string dumps;
     const int steps = 300;
     for (int i = 0; i < steps; ++i) dumps += "wait 100\ndump d" + std::to_string(i) + ".json\n";
-    ASSERT_TRUE(run.play(dumps)) << engine::Files::readAll(run.root / "run.log").value_or("");
+    ASSERT_TRUE(playMatch(run, dumps)) << run.log();
     struct Hit { double distance = 1e9; int step = -1; double x = 0, y = 0; };
     Hit best;
     for (int i = 0; i < steps; ++i) {
@@ -109,7 +95,7 @@ TEST(CloudContrastTest, ATroopNumberUnderTheThickestCloudStaysReadableAgainstIts
     ASSERT_LE(best.distance, 12) << "no fort's number came under a cloud's thickest part";
 
     // Second pass: the same match, photographed at that moment.
-    ASSERT_TRUE(run.play("wait " + std::to_string(100 * (best.step + 1)) + "\nscreenshot shot.png\n"));
+    ASSERT_TRUE(playMatch(run, "wait " + std::to_string(100 * (best.step + 1)) + "\nscreenshot shot.png\n"));
     SDL_Surface* shot = loadRgba(run.root / "shot.png");
     ASSERT_NE(shot, nullptr);
     std::vector<double> lum;

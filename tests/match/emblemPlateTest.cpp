@@ -5,8 +5,6 @@
 #include <SDL.h>
 #include <SDL_image.h>
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <array>
@@ -21,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "../screens/ShotRun.h"
 #include "engine/Files.h"
 
 namespace {
@@ -128,25 +127,6 @@ Verdict judge(const Image& shot, int cx, int cy, const std::string& kind, const 
     return {scores[0].second, scores[1].first - scores[0].first};
 }
 
-struct EmblemMatchRun {
-    fs::path root = fs::temp_directory_path() / ("fortlink-emblem-" + std::to_string(std::rand()) + std::to_string(::getpid()));
-    EmblemMatchRun() { fs::create_directories(root); }
-    ~EmblemMatchRun() {
-        std::error_code ec;
-        fs::remove_all(root, ec);
-    }
-    // Map 7 with five computers: all six colours hold forts from the first turn.
-    bool play() {
-        std::ofstream(root / "run.txt") << "wait-for SceneGame 5000\ntry alert 2\nwait 500\nscreenshot shot.png\ndump shot.json\n";
-        const std::string cmd = "cd '" + root.string() + "' && SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy "
-                                "SDL_RENDER_DRIVER=software '" + FORTLINK_BINARY +
-                                "' --headless --seed 41 --match 7 --slots computer,computer,computer,computer,computer "
-                                "--script run.txt --documents documents > run.log 2>&1";
-        const int status = std::system(cmd.c_str());
-        return WIFEXITED(status) && WEXITSTATUS(status) == 0;
-    }
-};
-
 TEST(EmblemPlateTest, EveryFortsSideReadsByItsEmblemUnderDeuteranopiaAndProtanopia) {
     const fs::path images = fs::path(FORTLINK_BINARY).parent_path() / "resources/image";
     const Image sheet(images / "ui.png");
@@ -155,8 +135,11 @@ TEST(EmblemPlateTest, EveryFortsSideReadsByItsEmblemUnderDeuteranopiaAndProtanop
     const auto table = nlohmann::json::parse(tableIn, nullptr, false);
     ASSERT_TRUE(table.is_object());
 
-    EmblemMatchRun run;
-    ASSERT_TRUE(run.play()) << engine::Files::readAll(run.root / "run.log").value_or("");
+    // Map 7 with five computers: all six colours hold forts from the first turn.
+    shotrun::ShotRun run;
+    ASSERT_TRUE(run.run("--seed 41 --match 7 --slots computer,computer,computer,computer,computer",
+                        "wait-for SceneGame 5000\ntry alert 2\nwait 500\nscreenshot shot.png\ndump shot.json\n"))
+        << run.log();
     const Image shot(run.root / "shot.png");
     ASSERT_NE(shot.s, nullptr);
     std::ifstream dumpIn(run.root / "shot.json");
