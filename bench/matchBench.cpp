@@ -11,10 +11,10 @@
 #include "engine/Files.h"
 #include "engine/Log.h"
 #include "engine/System.h"
-#include "match/core/ComputerOpponent.h"
-#include "match/core/MatchRules.h"
-#include "match/core/TurnController.h"
-#include "match/core/data.h"
+#include "match/ComputerOpponent.h"
+#include "match/MatchRules.h"
+#include "match/TurnController.h"
+#include "match/data.h"
 #include "persistence/RecordStore.h"
 
 namespace {

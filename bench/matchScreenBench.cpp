@@ -14,10 +14,10 @@
 #include "BenchWorld.h"
 #include "FrameFloor.h"
 #include "app/DirectMatch.h"
-#include "match/SceneGame.h"
-#include "match/core/playerTableJson.h"
+#include "matchscreen/SceneGame.h"
+#include "match/playerTableJson.h"
 #include "screens/Scenes.h"
-#include "match/core/MatchState.h"
+#include "match/MatchState.h"
 
 namespace {
 

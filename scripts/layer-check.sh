@@ -6,11 +6,11 @@
 #   engine basics (log, files, random, alerts, app events, clock, system, wall clock,
 #                  number text, digest)
 #   engine (no SDL) | engine/sdl, engine/web (the backends: only they include SDL)
-#   persistence -> match/core -> presentation | services -> screens -> match -> tutorial -> app
+#   persistence -> match (the rules) -> presentation | services -> screens -> matchscreen -> tutorial -> app
 cd "${1:-$(dirname "$0")/../src}" || exit 2
 
 BASICS='engine/(Log|Files|Random|Alerts|AppEvents|Clock|System|EpochTime|NumberText|Digest)\.h'
-HIGH='persistence|match|presentation|services|screens|tutorial|app'
+HIGH='persistence|match|matchscreen|presentation|services|screens|tutorial|app'
 
 # bad DIR REGEX [EXCLUDE-DIR...]: the includes in DIR's files matching REGEX.
 bad() {
@@ -37,13 +37,13 @@ bad() {
             [ -f engine/$f.$e ] && grep -HnE '#[[:space:]]*include[[:space:]]*"engine/' engine/$f.$e | grep -vE "\"$BASICS\""
         done
     done
-    bad persistence "(match|presentation|services|screens|tutorial|app)/|engine/" | grep -vE "\"$BASICS\""
-    bad match/core "(presentation|services|screens|tutorial|app)/|match/[A-Za-z_]+\.h|engine/" |
+    bad persistence "(match|matchscreen|presentation|services|screens|tutorial|app)/|engine/" | grep -vE "\"$BASICS\""
+    bad match "(matchscreen|presentation|services|screens|tutorial|app)/|engine/" |
         grep -vE "\"$BASICS\""
-    bad presentation "(services|screens|tutorial|app)/|match/[A-Za-z_]+\.h|engine/(sdl|web)/"
-    bad services "(presentation|screens|match|tutorial|app)/|engine/(sdl|web)/"
-    bad screens "match/[A-Za-z_]+\.h|(tutorial|app)/|engine/(sdl|web)/"
-    bad match "(tutorial|app)/|engine/(sdl|web)/" core
+    bad presentation "(services|screens|matchscreen|tutorial|app)/|engine/(sdl|web)/"
+    bad services "(presentation|screens|match|matchscreen|tutorial|app)/|engine/(sdl|web)/"
+    bad screens "(matchscreen|tutorial|app)/|engine/(sdl|web)/"
+    bad matchscreen "(tutorial|app)/|engine/(sdl|web)/"
     bad tutorial "app/|engine/(sdl|web)/"
 } | grep . && { echo "layer check: the includes above point up a layer" >&2; exit 1; }
 exit 0

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "app/BackKey.h"
-#include "match/MatchSources.h"
+#include "matchscreen/MatchSources.h"
 #include "screens/ScreenContext.h"
 
 namespace app {

@@ -4,7 +4,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/AppContext.h"
-#include "match/core/playerTableJson.h"
+#include "match/playerTableJson.h"
 #include "screens/Scenes.h"
 
 namespace app {

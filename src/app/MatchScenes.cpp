@@ -5,7 +5,7 @@
 #include <memory>
 
 #include "app/AppContext.h"
-#include "match/core/MatchStorage.h"
+#include "match/MatchStorage.h"
 
 namespace app {
 

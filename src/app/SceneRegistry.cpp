@@ -4,7 +4,7 @@
 
 #include "app/AppContext.h"
 #include "app/MatchScenes.h"
-#include "match/SceneGame.h"
+#include "matchscreen/SceneGame.h"
 #include "screens/SceneEncounters.h"
 #include "screens/SceneLoading.h"
 #include "screens/SceneMap.h"

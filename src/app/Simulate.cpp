@@ -13,12 +13,12 @@
 #include "engine/Files.h"
 #include "engine/Log.h"
 #include "engine/System.h"
-#include "match/core/Board.h"
-#include "match/core/ComputerOpponent.h"
-#include "match/core/MatchRules.h"
-#include "match/core/RandomSource.h"
-#include "match/core/Scheduler.h"
-#include "match/core/TurnController.h"
+#include "match/Board.h"
+#include "match/ComputerOpponent.h"
+#include "match/MatchRules.h"
+#include "match/RandomSource.h"
+#include "match/Scheduler.h"
+#include "match/TurnController.h"
 #include "persistence/RecordStore.h"
 
 namespace app {

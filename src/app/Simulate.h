@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "match/core/Board.h"
-#include "match/core/PlayerTable.h"
-#include "match/core/LuckLedger.h"
+#include "match/Board.h"
+#include "match/PlayerTable.h"
+#include "match/LuckLedger.h"
 
 namespace app {
 

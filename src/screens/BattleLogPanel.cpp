@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <nlohmann/json.hpp>
 
-#include "match/core/AttackOdds.h"
+#include "match/AttackOdds.h"
 #include "presentation/ViewContext.h"
 #include "presentation/frameNames.h"
 

@@ -4,7 +4,7 @@
 
 #include <nlohmann/json_fwd.hpp>
 
-#include "match/core/PlayerTable.h"
+#include "match/PlayerTable.h"
 
 namespace screens {
 

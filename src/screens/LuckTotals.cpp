@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "match/core/LuckLedger.h"
+#include "match/LuckLedger.h"
 #include "persistence/database.h"
 
 namespace screens {

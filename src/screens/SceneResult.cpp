@@ -2,8 +2,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "match/core/battleLogJson.h"
-#include "match/core/playerTableJson.h"
+#include "match/battleLogJson.h"
+#include "match/playerTableJson.h"
 #include "screens/Scenes.h"
 #include "screens/ScreenContext.h"
 

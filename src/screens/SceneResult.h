@@ -4,7 +4,7 @@
 #include <string>
 
 #include "engine/SceneManager.h"
-#include "match/core/LuckLedger.h"
+#include "match/LuckLedger.h"
 #include "presentation/ui.h"
 #include "screens/Ranking.h"
 #include "screens/progress_4.h"

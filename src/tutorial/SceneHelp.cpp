@@ -5,8 +5,8 @@
 #include <set>
 
 #include "screens/ScreenContext.h"
-#include "match/MatchViewParts.h"
-#include "match/core/playerTableJson.h"
+#include "matchscreen/MatchViewParts.h"
+#include "match/playerTableJson.h"
 #include "presentation/TextBox.h"
 #include "screens/Scenes.h"
 #include "tutorial/TutorialSetup.h"

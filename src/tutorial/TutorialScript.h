@@ -3,7 +3,7 @@
 #include <functional>
 #include <string>
 
-#include "match/core/Scheduler.h"
+#include "match/Scheduler.h"
 
 namespace tutorial {
 

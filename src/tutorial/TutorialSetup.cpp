@@ -1,7 +1,7 @@
 #include "tutorial/TutorialSetup.h"
 
-#include "match/core/MatchRules.h"
-#include "match/core/dataFileForBattle.h"
+#include "match/MatchRules.h"
+#include "match/dataFileForBattle.h"
 #include "persistence/RecordStore.h"
 
 namespace tutorial {

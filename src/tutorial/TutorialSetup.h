@@ -2,9 +2,9 @@
 #include <optional>
 
 #include "engine/Runtime.h"
-#include "match/core/Board.h"
-#include "match/core/MatchState.h"
-#include "match/core/RandomSource.h"
+#include "match/Board.h"
+#include "match/MatchState.h"
+#include "match/RandomSource.h"
 
 namespace tutorial {
 

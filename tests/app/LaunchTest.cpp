@@ -11,7 +11,7 @@
 #include <sstream>
 #include <string>
 
-#include "../services/LoopbackServer.h"
+#include "support/LoopbackServer.h"
 
 namespace {
 

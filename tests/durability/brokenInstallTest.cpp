@@ -7,7 +7,7 @@
 #include <fstream>
 #include <nlohmann/json.hpp>
 
-#include "GameProcess.h"
+#include "support/GameProcess.h"
 #include "engine/Files.h"
 #include "engine/Log.h"
 #include "persistence/database.h"

@@ -8,7 +8,7 @@
 #include <map>
 #include <sstream>
 
-#include "GameProcess.h"
+#include "support/GameProcess.h"
 
 namespace {
 

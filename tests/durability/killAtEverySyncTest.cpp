@@ -10,7 +10,7 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
-#include "GameProcess.h"
+#include "support/GameProcess.h"
 #include "engine/Files.h"
 #include "engine/Log.h"
 #include "persistence/SqliteDb.h"

@@ -7,8 +7,8 @@
 
 #include "app/Simulate.h"
 #include "engine/Log.h"
-#include "match/core/Board.h"
-#include "match/core/MatchRules.h"
+#include "match/Board.h"
+#include "match/MatchRules.h"
 #include "persistence/RecordCodec.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

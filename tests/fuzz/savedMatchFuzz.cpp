@@ -5,11 +5,11 @@
 #include <string>
 
 #include "engine/Log.h"
-#include "match/core/Board.h"
-#include "match/core/MatchRules.h"
-#include "match/core/RandomSource.h"
-#include "match/core/RulesProfile.h"
-#include "match/core/SavedMatch.h"
+#include "match/Board.h"
+#include "match/MatchRules.h"
+#include "match/RandomSource.h"
+#include "match/RulesProfile.h"
+#include "match/SavedMatch.h"
 #include "persistence/RecordCodec.h"
 
 namespace {

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-#include "GameWorld.h"
+#include "support/GameWorld.h"
 #include "app/AppContext.h"
 #include "presentation/ui.h"
 #include "screens/SceneMenu.h"

@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <string>
 
-#include "GameWorld.h"
+#include "support/GameWorld.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-#include "GameWorld.h"
+#include "support/GameWorld.h"
 #include "app/AppContext.h"
 
 namespace {

@@ -12,7 +12,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "GameWorld.h"
+#include "support/GameWorld.h"
 #include "engine/Files.h"
 #include "engine/Log.h"
 #include "persistence/database.h"

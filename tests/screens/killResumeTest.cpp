@@ -10,8 +10,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "../durability/GameProcess.h"
-#include "GameWorld.h"
+#include "support/GameProcess.h"
+#include "support/GameWorld.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "ShotRun.h"
+#include "support/ShotRun.h"
 #include "engine/Log.h"
 #include "persistence/database.h"
 

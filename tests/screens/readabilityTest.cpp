@@ -6,7 +6,7 @@
 #include <fstream>
 #include <optional>
 
-#include "ShotRun.h"
+#include "support/ShotRun.h"
 #include "engine/Log.h"
 #include "persistence/database.h"
 

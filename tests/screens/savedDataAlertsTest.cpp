@@ -6,7 +6,7 @@
 
 #include <fstream>
 
-#include "GameWorld.h"
+#include "support/GameWorld.h"
 #include "persistence/WriteFailureNotice.h"
 #include "persistence/database.h"
 

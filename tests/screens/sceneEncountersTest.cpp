@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-#include "FlowWorld.h"
+#include "support/FlowWorld.h"
 #include "app/AppContext.h"
 
 namespace {

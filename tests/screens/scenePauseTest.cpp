@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-#include "../match/MatchWorld.h"
+#include "support/MatchWorld.h"
 #include "screens/ScenePause.h"
 #include "screens/SceneResult.h"
-#include "match/core/battleLogJson.h"
+#include "match/battleLogJson.h"
 #include "screens/Scenes.h"
 
 namespace {

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-#include "../match/MatchWorld.h"
+#include "support/MatchWorld.h"
 #include "screens/SceneResult.h"
 
 namespace {

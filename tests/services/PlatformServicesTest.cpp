@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-#include "LoopbackServer.h"
+#include "support/LoopbackServer.h"
 #include "TestPlatform.h"
 #include "services/PlatformServices.h"
 

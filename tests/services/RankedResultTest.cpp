@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-#include "../match/MatchWorld.h"
+#include "support/MatchWorld.h"
 #include "services/PlatformServices.h"
 
 namespace {

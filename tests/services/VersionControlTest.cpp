@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "LoopbackServer.h"
+#include "support/LoopbackServer.h"
 #include "TestPlatform.h"
 #include "services/VersionControl.h"
 

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "../screens/GameWorld.h"
+#include "support/GameWorld.h"
 #include "engine/Files.h"
 
 namespace {

@@ -6,8 +6,8 @@
 #include <filesystem>
 #include <fstream>
 
-#include "../match/PortraitBarLook.h"
-#include "../screens/FlowWorld.h"
+#include "support/PortraitBarLook.h"
+#include "support/FlowWorld.h"
 #include "app/AppContext.h"
 
 namespace {

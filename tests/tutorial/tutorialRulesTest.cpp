@@ -1,7 +1,7 @@
 // The tutorial's own rules, on the one match core: what its rules profile changes.
 #include <gtest/gtest.h>
 
-#include "match/core/TurnController.h"
+#include "match/TurnController.h"
 #include "tutorial/TutorialSetup.h"
 
 namespace {

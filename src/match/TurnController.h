@@ -1,0 +1,163 @@
+#pragma once
+#include <array>
+#include <vector>
+
+#include "match/ComputerOpponent.h"
+#include "match/MatchEvents.h"
+#include "match/MatchRules.h"
+#include "match/MatchState.h"
+#include "match/RandomSource.h"
+#include "match/RulesProfile.h"
+#include "match/Scheduler.h"
+#include "match/BattleLog.h"
+
+namespace match {
+
+// The turn cycle of a match: whose turn it is, what ending and starting a turn does, attacks in
+// time (board changed at once, panel time, then the end check), the computer's turns on their
+// timers, and the end of the match. The match screen, the tutorial (with its rules profile) and
+// the simulator all drive a match through this one class.
+//
+// States of a turn:
+//   human, idle          -- humanAttack -> human, battle; endTurn -> next colour
+//   human, battle        -- battleTime  -> end check -> human, idle (or match over)
+//   computer, waiting    -- 1000 ms     -> computer, walking
+//   computer, walking    -- attack      -> computer, attacking; last fort -> next colour
+//   computer, attacking  -- battleTime  -> end check; + 600 ms -> walking (or follow-through)
+//   match over           -- the result is handed over now, or 2000 ms later for a "win"
+//
+// Every timer goes through the Scheduler given here, and the controller cancels its own on
+// stop() and destruction, so the scheduler must outlive it.
+//
+// From a screen: build the MatchState (newMatch, newBattleMatch or SavedMatch::resume), register
+// the fort tokens with state.addObserver (setFlag/setNumber/hidden numbers arrive there, the
+// model already changed), make the controller with a TimerScheduler over the managed timers,
+// a SeededRandom seeded from the clock and the SavedMatch, add the screen as a MatchListener,
+// and call start() on entering. Touches go to canSelect/humanAttack, End Turn to endTurn, the
+// bonus to useMercenaries, a closed overlay's speed to setSpeed; matchEnded is the cue for
+// gotoResult. Listener calls arrive inside the controller's own calls: a listener must not call
+// back into the controller from them.
+class TurnController {
+public:
+    TurnController(MatchState& state, Scheduler& scheduler, RandomSource& rng,
+                   RulesProfile profile = RulesProfile::freeMatch(), MatchSaver* saver = nullptr);
+    ~TurnController();
+    TurnController(const TurnController&) = delete;
+    TurnController& operator=(const TurnController&) = delete;
+
+    void addListener(MatchListener* listener);
+    void removeListener(MatchListener* listener);
+
+    // Who plays a colour: by default the computer plays the "computer" slots and humans play
+    // colour 1 and the "player" slots. The simulator hands every seat to the computer; the
+    // rules (dice, end check, hidden numbers) still see the colours as the slots say.
+    void setComputerSeat(int colour, bool computer);
+    void playEverySeat();
+    bool isComputerSeat(int colour) const;
+
+    // The state holds a new match now (newMatchInto on the same state, by the simulator, which
+    // plays thousands on one state and one controller): everything of the last match is
+    // forgotten as if the controller were built for the new one (pending timers, fast turns, the
+    // battle log, whose places keep their room; the seats follow the new slots). Listeners stay.
+    void newMatch();
+
+    // Entering the match: scores, the entry save, then the current colour's turn begins.
+    void start();
+    // Leaving it: every pending timer of the match is cancelled.
+    void stop();
+    // The match ends without a decision of its own (given up, its result already shown): it is
+    // over, so nothing can be played and a battle still on its timer cannot decide it again.
+    void abandon();
+
+    // ---- Human controls (the screen's touch rules call these) ----
+    // An own fort with 2 or more troops, during a human turn with no panel showing.
+    bool canSelect(int fortNo) const;
+    // canSelect(from) and `to` is a linked fort of another colour.
+    bool canAttack(int from, int to) const;
+    // Starts the attack when canAttack; false (and nothing happens) otherwise.
+    bool humanAttack(int from, int to);
+    // End Turn: refused during a battle, outside a human turn and once the match is decided.
+    bool endTurn();
+    // Colour 1's once-a-match 10 troops into its reserve, then a save. The screen checks and
+    // spends "helpNum" itself before calling.
+    bool useMercenaries();
+    // After an overlay closes: the speed is read again and battleTime follows it.
+    void setSpeed(int speed);
+    // The panel time of an attack: the speed's, or the profile's fixed one, divided while fast
+    // turns run.
+    int battleTime() const;
+
+    // ---- Fast computer turns ----
+    // While on, the computer's start and continuation timers and the panel time are divided by
+    // fastTurnsDivisor. Only a computer turn can switch it on; the next human turn to begin
+    // switches it off, so it lasts for the rest of the round. A timer already running keeps
+    // the time it was given.
+    static constexpr int fastTurnsDivisor = 4;
+    bool startFastTurns();
+    bool fastTurns() const { return fast; }
+
+    // The last attacks of the match, newest first (the luck ledger is in the state).
+    const BattleLog& battleLog() const { return log; }
+
+    // ---- The rules' operations, in time ----
+    void nextTurn();
+    void computerScan();
+    void computerFortMove(int fortNo);
+    const ReinforceReport& reinforce(int colour);
+    void refreshScores();
+    void applyVisibility(int colour);
+    void applyVisibilityFromFort(int fortNo);
+    void checkMatchEnd();
+    void saveMatch();
+
+    const MatchState& state() const { return s; }
+    const RulesProfile& rules() const { return profile; }
+    bool computerTimerPending() const { return startTimer != 0 || continuationTimer != 0; }
+
+private:
+    enum class Step { Idle, NextTurn, Scan, FortMove };
+    struct Next {
+        Step step = Step::Idle;
+        int fort = 0;
+    };
+
+    // Runs steps until one waits on a timer or a human: the walk over the forts, holds, skips of
+    // eliminated colours and whole fortless computer turns loop here instead of recursing.
+    void pump(Next next);
+    Next beginTurn(bool first);
+    Next nextTurnStep();
+    Next scanStep();
+    Next fortMoveStep(int fortNo);
+
+    void startAttack(int from, int to, std::optional<AttackReason> reason = std::nullopt);
+    int paced(int ms) const;
+    void resolveAttack(std::optional<AttackReason> reason);
+    void removePanel(int from, int to);
+    void continueAfterAttack(int defender);
+    void handOver(const MatchResult& result);
+    void cancelComputerTimers();
+    void cancel(Scheduler::Handle& handle);
+    void seatsFromSlots();
+
+    MatchState& s;
+    Scheduler& scheduler;
+    RandomSource& rng;
+    RulesProfile profile;
+    MatchSaver* saver;
+    ComputerOpponent computer;
+    std::vector<MatchListener*> listeners;
+    std::array<bool, MatchState::maxColours + 1> computerSeat{};
+    Scheduler::Handle startTimer = 0;
+    Scheduler::Handle continuationTimer = 0;
+    Scheduler::Handle panelTimer = 0;
+    Scheduler::Handle resultTimer = 0;
+    int fortlessStreak = 0;
+    bool fast = false;
+    BattleLog log;
+    // The last attack and reinforcement as the listeners were told them, kept so that their lists
+    // (dice, placed forts) keep their room instead of being allocated for each one.
+    AttackReport attack;
+    ReinforceReport reinforcement;
+};
+
+}  // namespace match

@@ -1,0 +1,30 @@
+#include "match/data.h"
+
+namespace match {
+
+namespace {
+
+BoardIndex readMaps(persistence::RecordStore& store, engine::Log& log) {
+    persistence::Record& maps = store.DeveloperMode().create("maps", "dat", "").record;
+    return buildBoardIndex(maps.fields(), "map_", maps.getFilename().second, log);
+}
+
+}  // namespace
+
+// The order matters: the maps are read (switching developer mode on) before "Game" is made.
+Data::Data(persistence::RecordStore& store, engine::Log& log)
+    : index(readMaps(store, log)), game(store.create("Game").record) {}
+
+const Board* Data::getMapDataTable(int map) const {
+    auto it = index.find(map);
+    return it == index.end() ? nullptr : &it->second;
+}
+
+const persistence::RecordValue* Data::getMapText(int map) const {
+    const Board* board = getMapDataTable(map);
+    if (!board) return nullptr;
+    auto it = board->other.find("text");
+    return it == board->other.end() ? nullptr : &it->second;
+}
+
+}  // namespace match

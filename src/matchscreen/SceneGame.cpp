@@ -1,0 +1,591 @@
+#include "matchscreen/SceneGame.h"
+
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <cstdlib>
+#include <set>
+
+#include "screens/ScreenContext.h"
+#include "engine/Easing.h"
+#include "matchscreen/MatchLook.h"
+#include "match/MatchRules.h"
+#include "matchscreen/MatchViewParts.h"
+#include "match/battleLogJson.h"
+#include "match/playerTableJson.h"
+#include "screens/Scenes.h"
+
+namespace match {
+
+namespace {
+
+constexpr int ringTurnMs = 3000;
+constexpr int arrowRise = 20;
+constexpr int arrowMs = 500;
+constexpr ShieldLook shieldLook{500, 0.2};
+
+using engine::timed;
+
+}  // namespace
+
+SceneGame::SceneGame(screens::ScreenContext& app, MatchSources& sources)
+    : app(app),
+      sources(sources),
+      scheduler(app.rt.managedTimers),
+      heads(app.rt.display, *app.sheets, *app.special),
+      portraits(app, currentPortraitDrop) {}
+
+SceneGame::~SceneGame() {
+    if (state && board) state->removeObserver(board.get());
+    if (controller) controller->removeListener(this);
+    controller.reset();
+}
+
+// ---- Scene events ----------------------------------------------------------------------
+
+void SceneGame::create(const engine::SceneParams& params) {
+    if (!buildState(params)) return;
+
+    // Layers, bottom to top; the camera takes the board layer.
+    cam = std::make_unique<Camera>(app.rt.display, app.rt.input, view());
+    boardLayer = app.rt.display.newGroup(*cam->getView());
+    boardLayer->name = "board";
+    decoLayer = app.rt.display.newGroup(view());
+    scoreLayer = app.rt.display.newGroup(view());
+    hudLayer = app.rt.display.newGroup(view());
+    panelLayer = app.rt.display.newGroup(view());
+
+    fightSheet = newFightSheet();
+
+    buildHud();
+    buildBoard();
+    panel = std::make_unique<BattlePanel>(app, *panelLayer, heads);
+    odds = std::make_unique<OddsBadges>(app, *boardLayer);
+    fastTurns = std::make_unique<FastTurns>(app, *panelLayer, [this] { return controller && controller->startFastTurns(); });
+    banner = std::make_unique<TurnBanner>(app, decoLayer);  // over the board, under the HUD
+
+    controller =
+        std::make_unique<TurnController>(*state, scheduler, rng, RulesProfile::freeMatch(), sources.saver);
+    controller->addListener(this);
+    state->addObserver(board.get());
+
+    cam->setClampingBounds(0, 100, app._W, app._H + 100);
+    cam->switch_(true);
+
+    buildDecoration();
+    startDecoration();
+    app.music->play(musicForMap(state->mapNumber));
+    portraits.markCurrent(state->currentColour);
+}
+
+void SceneGame::enter(const engine::SceneParams&) {
+    const std::string& from = app.rt.scenes.previousName();
+    if (!from.empty() && from != name()) app.rt.scenes.removeScene(from);
+    if (!state) {
+        // Nothing to play (a damaged saved match or a board that cannot be read): back to the
+        // menu rather than an empty board that takes no input. Only a saved match that cannot be
+        // rebuilt is given up; a new match that fails leaves an unfinished one stored. When the
+        // game's own files are at fault the save stays, and the player is told why; otherwise
+        // the player chose to resume, so they hear it did not work rather than land on the menu.
+        if (resuming && keptForRepair) {
+            app.rt.alerts.show("", damagedInstallMessage, {"OK"}, [](int) {});
+        } else if (resuming) {
+            app.s->deleteSave();
+            app.rt.alerts.show("", "The unfinished game could not be restored.", {"OK"}, [](int) {});
+        }
+        app.s->gotoSceneMenu();
+        return;
+    }
+    app.s->game = "SceneGame";
+    app.s->SCENE_NUMBER = state->mapNumber;
+    app.s->PLayer_NUMBER = state->colours;
+    app.s->GAME_Type = state->matchType;
+    if (auto bar = topBar.get())
+        topBarListener = bar->addTouchListener([this](const engine::TouchEvent& e) {
+            if (e.phase == engine::TouchPhase::Ended) toggleScoreBar();
+            return true;
+        });
+    if (!started) {
+        started = true;
+        controller->start();
+    }
+}
+
+void SceneGame::exit() {
+    if (auto bar = topBar.get()) bar->removeTouchListener(topBarListener);
+    topBarListener = 0;
+    if (controller) controller->stop();
+    if (cam) cam->cleanUp();
+    app.special->clear();
+}
+
+void SceneGame::destroy() {
+    if (state && board) state->removeObserver(board.get());
+    if (controller) controller->removeListener(this);
+}
+
+void SceneGame::overlayBegan(const std::string& overlay) {
+    // Once the result is up (the match given up from the pause overlay) the match is over:
+    // a battle still on its timer must not decide it a second time underneath.
+    if (overlay != "SceneResult") return;
+    if (controller) controller->abandon();
+    // The battle that was stopped leaves nothing behind under the result: no panel, no rings.
+    if (panel) panel->remove();
+    if (board) board->removeRings();
+}
+
+void SceneGame::overlayEnded(const std::string&) {
+    if (controller) controller->setSpeed(app.database->getappHelp("speed").value_or(1));
+}
+
+// ---- Building ---------------------------------------------------------------------------
+
+bool SceneGame::buildState(const engine::SceneParams& params) {
+    const screens::GameArgs args = screens::GameArgs::fromParams(params.get());
+    const int speed = app.database->getappHelp("speed").value_or(1);
+    const int difficulty = app.database->getappHelp("ishard").value_or(1);
+    rng.reseed(sources.seed ? sources.seed() : SeededRandom::clockSeed());
+
+    resuming = args.mode == "load";
+    if (resuming) {
+        if (!sources.resume) {
+            setupError = "no saved match can be read in this build";
+        } else if (auto resumed = sources.resume(difficulty, speed, setupError)) {
+            state = std::move(*resumed);
+            state->difficulty = difficulty;
+            state->setSpeed(speed);
+        } else {
+            keptForRepair = sources.resumeKeptSave && sources.resumeKeptSave();
+        }
+    } else if (!args.map) {
+        setupError = "a new match needs a map number";
+    } else if (auto kinds = slotKindsFromJson(args.playerTable.get(), setupError)) {
+        std::optional<Board> board = sources.mapBoard ? sources.mapBoard(*args.map) : std::nullopt;
+        if (!board) {
+            setupError = "map " + std::to_string(*args.map) + " is not in the board documents";
+        } else {
+            NewMatchOptions options;
+            options.mapNumber = *args.map;
+            options.slots = *kinds;
+            options.difficulty = difficulty;
+            options.speed = speed;
+            SetupResult made = newMatch(*board, options, rng);
+            if (made)
+                state = std::move(made.state);
+            else
+                setupError = made.error;
+        }
+    }
+    if (!state) app.rt.log.prt("[SceneGame]: cannot open the match: " + setupError);
+    return state.has_value();
+}
+
+engine::Ref<presentation::Button> SceneGame::frameButton(engine::Group& parent, const std::string& frame,
+                                                         const std::string& pressed, double x, double y,
+                                                         std::function<void()> onRelease) {
+    presentation::ButtonOptions o;
+    o.defaultSrc = engine::DisplayRef(app.frame(parent, frame));
+    o.overSrc = engine::DisplayRef(app.frame(parent, pressed));
+    o.x = x;
+    o.y = y;
+    o.trap = true;  // a press on a button never drags the board beneath
+    if (onRelease) o.onRelease = [fn = std::move(onRelease)](const presentation::ButtonEvent&) { fn(); };
+    auto b = app.ui->newButton(parent, std::move(o));
+    b->name = frame;
+    return b;
+}
+
+void SceneGame::buildHud() {
+    const double W = app._W, H = app._H;
+    scoreBarFrame = app.frame(*scoreLayer, "bar_1");
+    scoreBarFrame->x = W / 2;
+    scoreBarFrame->y = 50;
+    topBar = app.frame(*hudLayer, "bar");
+    topBar->x = W / 2;
+    topBar->y = 21;
+
+    buildPortrait(1, "player_0", "player_lose", portraitX(W, 0));
+    for (const Slot& slot : state->players.slots) {
+        if (slot.kind == SlotKind::None) continue;
+        const bool human = slot.kind == SlotKind::Player;
+        buildPortrait(slot.colour, slotPortraitFrame(slot), human ? "player_lose" : "robot_lose",
+                      portraitX(W, slot.slot));
+    }
+
+    for (int c = 1; c <= state->colours; ++c) {
+        const std::string key = state->colourImageKey(c);
+        auto b = frameButton(*hudLayer, "btn_endturn_" + key, "btn_endturn_" + key + "_1", W - 150, 40,
+                             [this] { pressEndTurn(); });
+        b->isVisible = false;
+        endTurnButtons[static_cast<std::size_t>(c)] = b;
+    }
+    pauseButton = frameButton(*hudLayer, "btn_pause", "btn_pause_1", 70, 40, [this] { pressPause(); });
+    pauseButton->xScale = pauseButton->yScale = 0.7;
+    mercenaryButton =
+        frameButton(*hudLayer, "btn_add", "btn_add", W - 80, H - 80, [this] { useMercenaries(); });
+    mercenaryButton->isVisible = false;
+    marker = app.frame(*hudLayer, "specialHelp");
+    marker->isVisible = false;
+}
+
+void SceneGame::buildPortrait(int colour, const std::string& face, const std::string& eliminated, double x) {
+    portraits.add(*hudLayer, colour, face, eliminated, x);
+
+    auto score = newScoreText(app, *scoreLayer, x);
+    score->name = "score";
+    scoreTexts[static_cast<std::size_t>(colour)] = score;
+}
+
+void SceneGame::buildBoard() {
+    // Free-match forts stand 20 units higher than the design board; hard matches fog numbers.
+    BoardView::Options options;
+    options.lift = 20;
+    options.fog = true;
+    options.ownersAtBuild = true;
+    options.ringTurnMs = ringTurnMs;
+    board = std::make_unique<BoardView>(app, *boardLayer, *state, options, [this](int no) { touchFort(no); });
+    board->build(state->mapNumber);
+}
+
+void SceneGame::buildDecoration() {
+    const double W = app._W, H = app._H;
+    switch (weatherForMap(state->mapNumber)) {
+        case Weather::Snow:
+            for (int i = 0; i < 2; ++i) {
+                auto flake =
+                    app.rt.display.newImage(*decoLayer, i == 0 ? "image/snow01.png" : "image/snow02.png");
+                flake->x = W / 2;
+                flake->y = -384;
+                flake->name = "snow";
+                weather[static_cast<std::size_t>(i)] = flake;
+            }
+            break;
+        case Weather::Clouds:
+            for (int i = 0; i < 2; ++i) {
+                auto cloud =
+                    app.rt.display.newImage(*decoLayer, i == 0 ? "image/cloud01.png" : "image/cloud02.png");
+                cloud->x = -568;
+                cloud->y = H / 2;
+                cloud->name = "cloud";
+                weather[static_cast<std::size_t>(i)] = cloud;
+            }
+            break;
+        case Weather::None:
+            break;
+    }
+}
+
+void SceneGame::startDecoration() {
+    switch (weatherForMap(state->mapNumber)) {
+        case Weather::Snow:
+            loopSnow(weather[0], 0);
+            loopSnow(weather[1], 10000);
+            break;
+        case Weather::Clouds:
+            loopCloud(weather[0], 30000, 0);
+            loopCloud(weather[1], 20000, 15000);
+            break;
+        case Weather::None:
+            break;
+    }
+}
+
+void SceneGame::loopCloud(const engine::Ref<engine::Image>& cloud, int passMs, int delayMs) {
+    if (!cloud) return;
+    engine::TransitionProps across;
+    across.x = app._W / 2.0 + 1136;
+    app.rt.managedTransitions.to(cloud, across, timed(passMs, delayMs, [this, cloud, passMs] {
+                                     if (auto* c = cloud.get()) c->x = -568;
+                                     loopCloud(cloud, passMs, 0);
+                                 }));
+}
+
+void SceneGame::loopSnow(const engine::Ref<engine::Image>& flake, int delayMs) {
+    if (!flake) return;
+    engine::TransitionProps down;
+    down.y = app._H / 2.0 + 768;
+    app.rt.managedTransitions.to(flake, down, timed(20000, delayMs, [this, flake] {
+                                     if (auto* f = flake.get()) f->y = -384;
+                                     loopSnow(flake, 0);
+                                 }));
+}
+
+// ---- Portraits, buttons ----------------------------------------------------------------
+
+void SceneGame::showEndTurn(int colour, bool shown) {
+    if (colour < 1 || colour > MatchState::maxColours) return;
+    if (auto* b = endTurnButtons[static_cast<std::size_t>(colour)].get()) b->isVisible = shown;
+}
+
+void SceneGame::setControlsForTurn(const TurnStart& turn) {
+    if (auto* p = pauseButton.get()) p->isVisible = turn.human;
+    if (auto* m = mercenaryButton.get()) m->isVisible = turn.human && turn.showMercenaries;
+    if (turn.human) showEndTurn(turn.colour, true);
+}
+
+// ---- Controls --------------------------------------------------------------------------
+
+bool SceneGame::inputBlocked() const { return !state || state->matchOver; }
+
+void SceneGame::touchFort(int fortNo) {
+    // A decided match takes no more input: the "win" is on its way to the result overlay.
+    if (inputBlocked() || !state->humanTurn || state->panelShowing) return;
+    if (banner && banner->blocking()) return;  // the hand-off: the next player has not seen it yet
+    if (!board->selected()) {
+        if (controller->canSelect(fortNo)) select(fortNo);
+        return;
+    }
+    const int from = *board->selected();
+    if (controller->canAttack(from, fortNo)) {
+        cam->switch_(true);
+        board->dropSelection();
+        odds->clear();
+        showEndTurn(state->currentColour, true);
+        controller->humanAttack(from, fortNo);
+        return;
+    }
+    deselect();
+}
+
+void SceneGame::select(int fortNo) {
+    board->select(fortNo);
+    cam->switch_(false);
+    // Read at every selection, like every setting: the options may have changed it meanwhile.
+    if (app.database->getExtraSetting("odds").value_or(1) != 0)
+        odds->show(*state, controller->rules(), fortNo, board->allTokens());
+}
+
+void SceneGame::deselect() {
+    board->clearSelection();
+    odds->clear();
+    cam->switch_(true);
+    showEndTurn(state->currentColour, true);
+}
+
+void SceneGame::pressEndTurn() {
+    if (inputBlocked() || state->battleRunning || endTurnLocked) return;
+    endTurnLocked = true;
+    app.rt.managedTimers.performWithDelay(endTurnGuardMs, [this](int) { endTurnLocked = false; });
+    app.music->ui_correct();
+    if (board->selected()) {
+        board->clearSelection();
+        cam->switch_(true);
+        odds->clear();
+    }
+    controller->endTurn();
+}
+
+void SceneGame::pressPause() {
+    if (inputBlocked()) return;
+    app.music->ui_correct();
+    screens::PauseExtras extras;
+    extras.battleLog = battleLogToJson(controller->battleLog(), *state);
+    extras.luck = luckToJson(state->luck.of(1));
+    app.s->pause(state->isMultiplayer, playerTableToJson(state->players), state->mapNumber, extras);
+}
+
+void SceneGame::toggleScoreBar() {
+    if (scoreBarSliding) return;
+    slideScoreBar(!scoreBarVisible);
+}
+
+void SceneGame::slideScoreBar(bool show) {
+    if (!scoreLayer.get()) return;
+    scoreBarSliding = true;
+    scoreBarVisible = show;
+    match::slideScoreBar(app, scoreLayer, show, scoreBarSlideMs, scoreBarLift, scoreBarSlide,
+                         [this] { scoreBarSliding = false; });
+}
+
+void SceneGame::useMercenaries() {
+    if (inputBlocked() || !state->humanTurn || state->currentColour != 1 || !state->mercenaryReady ||
+        state->isMultiplayer)
+        return;
+    const int helpNum = app.database->getappHelp("helpNum").value_or(0);
+    if (helpNum < 1) {
+        app.music->ui_incorrect();
+        return;
+    }
+    app.music->add();
+    if (!scoreBarVisible) slideScoreBar(true);
+    app.database->updataappHelp("helpNum", helpNum - 1);
+    if (mercenaryButton.get() && scoreTexts[1].get())
+        flyMercenaries(app, *hudLayer, *mercenaryButton, *scoreTexts[1], mercenaryFlights);
+    if (auto* b = mercenaryButton.get()) b->isVisible = false;
+
+    auto score = scoreTexts[1];
+    if (auto* t = score.get()) {
+        t->xScale = t->yScale = 3;
+        engine::TransitionProps normal;
+        normal.xScale = normal.yScale = 1;
+        app.rt.managedTransitions.to(score, normal, timed(1000));
+    }
+    mercenaryCounting = true;
+    countMercenaryBonus(app, score, marker, [this] {
+        mercenaryCounting = false;
+        // The texts may have been refreshed meanwhile on other colours; colour 1's is
+        // set from the rules again so the count can never leave it wrong.
+        if (controller) controller->refreshScores();
+    });
+    controller->useMercenaries();
+}
+
+// ---- Board marks -----------------------------------------------------------------------
+
+void SceneGame::showArrow(int fortNo) {
+    FortToken& t = board->at(fortNo);
+    if (t.arrowShowing) return;
+    t.arrowShowing = true;
+    auto arrow = app.frame(*boardLayer, "up");
+    arrow->x = t.group()->x;
+    arrow->y = t.group()->y;
+    arrow->name = "arrow";
+    engine::TransitionProps rise;
+    rise.y = arrow->y - arrowRise;
+    engine::DisplayRef ref = arrow;
+    FortToken* token = &t;
+    engine::Ref<engine::Group> tokenGroup = t.groupRef();
+    app.rt.managedTransitions.to(arrow, rise, timed(arrowMs, 0, [ref, token, tokenGroup] {
+                                     if (auto* a = ref.get()) a->removeSelf();
+                                     if (tokenGroup) token->arrowShowing = false;
+                                 }));
+}
+
+// ---- What the rules report -------------------------------------------------------------
+
+void SceneGame::turnStarted(const TurnStart& turn) {
+    portraits.markCurrent(turn.colour);
+    if (turn.human) fastTurns->showMarker(false);
+    // Several people share the device: name whose turn it is before the board takes a touch.
+    if (turn.human && state->isMultiplayer) banner->show(std::stoi(state->colourImageKey(turn.colour)));
+    if (turn.human && !turn.first) board->blinkForts(turn.colour);
+    setControlsForTurn(turn);
+}
+
+void SceneGame::colourEliminated(int colour, bool) {
+    portraits.markCurrent(colour);
+    portraits.showEliminated(colour);
+}
+
+void SceneGame::turnEnded(int colour) {
+    showEndTurn(colour, false);
+    if (!controller->isComputerSeat(colour)) fastTurns->humanTurnEnded(app.rt.clock.now());
+}
+
+void SceneGame::reinforced(const ReinforceReport& report) {
+    if (report.cue) app.music->up();
+    std::set<int> shown;
+    for (int no : report.placed)
+        if (shown.insert(no).second) showArrow(no);
+}
+
+void SceneGame::scoresChanged(const MatchState& s) {
+    showScores(scoreTexts, s, mercenaryCounting);  // the count-up owns colour 1's text until it ends
+}
+
+void SceneGame::attackStarted(int from, int to) {
+    showAttackStart(app, *boardLayer, fightSheet, board->at(from), board->at(to), ringTurnMs);
+}
+
+double SceneGame::screenY(int fortNo) const { return fortScreenPosition(fortNo).y; }
+
+void SceneGame::attackResolved(const AttackReport& report) {
+    const bool panelShown = state->speed != 3;
+    showBattlePanel(*panel, *state, report, screenY(report.from), screenY(report.to), panelShown);
+    showBattleOutcome(app, *panel, *boardLayer, report, board->at(report.from), board->at(report.to), shieldLook,
+                      panelShown);
+}
+
+void SceneGame::attackFinished(int from, int to) {
+    panel->remove();
+    removeRing(board->at(from));
+    removeRing(board->at(to));
+    board->dropSelection();
+}
+
+void SceneGame::matchDecided(const MatchResult&, int) {
+    // From here on the screen takes no input (inputBlocked); a pending selection ends.
+    if (board->selected()) deselect();
+    fastTurns->showMarker(false);
+}
+
+void SceneGame::matchEnded(const MatchResult& result) {
+    screens::ResultArgs args;
+    args.map = result.mapNumber;
+    args.playerTable = playerTableToJson(state->players);
+    args.type = result.result();
+    args.nowturn = result.nowturn;
+    args.isMultiplayer = result.isMultiplayer;
+    args.luck = luckToJson(state->luck.of(1));
+    app.s->gotoResult(args);
+}
+
+// ---- Dumps -----------------------------------------------------------------------------
+
+const FortToken* SceneGame::token(int fortNo) const { return board ? board->token(fortNo) : nullptr; }
+
+engine::Point SceneGame::fortScreenPosition(int fortNo) const {
+    return board ? board->fortScreenPosition(fortNo) : engine::Point{};
+}
+
+std::vector<std::string> SceneGame::visibleButtons() const {
+    std::vector<std::string> names;
+    for (const auto& b : endTurnButtons)
+        if (auto* button = b.get(); button && button->isVisible) names.push_back(button->name);
+    if (auto* p = pauseButton.get(); p && p->isVisible) names.push_back(p->name);
+    if (auto* m = mercenaryButton.get(); m && m->isVisible) names.push_back(m->name);
+    return names;
+}
+
+std::string SceneGame::shownScore(int colour) const {
+    if (colour < 1 || colour > MatchState::maxColours) return "";
+    auto* t = scoreTexts[static_cast<std::size_t>(colour)].get();
+    return t ? t->text() : "";
+}
+
+std::optional<bool> SceneGame::scriptCommand(const std::vector<std::string>& words, std::string& error) {
+    return tapFort(app.rt, words, error);
+}
+
+void SceneGame::dump(nlohmann::json& out) const {
+    if (!state) return;
+    nlohmann::json forts = nlohmann::json::array();
+    for (const Fort& fort : state->allForts()) {
+        const engine::Point p = fortScreenPosition(fort.no);
+        const FortToken* t = token(fort.no);
+        forts.push_back({{"no", fort.no},
+                         {"flag", fort.getFlag()},
+                         {"troops", fort.getNumber()},
+                         {"links", fort.linkTable},
+                         {"hidden", t ? t->isNumberHidden() : false},
+                         {"x", p.x},
+                         {"y", p.y}});
+    }
+    nlohmann::json reserve = nlohmann::json::array();
+    nlohmann::json scores = nlohmann::json::array();
+    for (int c = 1; c <= state->colours; ++c) {
+        reserve.push_back(state->reserve[c]);
+        const std::string shown = shownScore(c);
+        scores.push_back(shown.empty() ? nlohmann::json() : nlohmann::json(shownNumber(shown)));
+    }
+    out["match"] = {{"map", state->mapNumber},
+                    {"current", state->currentColour},
+                    {"humanTurn", state->humanTurn},
+                    {"forts", forts},
+                    {"reserve", reserve},
+                    {"scores", scores},
+                    {"buttons", visibleButtons()},
+                    {"selected", selectedFort() ? nlohmann::json(*selectedFort()) : nlohmann::json()},
+                    {"panel", panel && panel->isUp()},
+                    {"over", state->matchOver}};
+    nlohmann::json luck = nlohmann::json::array();
+    for (int c = 1; c <= state->colours; ++c) luck.push_back(luckToJson(state->luck.of(c)));
+    nlohmann::json& m = out["match"];
+    m["odds"] = odds ? odds->toJson() : nlohmann::json::array();
+    m["luck"] = std::move(luck);
+    m["log"] = controller ? battleLogToJson(controller->battleLog(), *state) : nlohmann::json::array();
+    m["banner"] = banner && banner->shownSide() ? nlohmann::json(*banner->shownSide()) : nlohmann::json();
+    m["fast"] = controller && controller->fastTurns();
+}
+
+}  // namespace match
