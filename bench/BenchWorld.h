@@ -41,7 +41,8 @@ struct BenchWorld {
         assets = std::make_unique<engine::sdl::SdlAssets>(*files, log, content, 1.0);
         assets->mapFont(app::gameFontName, app::gameFontPath(files->resourceDir()));
         settings.load(files->resourcePath("config/settings.json"));
-        rt = std::make_unique<engine::Runtime>(log, *files, *assets, silent, engine::Runtime::Config{device, 1});
+        rt = std::make_unique<engine::Runtime>(log, *files, *assets, silent,
+                                               engine::Runtime::Config{device, 1});
         game = app::startUp(*rt, settings, {});
         if (answerLogin) answerAlerts();
         run(settleMs);

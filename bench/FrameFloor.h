@@ -31,8 +31,8 @@ public:
             if (c.kind != DrawCall::Kind::Copy || plain(c)) continue;
             const Key k = key(c);
             if (made.count(k)) continue;
-            SDL_Texture* t =
-                SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, c.dst.w, c.dst.h);
+            SDL_Texture* t = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET,
+                                               c.dst.w, c.dst.h);
             if (!t) continue;
             SDL_SetRenderTarget(renderer, t);
             SDL_RenderSetClipRect(renderer, nullptr);
@@ -81,8 +81,8 @@ public:
                     } else {
                         SDL_SetRenderDrawBlendMode(renderer, c.blend);
                     }
-                    SDL_RenderGeometry(renderer, c.tex, c.vertices.data(), int(c.vertices.size()), c.indices.data(),
-                                       int(c.indices.size()));
+                    SDL_RenderGeometry(renderer, c.tex, c.vertices.data(), int(c.vertices.size()),
+                                       c.indices.data(), int(c.indices.size()));
                     break;
                 case DrawCall::Kind::Fill:
                     SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_NONE);
@@ -97,11 +97,17 @@ public:
 private:
     using Key = std::tuple<SDL_Texture*, int, int, int, int, int, int, std::uint32_t>;
     static bool plain(const DrawCall& c) {
-        return c.src.w == c.dst.w && c.src.h == c.dst.h && c.alpha == 255 && c.tint.r == 255 && c.tint.g == 255 &&
-               c.tint.b == 255;
+        return c.src.w == c.dst.w && c.src.h == c.dst.h && c.alpha == 255 && c.tint.r == 255 &&
+               c.tint.g == 255 && c.tint.b == 255;
     }
     static Key key(const DrawCall& c) {
-        return {c.tex, c.src.x, c.src.y, c.src.w, c.src.h, c.dst.w, c.dst.h,
+        return {c.tex,
+                c.src.x,
+                c.src.y,
+                c.src.w,
+                c.src.h,
+                c.dst.w,
+                c.dst.h,
                 std::uint32_t(c.alpha) | std::uint32_t(c.tint.r) << 8 | std::uint32_t(c.tint.g) << 16 |
                     std::uint32_t(c.tint.b) << 24};
     }

@@ -100,8 +100,10 @@ void wholeMatch(benchmark::State& st, const Board& board) {
         stalemates += dead;
         ++seed;
     }
-    st.counters["turns/match"] = benchmark::Counter(static_cast<double>(turns) / static_cast<double>(st.iterations()));
-    st.counters["stalemates/match"] = benchmark::Counter(static_cast<double>(stalemates), benchmark::Counter::kAvgIterations);
+    st.counters["turns/match"] =
+        benchmark::Counter(static_cast<double>(turns) / static_cast<double>(st.iterations()));
+    st.counters["stalemates/match"] =
+        benchmark::Counter(static_cast<double>(stalemates), benchmark::Counter::kAvgIterations);
 }
 
 void WholeMatchTwelveForts(benchmark::State& st) {
@@ -131,7 +133,8 @@ void Reinforce(benchmark::State& st) {
         s.reserve[1] = 0;
         placed += static_cast<long long>(r.placed.size());
     }
-    st.counters["troops"] = benchmark::Counter(static_cast<double>(placed) / static_cast<double>(st.iterations()));
+    st.counters["troops"] =
+        benchmark::Counter(static_cast<double>(placed) / static_cast<double>(st.iterations()));
 }
 BENCHMARK(Reinforce)->Unit(benchmark::kNanosecond);
 

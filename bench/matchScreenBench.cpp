@@ -6,18 +6,18 @@
 // game's frame over the floor. States: idle (clouds drifting on map 7), the battle panel with
 // its dice tumbling, and the two modal dims over the match (pause, result).
 #include <benchmark/benchmark.h>
-#include <nlohmann/json.hpp>
 
 #include <chrono>
 #include <functional>
+#include <nlohmann/json.hpp>
 
 #include "BenchWorld.h"
 #include "FrameFloor.h"
 #include "app/DirectMatch.h"
-#include "matchscreen/SceneGame.h"
-#include "match/playerTableJson.h"
-#include "screens/Scenes.h"
 #include "match/MatchState.h"
+#include "match/playerTableJson.h"
+#include "matchscreen/SceneGame.h"
+#include "screens/Scenes.h"
 
 namespace {
 
@@ -28,8 +28,8 @@ struct MatchScreen : bench::BenchWorld {
     void startMatch() {
         game->matchSources.seed = [s = seed++] { return s; };
         std::string error;
-        app::startDirectMatch(*game,
-                              {7, *match::playerTableFromSlotList("computer,computer,none,none,none", error), 1, 1});
+        app::startDirectMatch(
+            *game, {7, *match::playerTableFromSlotList("computer,computer,none,none,none", error), 1, 1});
         run(1200);
     }
     match::SceneGame* scene() const { return dynamic_cast<match::SceneGame*>(rt->scenes.currentScene()); }

@@ -13,7 +13,7 @@ PACKAGES=(
   ca-certificates xdg-utils
   xvfb xauth
   dpkg-dev file desktop-file-utils appstream lintian
-  clang libclang-rt-dev
+  clang libclang-rt-dev clang-format
 )
 
 missing=()

@@ -16,7 +16,8 @@ bool CommandLine::parse(const std::vector<std::string>& args, CommandLine& out, 
 // page (cmake/ManPage.cmake), so the two never disagree. Keep its shape: a title line "name -
 // summary", then blocks under unindented "Heading:" lines, options as "  --name ARG   what".
 std::string CommandLine::helpText() {
-    return "fortlink " + services::buildVersion() + " - a turn-based territory war game\n"
+    return "fortlink " + services::buildVersion() +
+           " - a turn-based territory war game\n"
            "\n"
            "Usage: fortlink [options]\n"
            "       fortlink simulate --map N [--slots K1,K2,K3,K4,K5] [--difficulty 0|1|2] [--speed 1|2|3]\n"
@@ -36,7 +37,8 @@ std::string CommandLine::helpText() {
            "                        the player's progress, settings and saved match\n"
            "                        ($XDG_DATA_HOME/fortlink when XDG_DATA_HOME is set; --documents\n"
            "                        gives another folder)\n"
-           "  " + installedResourcesFromBin().string() + "\n" +
+           "  " +
+           installedResourcesFromBin().string() + "\n" +
            "                        from the program's folder: the game's pictures, sounds and\n"
            "                        data (--resources gives another folder)\n";
 }

@@ -12,7 +12,7 @@ namespace app {
 // The arguments are also kept as given: the update check looks among them for --notification.
 struct CommandLine {
     engine::LaunchOptions launch;
-    std::vector<std::string> args;  // as given, handed on to the update check
+    std::vector<std::string> args;     // as given, handed on to the update check
     std::optional<DirectMatch> match;  // --match ... : straight into a new match
 
     // False with error for an unknown option or a bad value.

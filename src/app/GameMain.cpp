@@ -38,7 +38,8 @@ int runGame(const std::vector<std::string>& args) {
     const std::filesystem::path resources = *found.folder;
     engine::Settings settings;
     if (!settings.load(resources / "config" / "settings.json"))
-        std::fprintf(stderr, "fortlink: %s; outside addresses and keys are empty\n", settings.error().c_str());
+        std::fprintf(stderr, "fortlink: %s; outside addresses and keys are empty\n",
+                     settings.error().c_str());
     for (const auto& s : cl.launch.settings) {
         if (!settings.applyOverride(s)) {
             std::fprintf(stderr, "fortlink: %s\n", settings.error().c_str());

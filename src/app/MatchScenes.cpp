@@ -25,7 +25,8 @@ void connectMatchSources(AppContext& app) {
             return std::nullopt;
         };
         sources.resume = [&files](int difficulty, int speed, std::string& error) {
-            std::optional<match::MatchState> state = files.game.resume(files.maps, files.battles, difficulty, speed);
+            std::optional<match::MatchState> state =
+                files.game.resume(files.maps, files.battles, difficulty, speed);
             if (!state) error = "the saved match cannot be rebuilt";
             return state;
         };
@@ -47,11 +48,12 @@ void connectMatchSources(AppContext& app) {
         engine::Random& random = rt.random;
         sources.seed = [&random] { return std::uint64_t(random.uniform(1, 1 << 30)); };
     }
-    rt.scriptCommands.add("tap", [](const std::vector<std::string>& w, std::string& error) -> std::optional<bool> {
-        if (w.size() != 3 || w[1] != "fort") return std::nullopt;
-        error = "no match is on screen";
-        return false;
-    });
+    rt.scriptCommands.add("tap",
+                          [](const std::vector<std::string>& w, std::string& error) -> std::optional<bool> {
+                              if (w.size() != 3 || w[1] != "fort") return std::nullopt;
+                              error = "no match is on screen";
+                              return false;
+                          });
 }
 
 }  // namespace app

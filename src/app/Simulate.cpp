@@ -95,7 +95,8 @@ public:
         for (const match::Fort& f : s.allForts()) {
             if (f.no > 1) *out += ',';
             *out += "{\"no\":" + std::to_string(f.no) + ",\"flag\":" + std::to_string(f.getFlag()) +
-                    ",\"troops\":" + std::to_string(f.getNumber()) + ",\"yield\":" + std::to_string(f.getYield());
+                    ",\"troops\":" + std::to_string(f.getNumber()) +
+                    ",\"yield\":" + std::to_string(f.getYield());
             *out += ",\"links\":";
             list(f.linkTable);
             *out += '}';
@@ -109,7 +110,8 @@ public:
 
     void turnStarted(const match::TurnStart& turn) override {
         ++turns;
-        if (watched && match::ComputerOpponent::isDeadlocked(*watched, match::RulesProfile::freeMatch())) deadlocked = true;
+        if (watched && match::ComputerOpponent::isDeadlocked(*watched, match::RulesProfile::freeMatch()))
+            deadlocked = true;
         if (!out) return;
         line("turn");
         field("colour", turn.colour);
@@ -236,8 +238,8 @@ std::optional<SimulateOptions> parseSimulateArgs(const std::vector<std::string>&
             error = "unexpected argument \"" + name + "\"";
             return std::nullopt;
         }
-        static const char* known[] = {"--map", "--slots", "--difficulty", "--speed", "--matches",
-                                      "--seed", "--log", "--resources", "--max-turns"};
+        static const char* known[] = {"--map",  "--slots", "--difficulty", "--speed",    "--matches",
+                                      "--seed", "--log",   "--resources",  "--max-turns"};
         if (std::find(std::begin(known), std::end(known), name) == std::end(known)) {
             error = "unknown option \"" + name + "\"";
             return std::nullopt;
@@ -341,10 +343,12 @@ std::optional<SimulationSummary> runSimulation(const SimulateOptions& options, c
         ++summary.matches;
         summary.turns += events.turns;
         summary.attacks += events.attacks;
-        for (int c = 1; c <= state.colours; ++c) summary.luck[static_cast<std::size_t>(c)].add(state.luck.of(c));
+        for (int c = 1; c <= state.colours; ++c)
+            summary.luck[static_cast<std::size_t>(c)].add(state.luck.of(c));
         if (events.ended) {
             (events.result.outcome == match::MatchOutcome::Win ? summary.wins : summary.losses)++;
-            if (events.result.nowturn >= 1 && events.result.nowturn <= 6) ++summary.decidingAttack[events.result.nowturn];
+            if (events.result.nowturn >= 1 && events.result.nowturn <= 6)
+                ++summary.decidingAttack[events.result.nowturn];
         } else if (events.deadlocked) {
             ++summary.stalemates;
             events.unfinished("stalemate");
@@ -410,7 +414,8 @@ int simulate(const std::vector<std::string>& args, std::ostream& out, std::ostre
     nlohmann::ordered_json luck = nlohmann::ordered_json::object();
     for (int c = 1; c <= summary->colours; ++c) {
         const match::LuckFigures& f = summary->luck[static_cast<std::size_t>(c)];
-        luck[std::to_string(c)] = {{"attacks", f.attacks}, {"captures", f.captures}, {"expected", f.expected}};
+        luck[std::to_string(c)] = {
+            {"attacks", f.attacks}, {"captures", f.captures}, {"expected", f.expected}};
     }
     const double k = summary->matches;
     nlohmann::ordered_json j = {

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "match/Board.h"
-#include "match/PlayerTable.h"
 #include "match/LuckLedger.h"
+#include "match/PlayerTable.h"
 
 namespace app {
 
@@ -25,11 +25,11 @@ struct SimulateOptions {
     int difficulty = 1;
     int speed = 1;
     int matches = 1;
-    std::uint64_t seed = 0;    // match i plays on seed + i - 1
+    std::uint64_t seed = 0;  // match i plays on seed + i - 1
     bool seedGiven = false;
-    std::string logFile;       // empty: no log
-    std::string resources;     // empty: the build's resource folder
-    int maxTurns = 10000;      // a match still open after this many turns counts as unfinished
+    std::string logFile;    // empty: no log
+    std::string resources;  // empty: the build's resource folder
+    int maxTurns = 10000;   // a match still open after this many turns counts as unfinished
 };
 
 // Parses the words after "simulate". On a bad option: nothing, with `error` saying what is wrong.
@@ -39,8 +39,8 @@ struct SimulationSummary {
     int matches = 0;
     int wins = 0;
     int losses = 0;
-    int stalemates = 0;   // boards that can never change again (ComputerOpponent::isDeadlocked)
-    int unfinished = 0;   // still open after maxTurns turns
+    int stalemates = 0;  // boards that can never change again (ComputerOpponent::isDeadlocked)
+    int unfinished = 0;  // still open after maxTurns turns
     std::array<int, 7> decidingAttack{};  // by colour: the colour current when a result was decided
     int colours = 0;
     long long turns = 0;

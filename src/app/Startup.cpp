@@ -9,7 +9,8 @@
 
 namespace app {
 
-AppContext::AppContext(engine::Runtime& rt, engine::Settings& settings) : screens::ScreenContext(rt, settings) {}
+AppContext::AppContext(engine::Runtime& rt, engine::Settings& settings)
+    : screens::ScreenContext(rt, settings) {}
 AppContext::~AppContext() = default;
 
 std::string gameFontPath(const std::filesystem::path& resourceDir) {
@@ -34,7 +35,8 @@ void tellWhatWasRestored(AppContext& app) {
     std::vector<std::string> said;
     auto say = [&said](Outcome outcome, const std::string& what) {
         if (outcome == Outcome::RestoredBackup) said.push_back(what + " was restored from its last backup");
-        if (outcome == Outcome::ReplacedDamaged) said.push_back(what + " could not be restored and starts afresh");
+        if (outcome == Outcome::ReplacedDamaged)
+            said.push_back(what + " could not be restored and starts afresh");
     };
     say(app.database->openOutcome(), "your progress");
     say(app.hooks.services().leaderboards.openOutcome(), "your leaderboard scores");
@@ -73,8 +75,8 @@ std::unique_ptr<AppContext> startUp(engine::Runtime& rt, engine::Settings& setti
 
     // The random generator is seeded by the launcher (clock seconds, or --seed).
     app.U = std::make_unique<presentation::Utilities>(rt.log);
-    app.special = std::make_unique<presentation::Special>(rt.managedTimers, rt.managedTransitions, rt.transitions,
-                                                          rt.display.contentHeight());
+    app.special = std::make_unique<presentation::Special>(rt.managedTimers, rt.managedTransitions,
+                                                          rt.transitions, rt.display.contentHeight());
     app.ui = std::make_unique<presentation::Ui>(rt.display, rt.input, highResolution(rt));
     app.s = std::make_unique<screens::Scenes>(app);
 
@@ -97,13 +99,14 @@ std::unique_ptr<AppContext> startUp(engine::Runtime& rt, engine::Settings& setti
     app._H = rt.display.contentHeight();
     rt.display.setDefaultTextColor({138, 86, 64, 255});
     // The platform's leaderboard screen wears the game's own panel, close button and font.
-    app.hooks.setLeaderboardLook({app.front,
-                                  [&app](engine::Group& g) {
-                                      return engine::DisplayRef(app.sheets->newFrame(app.rt.display, g, "help_arms_bg"));
-                                  },
-                                  [&app](engine::Group& g) {
-                                      return engine::DisplayRef(app.sheets->newFrame(app.rt.display, g, "help_arms_close"));
-                                  }});
+    app.hooks.setLeaderboardLook(
+        {app.front,
+         [&app](engine::Group& g) {
+             return engine::DisplayRef(app.sheets->newFrame(app.rt.display, g, "help_arms_bg"));
+         },
+         [&app](engine::Group& g) {
+             return engine::DisplayRef(app.sheets->newFrame(app.rt.display, g, "help_arms_close"));
+         }});
 
     app.hooks.gameNetworkInit();
 

@@ -64,7 +64,8 @@ void AlertView::build(const Alerts::Pending& alert) {
     auto titleLines = wrap(display.assets(), alert.title, font, titleSize, panelWidth - 40);
     auto messageLines = wrap(display.assets(), alert.message, font, messageSize, panelWidth - 40);
     double lineT = titleSize * 1.25, lineM = messageSize * 1.3;
-    double height = 28 + titleLines.size() * lineT + 12 + messageLines.size() * lineM + gap + buttonHeight + 24;
+    double height =
+        28 + titleLines.size() * lineT + 12 + messageLines.size() * lineM + gap + buttonHeight + 24;
     double top = (ch - height) / 2;
 
     auto panel = display.newRect(*g, (cw - panelWidth) / 2, top, panelWidth, height);
@@ -98,7 +99,8 @@ void AlertView::build(const Alerts::Pending& alert) {
         b->addTouchListener([this, number, id = alert.id, ref = b.weak()](const TouchEvent& e) {
             auto self = ref.lock();
             bool stillShown = !alerts.pending().empty() && alerts.pending().front().id == id;
-            if (e.phase == TouchPhase::Ended && self && stillShown && self->contentBounds().contains(e.x, e.y))
+            if (e.phase == TouchPhase::Ended && self && stillShown &&
+                self->contentBounds().contains(e.x, e.y))
                 alerts.answer(number);
             return true;
         });

@@ -20,8 +20,8 @@ public:
     };
 
     virtual ~Alerts() = default;
-    virtual int show(const std::string& title, const std::string& message,
-                     std::vector<std::string> buttons, Answer onAnswer);
+    virtual int show(const std::string& title, const std::string& message, std::vector<std::string> buttons,
+                     Answer onAnswer);
     // Answers the oldest alert on screen; false when none is up or the button does not exist.
     bool answer(int button);
     void cancel(int id);

@@ -10,14 +10,19 @@ namespace engine {
 // directory ("image/loading.png"); the image-variant rule is applied by the implementation.
 class Assets {
 public:
-    struct Size { int width = 0, height = 0; };
+    struct Size {
+        int width = 0, height = 0;
+    };
     virtual ~Assets() = default;
     // Absent when the file is missing or unreadable (logged once by the implementation).
     virtual std::optional<Size> pictureSize(const std::string& file) = 0;
     virtual Size measureText(const std::string& text, const std::string& font, int size) = 0;
     // Maps a font name the game uses ("Squealer") to a font file (absolute, or relative to the
     // resource directory). Unmapped names and missing files fall back to the default font.
-    virtual void mapFont(const std::string& name, const std::string& file) { (void)name; (void)file; }
+    virtual void mapFont(const std::string& name, const std::string& file) {
+        (void)name;
+        (void)file;
+    }
 };
 
 // Fixed answers, for tests of layout and input that need no pictures.

@@ -20,7 +20,10 @@ class AudioDevice {
 public:
     virtual ~AudioDevice() = default;
     // Decodes a file; returns a device id (> 0) and its length in ms, or id 0 when it failed.
-    struct Loaded { int id = 0; int64_t lengthMs = 0; };
+    struct Loaded {
+        int id = 0;
+        int64_t lengthMs = 0;
+    };
     virtual Loaded load(const std::string& path, bool stream) = 0;
     // The length a sound plays for, once play() has started it: a device that decodes a sound
     // only on its first play knows it exactly only then (`loaded` is what load() told).
@@ -76,11 +79,15 @@ public:
         bool stream = false;
         explicit operator bool() const { return id != 0; }
     };
-    struct EndEvent { int channel; bool completed; std::string file; };
+    struct EndEvent {
+        int channel;
+        bool completed;
+        std::string file;
+    };
     struct PlayOptions {
-        int channel = 0;   // 0 = a free channel among 6..32
+        int channel = 0;  // 0 = a free channel among 6..32
         int loops = 0;
-        int fadeIn = 0;    // ms
+        int fadeIn = 0;  // ms
         std::function<void(const EndEvent&)> onComplete{};
     };
 

@@ -9,7 +9,9 @@ namespace engine {
 class Clock {
 public:
     int64_t now() const { return ms; }
-    void advance(int64_t deltaMs) { if (deltaMs > 0) ms += deltaMs; }
+    void advance(int64_t deltaMs) {
+        if (deltaMs > 0) ms += deltaMs;
+    }
 
 private:
     int64_t ms = 0;

@@ -34,12 +34,15 @@ ContentArea ContentArea::forWindow(const DeviceInfo& device, int windowWidth, in
     if (fit == Fit::Stretch || windowWidth <= 0 || windowHeight <= 0) return c;
     // Nearest shape by the ratio of aspects, so a window twice as wide as an area is as far from
     // it as one half as wide.
-    struct Shape { int w, h; };
+    struct Shape {
+        int w, h;
+    };
     constexpr Shape shapes[] = {{960, 640}, {1136, 640}, {1024, 768}};
     const double aspect = std::log(double(windowWidth) / windowHeight);
     const Shape* best = &shapes[0];
     for (const Shape& s : shapes)
-        if (std::abs(std::log(double(s.w) / s.h) - aspect) < std::abs(std::log(double(best->w) / best->h) - aspect))
+        if (std::abs(std::log(double(s.w) / s.h) - aspect) <
+            std::abs(std::log(double(best->w) / best->h) - aspect))
             best = &s;
     c.width = best->w;
     c.height = best->h;
@@ -49,9 +52,12 @@ ContentArea ContentArea::forWindow(const DeviceInfo& device, int windowWidth, in
 }
 
 bool ContentArea::parseFit(const std::string& text, Fit& out) {
-    if (text == "stretch" || text == "zoomStretch") out = Fit::Stretch;
-    else if (text == "one-scale" || text == "letterbox") out = Fit::OneScale;
-    else return false;
+    if (text == "stretch" || text == "zoomStretch")
+        out = Fit::Stretch;
+    else if (text == "one-scale" || text == "letterbox")
+        out = Fit::OneScale;
+    else
+        return false;
     return true;
 }
 

@@ -24,7 +24,10 @@ namespace engine {
 // is chosen, centred, and the renderer fills the rest of the window with the scene's backdrop.
 struct ContentArea {
     enum class Fit { Stretch, OneScale };
-    struct Suffix { std::string suffix; double minScale; };
+    struct Suffix {
+        std::string suffix;
+        double minScale;
+    };
     // Where content units land on an output of some pixel size: pixel = offset + unit * scale.
     struct Viewport {
         double scaleX = 1, scaleY = 1, offsetX = 0, offsetY = 0;

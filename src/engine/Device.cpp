@@ -6,8 +6,8 @@
 namespace engine {
 
 namespace {
-DeviceInfo profile(const char* name, const char* env, const char* platform, const char* model, const char* store,
-                   int w, int h) {
+DeviceInfo profile(const char* name, const char* env, const char* platform, const char* model,
+                   const char* store, int w, int h) {
     DeviceInfo d;
     d.profile = name;
     d.environment = env;

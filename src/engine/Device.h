@@ -10,13 +10,13 @@ namespace engine {
 // ("iPhone OS", "Android", ...), model ("iPad", "iPhone", "Kindle Fire", ...), the build's target
 // store ("apple", "google", "amazon", "nook"; empty = none named), app version, screen pixels.
 struct DeviceInfo {
-    std::string profile;       // the --device name that chose these facts
+    std::string profile;  // the --device name that chose these facts
     std::string environment = "device";
     std::string platformName;
     std::string model;
     std::string targetStore;
     std::string appVersion;
-    int pixelWidth = 0;   // portrait terms, as the platform reports
+    int pixelWidth = 0;  // portrait terms, as the platform reports
     int pixelHeight = 0;
 };
 

@@ -54,8 +54,8 @@ Ref<Image> Display::newImage(Group& parent, std::shared_ptr<const ImageSheet> sh
     return Ref<Image>(img);
 }
 
-Ref<Image> Display::newImageRect(Group& parent, std::shared_ptr<const ImageSheet> sheet, int frameIndex, double w,
-                                 double h) {
+Ref<Image> Display::newImageRect(Group& parent, std::shared_ptr<const ImageSheet> sheet, int frameIndex,
+                                 double w, double h) {
     auto img = newImage(parent, std::move(sheet), frameIndex);
     img->width = w;
     img->height = h;

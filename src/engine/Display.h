@@ -27,8 +27,8 @@ class Display {
 public:
     struct TextOptions {
         std::string text;
-        std::string font;   // "" = the default font
-        int size = 0;       // 0 = the default size
+        std::string font;              // "" = the default font
+        int size = 0;                  // 0 = the default size
         std::optional<Color> color{};  // absent = the default text colour
     };
 
@@ -49,8 +49,10 @@ public:
     Ref<Image> newImageRect(Group& parent, const std::string& file, double w, double h);
     // Frame index is 1-based; an unknown frame gives an empty image.
     Ref<Image> newImage(Group& parent, std::shared_ptr<const ImageSheet> sheet, int frameIndex);
-    Ref<Image> newImageRect(Group& parent, std::shared_ptr<const ImageSheet> sheet, int frameIndex, double w, double h);
-    Ref<Sprite> newSprite(Group& parent, std::shared_ptr<const ImageSheet> sheet, std::vector<SpriteSequence> sequences);
+    Ref<Image> newImageRect(Group& parent, std::shared_ptr<const ImageSheet> sheet, int frameIndex, double w,
+                            double h);
+    Ref<Sprite> newSprite(Group& parent, std::shared_ptr<const ImageSheet> sheet,
+                          std::vector<SpriteSequence> sequences);
     Ref<Text> newText(Group& parent, const TextOptions& options);
     // (x, y) is the rectangle's top-left corner, as the platform's rectangles are given; the
     // object's anchor is its centre afterwards.
@@ -66,7 +68,10 @@ public:
 
     void setDefaultTextColor(Color c) { defaultColor = c; }
     Color defaultTextColor() const { return defaultColor; }
-    void setDefaultFont(const std::string& font, int size) { defaultFont = font; defaultSize = size; }
+    void setDefaultFont(const std::string& font, int size) {
+        defaultFont = font;
+        defaultSize = size;
+    }
     const std::string& defaultFontName() const { return defaultFont; }
 
     // Advances playing sprites to the clock; called once per frame by the runtime.

@@ -7,8 +7,8 @@
 namespace engine {
 
 Affine Affine::operator*(const Affine& r) const {
-    return {a * r.a + c * r.b, b * r.a + d * r.b, a * r.c + c * r.d, b * r.c + d * r.d,
-            a * r.tx + c * r.ty + tx, b * r.tx + d * r.ty + ty};
+    return {a * r.a + c * r.b, b * r.a + d * r.b,        a * r.c + c * r.d,
+            b * r.c + d * r.d, a * r.tx + c * r.ty + tx, b * r.tx + d * r.ty + ty};
 }
 
 std::optional<Affine> Affine::inverse() const {
@@ -198,10 +198,15 @@ Bounds Group::childBoundsLocal() const {
     Bounds out;
     bool any = false;
     for (auto& k : kids) {
-        Bounds b = k->kind() == DisplayKind::Group ? static_cast<const Group&>(*k).childBoundsLocal() : k->localBox();
+        Bounds b = k->kind() == DisplayKind::Group ? static_cast<const Group&>(*k).childBoundsLocal()
+                                                   : k->localBox();
         if (b.empty() && k->kind() == DisplayKind::Group) continue;
         b = transformBox(b, k->localTransform());
-        if (!any) { out = b; any = true; continue; }
+        if (!any) {
+            out = b;
+            any = true;
+            continue;
+        }
         out.xMin = std::min(out.xMin, b.xMin);
         out.yMin = std::min(out.yMin, b.yMin);
         out.xMax = std::max(out.xMax, b.xMax);
@@ -224,7 +229,11 @@ Bounds Group::contentBounds() const {
         if (!k->isVisible && !k->isHitTestable) continue;
         Bounds b = k->contentBounds();
         if (b.empty()) continue;
-        if (!any) { out = b; any = true; continue; }
+        if (!any) {
+            out = b;
+            any = true;
+            continue;
+        }
         out.xMin = std::min(out.xMin, b.xMin);
         out.yMin = std::min(out.yMin, b.yMin);
         out.xMax = std::max(out.xMax, b.xMax);

@@ -45,7 +45,9 @@ struct Color {
     bool operator==(const Color&) const = default;
 };
 
-struct Point { double x = 0, y = 0; };
+struct Point {
+    double x = 0, y = 0;
+};
 struct Bounds {
     double xMin = 0, yMin = 0, xMax = 0, yMax = 0;
     bool empty() const { return xMax <= xMin || yMax <= yMin; }
@@ -63,8 +65,17 @@ struct Affine {
 };
 
 // The nine reference points; setReferencePoint sets anchorX/anchorY from one of them.
-enum class ReferencePoint { Center, TopLeft, TopCenter, TopRight, CenterLeft, CenterRight,
-                            BottomLeft, BottomCenter, BottomRight };
+enum class ReferencePoint {
+    Center,
+    TopLeft,
+    TopCenter,
+    TopRight,
+    CenterLeft,
+    CenterRight,
+    BottomLeft,
+    BottomCenter,
+    BottomRight
+};
 
 // A mask limits what an object and its children show to the bright area of a mask picture,
 // centred on the object's origin moved by (x, y), scaled by (xScale, yScale). The renderer clips
@@ -116,7 +127,10 @@ public:
     virtual DisplayKind kind() const = 0;
     Group* parent() const { return parentGroup; }
     DisplayRef ref() { return DisplayRef(weak_from_this()); }
-    template <class T> Ref<T> refAs() { return Ref<T>(std::dynamic_pointer_cast<T>(shared_from_this())); }
+    template <class T>
+    Ref<T> refAs() {
+        return Ref<T>(std::dynamic_pointer_cast<T>(shared_from_this()));
+    }
 
     // Removes the object from its parent; every handle to it (and to its children) expires.
     // Safe from inside the object's own listener or a timer.
@@ -128,8 +142,8 @@ public:
     const std::optional<Mask>& mask() const { return maskSpec; }
 
     // Transforms: local is the object's own space (its content box or its children's space).
-    Affine localTransform() const;   // local -> parent
-    Affine stageTransform() const;   // local -> stage (content coordinates)
+    Affine localTransform() const;  // local -> parent
+    Affine stageTransform() const;  // local -> stage (content coordinates)
     Point localToContent(double lx, double ly) const;
     std::optional<Point> contentToLocal(double cx, double cy) const;
     // Axis-aligned box on the stage around what the object shows (children included).
@@ -172,8 +186,8 @@ public:
     // Takes ownership; an object that has a parent is moved out of it first.
     void insert(std::shared_ptr<DisplayObject> child);
     void insert(int position1, std::shared_ptr<DisplayObject> child);  // 1-based position
-    void insert(const DisplayRef& child);                               // re-parent a live object
-    std::shared_ptr<DisplayObject> remove(DisplayObject& child);        // hands ownership back
+    void insert(const DisplayRef& child);                              // re-parent a live object
+    std::shared_ptr<DisplayObject> remove(DisplayObject& child);       // hands ownership back
     void removeAll();
     int numChildren() const { return static_cast<int>(kids.size()); }
     DisplayObject* child(int index1) const;  // 1-based; null when out of range

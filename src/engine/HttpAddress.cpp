@@ -1,8 +1,8 @@
 #include "engine/HttpAddress.h"
 
-#include "engine/HttpRequest.h"
-
 #include <cctype>
+
+#include "engine/HttpRequest.h"
 
 namespace engine {
 

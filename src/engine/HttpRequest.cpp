@@ -1,11 +1,11 @@
 #include "engine/HttpRequest.h"
 
-#include "engine/HttpAddress.h"
-
 #include <curl/curl.h>
 
 #include <algorithm>
 #include <cctype>
+
+#include "engine/HttpAddress.h"
 
 namespace engine {
 

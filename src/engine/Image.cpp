@@ -9,8 +9,9 @@ ImageSheet::ImageSheet(std::string pictureFile, int sheetWidth, int sheetHeight,
     for (size_t i = 0; i < frameList.size(); ++i) byName.emplace(frameList[i].name, static_cast<int>(i) + 1);
 }
 
-std::shared_ptr<ImageSheet> ImageSheet::fromFrameTable(const std::string& pictureFile, const std::string& json,
-                                                       const std::string& tableName, std::string* errors) {
+std::shared_ptr<ImageSheet> ImageSheet::fromFrameTable(const std::string& pictureFile,
+                                                       const std::string& json, const std::string& tableName,
+                                                       std::string* errors) {
     auto report = [&](const std::string& where, const std::string& what) {
         if (errors) *errors += tableName + ": " + where + ": " + what + "\n";
     };
@@ -39,12 +40,16 @@ std::shared_ptr<ImageSheet> ImageSheet::fromFrameTable(const std::string& pictur
         Frame fr;
         fr.name = f["name"].get<std::string>();
         bool ok = true;
-        for (auto [key, dst] : {std::pair{"x", &fr.x}, {"y", &fr.y}, {"width", &fr.width}, {"height", &fr.height}}) {
-            if (!f.contains(key) || !whole(f[key])) { ok = false; break; }
+        for (auto [key, dst] :
+             {std::pair{"x", &fr.x}, {"y", &fr.y}, {"width", &fr.width}, {"height", &fr.height}}) {
+            if (!f.contains(key) || !whole(f[key])) {
+                ok = false;
+                break;
+            }
             *dst = f[key].get<int>();
         }
-        if (!ok || fr.width <= 0 || fr.height <= 0 || fr.x < 0 || fr.y < 0 || (w > 0 && fr.x + fr.width > w) ||
-            (h > 0 && fr.y + fr.height > h)) {
+        if (!ok || fr.width <= 0 || fr.height <= 0 || fr.x < 0 || fr.y < 0 ||
+            (w > 0 && fr.x + fr.width > w) || (h > 0 && fr.y + fr.height > h)) {
             report(where + " (" + fr.name + ")", "bad or out-of-sheet rectangle");
             continue;
         }

@@ -46,9 +46,9 @@ class Image : public DisplayObject {
 public:
     DisplayKind kind() const override { return DisplayKind::Image; }
 
-    std::string file;                    // picture file; the sheet's file for a frame
+    std::string file;                         // picture file; the sheet's file for a frame
     std::shared_ptr<const ImageSheet> sheet;  // set for a sheet frame
-    int frameIndex = 0;                  // 1-based frame of the sheet, 0 for a whole picture
+    int frameIndex = 0;                       // 1-based frame of the sheet, 0 for a whole picture
     // What a script's "tap @NAME" and "wait-for NAME" look for: the frame name, else the file.
     std::string shownName() const;
     const ImageSheet::Frame* frame() const { return sheet ? sheet->frame(frameIndex) : nullptr; }

@@ -47,7 +47,10 @@ public:
     bool key(const KeyEvent& event);
 
 private:
-    struct Active { double xStart, yStart; double maxMove = 0; };
+    struct Active {
+        double xStart, yStart;
+        double maxMove = 0;
+    };
     bool dispatch(TouchEvent event);
 
     const Clock& clock;

@@ -21,8 +21,8 @@ public:
     JsonValue() noexcept;
     JsonValue(std::nullptr_t) noexcept : JsonValue() {}
     template <class Value>
-        requires std::is_same_v<std::remove_cvref_t<Value>, nlohmann::json>
-    JsonValue(Value&& value) : JsonValue(FromJson{}, std::forward<Value>(value)) {}
+    requires std::is_same_v<std::remove_cvref_t<Value>, nlohmann::json> JsonValue(Value&& value)
+        : JsonValue(FromJson{}, std::forward<Value>(value)) {}
     JsonValue(const JsonValue& other);
     JsonValue(JsonValue&& other) noexcept;
     JsonValue& operator=(const JsonValue& other);

@@ -17,16 +17,25 @@ bool LaunchOptions::parse(const std::vector<std::string>& args, LaunchOptions& o
     };
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
-        if (a == "--help" || a == "-h") out.help = true;
-        else if (a == "--version") out.version = true;
-        else if (a == "--headless") out.headless = true;
-        else if (a == "--fullscreen") out.fullscreen = true;
-        else if (a == "--notification") out.notification = true;
-        else if (a == "--app-version") { if (!value(i, a, out.appVersion)) return false; }
-        else if (a == "--script") { if (!value(i, a, out.script)) return false; }
-        else if (a == "--documents") { if (!value(i, a, out.documents)) return false; }
-        else if (a == "--resources") { if (!value(i, a, out.resources)) return false; }
-        else if (a == "--setting") {
+        if (a == "--help" || a == "-h")
+            out.help = true;
+        else if (a == "--version")
+            out.version = true;
+        else if (a == "--headless")
+            out.headless = true;
+        else if (a == "--fullscreen")
+            out.fullscreen = true;
+        else if (a == "--notification")
+            out.notification = true;
+        else if (a == "--app-version") {
+            if (!value(i, a, out.appVersion)) return false;
+        } else if (a == "--script") {
+            if (!value(i, a, out.script)) return false;
+        } else if (a == "--documents") {
+            if (!value(i, a, out.documents)) return false;
+        } else if (a == "--resources") {
+            if (!value(i, a, out.resources)) return false;
+        } else if (a == "--setting") {
             std::string s;
             if (!value(i, a, s)) return false;
             out.settings.push_back(s);
@@ -45,7 +54,8 @@ bool LaunchOptions::parse(const std::vector<std::string>& args, LaunchOptions& o
             if (ok) {
                 auto [pw, ew] = std::from_chars(s.data(), s.data() + x, w);
                 auto [ph, eh] = std::from_chars(s.data() + x + 1, s.data() + s.size(), h);
-                ok = ew == std::errc() && eh == std::errc() && pw == s.data() + x && ph == s.data() + s.size();
+                ok =
+                    ew == std::errc() && eh == std::errc() && pw == s.data() + x && ph == s.data() + s.size();
             }
             if (!ok || w < 64 || h < 64 || w > 16384 || h > 16384) {
                 error = "--window needs WIDTHxHEIGHT in pixels (64 to 16384), not '" + s + "'";
@@ -102,7 +112,9 @@ std::string LaunchOptions::helpText() {
            "  --documents DIR       folder for the player's data\n"
            "  --resources DIR       folder of the game's pictures, sounds and data\n"
            "  --seed S              seed of the random numbers (default: the clock's seconds)\n"
-           "  --device MODEL        run as this device: " + DeviceProfiles::names() + "\n"
+           "  --device MODEL        run as this device: " +
+           DeviceProfiles::names() +
+           "\n"
            "  --app-version TEXT    report TEXT as the app's version (default: the build's)\n"
            "  --notification        start as if from the pending reminder notification\n"
            "  --fullscreen          open the window full screen\n"

@@ -22,8 +22,8 @@ std::string valueText(const std::optional<double>& v) {
     return out;
 }
 
-Ref<Text> label(Display& d, Group& parent, const std::string& font, const std::string& text, int size, Color color,
-                double x, double y, double anchorX) {
+Ref<Text> label(Display& d, Group& parent, const std::string& font, const std::string& text, int size,
+                Color color, double x, double y, double anchorX) {
     auto t = d.newText(parent, {text, font, size, color});
     t->anchorX = anchorX;
     t->x = x;

@@ -33,7 +33,8 @@ public:
     int die() {
         constexpr uint64_t limit = UINT64_MAX - UINT64_MAX % 6;
         uint64_t r;
-        do r = next(); while (r >= limit);
+        do r = next();
+        while (r >= limit);
         return 1 + static_cast<int>(r % 6);
     }
     // [0, 1)

@@ -92,14 +92,20 @@ nlohmann::json Runtime::dump() const {
             const auto& t = static_cast<const Text&>(o);
             if (t.text().empty()) return;
             Bounds b = t.contentBounds();
-            texts.push_back({{"text", t.text()}, {"x", std::lround(b.centerX())}, {"y", std::lround(b.centerY())},
-                             {"w", std::lround(b.xMax - b.xMin)}, {"h", std::lround(b.yMax - b.yMin)}});
+            texts.push_back({{"text", t.text()},
+                             {"x", std::lround(b.centerX())},
+                             {"y", std::lround(b.centerY())},
+                             {"w", std::lround(b.xMax - b.xMin)},
+                             {"h", std::lround(b.yMax - b.yMin)}});
         } else if (o.kind() == DisplayKind::Image || o.kind() == DisplayKind::Sprite) {
             const auto& img = static_cast<const Image&>(o);
             Bounds b = img.contentBounds();
             if (b.empty() || img.shownName().empty()) return;
-            pictures.push_back({{"name", img.shownName()}, {"x", std::lround(b.centerX())}, {"y", std::lround(b.centerY())},
-                                {"w", std::lround(b.xMax - b.xMin)}, {"h", std::lround(b.yMax - b.yMin)}});
+            pictures.push_back({{"name", img.shownName()},
+                                {"x", std::lround(b.centerX())},
+                                {"y", std::lround(b.centerY())},
+                                {"w", std::lround(b.xMax - b.xMin)},
+                                {"h", std::lround(b.yMax - b.yMin)}});
         }
     });
     out["texts"] = texts;

@@ -52,8 +52,8 @@ public:
     Log& log;
     Files& files;
     Clock clock;
-    Timers timers{clock};            // plain: survives scene changes
-    Timers managedTimers{clock};     // managed: cancelled all at once when a scene is left
+    Timers timers{clock};         // plain: survives scene changes
+    Timers managedTimers{clock};  // managed: cancelled all at once when a scene is left
     Transitions transitions{clock};
     Transitions managedTransitions{clock};
     ContentArea content;
@@ -80,7 +80,7 @@ public:
     // A device key from the backend. A "back" release that no listener handled does what the
     // platform does with it: leaves the application.
     void deviceKey(const KeyEvent& event);
-    void suspend();   // AppEvents Suspend, touches cancelled, clock stopped (audio: the game's handler)
+    void suspend();  // AppEvents Suspend, touches cancelled, clock stopped (audio: the game's handler)
     void resume();
     bool isSuspended() const { return suspended; }
     // Exit: AppEvents Exit, scenes shut down, System asked to exit. Only the first call acts.

@@ -23,7 +23,9 @@ void SceneManager::loadScene(const std::string& name, SceneParams params) {
     queue.push_back({Request::Kind::Load, name, {}, {}, std::move(params)});
 }
 
-void SceneManager::removeScene(const std::string& name) { queue.push_back({Request::Kind::Remove, name, {}, {}, {}}); }
+void SceneManager::removeScene(const std::string& name) {
+    queue.push_back({Request::Kind::Remove, name, {}, {}, {}});
+}
 
 void SceneManager::showOverlay(const std::string& name, OverlayOptions options) {
     queue.push_back({Request::Kind::Show, name, {}, std::move(options), {}});
@@ -45,15 +47,23 @@ void SceneManager::applyPending() {
 
 void SceneManager::apply(Request& r) {
     switch (r.kind) {
-        case Request::Kind::Goto: doGoto(r); break;
+        case Request::Kind::Goto:
+            doGoto(r);
+            break;
         case Request::Kind::Load:
             if (!live.count(r.name)) {
                 if (auto s = make(r.name, r.params, display.scenesLayer())) live[r.name] = std::move(s);
             }
             break;
-        case Request::Kind::Remove: doRemove(r.name); break;
-        case Request::Kind::Show: doShow(r); break;
-        case Request::Kind::Hide: doHide(true); break;
+        case Request::Kind::Remove:
+            doRemove(r.name);
+            break;
+        case Request::Kind::Show:
+            doShow(r);
+            break;
+        case Request::Kind::Hide:
+            doHide(true);
+            break;
     }
 }
 

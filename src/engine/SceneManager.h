@@ -51,7 +51,8 @@ public:
     // A script command of the scene's own (a board's "tap fort N"), asked before the game's and
     // the built-in ones while the scene is current: nothing when the words are not its form,
     // true when it ran, false with an error.
-    virtual std::optional<bool> scriptCommand(const std::vector<std::string>& /*words*/, std::string& /*error*/) {
+    virtual std::optional<bool> scriptCommand(const std::vector<std::string>& /*words*/,
+                                              std::string& /*error*/) {
         return std::nullopt;
     }
 

@@ -153,10 +153,14 @@ bool ScriptRunner::touchCommand(const Words& w, std::ostream&, std::string& erro
     double p[2];
     if (!coords(w, 1, 2, p, error)) return false;
     const std::string& cmd = w[0];
-    if (cmd == "tap") rt.input.tap(p[0], p[1]);
-    else if (cmd == "press") rt.input.touch(TouchPhase::Began, 0, p[0], p[1]);
-    else if (cmd == "move") rt.input.touch(TouchPhase::Moved, 0, p[0], p[1]);
-    else rt.input.touch(TouchPhase::Ended, 0, p[0], p[1]);
+    if (cmd == "tap")
+        rt.input.tap(p[0], p[1]);
+    else if (cmd == "press")
+        rt.input.touch(TouchPhase::Began, 0, p[0], p[1]);
+    else if (cmd == "move")
+        rt.input.touch(TouchPhase::Moved, 0, p[0], p[1]);
+    else
+        rt.input.touch(TouchPhase::Ended, 0, p[0], p[1]);
     rt.settle();
     return true;
 }
@@ -192,7 +196,8 @@ bool ScriptRunner::waitForCommand(const Words& w, std::ostream&, std::string& er
     if (!duration(w[2], ms, error)) return false;
     const std::string& name = w[1];
     auto up = [&] {
-        if (rt.scenes.currentName() == name && !rt.scenes.isTransitioning() && !rt.scenes.hasPending()) return true;
+        if (rt.scenes.currentName() == name && !rt.scenes.isTransitioning() && !rt.scenes.hasPending())
+            return true;
         if (rt.scenes.overlayName() == name) return true;
         return rt.findShown(name) != nullptr;
     };
@@ -305,8 +310,10 @@ int ScriptRunner::runProtocol(std::istream& in, std::ostream& out) {
     rt.settle();
     while (!exitSeen && std::getline(in, line)) {
         std::string error;
-        if (execute(line, out, error)) out << "ok\n";
-        else out << "error: " << error << "\n";
+        if (execute(line, out, error))
+            out << "ok\n";
+        else
+            out << "error: " << error << "\n";
         out.flush();
     }
     return 0;

@@ -56,7 +56,8 @@ private:
     bool runCommand(const Words& words, std::ostream& out, std::string& error);
     bool tryCommand(const Words& words, std::ostream& out, std::string& error);
     bool tapCommand(const Words& words, std::ostream& out, std::string& error);
-    bool touchCommand(const Words& words, std::ostream& out, std::string& error);  // tap, press, move, release X Y
+    bool touchCommand(const Words& words, std::ostream& out,
+                      std::string& error);  // tap, press, move, release X Y
     bool dragCommand(const Words& words, std::ostream& out, std::string& error);
     bool waitCommand(const Words& words, std::ostream& out, std::string& error);
     bool waitForCommand(const Words& words, std::ostream& out, std::string& error);

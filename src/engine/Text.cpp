@@ -53,10 +53,12 @@ void Text::measure() {
     }
     if (laidOut.empty()) laidOut.push_back("");
     double widest = 0;
-    for (const auto& l : laidOut) widest = std::max<double>(widest, assets.measureText(l, fontName, fontSize).width);
+    for (const auto& l : laidOut)
+        widest = std::max<double>(widest, assets.measureText(l, fontName, fontSize).width);
     lineStep = assets.measureText("Ag", fontName, fontSize).height;
     width = wrap > 0 ? wrap : widest;
-    height = laidOut.size() == 1 ? assets.measureText(laidOut[0], fontName, fontSize).height : lineStep * laidOut.size();
+    height = laidOut.size() == 1 ? assets.measureText(laidOut[0], fontName, fontSize).height
+                                 : lineStep * laidOut.size();
 }
 
 }  // namespace engine

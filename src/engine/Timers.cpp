@@ -5,8 +5,15 @@
 namespace engine {
 
 TimerHandle Timers::performWithDelay(int delayMs, Callback fn, int iterations) {
-    Timer t{clock.now(), delayMs < 0 ? 0 : delayMs, iterations < 0 ? 1 : iterations, 0, -1, generation,
-            std::move(fn), false, {}};
+    Timer t{clock.now(),
+            delayMs < 0 ? 0 : delayMs,
+            iterations < 0 ? 1 : iterations,
+            0,
+            -1,
+            generation,
+            std::move(fn),
+            false,
+            {}};
     uint64_t id = nextId++;
     timers.emplace(id, std::move(t));
     return {id, this};
@@ -53,8 +60,10 @@ bool Timers::isActive(TimerHandle handle) const {
 
 void Timers::dropFinished() {
     for (auto it = timers.begin(); it != timers.end();) {
-        if (it->second.hasOwner && it->second.owner.expired()) it = timers.erase(it);
-        else ++it;
+        if (it->second.hasOwner && it->second.owner.expired())
+            it = timers.erase(it);
+        else
+            ++it;
     }
 }
 
@@ -71,12 +80,18 @@ void Timers::update() {
         for (auto& [id, t] : timers) {
             if (t.pausedLeft >= 0 || t.createdInUpdate == generation) continue;
             int64_t due = dueTime(t);
-            if (due <= now && (bestId == 0 || due < bestDue)) { bestId = id; bestDue = due; }
+            if (due <= now && (bestId == 0 || due < bestDue)) {
+                bestId = id;
+                bestDue = due;
+            }
         }
         if (bestId == 0) break;
         auto it = timers.find(bestId);
         Timer& t = it->second;
-        if (t.hasOwner && t.owner.expired()) { timers.erase(it); continue; }
+        if (t.hasOwner && t.owner.expired()) {
+            timers.erase(it);
+            continue;
+        }
         int count = ++t.fired;
         bool last = t.iterations != 0 && count >= t.iterations;
         Callback fn = last ? std::move(t.fn) : t.fn;

@@ -53,11 +53,11 @@ public:
 
 private:
     struct Timer {
-        int64_t start;          // time the runs are counted from
+        int64_t start;  // time the runs are counted from
         int delay;
         int iterations;
         int fired = 0;
-        int64_t pausedLeft = -1;  // >= 0 while paused: ms left to the next run
+        int64_t pausedLeft = -1;   // >= 0 while paused: ms left to the next run
         uint64_t createdInUpdate;  // update generation it was made in
         Callback fn;
         bool hasOwner = false;

@@ -8,8 +8,8 @@ namespace engine {
 namespace {
 
 using Field = std::optional<double> TransitionProps::*;
-constexpr Field fields[] = {&TransitionProps::x,        &TransitionProps::y,        &TransitionProps::xScale,
-                            &TransitionProps::yScale,   &TransitionProps::rotation, &TransitionProps::alpha};
+constexpr Field fields[] = {&TransitionProps::x,      &TransitionProps::y,        &TransitionProps::xScale,
+                            &TransitionProps::yScale, &TransitionProps::rotation, &TransitionProps::alpha};
 
 double& slot(DisplayObject& o, Field f) {
     if (f == &TransitionProps::x) return o.x;
@@ -54,8 +54,10 @@ void Transitions::cancelAll() { running.clear(); }
 
 void Transitions::cancelFor(const DisplayObject& target) {
     for (auto it = running.begin(); it != running.end();) {
-        if (it->second.target.get() == &target) it = running.erase(it);
-        else ++it;
+        if (it->second.target.get() == &target)
+            it = running.erase(it);
+        else
+            ++it;
     }
 }
 
@@ -99,7 +101,8 @@ void Transitions::update() {
         if (it == running.end()) continue;  // cancelled by an earlier completion
         bool gone = it->second.target.expired();
         if (!step(it->second, now)) continue;
-        std::function<void()> done = gone || it->second.target.expired() ? nullptr : std::move(it->second.options.onComplete);
+        std::function<void()> done =
+            gone || it->second.target.expired() ? nullptr : std::move(it->second.options.onComplete);
         running.erase(it);
         if (done) done();
     }

@@ -27,8 +27,8 @@ struct TransitionProps {
 };
 
 struct TransitionOptions {
-    int time = 500;    // ms
-    int delay = 0;     // ms before the start values are read and the motion begins
+    int time = 500;  // ms
+    int delay = 0;   // ms before the start values are read and the motion begins
     Easing easing = easing::linear;
     bool delta = false;  // props are added to the start values instead of being targets
     std::function<void()> onStart{};

@@ -8,16 +8,19 @@
 
 namespace match {
 
-std::optional<double> captureChanceOf(const MatchState& state, const RulesProfile& profile, int from, int to) {
+std::optional<double> captureChanceOf(const MatchState& state, const RulesProfile& profile, int from,
+                                      int to) {
     if (from < 1 || from > state.fortCount() || to < 1 || to > state.fortCount()) return std::nullopt;
     const Fort& a = state.fort(from);
     const Fort& d = state.fort(to);
-    return AttackOdds::captureChance(a.getNumber(), d.getNumber(),
-                                     diceHandicapped(a.getFlag(), state.difficulty, profile.easyDiceHandicap),
-                                     diceHandicapped(d.getFlag(), state.difficulty, profile.easyDiceHandicap));
+    return AttackOdds::captureChance(
+        a.getNumber(), d.getNumber(),
+        diceHandicapped(a.getFlag(), state.difficulty, profile.easyDiceHandicap),
+        diceHandicapped(d.getFlag(), state.difficulty, profile.easyDiceHandicap));
 }
 
-std::optional<double> shownCaptureChance(const MatchState& state, const RulesProfile& profile, int from, int to) {
+std::optional<double> shownCaptureChance(const MatchState& state, const RulesProfile& profile, int from,
+                                         int to) {
     if (to < 1 || to > state.fortCount() || !state.fort(to).numberShown()) return std::nullopt;
     return captureChanceOf(state, profile, from, to);
 }

@@ -23,7 +23,9 @@ public:
     struct Count {
         std::uint64_t captures = 0;
         std::uint64_t outcomes = 1;
-        constexpr double chance() const { return static_cast<double>(captures) / static_cast<double>(outcomes); }
+        constexpr double chance() const {
+            return static_cast<double>(captures) / static_cast<double>(outcomes);
+        }
     };
 
     // n attacking dice against m defending dice, each side plain or handicapped; n and m from 1
@@ -56,7 +58,8 @@ std::optional<double> captureChanceOf(const MatchState& state, const RulesProfil
 
 // What the human at play may be shown: nothing for a defender whose troop number hard
 // difficulty hides, so a badge can never tell what the board does not.
-std::optional<double> shownCaptureChance(const MatchState& state, const RulesProfile& profile, int from, int to);
+std::optional<double> shownCaptureChance(const MatchState& state, const RulesProfile& profile, int from,
+                                         int to);
 
 // A chance as the player reads it, in whole percent: "72%". Only a certain outcome reads "0%" or
 // "100%"; anything short of it stays within 1% to 99%, so a badge never promises a sure thing.
@@ -104,7 +107,8 @@ constexpr AttackOdds::Table AttackOdds::build() {
 
 inline constexpr AttackOdds::Table AttackOdds::table = AttackOdds::build();
 
-constexpr AttackOdds::Count AttackOdds::count(int n, int m, bool attackerHandicapped, bool defenderHandicapped) {
+constexpr AttackOdds::Count AttackOdds::count(int n, int m, bool attackerHandicapped,
+                                              bool defenderHandicapped) {
     auto clamp = [](int k) { return k < 1 ? 1 : k > maxDice ? maxDice : k; };
     return table[(attackerHandicapped ? 2 : 0) + (defenderHandicapped ? 1 : 0)][clamp(n)][clamp(m)];
 }

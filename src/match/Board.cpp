@@ -49,7 +49,8 @@ struct FortReader {
         if (std::isfinite(n) && n >= lo && n <= hi) return false;
         if (outOfRange->empty())
             *outOfRange = where + ": info " + name + " " + v->describe() + " is out of range (" +
-                          (lo > -std::numeric_limits<double>::max() ? RecordValue(lo).describe() + " to " : "at most ") +
+                          (lo > -std::numeric_limits<double>::max() ? RecordValue(lo).describe() + " to "
+                                                                    : "at most ") +
                           RecordValue(hi).describe() + ")";
         return true;
     }
@@ -107,7 +108,8 @@ struct FortReader {
     }
 };
 
-std::optional<Board> readBoard(int number, const RecordMap& object, const std::string& where, engine::Log& log) {
+std::optional<Board> readBoard(int number, const RecordMap& object, const std::string& where,
+                               engine::Log& log) {
     Board board;
     std::string outOfRange;
     board.number = number;
@@ -127,7 +129,8 @@ std::optional<Board> readBoard(int number, const RecordMap& object, const std::s
             log.prt(fortWhere + ": fort " + std::to_string(*m) + " is listed twice; skipped");
             continue;
         }
-        if (auto fort = FortReader{log, fortWhere, &outOfRange}.read(*m, value)) forts.emplace(*m, std::move(*fort));
+        if (auto fort = FortReader{log, fortWhere, &outOfRange}.read(*m, value))
+            forts.emplace(*m, std::move(*fort));
         if (!outOfRange.empty()) {
             log.prt(outOfRange + "; board skipped");
             return std::nullopt;

@@ -55,7 +55,8 @@ void ComputerOpponent::fillWeights(int fortNo, double holdFactor, double scale, 
     w.total += w.options[0];
     for (int link : fort.linkTable) {
         const Fort& other = state.fort(link);
-        const double x = other.getFlag() == state.currentColour ? 0.0 : (t - 1) * scale * fort.sign / other.getNumber();
+        const double x =
+            other.getFlag() == state.currentColour ? 0.0 : (t - 1) * scale * fort.sign / other.getNumber();
         w.options.push_back(x);
         w.total += x;
     }

@@ -14,9 +14,9 @@ namespace match {
 
 struct TurnStart {
     int colour = 0;
-    bool human = false;           // a human acts now: End Turn (and pause) shown
-    bool first = false;           // the match's first turn: no blink
-    bool showMercenaries = false; // colour 1's turn in a match where the bonus is still ready
+    bool human = false;            // a human acts now: End Turn (and pause) shown
+    bool first = false;            // the match's first turn: no blink
+    bool showMercenaries = false;  // colour 1's turn in a match where the bonus is still ready
 };
 
 // Why the computer attacked: the weight of the option it chose, the total of all its options
@@ -28,22 +28,22 @@ struct AttackReason {
 };
 
 struct AttackReport {
-    int colour = 0;               // the attacking (current) colour
+    int colour = 0;  // the attacking (current) colour
     int from = 0, to = 0;
-    int attackerTroops = 0, defenderTroops = 0;  // before the attack
-    int defenderColour = 0;                      // before the attack
-    std::vector<int> attackerDice, defenderDice; // faces as counted
+    int attackerTroops = 0, defenderTroops = 0;   // before the attack
+    int defenderColour = 0;                       // before the attack
+    std::vector<int> attackerDice, defenderDice;  // faces as counted
     int attackerTotal = 0, defenderTotal = 0;
     bool captured = false;
-    double captureChance = 0;                    // exact, from the troops and dice before the roll
-    std::optional<AttackReason> reason;          // a computer seat's attack
+    double captureChance = 0;            // exact, from the troops and dice before the roll
+    std::optional<AttackReason> reason;  // a computer seat's attack
 };
 
 struct MatchResult {
     MatchOutcome outcome = MatchOutcome::Win;
     const char* result() const { return outcomeText(outcome); }
     int mapNumber = 0;
-    int nowturn = 0;              // r_nowturn: the colour that made the deciding attack
+    int nowturn = 0;  // r_nowturn: the colour that made the deciding attack
     bool isMultiplayer = false;
 };
 

@@ -33,8 +33,7 @@ std::string boardProblem(const Board& board) {
     if (f == 0) return "the board has no forts";
     for (int i = 0; i < f; ++i) {
         const BoardFort& fort = board.forts[static_cast<std::size_t>(i)];
-        if (fort.no != 0 && fort.no != i + 1)
-            return say("fort ", i + 1, " is numbered ", fort.no);
+        if (fort.no != 0 && fort.no != i + 1) return say("fort ", i + 1, " is numbered ", fort.no);
         for (int link : fort.linkTable)
             if (link < 1 || link > f)
                 return say("fort ", i + 1, " links to fort ", link, ", which the board does not have");
@@ -50,8 +49,10 @@ SetupResult newMatch(const Board& board, const NewMatchOptions& options, RandomS
     return result;
 }
 
-std::string newMatchInto(MatchState& s, const Board& board, const NewMatchOptions& options, RandomSource& rng) {
-    if (std::string problem = boardProblem(board); !problem.empty()) return say("map ", options.mapNumber, ": ", problem);
+std::string newMatchInto(MatchState& s, const Board& board, const NewMatchOptions& options,
+                         RandomSource& rng) {
+    if (std::string problem = boardProblem(board); !problem.empty())
+        return say("map ", options.mapNumber, ": ", problem);
     s.resetWithForts(board);
     s.mapNumber = options.mapNumber;
     s.difficulty = options.difficulty;
@@ -100,7 +101,8 @@ SetupResult newBattleMatch(const Board& board, const NewMatchOptions& options, R
         const int no = &f - board.forts.data() + 1;
         if (!f.born || f.born->nation < 1 || f.born->nation > s.colours || f.born->troops < 1 ||
             f.born->troops > MatchState::troopCap) {
-            result.error = say(where, "fort ", no, " has no starting owner and troops for ", s.colours, " colours");
+            result.error =
+                say(where, "fort ", no, " has no starting owner and troops for ", s.colours, " colours");
             return result;
         }
         s.setFlag(no, f.born->nation);
@@ -115,7 +117,8 @@ std::optional<std::string> assignOwners(MatchState& state, RandomSource& rng) {
     const int f = state.fortCount();
     const int p = state.colours;
     if (f < 2 * p)
-        return say("the board has ", f, " forts, too few for ", p, " colours to own two each (it needs ", 2 * p, ")");
+        return say("the board has ", f, " forts, too few for ", p, " colours to own two each (it needs ",
+                   2 * p, ")");
     std::vector<int> owners(static_cast<std::size_t>(f));
     std::array<int, MatchState::maxColours + 1> owned{};
     for (;;) {
@@ -166,7 +169,8 @@ ReinforceReport reinforce(MatchState& state, int colour, RandomSource& rng, cons
     return report;
 }
 
-void reinforce(MatchState& state, int colour, RandomSource& rng, const RulesProfile& profile, ReinforceReport& report) {
+void reinforce(MatchState& state, int colour, RandomSource& rng, const RulesProfile& profile,
+               ReinforceReport& report) {
     report.colour = colour;
     report.placed.clear();
     report.gained = bestGroupYield(state, colour);
@@ -222,12 +226,14 @@ public:
         for (int x = 1; x <= f; ++x)
             for (int y : state.fort(x).linkTable)
                 if (bothListed(x, y)) ++joinStart[static_cast<std::size_t>(y) + 1];
-        for (int i = 1; i <= f + 1; ++i) joinStart[static_cast<std::size_t>(i)] += joinStart[static_cast<std::size_t>(i) - 1];
+        for (int i = 1; i <= f + 1; ++i)
+            joinStart[static_cast<std::size_t>(i)] += joinStart[static_cast<std::size_t>(i) - 1];
         joiners.resize(static_cast<std::size_t>(joinStart[static_cast<std::size_t>(f) + 1]));
         std::vector<int> fill(joinStart.begin(), joinStart.end() - 1);
         for (int x = 1; x <= f; ++x)
             for (int y : state.fort(x).linkTable)
-                if (bothListed(x, y)) joiners[static_cast<std::size_t>(fill[static_cast<std::size_t>(y)]++)] = x;
+                if (bothListed(x, y))
+                    joiners[static_cast<std::size_t>(fill[static_cast<std::size_t>(y)]++)] = x;
     }
 
     // Yield of the group grown from `start`; its members are marked with a new mark.
@@ -244,7 +250,8 @@ public:
             if (joinStart.empty()) {
                 for (int x : state.fort(y).linkTable) visit(y, x, stampNow);
             } else {
-                for (int i = joinStart[static_cast<std::size_t>(y)]; i < joinStart[static_cast<std::size_t>(y) + 1]; ++i)
+                for (int i = joinStart[static_cast<std::size_t>(y)];
+                     i < joinStart[static_cast<std::size_t>(y) + 1]; ++i)
                     visit(y, joiners[static_cast<std::size_t>(i)], stampNow);
             }
         }
@@ -255,13 +262,15 @@ public:
     int best() {
         int out = 0;
         for (int no = 1; no < static_cast<int>(mark.size()); ++no)
-            if (listed[static_cast<std::size_t>(no)] && mark[static_cast<std::size_t>(no)] == 0) out = std::max(out, grow(no));
+            if (listed[static_cast<std::size_t>(no)] && mark[static_cast<std::size_t>(no)] == 0)
+                out = std::max(out, grow(no));
         return out;
     }
 
 private:
     bool bothListed(int x, int y) const {
-        return listed[static_cast<std::size_t>(x)] && y >= 1 && y <= state.fortCount() && listed[static_cast<std::size_t>(y)];
+        return listed[static_cast<std::size_t>(x)] && y >= 1 && y <= state.fortCount() &&
+               listed[static_cast<std::size_t>(y)];
     }
     void visit(int y, int x, int stampNow) {
         if (mark[static_cast<std::size_t>(x)] != stampNow && bothListed(x, y)) {
@@ -272,16 +281,18 @@ private:
 
     const MatchState& state;
     const std::vector<char>& listed;
-    std::vector<int> mark;       // per fort: the mark of the last group that took it, 0 for none
+    std::vector<int> mark;  // per fort: the mark of the last group that took it, 0 for none
     int stamp = 0;
     std::vector<int> stack;
-    std::vector<int> joinStart;  // reversed links in one array: joiners of y at [joinStart[y], joinStart[y+1])
+    std::vector<int>
+        joinStart;  // reversed links in one array: joiners of y at [joinStart[y], joinStart[y+1])
     std::vector<int> joiners;
 };
 
 // The same best group over the kept sets (MatchState::GroupCache) of one colour: the walk takes
 // a whole word of joiners at a time, so a fort of the group costs a few bit operations.
-int bestGroupOfSet(const MatchState& state, MatchState::GroupCache& g, const MatchState::GroupCache::Word* set) {
+int bestGroupOfSet(const MatchState& state, MatchState::GroupCache& g,
+                   const MatchState::GroupCache::Word* set) {
     using Word = MatchState::GroupCache::Word;
     constexpr int bits = MatchState::GroupCache::wordBits;
     const int words = g.words;
@@ -305,7 +316,8 @@ int bestGroupOfSet(const MatchState& state, MatchState::GroupCache& g, const Mat
                 for (int v = 0; v < words; ++v) {
                     Word added = join[v] & set[v] & ~group[v];
                     group[v] |= added;
-                    for (; added != 0; added &= added - 1) g.stack.push_back(v * bits + std::countr_zero(added));
+                    for (; added != 0; added &= added - 1)
+                        g.stack.push_back(v * bits + std::countr_zero(added));
                 }
             }
             for (int v = 0; v < words; ++v) left[v] &= ~group[v];
@@ -363,7 +375,6 @@ const MatchState::PerColour& freshGroups(const MatchState& state) {
     return g.best;
 }
 
-
 }  // namespace
 
 int groupYield(const MatchState& state, int fortNo, const std::vector<int>& fortsOfColour) {
@@ -389,7 +400,8 @@ void refreshScores(MatchState& state) {
     const MatchState::PerColour& best = freshGroups(state);
     state.scores.fill(0);
     for (int c = 1; c <= state.colours; ++c)
-        state.scores[static_cast<std::size_t>(c)] = best[static_cast<std::size_t>(c)] + state.reserve[static_cast<std::size_t>(c)];
+        state.scores[static_cast<std::size_t>(c)] =
+            best[static_cast<std::size_t>(c)] + state.reserve[static_cast<std::size_t>(c)];
 }
 
 // ---- Hidden troop numbers -----------------------------------------------------------------
@@ -426,7 +438,9 @@ void applyVisibilityFromFort(MatchState& state, int fortNo, const RulesProfile& 
 // ---- Dice ---------------------------------------------------------------------------------
 
 namespace {
-int handicappedFace(int drawn) { return (3 * drawn + 4) / 5; }  // drawn × 0.6 rounded up, in whole numbers so 5 stays 3
+int handicappedFace(int drawn) {
+    return (3 * drawn + 4) / 5;
+}  // drawn × 0.6 rounded up, in whole numbers so 5 stays 3
 }  // namespace
 
 int countedFace(int drawn, int colour, int difficulty, bool easyHandicap) {
@@ -439,7 +453,8 @@ DiceRoll rollDice(RandomSource& rng, int dice, int colour, int difficulty, bool 
     return roll;
 }
 
-int rollDice(std::vector<int>& faces, RandomSource& rng, int dice, int colour, int difficulty, bool easyHandicap) {
+int rollDice(std::vector<int>& faces, RandomSource& rng, int dice, int colour, int difficulty,
+             bool easyHandicap) {
     faces.clear();
     const bool handicapped = diceHandicapped(colour, difficulty, easyHandicap);  // the same for every die
     int total = 0;
@@ -464,9 +479,11 @@ std::optional<MatchEndDecision> freeMatchEnd(const MatchState& state, const Rule
         if (slot.kind == SlotKind::None) continue;
         const bool slotOwnsAll = state.ownsAll(slot.colour);
         if (slot.kind == SlotKind::Player) {
-            if (firstOwnsAll || slotOwnsAll) return MatchEndDecision{MatchOutcome::Win, 0, state.currentColour};
+            if (firstOwnsAll || slotOwnsAll)
+                return MatchEndDecision{MatchOutcome::Win, 0, state.currentColour};
         } else {
-            if (firstOwnsAll) return MatchEndDecision{MatchOutcome::Win, profile.winDelayMs, state.currentColour};
+            if (firstOwnsAll)
+                return MatchEndDecision{MatchOutcome::Win, profile.winDelayMs, state.currentColour};
             if (slotOwnsAll) return MatchEndDecision{MatchOutcome::Lose, 0, state.currentColour};
         }
     }
@@ -485,7 +502,8 @@ std::optional<MatchEndDecision> tutorialEnd(const MatchState& state) {
 }  // namespace
 
 std::optional<MatchEndDecision> evaluateMatchEnd(const MatchState& state, const RulesProfile& profile) {
-    return profile.endCheck == RulesProfile::EndCheck::Tutorial ? tutorialEnd(state) : freeMatchEnd(state, profile);
+    return profile.endCheck == RulesProfile::EndCheck::Tutorial ? tutorialEnd(state)
+                                                                : freeMatchEnd(state, profile);
 }
 
 }  // namespace match

@@ -41,7 +41,8 @@ std::string boardProblem(const Board& board);
 SetupResult newMatch(const Board& board, const NewMatchOptions& options, RandomSource& rng);
 // The same into `state`, whatever it held before (MatchState::resetWithForts): the simulator plays
 // every match on one state. Empty when the match is built, else why not, as newMatch says it.
-std::string newMatchInto(MatchState& state, const Board& board, const NewMatchOptions& options, RandomSource& rng);
+std::string newMatchInto(MatchState& state, const Board& board, const NewMatchOptions& options,
+                         RandomSource& rng);
 
 // A match on a battle board, as the tutorial starts one: owners and troops from each fort's
 // `born`, match type "1", race c for colour c, and one hold factor (0..5) drawn per colour for a
@@ -61,15 +62,16 @@ void distributeTroops(MatchState& state, RandomSource& rng);
 
 struct ReinforceReport {
     int colour = 0;
-    int gained = 0;            // largestGroupYield at the end of the turn
-    std::vector<int> placed;   // fort numbers, one per troop, in placing order
-    int reserve = 0;           // left over for later turns
-    bool cue = false;          // the cue "up" plays
+    int gained = 0;           // largestGroupYield at the end of the turn
+    std::vector<int> placed;  // fort numbers, one per troop, in placing order
+    int reserve = 0;          // left over for later turns
+    bool cue = false;         // the cue "up" plays
 };
 
 ReinforceReport reinforce(MatchState& state, int colour, RandomSource& rng, const RulesProfile& profile);
 // The same into `report`, whose list of placed forts keeps its room from turn to turn.
-void reinforce(MatchState& state, int colour, RandomSource& rng, const RulesProfile& profile, ReinforceReport& report);
+void reinforce(MatchState& state, int colour, RandomSource& rng, const RulesProfile& profile,
+               ReinforceReport& report);
 
 // Total yield of the group grown from `fortNo` among `fortsOfColour`: a fort joins when its own
 // linkTable names a fort already in the group.
@@ -105,7 +107,8 @@ struct DiceRoll {
 DiceRoll rollDice(RandomSource& rng, int dice, int colour, int difficulty, bool easyHandicap);
 // The same into `faces` (its room kept), returning the total: an attack rolls into the report
 // its controller keeps instead of allocating two lists per attack.
-int rollDice(std::vector<int>& faces, RandomSource& rng, int dice, int colour, int difficulty, bool easyHandicap);
+int rollDice(std::vector<int>& faces, RandomSource& rng, int dice, int colour, int difficulty,
+             bool easyHandicap);
 
 // ---- End of match -------------------------------------------------------------------------
 
@@ -114,8 +117,8 @@ const char* outcomeText(MatchOutcome outcome);  // "win" / "lose"
 
 struct MatchEndDecision {
     MatchOutcome outcome = MatchOutcome::Win;
-    int delayMs = 0;    // before the result is handed over
-    int nowturn = 0;    // r_nowturn
+    int delayMs = 0;  // before the result is handed over
+    int nowturn = 0;  // r_nowturn
 };
 
 // The end-of-match table of the profile, on the current board; nothing while play goes on.

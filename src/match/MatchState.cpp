@@ -195,9 +195,12 @@ void MatchState::removeObserver(FortObserver* observer) {
 
 int battleTimeForSpeed(int speed) {
     switch (speed) {
-    case 2: return 1000;
-    case 3: return 500;
-    default: return 2000;
+        case 2:
+            return 1000;
+        case 3:
+            return 500;
+        default:
+            return 2000;
     }
 }
 

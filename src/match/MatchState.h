@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "match/Board.h"
-#include "match/PlayerTable.h"
 #include "match/LuckLedger.h"
+#include "match/PlayerTable.h"
 
 namespace match {
 
@@ -45,7 +45,9 @@ private:
 class FortObserver {
 public:
     virtual ~FortObserver() = default;
-    virtual void fortFlagChanged(const Fort& fort, const std::string& imageKey) { (void)fort, (void)imageKey; }
+    virtual void fortFlagChanged(const Fort& fort, const std::string& imageKey) {
+        (void)fort, (void)imageKey;
+    }
     virtual void fortNumberChanged(const Fort& fort) { (void)fort; }
     virtual void fortNumberShown(const Fort& fort, bool shown) { (void)fort, (void)shown; }
 };
@@ -69,24 +71,24 @@ public:
     int mapNumber = 0;
     std::string matchType = "0";  // GAME_Type: "0" free match, "1" battle board
     PlayerTable players;
-    int colours = 2;              // P
+    int colours = 2;  // P
     int currentColour = 1;
     bool isMultiplayer = false;
     bool mercenaryReady = true;
-    int difficulty = 1;           // "ishard": 0 easy, 1 normal, 2 hard
-    int speed = 1;                // "speed": 1, 2 or 3
+    int difficulty = 1;  // "ishard": 0 easy, 1 normal, 2 hard
+    int speed = 1;       // "speed": 1, 2 or 3
     int battleTime = 2000;
     PerColour reserve{};
     PerColour raceTable{};
-    PerColour scores{};           // as refreshScores last set them
-    PerColour holdFactor{};       // only for a rules profile that draws the hold factor once
-    LuckLedger luck;              // every attack's exact chance against its outcome, per colour
+    PerColour scores{};      // as refreshScores last set them
+    PerColour holdFactor{};  // only for a rules profile that draws the hold factor once
+    LuckLedger luck;         // every attack's exact chance against its outcome, per colour
 
     // The turn and the attack in progress; never saved.
     bool humanTurn = false;
     bool battleRunning = false;
     bool panelShowing = false;
-    bool matchOver = false;       // a result is decided (it may still be on its way)
+    bool matchOver = false;  // a result is decided (it may still be on its way)
     int scanPosition = 0;
     std::optional<int> attacker;
     std::optional<int> defender;
@@ -112,7 +114,9 @@ public:
     // Calls f(fort) for every fort of `colour`, in number order, from the same sets.
     template <class F>
     void forEachFortOf(int colour, F&& f) const;
-    int fortCountOf(int colour) const { return colour >= 1 && colour <= maxColours ? owned[static_cast<std::size_t>(colour)] : 0; }
+    int fortCountOf(int colour) const {
+        return colour >= 1 && colour <= maxColours ? owned[static_cast<std::size_t>(colour)] : 0;
+    }
     bool ownsAll(int colour) const { return fortCountOf(colour) == fortCount(); }
 
     // The only writers of owner, troops and number visibility; each tells the observers.
@@ -139,15 +143,15 @@ public:
         using Word = std::uint64_t;
         static constexpr int wordBits = 64;
         static constexpr int maxSetForts = 1024;
-        int words = 0;                              // words per set of forts, 0 without sets
-        std::vector<Word> joiners;                  // fort n's set at [(n - 1) * words, n * words)
-        std::vector<Word> links;                    // fort n's own linkTable as a set, the same way
-        std::vector<int> yields;                    // fort n's yield at n - 1
-        std::vector<Word> owned;                    // colour c's forts at [c * words, (c + 1) * words)
+        int words = 0;              // words per set of forts, 0 without sets
+        std::vector<Word> joiners;  // fort n's set at [(n - 1) * words, n * words)
+        std::vector<Word> links;    // fort n's own linkTable as a set, the same way
+        std::vector<int> yields;    // fort n's yield at n - 1
+        std::vector<Word> owned;    // colour c's forts at [c * words, (c + 1) * words)
         PerColour best{};
-        std::array<bool, maxColours + 1> stale{};   // the colour's forts changed since best was grown
-        std::vector<Word> left, group;              // the walk's sets
-        std::vector<int> stack, picks;              // the walk, reinforcement picks
+        std::array<bool, maxColours + 1> stale{};  // the colour's forts changed since best was grown
+        std::vector<Word> left, group;             // the walk's sets
+        std::vector<int> stack, picks;             // the walk, reinforcement picks
     };
     GroupCache& groupCache() const { return groups; }
     void setSpeed(int newSpeed);

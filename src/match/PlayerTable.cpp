@@ -4,9 +4,12 @@ namespace match {
 
 const char* slotKindText(SlotKind kind) {
     switch (kind) {
-    case SlotKind::Computer: return "computer";
-    case SlotKind::Player: return "player";
-    case SlotKind::None: break;
+        case SlotKind::Computer:
+            return "computer";
+        case SlotKind::Player:
+            return "player";
+        case SlotKind::None:
+            break;
     }
     return "none";
 }

@@ -15,10 +15,10 @@ const char* slotKindText(SlotKind kind);
 std::optional<SlotKind> slotKindFromText(const std::string& text);
 
 struct Slot {
-    int slot = 0;        // 1 to 5
+    int slot = 0;  // 1 to 5
     SlotKind kind = SlotKind::None;
-    int colour = 0;      // 0 for "none"
-    std::string types;   // copy of the kind as text, as the overlays read it
+    int colour = 0;     // 0 for "none"
+    std::string types;  // copy of the kind as text, as the overlays read it
 };
 
 struct PlayerTable {
@@ -30,8 +30,8 @@ struct PlayerTable {
     int assignColours();
     static PlayerTable fromKinds(const std::array<SlotKind, slotCount>& kinds);
 
-    int colourCount() const;      // P = 1 + the slots that are not "none"
-    bool isMultiplayer() const;   // any slot of kind "player"
+    int colourCount() const;     // P = 1 + the slots that are not "none"
+    bool isMultiplayer() const;  // any slot of kind "player"
     // The slot holding a colour 2..P; nothing for colour 1 or an unused colour.
     const Slot* slotOfColour(int colour) const;
     // Colour 1 and the colours of "player" slots.

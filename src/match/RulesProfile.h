@@ -12,32 +12,33 @@ struct RulesProfile {
     };
 
     // Turns
-    bool saves = true;  // saveMatch on entry, at each human turn start and after the mercenaries
-    bool eliminatedFace = true;              // the view marks a colour found without forts
+    bool saves = true;           // saveMatch on entry, at each human turn start and after the mercenaries
+    bool eliminatedFace = true;  // the view marks a colour found without forts
     bool computerSkipsAtOnceWhenEmpty = true;  // false: a fortless computer still waits 1000 ms
     int computerStartMs = 1000;
 
     // Reinforcement and scores
-    bool reinforceCueAlways = false;         // the cue "up" even when nothing can be placed
+    bool reinforceCueAlways = false;  // the cue "up" even when nothing can be placed
     bool refreshScoresAfterReinforce = true;
-    bool refreshScoresInAttack = true;       // inside resolveAttack, once the outcome is known
+    bool refreshScoresInAttack = true;  // inside resolveAttack, once the outcome is known
     bool refreshScoresAfterHumanAttack = false;
     bool refreshScoresAfterComputerMove = false;
 
     // Attacks
-    std::optional<int> fixedBattleTime;      // the speed setting is ignored when set
-    bool easyDiceHandicap = true;            // at easy, faces of colours other than 1 count 60 %
-    bool visibilityAfterCapture = true;      // hard difficulty's hidden numbers
-    bool hiddenNumbers = true;               // applyVisibility acts at all (at hard difficulty)
+    std::optional<int> fixedBattleTime;  // the speed setting is ignored when set
+    bool easyDiceHandicap = true;        // at easy, faces of colours other than 1 count 60 %
+    bool visibilityAfterCapture = true;  // hard difficulty's hidden numbers
+    bool hiddenNumbers = true;           // applyVisibility acts at all (at hard difficulty)
 
     // The computer opponent
-    bool skipFortWithOwnLinksOnly = true;    // pass a fort with nothing to attack without a draw
-    bool holdFactorDrawnOnce = false;        // the per-colour hold factor drawn at set-up
-    bool hardTerms = true;                   // hard difficulty's hold factor and attack scale
-    int continuationExtraMs = 600;           // after battleTime, before the computer goes on
+    bool skipFortWithOwnLinksOnly = true;  // pass a fort with nothing to attack without a draw
+    bool holdFactorDrawnOnce = false;      // the per-colour hold factor drawn at set-up
+    bool hardTerms = true;                 // hard difficulty's hold factor and attack scale
+    int continuationExtraMs = 600;         // after battleTime, before the computer goes on
 
     // The mercenaries
-    bool mercenariesOnOwnTurnOnly = true;    // false: the tutorial's bonus also comes during the computer's turn
+    bool mercenariesOnOwnTurnOnly =
+        true;  // false: the tutorial's bonus also comes during the computer's turn
 
     // End of match
     EndCheck endCheck = EndCheck::FreeMatch;

@@ -39,13 +39,15 @@ void SavedMatch::writeLists(const MatchState& s, RecordMap& fields) {
     RecordMap player;
     player[1] = RecordMap{{2, RecordValue("player")}, {3, RecordValue(1)}};
     for (const Slot& slot : s.players.slots)
-        player[slot.slot + 1] = RecordMap{{2, RecordValue(slotKindText(slot.kind))}, {3, RecordValue(slot.colour)}};
+        player[slot.slot + 1] =
+            RecordMap{{2, RecordValue(slotKindText(slot.kind))}, {3, RecordValue(slot.colour)}};
     RecordMap gameList;
     gameList[2] = s.currentColour;
     gameList[3] = s.mapNumber;
     gameList[5] = s.matchType;
     gameList[6] = s.mercenaryReady;
-    for (int c = 1; c <= MatchState::maxColours; ++c) gameList[6 + c] = s.reserve[static_cast<std::size_t>(c)];
+    for (int c = 1; c <= MatchState::maxColours; ++c)
+        gameList[6 + c] = s.reserve[static_cast<std::size_t>(c)];
     RecordMap races;
     for (int c = 1; c <= MatchState::maxColours; ++c) races[c] = s.raceTable[static_cast<std::size_t>(c)];
 
@@ -80,7 +82,8 @@ std::optional<int> wholeAt(const RecordMap& list, const persistence::RecordKey& 
     auto it = list.find(key);
     std::optional<double> n = it == list.end() ? std::nullopt : it->second.number();
     if (!n || std::floor(*n) != *n || *n < lo || *n > hi) {
-        error = where + " is missing or not a whole number from " + std::to_string(lo) + " to " + std::to_string(hi);
+        error = where + " is missing or not a whole number from " + std::to_string(lo) + " to " +
+                std::to_string(hi);
         return std::nullopt;
     }
     return static_cast<int>(*n);
@@ -88,9 +91,9 @@ std::optional<int> wholeAt(const RecordMap& list, const persistence::RecordKey& 
 
 }  // namespace
 
-std::optional<MatchState> SavedMatch::readLists(const RecordMap& fields, const BoardLookup& boards, int difficulty,
-                                                int speed, std::string& error, const BoardsRead& boardsRead,
-                                                bool* installFault) {
+std::optional<MatchState> SavedMatch::readLists(const RecordMap& fields, const BoardLookup& boards,
+                                                int difficulty, int speed, std::string& error,
+                                                const BoardsRead& boardsRead, bool* installFault) {
     const RecordMap* gameList = listOf(fields, "game", error);
     const RecordMap* player = gameList ? listOf(fields, "player", error) : nullptr;
     const RecordMap* races = player ? listOf(fields, "raceTable", error) : nullptr;
@@ -116,7 +119,8 @@ std::optional<MatchState> SavedMatch::readLists(const RecordMap& fields, const B
         return std::nullopt;
     }
     for (int c = 1; c <= MatchState::maxColours; ++c) {
-        auto r = wholeAt(*gameList, 6 + c, 0, 1000000000, "game[" + std::to_string(6 + c) + "] (reserve)", error);
+        auto r =
+            wholeAt(*gameList, 6 + c, 0, 1000000000, "game[" + std::to_string(6 + c) + "] (reserve)", error);
         if (!r) return std::nullopt;
         s.reserve[static_cast<std::size_t>(c)] = *r;
     }
@@ -160,8 +164,8 @@ std::optional<MatchState> SavedMatch::readLists(const RecordMap& fields, const B
     // The forts are grown along their links as soon as play starts: a board with a link to a
     // fort it does not have (a damaged board document) must not get that far.
     if (std::string problem = boardProblem(*board); !problem.empty()) {
-        error = std::string(s.matchType == "0" ? "map " : "battle board ") + std::to_string(s.mapNumber) + ": " +
-                problem;
+        error = std::string(s.matchType == "0" ? "map " : "battle board ") + std::to_string(s.mapNumber) +
+                ": " + problem;
         if (installFault) *installFault = true;
         return std::nullopt;
     }
@@ -180,8 +184,9 @@ std::optional<MatchState> SavedMatch::readLists(const RecordMap& fields, const B
         }
         const std::string where = "nodeTable[" + std::to_string(no) + "]";
         auto flag = wholeAt(*fort, "flag", 1, s.colours, where + ".flag", error);
-        auto troops = flag ? wholeAt(*fort, "nodeNumber", 1, MatchState::troopCap, where + ".nodeNumber", error)
-                           : std::nullopt;
+        auto troops =
+            flag ? wholeAt(*fort, "nodeNumber", 1, MatchState::troopCap, where + ".nodeNumber", error)
+                 : std::nullopt;
         if (!troops) return std::nullopt;
         s.setFlag(no, *flag);
         s.setNumber(no, *troops);
@@ -207,15 +212,17 @@ void SavedMatch::readLuck(const RecordMap& fields, MatchState& s) {
         };
         const auto attacks = number("attacks"), captures = number("captures"), expected = number("expected");
         if (!attacks || !captures || !expected || *captures > *attacks || *expected > *attacks) continue;
-        s.luck.set(c, LuckFigures{static_cast<std::int64_t>(*attacks), static_cast<std::int64_t>(*captures), *expected});
+        s.luck.set(c, LuckFigures{static_cast<std::int64_t>(*attacks), static_cast<std::int64_t>(*captures),
+                                  *expected});
     }
 }
 
 std::optional<MatchState> SavedMatch::resume(const BoardLookup& boards, int difficulty, int speed,
-                                            const BoardsRead& boardsRead) {
+                                             const BoardsRead& boardsRead) {
     std::string error;
     bool installFault = false;
-    std::optional<MatchState> state = readLists(game.fields(), boards, difficulty, speed, error, boardsRead, &installFault);
+    std::optional<MatchState> state =
+        readLists(game.fields(), boards, difficulty, speed, error, boardsRead, &installFault);
     kept = false;
     if (state) return state;
     if (installFault) {
@@ -235,8 +242,8 @@ std::optional<MatchState> SavedMatch::resume(const BoardLookup& boards, int diff
     return std::nullopt;
 }
 
-std::optional<MatchState> SavedMatch::resume(const Data& maps, const DataFileForBattle& battles, int difficulty,
-                                             int speed) {
+std::optional<MatchState> SavedMatch::resume(const Data& maps, const DataFileForBattle& battles,
+                                             int difficulty, int speed) {
     return resume(
         [&](const std::string& matchType, int number) {
             return matchType == "0" ? maps.getMapDataTable(number) : battles.getMapBattleTable(number);

@@ -52,7 +52,8 @@ public:
     // the game is repaired; keptForRepair() then says so.
     std::optional<MatchState> resume(const BoardLookup& boards, int difficulty, int speed,
                                      const BoardsRead& boardsRead = {});
-    std::optional<MatchState> resume(const Data& maps, const DataFileForBattle& battles, int difficulty, int speed);
+    std::optional<MatchState> resume(const Data& maps, const DataFileForBattle& battles, int difficulty,
+                                     int speed);
     bool keptForRepair() const { return kept; }
 
     // The lists alone, for the record's fields; exposed so a test can read the layout.
@@ -60,9 +61,10 @@ public:
     // Empty and `error` set when the lists cannot make a match.
     // With `installFault`, it is set when the failure lies in the board files rather than the
     // record (see resume).
-    static std::optional<MatchState> readLists(const persistence::RecordMap& fields, const BoardLookup& boards,
-                                               int difficulty, int speed, std::string& error,
-                                               const BoardsRead& boardsRead = {}, bool* installFault = nullptr);
+    static std::optional<MatchState> readLists(const persistence::RecordMap& fields,
+                                               const BoardLookup& boards, int difficulty, int speed,
+                                               std::string& error, const BoardsRead& boardsRead = {},
+                                               bool* installFault = nullptr);
 
 private:
     static void readLuck(const persistence::RecordMap& fields, MatchState& state);

@@ -26,7 +26,8 @@ std::size_t VirtualScheduler::earliest() const {
     std::size_t best = 0;
     for (std::size_t i = 1; i < queue.size(); ++i) {
         // Ids grow with scheduling order, so ties go to the call scheduled first.
-        if (queue[i].due < queue[best].due || (queue[i].due == queue[best].due && queue[i].id < queue[best].id))
+        if (queue[i].due < queue[best].due ||
+            (queue[i].due == queue[best].due && queue[i].id < queue[best].id))
             best = i;
     }
     return best;

@@ -51,7 +51,8 @@ private:
 
     std::int64_t clock = 0;
     Handle lastId = 0;
-    std::vector<Entry> queue;  // a match keeps at most a few calls pending: a plain scan is fastest; in no order
+    std::vector<Entry>
+        queue;  // a match keeps at most a few calls pending: a plain scan is fastest; in no order
 };
 
 }  // namespace match

@@ -6,9 +6,14 @@
 
 namespace match {
 
-TurnController::TurnController(MatchState& state, Scheduler& scheduler, RandomSource& rng, RulesProfile profile,
-                               MatchSaver* saver)
-    : s(state), scheduler(scheduler), rng(rng), profile(profile), saver(saver), computer(s, rng, this->profile) {
+TurnController::TurnController(MatchState& state, Scheduler& scheduler, RandomSource& rng,
+                               RulesProfile profile, MatchSaver* saver)
+    : s(state),
+      scheduler(scheduler),
+      rng(rng),
+      profile(profile),
+      saver(saver),
+      computer(s, rng, this->profile) {
     seatsFromSlots();
 }
 
@@ -40,7 +45,8 @@ void TurnController::removeListener(MatchListener* listener) {
 }
 
 void TurnController::setComputerSeat(int colour, bool computerPlays) {
-    if (colour >= 1 && colour <= MatchState::maxColours) computerSeat[static_cast<std::size_t>(colour)] = computerPlays;
+    if (colour >= 1 && colour <= MatchState::maxColours)
+        computerSeat[static_cast<std::size_t>(colour)] = computerPlays;
 }
 
 void TurnController::playEverySeat() {
@@ -130,10 +136,17 @@ void TurnController::computerFortMove(int fortNo) { pump({Step::FortMove, fortNo
 void TurnController::pump(Next next) {
     while (next.step != Step::Idle) {
         switch (next.step) {
-        case Step::NextTurn: next = nextTurnStep(); break;
-        case Step::Scan: next = scanStep(); break;
-        case Step::FortMove: next = fortMoveStep(next.fort); break;
-        case Step::Idle: break;
+            case Step::NextTurn:
+                next = nextTurnStep();
+                break;
+            case Step::Scan:
+                next = scanStep();
+                break;
+            case Step::FortMove:
+                next = fortMoveStep(next.fort);
+                break;
+            case Step::Idle:
+                break;
         }
     }
 }
@@ -226,7 +239,9 @@ void TurnController::refreshScores() {
 
 void TurnController::applyVisibility(int colour) { match::applyVisibility(s, colour, profile); }
 
-void TurnController::applyVisibilityFromFort(int fortNo) { match::applyVisibilityFromFort(s, fortNo, profile); }
+void TurnController::applyVisibilityFromFort(int fortNo) {
+    match::applyVisibilityFromFort(s, fortNo, profile);
+}
 
 void TurnController::saveMatch() {
     applyVisibility(s.currentColour);
@@ -257,10 +272,10 @@ void TurnController::resolveAttack(std::optional<AttackReason> reason) {
     report.defenderColour = s.fort(to).getFlag();
     report.captureChance = captureChanceOf(s, profile, from, to).value_or(0);
     report.reason = std::move(reason);
-    report.attackerTotal = rollDice(report.attackerDice, rng, report.attackerTroops, s.fort(from).getFlag(), s.difficulty,
-                                    profile.easyDiceHandicap);
-    report.defenderTotal = rollDice(report.defenderDice, rng, report.defenderTroops, report.defenderColour, s.difficulty,
-                                    profile.easyDiceHandicap);
+    report.attackerTotal = rollDice(report.attackerDice, rng, report.attackerTroops, s.fort(from).getFlag(),
+                                    s.difficulty, profile.easyDiceHandicap);
+    report.defenderTotal = rollDice(report.defenderDice, rng, report.defenderTroops, report.defenderColour,
+                                    s.difficulty, profile.easyDiceHandicap);
     report.captured = report.attackerTotal > report.defenderTotal;
     s.luck.record(report.colour, report.captureChance, report.captured);
     log.add(report);

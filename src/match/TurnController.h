@@ -2,6 +2,7 @@
 #include <array>
 #include <vector>
 
+#include "match/BattleLog.h"
 #include "match/ComputerOpponent.h"
 #include "match/MatchEvents.h"
 #include "match/MatchRules.h"
@@ -9,7 +10,6 @@
 #include "match/RandomSource.h"
 #include "match/RulesProfile.h"
 #include "match/Scheduler.h"
-#include "match/BattleLog.h"
 
 namespace match {
 

@@ -32,7 +32,8 @@ int imageKeyOf(const MatchState& state, int colour) {
 
 nlohmann::json attackToJson(const AttackReport& a, const MatchState& state) {
     nlohmann::json reason;
-    if (a.reason) reason = {{"weight", a.reason->weight}, {"total", a.reason->total}, {"draw", a.reason->draw}};
+    if (a.reason)
+        reason = {{"weight", a.reason->weight}, {"total", a.reason->total}, {"draw", a.reason->draw}};
     return {{"colour", a.colour},
             {"attackerKey", imageKeyOf(state, a.colour)},
             {"from", a.from},

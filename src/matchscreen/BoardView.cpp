@@ -5,8 +5,8 @@
 
 namespace match {
 
-BoardView::BoardView(presentation::ViewContext& view, engine::Group& layer, const MatchState& state, Options options,
-                     FortTouched touched)
+BoardView::BoardView(presentation::ViewContext& view, engine::Group& layer, const MatchState& state,
+                     Options options, FortTouched touched)
     : view(view),
       board(layer),
       state(state),

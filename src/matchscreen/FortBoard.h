@@ -25,7 +25,8 @@ public:
 
 protected:
     // "tap fort N": a tap on the centre of fort N's token; nothing for any other words.
-    std::optional<bool> tapFort(engine::Runtime& rt, const std::vector<std::string>& words, std::string& error) const;
+    std::optional<bool> tapFort(engine::Runtime& rt, const std::vector<std::string>& words,
+                                std::string& error) const;
 };
 
 }  // namespace match

@@ -22,10 +22,11 @@ engine::Ref<engine::Image> newBoardPicture(presentation::ViewContext& app, engin
     static_assert(left > 0 && top > 0, "the backdrop must reach past the board on every side");
     auto strips = std::make_shared<engine::ImageSheet>(
         names::backdropFile(map), pw, ph,
-        std::vector<engine::ImageSheet::Frame>{{"backdrop_top", 0, 0, pw, top},
-                                               {"backdrop_bottom", 0, top + boardH, pw, ph - top - boardH},
-                                               {"backdrop_left", 0, top, left, boardH},
-                                               {"backdrop_right", left + boardW, top, pw - left - boardW, boardH}});
+        std::vector<engine::ImageSheet::Frame>{
+            {"backdrop_top", 0, 0, pw, top},
+            {"backdrop_bottom", 0, top + boardH, pw, ph - top - boardH},
+            {"backdrop_left", 0, top, left, boardH},
+            {"backdrop_right", left + boardW, top, pw - left - boardW, boardH}});
     for (int i = 1; i <= strips->numFrames(); ++i) {
         const engine::ImageSheet::Frame& f = *strips->frame(i);
         auto strip = app.rt.display.newImageRect(board, strips, i, 2.0 * f.width, 2.0 * f.height);
@@ -83,8 +84,9 @@ void removeRing(FortToken& token) {
     token.attackPicture = {};
 }
 
-void showAttackStart(presentation::ViewContext& app, engine::Group& board, const std::shared_ptr<engine::ImageSheet>& fight,
-                     FortToken& attacker, FortToken& defender, int ringTurnMs) {
+void showAttackStart(presentation::ViewContext& app, engine::Group& board,
+                     const std::shared_ptr<engine::ImageSheet>& fight, FortToken& attacker,
+                     FortToken& defender, int ringTurnMs) {
     if (!attacker.attackPicture) addRing(app, board, attacker, ringTurnMs);
     engine::SpriteSequence seq;
     seq.name = "fight";
@@ -101,8 +103,8 @@ void showAttackStart(presentation::ViewContext& app, engine::Group& board, const
     defender.attackPicture = sprite;
 }
 
-void showBattlePanel(BattlePanel& panel, const MatchState& state, const AttackReport& report, double attackerScreenY,
-                     double defenderScreenY, bool shown) {
+void showBattlePanel(BattlePanel& panel, const MatchState& state, const AttackReport& report,
+                     double attackerScreenY, double defenderScreenY, bool shown) {
     BattlePanel::Sides sides;
     sides.attackerRace = state.raceTable[report.colour];
     sides.defenderRace = state.raceTable[report.defenderColour];
@@ -111,8 +113,9 @@ void showBattlePanel(BattlePanel& panel, const MatchState& state, const AttackRe
     panel.show(report, sides, shown);
 }
 
-void showBattleOutcome(presentation::ViewContext& app, BattlePanel& panel, engine::Group& board, const AttackReport& report,
-                       FortToken& attacker, FortToken& defender, ShieldLook look, bool panelShown) {
+void showBattleOutcome(presentation::ViewContext& app, BattlePanel& panel, engine::Group& board,
+                       const AttackReport& report, FortToken& attacker, FortToken& defender, ShieldLook look,
+                       bool panelShown) {
     if (report.captured) {
         app.music->attackwin();
     } else {
@@ -169,8 +172,8 @@ void showScores(std::span<const engine::Ref<engine::Text>> texts, const MatchSta
     }
 }
 
-void slideScoreBar(presentation::ViewContext& app, const engine::Ref<engine::Group>& scoreLayer, bool show, int ms,
-                   double lift, engine::TransitionHandle& slide, std::function<void()> landed) {
+void slideScoreBar(presentation::ViewContext& app, const engine::Ref<engine::Group>& scoreLayer, bool show,
+                   int ms, double lift, engine::TransitionHandle& slide, std::function<void()> landed) {
     auto* layer = scoreLayer.get();
     if (!layer) return;
     engine::TransitionProps to;
@@ -178,10 +181,10 @@ void slideScoreBar(presentation::ViewContext& app, const engine::Ref<engine::Gro
     if (show) layer->isVisible = true;
     app.rt.managedTransitions.cancel(slide);
     slide = app.rt.managedTransitions.to(scoreLayer, to,
-                                 engine::timed(ms, 0, [scoreLayer, show, landed = std::move(landed)] {
-                                     if (auto* l = scoreLayer.get()) l->isVisible = show;
-                                     if (landed) landed();
-                                 }));
+                                         engine::timed(ms, 0, [scoreLayer, show, landed = std::move(landed)] {
+                                             if (auto* l = scoreLayer.get()) l->isVisible = show;
+                                             if (landed) landed();
+                                         }));
 }
 
 void flyMercenaries(presentation::ViewContext& app, engine::Group& layer, const engine::DisplayObject& button,
@@ -210,15 +213,16 @@ void countMercenaryBonus(presentation::ViewContext& app, const engine::Ref<engin
             m->y = t->y + markerBelow;
             m->isVisible = true;
         }
-    app.rt.managedTimers.performWithDelay(countDelayMs, [&app, score, marker, counted = std::move(counted)](int) {
-        auto* t = score.get();
-        if (!t) return;
-        const long long from = shownNumber(t->text());
-        app.special->coins(score, from, from + bonus, countStepMs, [marker, counted] {
-            if (auto* m = marker.get()) m->isVisible = false;
-            if (counted) counted();
+    app.rt.managedTimers.performWithDelay(
+        countDelayMs, [&app, score, marker, counted = std::move(counted)](int) {
+            auto* t = score.get();
+            if (!t) return;
+            const long long from = shownNumber(t->text());
+            app.special->coins(score, from, from + bonus, countStepMs, [marker, counted] {
+                if (auto* m = marker.get()) m->isVisible = false;
+                if (counted) counted();
+            });
         });
-    });
 }
 
 }  // namespace match

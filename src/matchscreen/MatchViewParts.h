@@ -5,8 +5,8 @@
 #include <string>
 
 #include "engine/Display.h"
-#include "matchscreen/BattlePanel.h"
 #include "match/MatchState.h"
+#include "matchscreen/BattlePanel.h"
 #include "matchscreen/nodeFactory.h"
 #include "presentation/ui.h"
 
@@ -32,12 +32,13 @@ void addRing(presentation::ViewContext& app, engine::Group& board, FortToken& to
 void removeRing(FortToken& token);
 
 // An attack begins: the attacker keeps (or gets) its ring, the defender the fight animation.
-void showAttackStart(presentation::ViewContext& app, engine::Group& board, const std::shared_ptr<engine::ImageSheet>& fight,
-                     FortToken& attacker, FortToken& defender, int ringTurnMs);
+void showAttackStart(presentation::ViewContext& app, engine::Group& board,
+                     const std::shared_ptr<engine::ImageSheet>& fight, FortToken& attacker,
+                     FortToken& defender, int ringTurnMs);
 
 // The battle panel for a roll, its sides taken from the colours' races and the forts' heights.
-void showBattlePanel(BattlePanel& panel, const MatchState& state, const AttackReport& report, double attackerScreenY,
-                     double defenderScreenY, bool shown);
+void showBattlePanel(BattlePanel& panel, const MatchState& state, const AttackReport& report,
+                     double attackerScreenY, double defenderScreenY, bool shown);
 
 struct ShieldLook {
     int fadeMs = 500;
@@ -46,8 +47,9 @@ struct ShieldLook {
 
 // What follows the roll: the win or loss cue, a fading shield over a fort that held, the
 // loser's flicker, the attacker's number at rest and, with the panel shown, its closing cue.
-void showBattleOutcome(presentation::ViewContext& app, BattlePanel& panel, engine::Group& board, const AttackReport& report,
-                       FortToken& attacker, FortToken& defender, ShieldLook shield, bool panelShown);
+void showBattleOutcome(presentation::ViewContext& app, BattlePanel& panel, engine::Group& board,
+                       const AttackReport& report, FortToken& attacker, FortToken& defender,
+                       ShieldLook shield, bool panelShown);
 
 // The portraits stand along the top bar from its middle, one slot after another; their tops
 // are at portraitTop.
@@ -76,8 +78,8 @@ void showScores(std::span<const engine::Ref<engine::Text>> texts, const MatchSta
 // The score bar slides up out of view or back down; `landed` runs when it has stopped. `slide`
 // holds the slide in flight: the bonus may call the bar back while it slides away, and that
 // slide's end must not hide it again, so a new slide cancels the old one first.
-void slideScoreBar(presentation::ViewContext& app, const engine::Ref<engine::Group>& scoreLayer, bool show, int ms,
-                   double lift, engine::TransitionHandle& slide, std::function<void()> landed);
+void slideScoreBar(presentation::ViewContext& app, const engine::Ref<engine::Group>& scoreLayer, bool show,
+                   int ms, double lift, engine::TransitionHandle& slide, std::function<void()> landed);
 
 // The mercenaries' pictures fly from their button to colour 1's score.
 void flyMercenaries(presentation::ViewContext& app, engine::Group& layer, const engine::DisplayObject& button,

@@ -2,10 +2,10 @@
 
 #include <nlohmann/json.hpp>
 
-#include "presentation/ViewContext.h"
 #include "match/AttackOdds.h"
 #include "match/MatchState.h"
 #include "matchscreen/nodeFactory.h"
+#include "presentation/ViewContext.h"
 
 namespace match {
 
@@ -53,7 +53,9 @@ void OddsBadges::clear() {
 
 nlohmann::json OddsBadges::toJson() const {
     nlohmann::json out = nlohmann::json::array();
-    for (const Shown& b : badges) out.push_back({{"fort", b.fort}, {"capture", b.capture ? nlohmann::json(*b.capture) : nlohmann::json()}});
+    for (const Shown& b : badges)
+        out.push_back(
+            {{"fort", b.fort}, {"capture", b.capture ? nlohmann::json(*b.capture) : nlohmann::json()}});
     return out;
 }
 

@@ -1,19 +1,18 @@
 #include "matchscreen/SceneGame.h"
 
-#include <nlohmann/json.hpp>
-
 #include <algorithm>
 #include <cstdlib>
+#include <nlohmann/json.hpp>
 #include <set>
 
-#include "screens/ScreenContext.h"
 #include "engine/Easing.h"
-#include "matchscreen/MatchLook.h"
 #include "match/MatchRules.h"
-#include "matchscreen/MatchViewParts.h"
 #include "match/battleLogJson.h"
 #include "match/playerTableJson.h"
+#include "matchscreen/MatchLook.h"
+#include "matchscreen/MatchViewParts.h"
 #include "screens/Scenes.h"
+#include "screens/ScreenContext.h"
 
 namespace match {
 
@@ -61,7 +60,8 @@ void SceneGame::create(const engine::SceneParams& params) {
     buildBoard();
     panel = std::make_unique<BattlePanel>(app, *panelLayer, heads);
     odds = std::make_unique<OddsBadges>(app, *boardLayer);
-    fastTurns = std::make_unique<FastTurns>(app, *panelLayer, [this] { return controller && controller->startFastTurns(); });
+    fastTurns = std::make_unique<FastTurns>(app, *panelLayer,
+                                            [this] { return controller && controller->startFastTurns(); });
     banner = std::make_unique<TurnBanner>(app, decoLayer);  // over the board, under the HUD
 
     controller =
@@ -492,8 +492,8 @@ double SceneGame::screenY(int fortNo) const { return fortScreenPosition(fortNo).
 void SceneGame::attackResolved(const AttackReport& report) {
     const bool panelShown = state->speed != 3;
     showBattlePanel(*panel, *state, report, screenY(report.from), screenY(report.to), panelShown);
-    showBattleOutcome(app, *panel, *boardLayer, report, board->at(report.from), board->at(report.to), shieldLook,
-                      panelShown);
+    showBattleOutcome(app, *panel, *boardLayer, report, board->at(report.from), board->at(report.to),
+                      shieldLook, panelShown);
 }
 
 void SceneGame::attackFinished(int from, int to) {

@@ -6,18 +6,18 @@
 #include <vector>
 
 #include "engine/SceneManager.h"
+#include "match/RandomSource.h"
+#include "match/TurnController.h"
 #include "matchscreen/BattlePanel.h"
 #include "matchscreen/BoardView.h"
 #include "matchscreen/Camera.h"
 #include "matchscreen/FastTurns.h"
-#include "matchscreen/OddsBadges.h"
-#include "matchscreen/PortraitBar.h"
-#include "matchscreen/TurnBanner.h"
 #include "matchscreen/FortBoard.h"
 #include "matchscreen/MatchSources.h"
-#include "match/RandomSource.h"
+#include "matchscreen/OddsBadges.h"
+#include "matchscreen/PortraitBar.h"
 #include "matchscreen/TimerScheduler.h"
-#include "match/TurnController.h"
+#include "matchscreen/TurnBanner.h"
 #include "matchscreen/headPortrait.h"
 #include "matchscreen/nodeFactory.h"
 #include "presentation/ui.h"
@@ -105,7 +105,6 @@ public:
     void matchDecided(const MatchResult& result, int delayMs) override;
     void matchEnded(const MatchResult& result) override;
 
-
 private:
     bool buildState(const engine::SceneParams& params);
     void buildHud();
@@ -161,7 +160,7 @@ private:
     bool mercenaryCounting = false;
     int topBarListener = 0;
     bool started = false;
-    bool resuming = false;  // entered with mode "load"
+    bool resuming = false;       // entered with mode "load"
     bool keptForRepair = false;  // the resume failed on the game's own files; the save stays
 };
 

@@ -5,7 +5,8 @@
 
 namespace match {
 
-TurnBanner::TurnBanner(presentation::ViewContext& app, engine::Ref<engine::Group> layer) : app(app), layer(std::move(layer)) {}
+TurnBanner::TurnBanner(presentation::ViewContext& app, engine::Ref<engine::Group> layer)
+    : app(app), layer(std::move(layer)) {}
 
 TurnBanner::~TurnBanner() { hide(); }
 
@@ -41,7 +42,8 @@ void TurnBanner::show(int imageKey) {
     text->name = "turn_banner_text";
 
     // On the scene's managed timers, tied to the banner: leaving the match ends it quietly.
-    app.rt.managedTimers.performWithDelay(showMs, [this](int) { hide(); }, 1, group);
+    app.rt.managedTimers.performWithDelay(
+        showMs, [this](int) { hide(); }, 1, group);
 }
 
 void TurnBanner::hide() {

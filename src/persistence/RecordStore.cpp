@@ -63,7 +63,9 @@ std::optional<int> compare(const RecordValue& a, const RecordValue& b) {
 // The backup is a file of its own, written like any other (temporary file, flush, rename): a
 // second name for the live file would share its bytes, and damage written into one would be
 // in both.
-bool keepCopy(const fs::path& file, const std::string& content) { return Files::writeAtomically(backupOf(file), content); }
+bool keepCopy(const fs::path& file, const std::string& content) {
+    return Files::writeAtomically(backupOf(file), content);
+}
 
 // "Game.json" -> "Game.damaged-20261225-101500.json", numbered when that name is taken.
 fs::path damagedName(const fs::path& file, const std::string& stamp) {
@@ -345,9 +347,12 @@ void RecordStore::keepDamagedAside(Record& record, const Location& from) {
     if (from.base == Files::Base::Resource) return;
     std::error_code ec;
     const fs::path aside = moveAside(record, from.fullPath, ec);
-    if (!ec) log.prt("RecordStore: " + from.fullPath.string() + " cannot be read; kept as " + aside.filename().string());
-    int id = alerts.show("", "Your saved game could not be read. The damaged file was kept as " +
-                                 (ec ? from.fullPath.filename().string() : aside.filename().string()) + ".",
+    if (!ec)
+        log.prt("RecordStore: " + from.fullPath.string() + " cannot be read; kept as " +
+                aside.filename().string());
+    int id = alerts.show("",
+                         "Your saved game could not be read. The damaged file was kept as " +
+                             (ec ? from.fullPath.filename().string() : aside.filename().string()) + ".",
                          {"OK"}, [](int) {});
     shownAlerts.push_back(id);
 }

@@ -177,7 +177,8 @@ private:
     std::optional<RecordMap> restoreBackup(const Location& from, const std::string& why);
     void keepDamagedAside(Record& record, const Location& from);
     // The renames of keepAside and keepDamagedAside; the moved content file, or empty with ec set.
-    std::filesystem::path moveAside(Record& record, const std::filesystem::path& content, std::error_code& ec);
+    std::filesystem::path moveAside(Record& record, const std::filesystem::path& content,
+                                    std::error_code& ec);
     bool saveRecord(Record& record);
     bool writeFailed(const RecordReserved& r);
     void deleteContent(const RecordReserved& r);

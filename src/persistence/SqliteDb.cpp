@@ -1,13 +1,13 @@
 #include "persistence/SqliteDb.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <chrono>
 #include <ctime>
 #include <optional>
 #include <system_error>
 #include <utility>
-
-#include <fcntl.h>
-#include <unistd.h>
 
 #include "engine/Files.h"
 #include "engine/Log.h"
@@ -242,11 +242,12 @@ bool SqliteDb::backupTo(const fs::path& target) const {
     std::error_code ec;
     fs::remove(tmp, ec);
     sqlite3* out = nullptr;
-    bool ok = sqlite3_open_v2(tmp.c_str(), &out, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) == SQLITE_OK;
+    bool ok =
+        sqlite3_open_v2(tmp.c_str(), &out, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) == SQLITE_OK;
     // The copy is made on the side and flushed once below before it takes the backup's name, so
     // its own journal and syncs would only cost time.
-    ok = ok && sqlite3_exec(out, "PRAGMA journal_mode=OFF; PRAGMA synchronous=OFF", nullptr, nullptr, nullptr) ==
-                   SQLITE_OK;
+    ok = ok && sqlite3_exec(out, "PRAGMA journal_mode=OFF; PRAGMA synchronous=OFF", nullptr, nullptr,
+                            nullptr) == SQLITE_OK;
     if (ok) {
         sqlite3_backup* copy = sqlite3_backup_init(out, "main", db, "main");
         ok = copy != nullptr && sqlite3_backup_step(copy, -1) == SQLITE_DONE;

@@ -162,7 +162,8 @@ std::optional<int> Database::getappHelp(const std::string& name) const {
 }
 
 void Database::updataappHelp(const std::string& name, int value) {
-    update(std::move(db.prepare("UPDATE appHelp SET value = ?1 WHERE name = ?2").bind(1, value).bind(2, name)));
+    update(
+        std::move(db.prepare("UPDATE appHelp SET value = ?1 WHERE name = ?2").bind(1, value).bind(2, name)));
 }
 
 std::optional<Winner> Database::getwinner() const {
@@ -216,7 +217,8 @@ std::optional<std::string> Database::getisover(const std::string& name) const {
 }
 
 void Database::updateisover(const std::string& name, const std::string& value) {
-    update(std::move(db.prepare("UPDATE isover SET value = ?1 WHERE name = ?2").bind(1, value).bind(2, name)));
+    update(
+        std::move(db.prepare("UPDATE isover SET value = ?1 WHERE name = ?2").bind(1, value).bind(2, name)));
 }
 
 std::vector<std::string> Database::getBattleSelect() const {
@@ -227,7 +229,9 @@ std::vector<std::string> Database::getBattleSelect() const {
 }
 
 void Database::updateBattleSelect(int battle) {
-    update(std::move(db.prepare("UPDATE battleFinish SET condition = ?1 WHERE name = ?2").bind(1, "true").bind(2, battle)));
+    update(std::move(db.prepare("UPDATE battleFinish SET condition = ?1 WHERE name = ?2")
+                         .bind(1, "true")
+                         .bind(2, battle)));
 }
 
 std::vector<int> Database::getRaceTable(int name) const {
@@ -262,7 +266,8 @@ void Database::updateExtraSetting(const std::string& name, int value) {
 }
 
 std::optional<LuckTotals> Database::getLuckTotals() const {
-    Statement query = db.prepare("SELECT attacks, captures, expected FROM luckTotals WHERE name = ?1 ORDER BY rowid");
+    Statement query =
+        db.prepare("SELECT attacks, captures, expected FROM luckTotals WHERE name = ?1 ORDER BY rowid");
     query.bind(1, "player");
     std::optional<LuckTotals> totals;
     while (query.next()) {
@@ -277,9 +282,10 @@ std::optional<LuckTotals> Database::getLuckTotals() const {
 // One statement adds the match to the totals, so they take the whole match or none of it; a
 // damaged row is left as it is rather than turned into numbers nobody counted.
 void Database::addLuckTotals(const LuckTotals& match) {
-    db.prepare("UPDATE luckTotals SET attacks = attacks + ?1, captures = captures + ?2, expected = expected + ?3 "
-               "WHERE name = ?4 AND typeof(attacks) = 'integer' AND typeof(captures) = 'integer' "
-               "AND typeof(expected) IN ('real', 'integer')")
+    db.prepare(
+          "UPDATE luckTotals SET attacks = attacks + ?1, captures = captures + ?2, expected = expected + ?3 "
+          "WHERE name = ?4 AND typeof(attacks) = 'integer' AND typeof(captures) = 'integer' "
+          "AND typeof(expected) IN ('real', 'integer')")
         .bind(1, match.attacks)
         .bind(2, match.captures)
         .bind(3, match.expected)

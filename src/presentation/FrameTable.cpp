@@ -31,9 +31,11 @@ FrameTable FrameTable::parse(const std::string& json, const std::string& where, 
     for (size_t i = 0; i < frames.size(); ++i) {
         const auto& f = frames[i];
         bool ok = f.is_object() && f.contains("name") && f["name"].is_string();
-        for (const char* k : {"x", "y", "width", "height"}) ok = ok && f.contains(k) && f[k].is_number_integer();
+        for (const char* k : {"x", "y", "width", "height"})
+            ok = ok && f.contains(k) && f[k].is_number_integer();
         if (!ok) {
-            log.prt(where + ": frames[" + std::to_string(i) + "]: needs a name and whole x, y, width, height");
+            log.prt(where + ": frames[" + std::to_string(i) +
+                    "]: needs a name and whole x, y, width, height");
             continue;
         }
         engine::ImageSheet::Frame frame{f["name"], f["x"], f["y"], f["width"], f["height"]};
@@ -54,8 +56,8 @@ std::optional<int> FrameTable::getFrameIndex(const std::string& name) const {
 }
 
 std::shared_ptr<engine::ImageSheet> FrameTable::makeImageSheet(const std::string& pictureFile) const {
-    return std::make_shared<engine::ImageSheet>(pictureFile, sheet.sheetContentWidth, sheet.sheetContentHeight,
-                                                sheet.frames);
+    return std::make_shared<engine::ImageSheet>(pictureFile, sheet.sheetContentWidth,
+                                                sheet.sheetContentHeight, sheet.frames);
 }
 
 }  // namespace presentation

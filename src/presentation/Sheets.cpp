@@ -22,7 +22,8 @@ bool Sheets::shouldReport(const std::string& name) {
     return anyTable && reported.insert(name).second;
 }
 
-engine::Ref<engine::Image> Sheets::newFrame(engine::Display& display, engine::Group& parent, const std::string& name) {
+engine::Ref<engine::Image> Sheets::newFrame(engine::Display& display, engine::Group& parent,
+                                            const std::string& name) {
     auto [sheet, index] = find(name);
     if (!sheet) {
         if (shouldReport(name)) log.prt("[sheets]: no frame named '" + name + "'; it is drawn as nothing");
@@ -32,7 +33,8 @@ engine::Ref<engine::Image> Sheets::newFrame(engine::Display& display, engine::Gr
 }
 
 engine::Ref<engine::Sprite> Sheets::newAnimation(engine::Display& display, engine::Group& parent,
-                                                 const std::vector<std::string>& frames, int timeMs, int loopCount) {
+                                                 const std::vector<std::string>& frames, int timeMs,
+                                                 int loopCount) {
     engine::SpriteSequence seq;
     seq.name = "play";
     seq.time = timeMs;

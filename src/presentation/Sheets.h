@@ -25,10 +25,12 @@ public:
     // The sheet holding a frame name, and its number there; null sheet when neither has it.
     std::pair<std::shared_ptr<const engine::ImageSheet>, int> find(const std::string& name) const;
     // A picture of the named frame in parent. An unknown name is logged once and draws nothing.
-    engine::Ref<engine::Image> newFrame(engine::Display& display, engine::Group& parent, const std::string& name);
+    engine::Ref<engine::Image> newFrame(engine::Display& display, engine::Group& parent,
+                                        const std::string& name);
     // A sprite playing the named frames in order as one sequence.
     engine::Ref<engine::Sprite> newAnimation(engine::Display& display, engine::Group& parent,
-                                             const std::vector<std::string>& frames, int timeMs, int loopCount);
+                                             const std::vector<std::string>& frames, int timeMs,
+                                             int loopCount);
 
 private:
     bool shouldReport(const std::string& name);

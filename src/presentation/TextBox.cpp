@@ -11,7 +11,8 @@ std::vector<std::string> wrap(engine::Assets& assets, const TextBoxOptions& o) {
     size_t start = 0;
     while (start <= o.text.size()) {
         size_t nl = o.text.find('\n', start);
-        std::string paragraph = o.text.substr(start, nl == std::string::npos ? std::string::npos : nl - start);
+        std::string paragraph =
+            o.text.substr(start, nl == std::string::npos ? std::string::npos : nl - start);
         std::string line;
         size_t i = 0;
         while (i <= paragraph.size()) {
@@ -48,7 +49,8 @@ void layOut(engine::Display& display, engine::Group& box, const TextBoxOptions& 
 
 }  // namespace
 
-engine::Ref<engine::Group> newTextBox(engine::Display& display, engine::Group& parent, const TextBoxOptions& options) {
+engine::Ref<engine::Group> newTextBox(engine::Display& display, engine::Group& parent,
+                                      const TextBoxOptions& options) {
     auto box = display.newGroup(parent);
     box->fields["options"] = options;
     layOut(display, *box, options);

@@ -19,7 +19,8 @@ struct TextBoxOptions {
     double lineSpacing = 1.15;
 };
 
-engine::Ref<engine::Group> newTextBox(engine::Display& display, engine::Group& parent, const TextBoxOptions& options);
+engine::Ref<engine::Group> newTextBox(engine::Display& display, engine::Group& parent,
+                                      const TextBoxOptions& options);
 // Replaces the text of a box made by newTextBox, keeping its look and width.
 void setTextBoxText(engine::Display& display, engine::Group& box, const std::string& text);
 

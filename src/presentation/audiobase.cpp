@@ -19,13 +19,16 @@ int clampLevel(long long v) { return static_cast<int>(v < -10 ? -10 : v > 10 ? 1
 
 }  // namespace
 
-Audiobase::Audiobase(engine::Audio& audio, engine::AppEvents& events, const engine::Files& files, engine::Log& log)
+Audiobase::Audiobase(engine::Audio& audio, engine::AppEvents& events, const engine::Files& files,
+                     engine::Log& log)
     : audio(audio), log(log) {
     // Channels 1..5 are reserved by the audio layer itself: a free channel is never among them.
     events.add([this, token = std::weak_ptr<bool>(alive)](engine::AppEvents::Kind kind) {
         if (token.expired()) return;
-        if (kind == engine::AppEvents::Kind::Suspend) this->audio.pauseAll();
-        else if (kind == engine::AppEvents::Kind::Resume) this->audio.resumeAll();
+        if (kind == engine::AppEvents::Kind::Suspend)
+            this->audio.pauseAll();
+        else if (kind == engine::AppEvents::Kind::Resume)
+            this->audio.resumeAll();
     });
     files.ensureDocumentsDir();
     openDatabase(files.documentsPath("audiobase.db"));
@@ -116,9 +119,12 @@ void Audiobase::adjust(const std::string& kind, const std::string& direction) {
     int* l = slot(kind);
     if (!l) return change(kind, 0);
     int v = *l;
-    if (direction == up) v = v < 10 ? v + 1 : v;
-    else if (direction == down) v = v > 0 ? v - 1 : v;
-    else v = 0;
+    if (direction == up)
+        v = v < 10 ? v + 1 : v;
+    else if (direction == down)
+        v = v > 0 ? v - 1 : v;
+    else
+        v = 0;
     change(kind, v);
 }
 

@@ -72,7 +72,8 @@ void Audios::startChain(const engine::Audio::Sound& a, const engine::Audio::Soun
 void Audios::chainStep(uint64_t generation, bool playA) {
     if (!chainOn || generation != chainGeneration) return;
     const auto& track = playA ? chainA : chainB;
-    audio.play(track, on(matchChannel, 0, musicFadeIn, [this, generation, playA](const engine::Audio::EndEvent& e) {
+    audio.play(track,
+               on(matchChannel, 0, musicFadeIn, [this, generation, playA](const engine::Audio::EndEvent& e) {
                    // Only a track that played to its end moves the chain on.
                    if (e.completed) chainStep(generation, !playA);
                }));
@@ -92,9 +93,7 @@ void Audios::stop2() {
     audio.stop(matchChannel);
 }
 
-void Audios::effect(const engine::Audio::Sound& sound, int channel) {
-    audio.play(sound, on(channel));
-}
+void Audios::effect(const engine::Audio::Sound& sound, int channel) { audio.play(sound, on(channel)); }
 
 void Audios::ui_correct() { effect(ri011, clickChannel); }
 void Audios::ui_incorrect() { effect(ri012, clickChannel); }
@@ -109,13 +108,24 @@ void Audios::up() { effect(ri106); }
 void Audios::add() { effect(ri103); }
 
 bool Audios::play(const std::string& cue) {
-    static const std::map<std::string, void (Audios::*)()> cues = {
-        {"bg_1", &Audios::bg_1}, {"bg_2", &Audios::bg_2}, {"bg_3", &Audios::bg_3}, {"bg_4", &Audios::bg_4},
-        {"bg_6", &Audios::bg_6}, {"stop1", &Audios::stop1}, {"stop2", &Audios::stop2},
-        {"ui_correct", &Audios::ui_correct}, {"ui_incorrect", &Audios::ui_incorrect}, {"began", &Audios::began},
-        {"win", &Audios::win}, {"lose", &Audios::lose}, {"selectNum", &Audios::selectNum},
-        {"prepare", &Audios::prepare}, {"attackwin", &Audios::attackwin}, {"attacklose", &Audios::attacklose},
-        {"up", &Audios::up}, {"add", &Audios::add}};
+    static const std::map<std::string, void (Audios::*)()> cues = {{"bg_1", &Audios::bg_1},
+                                                                   {"bg_2", &Audios::bg_2},
+                                                                   {"bg_3", &Audios::bg_3},
+                                                                   {"bg_4", &Audios::bg_4},
+                                                                   {"bg_6", &Audios::bg_6},
+                                                                   {"stop1", &Audios::stop1},
+                                                                   {"stop2", &Audios::stop2},
+                                                                   {"ui_correct", &Audios::ui_correct},
+                                                                   {"ui_incorrect", &Audios::ui_incorrect},
+                                                                   {"began", &Audios::began},
+                                                                   {"win", &Audios::win},
+                                                                   {"lose", &Audios::lose},
+                                                                   {"selectNum", &Audios::selectNum},
+                                                                   {"prepare", &Audios::prepare},
+                                                                   {"attackwin", &Audios::attackwin},
+                                                                   {"attacklose", &Audios::attacklose},
+                                                                   {"up", &Audios::up},
+                                                                   {"add", &Audios::add}};
     auto it = cues.find(cue);
     if (it == cues.end()) {
         log.prt("[audios]: no cue named '" + cue + "'");

@@ -11,7 +11,8 @@
 namespace presentation::frameNames {
 
 // Colour words of the fort pictures, in image-key order "1".."6".
-inline constexpr std::array<std::string_view, 6> fortColourWords = {"Hong", "Huang", "Lan", "Lv", "Qing", "Zi"};
+inline constexpr std::array<std::string_view, 6> fortColourWords = {"Hong", "Huang", "Lan",
+                                                                    "Lv",   "Qing",  "Zi"};
 
 // Three-digit picture number of each fort kind 1..8.
 inline constexpr std::array<std::string_view, 8> fortKindSuffix = {"008", "005", "006", "002",
@@ -154,7 +155,8 @@ inline std::vector<std::string> appUiFrames() {
 }
 
 // What the player reads for the side of image key 1..6 (the banner, the battle log).
-inline constexpr std::array<std::string_view, 6> colourCaptions = {"Red", "Gold", "Blue", "Green", "Teal", "Purple"};
+inline constexpr std::array<std::string_view, 6> colourCaptions = {"Red",   "Gold", "Blue",
+                                                                   "Green", "Teal", "Purple"};
 
 // Maps offered by the chooser; map 5 is the tutorial's board picture.
 inline constexpr std::array<int, 16> chooserMaps = {1, 3, 5, 6, 7, 9, 10, 13, 14, 15, 16, 17, 20, 24, 27, 30};
@@ -168,15 +170,33 @@ inline constexpr int backdropSizeH = 968;
 // Every picture file the game opens by path, relative to the resource folder.
 inline std::vector<std::string> pictureFiles() {
     std::vector<std::string> n = {
-        "image/ui.png",         "image/app_ui.png",         "image/loading.png",
-        "image/mainmenu_background.png", "image/menu_logo.png", "image/background.png",
-        "image/enemies_bg.png", "image/enemies_left.png",   "image/enemies_left_1.png",
-        "image/enemies_right.png", "image/enemies_right_1.png", "image/pause_bg.png",
-        "image/result_mask.png", "image/fight_1.png",       "image/fight_2.png",
-        "image/snow01.png",     "image/snow02.png",         "image/cloud01.png",
-        "image/cloud02.png",    "image/dust_01.png",        "image/dust_02.png",
-        "map/mapselect_1.png",  "map/mapselect_2.png",      "map/mapselect_3.png",
-        "map/help_1.png",       "map/help_2.png",       "image/icon.png",
+        "image/ui.png",
+        "image/app_ui.png",
+        "image/loading.png",
+        "image/mainmenu_background.png",
+        "image/menu_logo.png",
+        "image/background.png",
+        "image/enemies_bg.png",
+        "image/enemies_left.png",
+        "image/enemies_left_1.png",
+        "image/enemies_right.png",
+        "image/enemies_right_1.png",
+        "image/pause_bg.png",
+        "image/result_mask.png",
+        "image/fight_1.png",
+        "image/fight_2.png",
+        "image/snow01.png",
+        "image/snow02.png",
+        "image/cloud01.png",
+        "image/cloud02.png",
+        "image/dust_01.png",
+        "image/dust_02.png",
+        "map/mapselect_1.png",
+        "map/mapselect_2.png",
+        "map/mapselect_3.png",
+        "map/help_1.png",
+        "map/help_2.png",
+        "image/icon.png",
     };
     for (int map : chooserMaps) {
         n.push_back("map/bg_" + std::to_string(map) + ".png");

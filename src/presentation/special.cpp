@@ -52,7 +52,10 @@ engine::TransitionProps moveTo(double x, double y) {
 
 Special::Special(engine::Timers& managedTimers, engine::Transitions& managedTransitions,
                  engine::Transitions& plainTransitions, int contentHeight)
-    : timers(managedTimers), transitions(managedTransitions), plain(plainTransitions), contentHeight(contentHeight) {}
+    : timers(managedTimers),
+      transitions(managedTransitions),
+      plain(plainTransitions),
+      contentHeight(contentHeight) {}
 
 std::optional<engine::TimerHandle> Special::timerOf(const engine::DisplayObject& object) {
     auto it = object.fields.find("timer");
@@ -66,35 +69,44 @@ void Special::repeat(engine::DisplayRef object, int period, int totalRuns, std::
     run(0);
     if (totalRuns == 1) return;
     int further = totalRuns == 0 ? 0 : totalRuns - 1;
-    auto handle = timers.performWithDelay(period, [run](int count) { run(count); }, further, object);
+    auto handle = timers.performWithDelay(
+        period, [run](int count) { run(count); }, further, object);
     if (keepHandle)
         if (auto* o = object.get()) o->fields["timer"] = handle;
 }
 
-void Special::shake(engine::DisplayRef object, double ax, double ay, double bx, double by, int period, int count) {
-    repeat(object, period, count, [this, object, ax, ay, bx, by, period](int) {
-        transitions.to(object, scaleTo(ax, ay), timed(100, period / 3));
-        transitions.to(object, scaleTo(bx, by), timed(100, 2 * period / 3));
-    }, true);
+void Special::shake(engine::DisplayRef object, double ax, double ay, double bx, double by, int period,
+                    int count) {
+    repeat(
+        object, period, count,
+        [this, object, ax, ay, bx, by, period](int) {
+            transitions.to(object, scaleTo(ax, ay), timed(100, period / 3));
+            transitions.to(object, scaleTo(bx, by), timed(100, 2 * period / 3));
+        },
+        true);
 }
 
 void Special::float_(engine::DisplayRef object, double dx, double dy, int period, int count) {
     auto* o = object.get();
     if (!o) return;
     double baseX = o->x, baseY = o->y;
-    repeat(object, period, count, [this, object, baseX, baseY, dx, dy, period](int) {
-        // The return swing is started when the outward one ends so `onceTime` always names
-        // the half-swing that is moving the object now.
-        auto out = timed(period / 2, 0, [this, object, baseX, baseY, period]() {
-            auto h = transitions.to(object, moveTo(baseX, baseY), timed(period / 2));
+    repeat(
+        object, period, count,
+        [this, object, baseX, baseY, dx, dy, period](int) {
+            // The return swing is started when the outward one ends so `onceTime` always names
+            // the half-swing that is moving the object now.
+            auto out = timed(period / 2, 0, [this, object, baseX, baseY, period]() {
+                auto h = transitions.to(object, moveTo(baseX, baseY), timed(period / 2));
+                if (auto* live = object.get()) live->fields["onceTime"] = h;
+            });
+            auto h = transitions.to(object, moveTo(baseX + dx, baseY + dy), out);
             if (auto* live = object.get()) live->fields["onceTime"] = h;
-        });
-        auto h = transitions.to(object, moveTo(baseX + dx, baseY + dy), out);
-        if (auto* live = object.get()) live->fields["onceTime"] = h;
-    }, true);
+        },
+        true);
 }
 
-void Special::rotate(engine::DisplayRef object, double angle, int period, int count, std::function<void()> onEnd) {
+void Special::rotate(engine::DisplayRef object, double angle, int period, int count,
+                     std::function<void()> onEnd) {
     auto runOnce = [this, object, angle, period](std::function<void()> done) {
         if (!object) return;
         // Added to the rotation the run starts from, read when it starts, so that the spin
@@ -107,10 +119,13 @@ void Special::rotate(engine::DisplayRef object, double angle, int period, int co
     };
     // Only the last further run reports the end; without a count there is no last run.
     runOnce({});
-    auto handle = timers.performWithDelay(period, [runOnce, count, onEnd](int run) {
-        bool last = count != 0 && run == count;
-        runOnce(last ? onEnd : std::function<void()>{});
-    }, count, object);
+    auto handle = timers.performWithDelay(
+        period,
+        [runOnce, count, onEnd](int run) {
+            bool last = count != 0 && run == count;
+            runOnce(last ? onEnd : std::function<void()>{});
+        },
+        count, object);
     if (auto* o = object.get()) o->fields["timer"] = handle;
 }
 
@@ -124,13 +139,16 @@ void Special::narrow(engine::DisplayRef object, int period, double fx, double fy
 }
 
 void Special::flicker(engine::DisplayRef object, int period, double alphaA, double alphaB, int count) {
-    repeat(object, period, count, [this, object, alphaA, alphaB, period](int) {
-        engine::TransitionProps toA, toB;
-        toA.alpha = alphaA;
-        toB.alpha = alphaB;
-        transitions.to(object, toA, timed(period / 2));
-        transitions.to(object, toB, timed(period / 2, period / 2));
-    }, false);
+    repeat(
+        object, period, count,
+        [this, object, alphaA, alphaB, period](int) {
+            engine::TransitionProps toA, toB;
+            toA.alpha = alphaA;
+            toB.alpha = alphaB;
+            transitions.to(object, toA, timed(period / 2));
+            transitions.to(object, toB, timed(period / 2, period / 2));
+        },
+        false);
 }
 
 void Special::coins(engine::Ref<engine::Text> label, std::optional<long long> from, long long to, int stepMs,
@@ -143,14 +161,17 @@ void Special::coins(engine::Ref<engine::Text> label, std::optional<long long> fr
     }
     auto plan = planCoins(from, to);
     if (!plan) return;
-    auto handle = timers.performWithDelay(stepMs, [label, p = *plan, onComplete](int count) {
-        auto* t = label.get();
-        if (!t) return;
-        long long shown = shownNumber(*t) + p.step;
-        if (count == p.steps) shown += p.remainder;
-        t->setText(std::to_string(shown));
-        if (count == p.steps && onComplete) onComplete();
-    }, plan->steps, label);
+    auto handle = timers.performWithDelay(
+        stepMs,
+        [label, p = *plan, onComplete](int count) {
+            auto* t = label.get();
+            if (!t) return;
+            long long shown = shownNumber(*t) + p.step;
+            if (count == p.steps) shown += p.remainder;
+            t->setText(std::to_string(shown));
+            if (count == p.steps && onComplete) onComplete();
+        },
+        plan->steps, label);
     l->fields["timer"] = handle;
 }
 

@@ -34,7 +34,8 @@ public:
     Special(engine::Timers& managedTimers, engine::Transitions& managedTransitions,
             engine::Transitions& plainTransitions, int contentHeight);
 
-    void shake(engine::DisplayRef object, double ax, double ay, double bx, double by, int period, int count = 0);
+    void shake(engine::DisplayRef object, double ax, double ay, double bx, double by, int period,
+               int count = 0);
     // The game calls this effect `float`, a C++ keyword.
     void float_(engine::DisplayRef object, double dx, double dy, int period, int count = 0);
     void rotate(engine::DisplayRef object, double angle, int period, int count = 0,
@@ -53,7 +54,8 @@ public:
 
 private:
     // Runs `run` now and then every period, for a total-runs count (0 = without end).
-    void repeat(engine::DisplayRef object, int period, int totalRuns, std::function<void(int)> run, bool keepHandle);
+    void repeat(engine::DisplayRef object, int period, int totalRuns, std::function<void(int)> run,
+                bool keepHandle);
 
     engine::Timers& timers;
     engine::Transitions& transitions;

@@ -18,7 +18,8 @@ void Button::setText(const std::string& newText) {
     highlight.reset();
 
     auto place = [&](engine::Color color, double dx, double dy) {
-        auto t = display->newText(*this, {newText, look.font, static_cast<int>(look.size / textScale), color});
+        auto t =
+            display->newText(*this, {newText, look.font, static_cast<int>(look.size / textScale), color});
         t->xScale = t->yScale = textScale;
         t->x = dx;
         t->y = dy;
@@ -68,34 +69,38 @@ bool Button::handleTouch(const engine::TouchEvent& event) {
     if (!isActive) return trap;
     ButtonEvent e{"", event.id, event.x, event.y, this};
     switch (event.phase) {
-    case engine::TouchPhase::Began:
-        showPressed(true);
-        e.phase = "press";
-        // The handler runs before the focus is taken, so it may still detach the button.
-        if (onEvent) onEvent(e);
-        else if (onPress) onPress(e);
-        input->setFocus(this, event.id);
-        isFocus = true;
-        break;
-    case engine::TouchPhase::Moved:
-        if (!isFocus) break;
-        showPressed(inside(event.x, event.y));
-        e.phase = "move";
-        if (onMove) onMove(e);
-        break;
-    case engine::TouchPhase::Ended:
-    case engine::TouchPhase::Cancelled: {
-        if (!isFocus) break;
-        showPressed(false);
-        input->setFocus(nullptr, event.id);
-        isFocus = false;
-        if (event.phase == engine::TouchPhase::Ended && inside(event.x, event.y)) {
-            e.phase = "release";
-            if (onEvent) onEvent(e);
-            else if (onRelease) onRelease(e);
+        case engine::TouchPhase::Began:
+            showPressed(true);
+            e.phase = "press";
+            // The handler runs before the focus is taken, so it may still detach the button.
+            if (onEvent)
+                onEvent(e);
+            else if (onPress)
+                onPress(e);
+            input->setFocus(this, event.id);
+            isFocus = true;
+            break;
+        case engine::TouchPhase::Moved:
+            if (!isFocus) break;
+            showPressed(inside(event.x, event.y));
+            e.phase = "move";
+            if (onMove) onMove(e);
+            break;
+        case engine::TouchPhase::Ended:
+        case engine::TouchPhase::Cancelled: {
+            if (!isFocus) break;
+            showPressed(false);
+            input->setFocus(nullptr, event.id);
+            isFocus = false;
+            if (event.phase == engine::TouchPhase::Ended && inside(event.x, event.y)) {
+                e.phase = "release";
+                if (onEvent)
+                    onEvent(e);
+                else if (onRelease)
+                    onRelease(e);
+            }
+            break;
         }
-        break;
-    }
     }
     return trap;
 }
@@ -134,17 +139,22 @@ void Label::setText(const std::string& newText) {
     placeX();
 }
 
-void Label::setTextColor(std::optional<int> r, std::optional<int> g, std::optional<int> b, std::optional<int> a) {
-    if (auto* t = text.get()) t->setTextColor(r.value_or(255), g.value_or(255), b.value_or(255), a.value_or(255));
+void Label::setTextColor(std::optional<int> r, std::optional<int> g, std::optional<int> b,
+                         std::optional<int> a) {
+    if (auto* t = text.get())
+        t->setTextColor(r.value_or(255), g.value_or(255), b.value_or(255), a.value_or(255));
 }
 
 void Label::placeX() {
     auto* t = text.get();
     const auto& box = *options.bounds;
     double w = t->width * t->xScale;
-    if (options.alignX == "left") t->x = box[0] + w / 2;
-    else if (options.alignX == "right") t->x = box[0] + box[2] - w / 2;
-    else t->x = box[0] + box[2] / 2;
+    if (options.alignX == "left")
+        t->x = box[0] + w / 2;
+    else if (options.alignX == "right")
+        t->x = box[0] + box[2] - w / 2;
+    else
+        t->x = box[0] + box[2] / 2;
 }
 
 // ---- Ui ----
@@ -159,7 +169,8 @@ engine::Ref<Button> Ui::newButton(engine::Group& parent, ButtonOptions options) 
     b.input = &input;
     b.textScale = highResolution ? 0.5 : 1;
 
-    auto addImage = [&](const ImageSource& src, std::optional<double> w, std::optional<double> h) -> engine::DisplayObject* {
+    auto addImage = [&](const ImageSource& src, std::optional<double> w,
+                        std::optional<double> h) -> engine::DisplayObject* {
         if (auto* ref = std::get_if<engine::DisplayRef>(&src)) {
             if (!*ref) return nullptr;
             b.insert(*ref);
@@ -231,9 +242,12 @@ engine::Ref<Label> Ui::newLabel(engine::Group& parent, LabelOptions options) {
     l.text = t;
     const auto& box = *options.bounds;
     double h = t->height * 0.5;
-    if (options.alignY == "left") t->y = box[1] + h / 2;
-    else if (options.alignY == "right") t->y = box[1] + box[3] - h / 2;
-    else t->y = box[1] + box[3] / 2;
+    if (options.alignY == "left")
+        t->y = box[1] + h / 2;
+    else if (options.alignY == "right")
+        t->y = box[1] + box[3] - h / 2;
+    else
+        t->y = box[1] + box[3] / 2;
     l.placeX();
     return label;
 }

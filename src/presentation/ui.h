@@ -40,7 +40,7 @@ struct ButtonOptions {
     bool isScale = false;  // shrink a given pressed object to 0.9 first
     std::optional<std::string> text;
     int size = 20;
-    std::string font;      // "" = the default (bold) font
+    std::string font;  // "" = the default (bold) font
     engine::Color textColor{255, 255, 255, 255};
     double offsetX = 0, offsetY = 0;
     bool emboss = false;
@@ -59,11 +59,11 @@ struct ButtonOptions {
 //
 // Touch state machine (only when isActive; an inactive button changes nothing and reports nothing):
 //   phase      | condition | look and focus                                   | reported
-//   began      | always    | pressed look; focus taken for this touch; isFocus | "press" (onEvent, else onPress), before the focus
-//   moved      | isFocus   | pressed look inside, default look outside         | "move" to onMove only
-//   ended      | isFocus   | default look; focus released; isFocus false       | "release" when inside (onEvent, else onRelease)
-//   cancelled  | isFocus   | as ended                                          | nothing
-//   other      | !isFocus  | nothing                                           | nothing
+//   began      | always    | pressed look; focus taken for this touch; isFocus | "press" (onEvent, else
+//   onPress), before the focus moved      | isFocus   | pressed look inside, default look outside         |
+//   "move" to onMove only ended      | isFocus   | default look; focus released; isFocus false       |
+//   "release" when inside (onEvent, else onRelease) cancelled  | isFocus   | as ended | nothing other      |
+//   !isFocus  | nothing                                           | nothing
 // Inside: the touch lies in the button's on-screen bounds (edges included), or outClick is set.
 // Whatever happens, the touch is consumed exactly when trap is set.
 class Button : public engine::Group {

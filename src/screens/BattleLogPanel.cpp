@@ -47,26 +47,29 @@ std::string oneDecimal(double x) {
 BattleLogPanel::RowText BattleLogPanel::rowText(const nlohmann::json& e) {
     RowText t;
     const bool captured = e.value("captured", false);
-    const double chance = e.contains("capture") && e["capture"].is_number() ? e["capture"].get<double>() : 0.0;
-    t.headline = sideName(e.value("attackerKey", nlohmann::json())) + " " + std::to_string(number(e, "from")) + " (" +
-                 std::to_string(number(e, "attackerTroops")) + ") attacks " +
-                 sideName(e.value("defenderKey", nlohmann::json())) + " " + std::to_string(number(e, "to")) + " (" +
-                 std::to_string(number(e, "defenderTroops")) + "): " + (captured ? "captured" : "held") + ", " +
-                 match::percentText(chance);
-    t.detail = dice(e.value("attackerDice", nlohmann::json())) + " = " + std::to_string(number(e, "attackerTotal")) +
-               " against " + dice(e.value("defenderDice", nlohmann::json())) + " = " +
+    const double chance =
+        e.contains("capture") && e["capture"].is_number() ? e["capture"].get<double>() : 0.0;
+    t.headline = sideName(e.value("attackerKey", nlohmann::json())) + " " +
+                 std::to_string(number(e, "from")) + " (" + std::to_string(number(e, "attackerTroops")) +
+                 ") attacks " + sideName(e.value("defenderKey", nlohmann::json())) + " " +
+                 std::to_string(number(e, "to")) + " (" + std::to_string(number(e, "defenderTroops")) +
+                 "): " + (captured ? "captured" : "held") + ", " + match::percentText(chance);
+    t.detail = dice(e.value("attackerDice", nlohmann::json())) + " = " +
+               std::to_string(number(e, "attackerTotal")) + " against " +
+               dice(e.value("defenderDice", nlohmann::json())) + " = " +
                std::to_string(number(e, "defenderTotal"));
     const nlohmann::json reason = e.value("reason", nlohmann::json());
     if (reason.is_object()) {
         // The computer drew a whole number from 0 to its total; this attack's weight took it.
         t.detail += "   computer: weight " + oneDecimal(reason.value("weight", 0.0)) + " of " +
-                    oneDecimal(reason.value("total", 0.0)) + ", drew " + std::to_string(reason.value("draw", 0));
+                    oneDecimal(reason.value("total", 0.0)) + ", drew " +
+                    std::to_string(reason.value("draw", 0));
     }
     return t;
 }
 
-BattleLogPanel::BattleLogPanel(presentation::ViewContext& app, engine::Group& parent, const nlohmann::json& entries,
-                               std::function<void()> onClose)
+BattleLogPanel::BattleLogPanel(presentation::ViewContext& app, engine::Group& parent,
+                               const nlohmann::json& entries, std::function<void()> onClose)
     : app(app), onClose(std::move(onClose)) {
     auto& d = app.rt.display;
     root = d.newGroup(parent);
@@ -191,7 +194,9 @@ void BattleLogPanel::close() {
     closed = true;
     if (keyListener) app.rt.input.removeKeyListener(keyListener);
     keyListener = 0;
-    if (onClose) app.rt.timers.performWithDelay(0, [fn = onClose](int) { fn(); }, 1, root);
+    if (onClose)
+        app.rt.timers.performWithDelay(
+            0, [fn = onClose](int) { fn(); }, 1, root);
 }
 
 void BattleLogPanel::dump(nlohmann::json& out) const {

@@ -22,7 +22,7 @@ namespace screens {
 class BattleLogPanel {
 public:
     static constexpr double rowHeight = 60;
-    static constexpr double viewTop = 112;     // below the title, from the panel's top edge
+    static constexpr double viewTop = 112;  // below the title, from the panel's top edge
     static constexpr double viewHeight = 420;
 
     BattleLogPanel(presentation::ViewContext& app, engine::Group& parent, const nlohmann::json& entries,

@@ -9,9 +9,12 @@ namespace {
 // Kinds as cycle positions 0, 1, 2 in the order none, computer, player.
 int position(match::SlotKind kind) {
     switch (kind) {
-    case match::SlotKind::None: return 0;
-    case match::SlotKind::Computer: return 1;
-    case match::SlotKind::Player: return 2;
+        case match::SlotKind::None:
+            return 0;
+        case match::SlotKind::Computer:
+            return 1;
+        case match::SlotKind::Player:
+            return 2;
     }
     return 0;
 }

@@ -1,8 +1,7 @@
 #pragma once
 #include <array>
-#include <optional>
-
 #include <nlohmann/json_fwd.hpp>
+#include <optional>
 
 #include "match/PlayerTable.h"
 
@@ -33,8 +32,8 @@ public:
 
 private:
     std::array<match::SlotKind, count> kinds{match::SlotKind::Computer, match::SlotKind::Computer,
-                                            match::SlotKind::Computer, match::SlotKind::Computer,
-                                            match::SlotKind::Computer};
+                                             match::SlotKind::Computer, match::SlotKind::Computer,
+                                             match::SlotKind::Computer};
 };
 
 // The difficulty item selected for a stored "ishard": 2 hard, 0 easy, anything else (or no

@@ -13,8 +13,8 @@ std::vector<std::string> luckTotalsLines(const persistence::Database& database) 
     const match::LuckFigures f{totals->attacks, totals->captures, totals->expected};
     char expected[32];
     std::snprintf(expected, sizeof expected, "%.1f", f.expected);
-    return {"Your dice in every match: " + std::to_string(f.attacks) + " attacks, " + std::to_string(f.captures) +
-                " captures, " + expected + " expected",
+    return {"Your dice in every match: " + std::to_string(f.attacks) + " attacks, " +
+                std::to_string(f.captures) + " captures, " + expected + " expected",
             "Luck: " + f.luckText() + " captures"};
 }
 

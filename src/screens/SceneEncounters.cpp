@@ -2,9 +2,9 @@
 
 #include <nlohmann/json.hpp>
 
-#include "screens/ScreenContext.h"
 #include "screens/BackButton.h"
 #include "screens/Scenes.h"
+#include "screens/ScreenContext.h"
 
 namespace screens {
 
@@ -84,8 +84,10 @@ void SceneEncounters::makeRows(double x, double top) {
             o.y = y;
             o.onRelease = [this, slot, forward](const presentation::ButtonEvent&) {
                 app.music->ui_correct();
-                if (forward) table.stepForward(slot);
-                else table.stepBack(slot);
+                if (forward)
+                    table.stepForward(slot);
+                else
+                    table.stepBack(slot);
                 showSlot(slot);
                 showHints();
             };
@@ -106,7 +108,8 @@ void SceneEncounters::makeHints(double x, double y) {
     app.frame(*hints, "enemies_help");
     int winnerNum = app.database->getappHelp("winnerNum").value_or(0);
     int helpNum = app.database->getappHelp("helpNum").value_or(0);
-    auto toGo = d.newText(*hints, {std::to_string(10 - winnerNum), app.front, 24 + app.frontSize, std::nullopt});
+    auto toGo =
+        d.newText(*hints, {std::to_string(10 - winnerNum), app.front, 24 + app.frontSize, std::nullopt});
     toGo->x = -40 + app.frontX;
     toGo->y = 4 + app.frontY;
     toGo->name = "winsToGo";
@@ -167,14 +170,15 @@ void SceneEncounters::enter(const engine::SceneParams&) {
     for (int i = 0; i < 3; ++i) {
         auto* item = difficulty[static_cast<size_t>(i)].get();
         if (!item) continue;
-        difficultyListeners[static_cast<size_t>(i)] = item->addTouchListener([this, i](const engine::TouchEvent& e) {
-            if (e.phase == engine::TouchPhase::Ended) {
-                app.music->ui_correct();
-                selectDifficulty(i);
-                app.database->updataappHelp("ishard", i);
-            }
-            return true;
-        });
+        difficultyListeners[static_cast<size_t>(i)] =
+            item->addTouchListener([this, i](const engine::TouchEvent& e) {
+                if (e.phase == engine::TouchPhase::Ended) {
+                    app.music->ui_correct();
+                    selectDifficulty(i);
+                    app.database->updataappHelp("ishard", i);
+                }
+                return true;
+            });
     }
 }
 
@@ -187,7 +191,8 @@ void SceneEncounters::exit() {
 }
 
 void SceneEncounters::dump(nlohmann::json& out) const {
-    out["encounters"] = {{"map", map}, {"players", table.playerTable()},
+    out["encounters"] = {{"map", map},
+                         {"players", table.playerTable()},
                          {"hintsShown", hints.get() ? hints->isVisible : false}};
 }
 

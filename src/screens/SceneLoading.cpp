@@ -29,7 +29,8 @@ void SceneLoading::enter(const engine::SceneParams& params) {
     auto& scenes = app.rt.scenes;
     std::string to = target;
     engine::SceneParams v = values;
-    prepareTimer = app.rt.timers.performWithDelay(prepareMs, [&scenes, to, v](int) { scenes.loadScene(to, v); });
+    prepareTimer =
+        app.rt.timers.performWithDelay(prepareMs, [&scenes, to, v](int) { scenes.loadScene(to, v); });
     changeTimer = app.rt.timers.performWithDelay(changeMs, [&scenes, to, v](int) {
         engine::GotoOptions go;
         go.params = v;

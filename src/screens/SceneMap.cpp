@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <nlohmann/json.hpp>
 
-#include "screens/ScreenContext.h"
 #include "screens/BackButton.h"
 #include "screens/Scenes.h"
+#include "screens/ScreenContext.h"
 
 namespace screens {
 
@@ -56,7 +56,8 @@ void SceneMap::makeButtons(int isHelp) {
     // Only once buttons 1 to 15 are offered do the buttons feed swipes: before, the tutorial's
     // button keeps its touch to itself and a drag from it never turns the page.
     bool everyButton = true;
-    for (const MapButtonSpot& spot : mapButtons) everyButton = everyButton && buttonOffered(spot.button, isHelp);
+    for (const MapButtonSpot& spot : mapButtons)
+        everyButton = everyButton && buttonOffered(spot.button, isHelp);
     for (const MapButtonSpot& spot : mapButtons) {
         if (!buttonOffered(spot.button, isHelp)) continue;
         std::string frame = spot.button == tutorialButton ? "mapselect_icon1" : "mapselect_icon";
@@ -68,7 +69,8 @@ void SceneMap::makeButtons(int isHelp) {
         o.id = spot.button;
         o.onRelease = [this, spot](const presentation::ButtonEvent&) { choose(spot); };
         // A touch that starts on a button and moves is a swipe: the move is handed on.
-        if (everyButton) o.onMove = [this](const presentation::ButtonEvent& e) { dragMoved(e.x, e.y, e.touchId); };
+        if (everyButton)
+            o.onMove = [this](const presentation::ButtonEvent& e) { dragMoved(e.x, e.y, e.touchId); };
         auto b = app.ui->newButton(*strip, std::move(o));
         b->name = "map_" + std::to_string(spot.map);
         buttons.emplace_back(spot, b);
@@ -154,13 +156,19 @@ void SceneMap::showPreview(const MapButtonSpot& spot) {
     // swipe (which removes the preview), and a release without one starts the map.
     pic->addTouchListener([this](const engine::TouchEvent& e) {
         switch (e.phase) {
-        case engine::TouchPhase::Began: dragBegan(e.x, e.y); break;
-        case engine::TouchPhase::Moved: dragMoved(e.x, e.y, e.id); break;
-        case engine::TouchPhase::Ended:
-            touchStartX.reset();
-            start();
-            break;
-        case engine::TouchPhase::Cancelled: dragEnded(e.x, true); break;
+            case engine::TouchPhase::Began:
+                dragBegan(e.x, e.y);
+                break;
+            case engine::TouchPhase::Moved:
+                dragMoved(e.x, e.y, e.id);
+                break;
+            case engine::TouchPhase::Ended:
+                touchStartX.reset();
+                start();
+                break;
+            case engine::TouchPhase::Cancelled:
+                dragEnded(e.x, true);
+                break;
         }
         return true;
     });
@@ -181,23 +189,31 @@ void SceneMap::removePreview() {
 void SceneMap::start() {
     int map = chosen;
     removePreview();
-    if (map == tutorialMap) app.s->gotoSceneHelp(tutorialMap);
-    else app.s->gotoSceneEncounters(map);
+    if (map == tutorialMap)
+        app.s->gotoSceneHelp(tutorialMap);
+    else
+        app.s->gotoSceneEncounters(map);
 }
 
 // ---- Dragging ----
 
 bool SceneMap::onStripTouch(const engine::TouchEvent& e) {
     switch (e.phase) {
-    case engine::TouchPhase::Began:
-        // The strip holds the touch so that a cancel reaches it; a button under the finger took
-        // it first and hands it over when the touch turns into a swipe.
-        if (!app.rt.input.focus(e.id)) app.rt.input.setFocus(strip.get(), e.id);
-        dragBegan(e.x, e.y);
-        break;
-    case engine::TouchPhase::Moved: dragMoved(e.x, e.y, e.id); break;
-    case engine::TouchPhase::Ended: dragEnded(e.x, false); break;
-    case engine::TouchPhase::Cancelled: dragEnded(e.x, true); break;
+        case engine::TouchPhase::Began:
+            // The strip holds the touch so that a cancel reaches it; a button under the finger took
+            // it first and hands it over when the touch turns into a swipe.
+            if (!app.rt.input.focus(e.id)) app.rt.input.setFocus(strip.get(), e.id);
+            dragBegan(e.x, e.y);
+            break;
+        case engine::TouchPhase::Moved:
+            dragMoved(e.x, e.y, e.id);
+            break;
+        case engine::TouchPhase::Ended:
+            dragEnded(e.x, false);
+            break;
+        case engine::TouchPhase::Cancelled:
+            dragEnded(e.x, true);
+            break;
     }
     return true;
 }
@@ -231,8 +247,10 @@ void SceneMap::dragEnded(double x, bool cancelled) {
     double distance = x - *touchStartX;
     touchStartX.reset();
     int to = pageAfterSwipe(currentPage, distance, cancelled);
-    if (to != currentPage) goToPage(to);
-    else slideTo(currentPage);
+    if (to != currentPage)
+        goToPage(to);
+    else
+        slideTo(currentPage);
     showPageMarks();
 }
 
@@ -241,8 +259,10 @@ void SceneMap::buttonsReact(bool on) {
     buttonsDetached = !on;
     for (auto& [spot, ref] : buttons)
         if (auto* b = ref.get()) {
-            if (on) app.ui->addButtonEventListener(*b);
-            else app.ui->removeButtonEventListener(*b);
+            if (on)
+                app.ui->addButtonEventListener(*b);
+            else
+                app.ui->removeButtonEventListener(*b);
         }
 }
 
@@ -313,7 +333,9 @@ void SceneMap::enter(const engine::SceneParams&) {
 void SceneMap::exit() { app.special->clear(); }
 
 void SceneMap::dump(nlohmann::json& out) const {
-    out["mapChooser"] = {{"page", currentPage}, {"chosen", chosen}, {"remembered", remembered.page},
+    out["mapChooser"] = {{"page", currentPage},
+                         {"chosen", chosen},
+                         {"remembered", remembered.page},
                          {"preview", previewButton}};
 }
 

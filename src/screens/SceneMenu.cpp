@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "screens/ScreenContext.h"
 #include "screens/Scenes.h"
+#include "screens/ScreenContext.h"
 
 namespace screens {
 
@@ -43,9 +43,10 @@ void SceneMenu::makeBackground() {
 
 void SceneMenu::makeRanking() {
     auto& d = app.rt.display;
-    auto flag = app.sheets->newAnimation(d, view(), {"flag_1", "flag_2", "flag_3", "flag_4", "flag_5", "flag_6",
-                                                     "flag_7", "flag_8", "flag_9", "flag_10"},
-                                         1000, 0);
+    auto flag = app.sheets->newAnimation(
+        d, view(),
+        {"flag_1", "flag_2", "flag_3", "flag_4", "flag_5", "flag_6", "flag_7", "flag_8", "flag_9", "flag_10"},
+        1000, 0);
     flag->setReferencePoint(engine::ReferencePoint::TopLeft);
     flag->x = 24;
     flag->y = 8;
@@ -55,10 +56,12 @@ void SceneMenu::makeRanking() {
     // The figures sit on the flag's cloth, right of the star by its pole.
     double textX = flag->x + std::max(flag->width, 120.0) * 0.62 + app.frontX;
     double top = flag->y + std::max(flag->height, 110.0) * 0.3 + app.frontY;
-    points = d.newText(view(), {std::to_string(rank.point), app.front, 18 + app.frontSize, engine::Color{255, 255, 255, 255}});
+    points = d.newText(view(), {std::to_string(rank.point), app.front, 18 + app.frontSize,
+                                engine::Color{255, 255, 255, 255}});
     points->x = textX;
     points->y = top;
-    level = d.newText(view(), {std::to_string(rank.level), app.front, 22 + app.frontSize, engine::Color{255, 255, 255, 255}});
+    level = d.newText(view(), {std::to_string(rank.level), app.front, 22 + app.frontSize,
+                               engine::Color{255, 255, 255, 255}});
     level->x = textX;
     level->y = top + 28;
 }
@@ -170,8 +173,10 @@ void SceneMenu::play() {
     app.music->ui_correct();
     // A database that cannot answer holds no saved match either: the map chooser is the safe way.
     std::string over = app.database->getisover("isgameover").value_or("true");
-    if (over == "true") app.s->gotoSceneMap();
-    else app.s->gotoloadingGame();
+    if (over == "true")
+        app.s->gotoSceneMap();
+    else
+        app.s->gotoloadingGame();
 }
 
 void SceneMenu::exit() {

@@ -1,8 +1,8 @@
 #pragma once
-#include "engine/SceneManager.h"
 #include <vector>
 
 #include "engine/Image.h"
+#include "engine/SceneManager.h"
 #include "engine/Shapes.h"
 #include "engine/Text.h"
 #include "engine/Transitions.h"

@@ -1,7 +1,7 @@
 #include "screens/SceneOptions.h"
 
-#include "screens/ScreenContext.h"
 #include "screens/Scenes.h"
+#include "screens/ScreenContext.h"
 
 namespace screens {
 

@@ -2,8 +2,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "screens/ScreenContext.h"
 #include "screens/Scenes.h"
+#include "screens/ScreenContext.h"
 
 namespace screens {
 

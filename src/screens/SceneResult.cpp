@@ -215,8 +215,8 @@ void SceneResult::buildSinglePlayer() {
 void SceneResult::showLuck(double x, double y) {
     if (!luck) return;
     app.database->addLuckTotals({luck->attacks, luck->captures, luck->expected});
-    luckLine = app.rt.display.newText(*content, {"Luck: " + luck->luckText() + " captures", app.front,
-                                                 20 + app.frontSize, std::nullopt});
+    luckLine = app.rt.display.newText(
+        *content, {"Luck: " + luck->luckText() + " captures", app.front, 20 + app.frontSize, std::nullopt});
     luckLine->x = x + app.frontX;
     luckLine->y = y + app.frontY;
     luckLine->name = "luck_line";

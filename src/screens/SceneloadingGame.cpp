@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <nlohmann/json.hpp>
 
-#include "screens/ScreenContext.h"
 #include "presentation/TextBox.h"
 #include "screens/Ranking.h"
 #include "screens/ResumeOffer.h"
 #include "screens/Scenes.h"
+#include "screens/ScreenContext.h"
 
 namespace screens {
 

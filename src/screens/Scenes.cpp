@@ -2,8 +2,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "screens/ScreenContext.h"
 #include "persistence/database.h"
+#include "screens/ScreenContext.h"
 
 namespace screens {
 
@@ -72,7 +72,8 @@ void Scenes::gotoScene(const std::string& target, const GameArgs& args) {
     app.rt.scenes.gotoScene("SceneLoading", go);
 }
 
-void Scenes::pause(bool isMultiplayer, const nlohmann::json& playerTable, int map, const PauseExtras& extras) {
+void Scenes::pause(bool isMultiplayer, const nlohmann::json& playerTable, int map,
+                   const PauseExtras& extras) {
     overlay("ScenePause", {{"isMultiplayer", isMultiplayer},
                            {"playerNumTable", playerTable},
                            {"sceneNumber", map},
@@ -112,7 +113,8 @@ std::optional<LevelChange> Scenes::recordResult(const FinishedMatch& match) {
     persistence::Database& database = *app.database;
     // The leaderboards are another file: they hear of the result only once it is stored.
     std::vector<std::pair<std::string, int>> posts;
-    Ranking rules(database, [&posts](const std::string& board, int value) { posts.emplace_back(board, value); });
+    Ranking rules(database,
+                  [&posts](const std::string& board, int value) { posts.emplace_back(board, value); });
     std::optional<LevelChange> change;
     bool stored = false;
     {

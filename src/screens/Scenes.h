@@ -79,7 +79,8 @@ public:
     void gotoSceneGame(const GameArgs& args);
     void restart(const GameArgs& args);
     void gotoScene(const std::string& target, const GameArgs& args);
-    void pause(bool isMultiplayer, const nlohmann::json& playerTable, int map, const PauseExtras& extras = {});
+    void pause(bool isMultiplayer, const nlohmann::json& playerTable, int map,
+               const PauseExtras& extras = {});
     void gotoloadingGame();
     void gotoSceneOptions();
     void gotoResult(const ResultArgs& args);

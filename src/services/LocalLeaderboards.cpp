@@ -9,8 +9,8 @@ LocalLeaderboards::LocalLeaderboards(std::filesystem::path file, engine::Log& lo
     std::filesystem::create_directories(file.parent_path(), ec);
     backupFile = file;
     backupFile += ".bak";
-    persistence::SqliteDb::Opened opened =
-        persistence::SqliteDb::openChecked(file, log, [&time] { return time.utcStamp(); }, backupFile);
+    persistence::SqliteDb::Opened opened = persistence::SqliteDb::openChecked(
+        file, log, [&time] { return time.utcStamp(); }, backupFile);
     db = std::move(opened.db);
     outcome = opened.outcome;
     // One transaction: a first start syncs the file once, not once per table.
@@ -40,14 +40,15 @@ void LocalLeaderboards::login(bool, Callback onAnswer) {
 
 // Every leaderboard of this game counts higher as better (level, wins, points).
 void LocalLeaderboards::submitScore(const std::string& leaderboard, double value) {
-    const bool stored = db.prepare(
-          "INSERT INTO scores (leaderboard, best, last, date) VALUES (?1, ?2, ?2, ?3) "
-          "ON CONFLICT(leaderboard) DO UPDATE SET best = max(best, excluded.best), last = excluded.last, "
-          "date = excluded.date")
-        .bind(1, leaderboard)
-        .bind(2, value)
-        .bind(3, time.now())
-        .run();
+    const bool stored =
+        db.prepare(
+              "INSERT INTO scores (leaderboard, best, last, date) VALUES (?1, ?2, ?2, ?3) "
+              "ON CONFLICT(leaderboard) DO UPDATE SET best = max(best, excluded.best), last = excluded.last, "
+              "date = excluded.date")
+            .bind(1, leaderboard)
+            .bind(2, value)
+            .bind(3, time.now())
+            .run();
     // Scores are only posted by results, so this is the backup after every result.
     if (stored) db.backupTo(backupFile);
 }

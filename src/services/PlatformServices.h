@@ -3,7 +3,6 @@
 #include <string>
 #include <vector>
 
-#include "services/RuntimeEnvironment.h"
 #include "engine/AnalyticsService.h"
 #include "engine/EpochTime.h"
 #include "engine/HttpRequest.h"
@@ -16,6 +15,7 @@
 #include "persistence/RecordStore.h"
 #include "services/LocalLeaderboards.h"
 #include "services/Reviews.h"
+#include "services/RuntimeEnvironment.h"
 #include "services/VersionControl.h"
 #include "services/gameCenter.h"
 
@@ -55,7 +55,9 @@ public:
     void gameNetworkInit() { gameNetwork.init(true, true); }
     void gameNetworkShow(const std::string& what) { gameNetwork.show(what); }
     // Lines the game shows with the leaderboards, asked for each time the screen opens.
-    void setLeaderboardNotes(std::function<std::vector<std::string>()> notes) { leaderboardNotes = std::move(notes); }
+    void setLeaderboardNotes(std::function<std::vector<std::string>()> notes) {
+        leaderboardNotes = std::move(notes);
+    }
 
     engine::HttpRequest http;
     engine::EpochTime epoch;

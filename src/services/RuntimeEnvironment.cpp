@@ -23,7 +23,8 @@ RuntimeEnvironment RuntimeEnvironment::fromFacts(const DeviceFacts& facts) {
         re.isNook = contains(store, "nook");
         re.isGoogle = contains(store, "google");
     } else {
-        bool appleModel = contains(model, "iPhone") || contains(model, "iPad") || contains(model, "iPod touch");
+        bool appleModel =
+            contains(model, "iPhone") || contains(model, "iPad") || contains(model, "iPod touch");
         re.isAndroid = contains(facts.platformName, "Android") || !appleModel;
         re.isAmazon = contains(model, "Kindle") || startsWith(model, "KF");
         re.isNook = contains(model, "Nook") || startsWith(model, "BN");

@@ -32,8 +32,8 @@ PlatformServices& ServiceHooks::services() {
         records =
             std::make_unique<persistence::RecordStore>(rt.files, rt.log, rt.alerts, rt.system, rt.appEvents);
         if (onWriteFailure) records->setWriteFailureHandler(onWriteFailure);
-        platform = std::make_unique<PlatformServices>(PlatformServices::Needs{
-            rt, settings, RE, *records, engine::EpochTime::wallClockSeconds()});
+        platform = std::make_unique<PlatformServices>(
+            PlatformServices::Needs{rt, settings, RE, *records, engine::EpochTime::wallClockSeconds()});
         if (leaderboardNotes) platform->setLeaderboardNotes(leaderboardNotes);
         if (leaderboardLook) platform->leaderboardScreen.setLook(*leaderboardLook);
     }
@@ -58,8 +58,7 @@ void ServiceHooks::gameNetworkInit() { services().gameNetworkInit(); }
 void ServiceHooks::gameNetworkShow(const std::string& what) { services().gameNetworkShow(what); }
 
 void ServiceHooks::gameNetworkPost(int leaderboard, double value) {
-    services().gameNetwork.request("setHighScore",
-                                   gameCenter::leaderboard(leaderboard, settings), value);
+    services().gameNetwork.request("setHighScore", gameCenter::leaderboard(leaderboard, settings), value);
 }
 
 void ServiceHooks::reviewsRun(std::function<void()> callback) { services().reviews.run(std::move(callback)); }

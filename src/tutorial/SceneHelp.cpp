@@ -4,11 +4,11 @@
 #include <nlohmann/json.hpp>
 #include <set>
 
-#include "screens/ScreenContext.h"
-#include "matchscreen/MatchViewParts.h"
 #include "match/playerTableJson.h"
+#include "matchscreen/MatchViewParts.h"
 #include "presentation/TextBox.h"
 #include "screens/Scenes.h"
+#include "screens/ScreenContext.h"
 #include "tutorial/TutorialSetup.h"
 
 namespace tutorial {
@@ -61,7 +61,8 @@ void SceneHelp::create(const engine::SceneParams& sceneParams) {
     buildLesson();
     panel = std::make_unique<match::BattlePanel>(app, *panelLayer, heads);
 
-    controller = std::make_unique<match::TurnController>(*state, scheduler, rng, match::RulesProfile::tutorial());
+    controller =
+        std::make_unique<match::TurnController>(*state, scheduler, rng, match::RulesProfile::tutorial());
     controller->addListener(this);
     state->addObserver(board.get());
     lesson = std::make_unique<TutorialScript>(static_cast<TutorialScript::Actions&>(*this), scheduler);
@@ -278,15 +279,24 @@ void SceneHelp::placeHand(HandSpot spot) {
         return o ? engine::Point{o->x, o->y} : engine::Point{};
     };
     switch (spot) {
-    case HandSpot::AboveFort1: at = fortScreenPosition(1), at.y -= handAbove; break;
-    case HandSpot::AboveFort2: at = fortScreenPosition(2), at.y -= handAbove; break;
-    case HandSpot::BelowEndTurn:
-        at = centreOf(endTurn), at.y += handAbove;
-        flip = -1;  // pointing up at the button
-        break;
-    case HandSpot::RightOfText: at = centreOf(text), at.x += 300; break;
-    case HandSpot::AboveMercenaries: at = centreOf(mercenaries), at.y -= 80; break;
-    case HandSpot::Hidden: return;
+        case HandSpot::AboveFort1:
+            at = fortScreenPosition(1), at.y -= handAbove;
+            break;
+        case HandSpot::AboveFort2:
+            at = fortScreenPosition(2), at.y -= handAbove;
+            break;
+        case HandSpot::BelowEndTurn:
+            at = centreOf(endTurn), at.y += handAbove;
+            flip = -1;  // pointing up at the button
+            break;
+        case HandSpot::RightOfText:
+            at = centreOf(text), at.x += 300;
+            break;
+        case HandSpot::AboveMercenaries:
+            at = centreOf(mercenaries), at.y -= 80;
+            break;
+        case HandSpot::Hidden:
+            return;
     }
     h->x = at.x;
     h->y = at.y;
@@ -306,7 +316,8 @@ void SceneHelp::stopHand() {
 // ---- Controls ----------------------------------------------------------------------------
 
 void SceneHelp::touchFort(int fortNo) {
-    if (!controller || !lesson || lesson->locked() || !state->humanTurn || state->panelShowing || state->matchOver)
+    if (!controller || !lesson || lesson->locked() || !state->humanTurn || state->panelShowing ||
+        state->matchOver)
         return;
     if (!board->selected()) {
         if (controller->canSelect(fortNo)) board->select(fortNo);
@@ -404,12 +415,14 @@ void SceneHelp::attackStarted(int from, int to) {
 
 void SceneHelp::attackResolved(const match::AttackReport& report) {
     // No camera: the panel places itself by the forts' own screen heights; it is always shown.
-    match::showBattlePanel(*panel, *state, report, fortScreenPosition(report.from).y, fortScreenPosition(report.to).y,
-                           true);
+    match::showBattlePanel(*panel, *state, report, fortScreenPosition(report.from).y,
+                           fortScreenPosition(report.to).y, true);
     // The lesson's totals: a lucky (yellow) one pops from twice its size, a white one stands still.
     const std::pair<engine::Ref<engine::Text>, bool> totals[] = {
-        {panel->attackerTotal(), match::BattlePanel::isLucky(report.attackerTotal, int(report.attackerDice.size()))},
-        {panel->defenderTotal(), match::BattlePanel::isLucky(report.defenderTotal, int(report.defenderDice.size()))}};
+        {panel->attackerTotal(),
+         match::BattlePanel::isLucky(report.attackerTotal, int(report.attackerDice.size()))},
+        {panel->defenderTotal(),
+         match::BattlePanel::isLucky(report.defenderTotal, int(report.defenderDice.size()))}};
     for (const auto& [ref, lucky] : totals) {
         auto* total = ref.get();
         if (!total) continue;
@@ -459,7 +472,8 @@ void SceneHelp::dump(nlohmann::json& out) const {
     nlohmann::json forts = nlohmann::json::array();
     for (const match::Fort& f : state->allForts()) {
         const engine::Point p = fortScreenPosition(f.no);
-        forts.push_back({{"no", f.no}, {"flag", f.getFlag()}, {"troops", f.getNumber()}, {"x", p.x}, {"y", p.y}});
+        forts.push_back(
+            {{"no", f.no}, {"flag", f.getFlag()}, {"troops", f.getNumber()}, {"x", p.x}, {"y", p.y}});
     }
     auto shown = [](const auto& ref) { return ref.get() && ref->isShownOnStage(); };
     std::string instruction;
@@ -474,8 +488,9 @@ void SceneHelp::dump(nlohmann::json& out) const {
         {"humanTurn", state->humanTurn},
         {"forts", forts},
         {"reserve", {state->reserve[1], state->reserve[2]}},
-        {"scores", {scoreTexts[1] ? shownNumber(scoreTexts[1]->text()) : 0,
-                    scoreTexts[2] ? shownNumber(scoreTexts[2]->text()) : 0}},
+        {"scores",
+         {scoreTexts[1] ? shownNumber(scoreTexts[1]->text()) : 0,
+          scoreTexts[2] ? shownNumber(scoreTexts[2]->text()) : 0}},
         {"selected", board && board->selected() ? nlohmann::json(*board->selected()) : nlohmann::json()},
         {"endTurn", shown(endTurn)},
         {"mercenaries", shown(mercenaries)},

@@ -6,14 +6,14 @@
 #include <vector>
 
 #include "engine/SceneManager.h"
+#include "match/RandomSource.h"
+#include "match/TurnController.h"
 #include "matchscreen/BattlePanel.h"
 #include "matchscreen/BoardView.h"
 #include "matchscreen/FortBoard.h"
 #include "matchscreen/MatchSources.h"
 #include "matchscreen/PortraitBar.h"
 #include "matchscreen/TimerScheduler.h"
-#include "match/RandomSource.h"
-#include "match/TurnController.h"
 #include "matchscreen/headPortrait.h"
 #include "matchscreen/nodeFactory.h"
 #include "presentation/ui.h"
@@ -78,7 +78,6 @@ public:
     void attackResolved(const match::AttackReport& report) override;
     void attackFinished(int from, int to) override;
     void matchEnded(const match::MatchResult& result) override;
-
 
 private:
     // TutorialScript::Actions

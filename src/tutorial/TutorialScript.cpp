@@ -5,11 +5,14 @@ namespace tutorial {
 const std::array<TutorialStep, 6>& tutorialSteps() {
     static const std::array<TutorialStep, 6> steps = {{
         {1, "Tap on fortress to select.", "map/help_1.png", HandSpot::AboveFort1, Advance::StepArea},
-        {2, "Tap on connected fortress to attack.", "map/help_2.png", HandSpot::AboveFort2, Advance::StepArea},
-        {3, "Each number on fortress represents number of soldiers. Press the \"End Turn\" to end the round.", "",
-         HandSpot::BelowEndTurn, Advance::StepArea},
-        {4, "Take over more connected fortress to gain more soldiers.", "", HandSpot::RightOfText, Advance::AnyTap},
-        {5, "Use the Mercenaries to obtain extra resources.", "", HandSpot::AboveMercenaries, Advance::Mercenaries},
+        {2, "Tap on connected fortress to attack.", "map/help_2.png", HandSpot::AboveFort2,
+         Advance::StepArea},
+        {3, "Each number on fortress represents number of soldiers. Press the \"End Turn\" to end the round.",
+         "", HandSpot::BelowEndTurn, Advance::StepArea},
+        {4, "Take over more connected fortress to gain more soldiers.", "", HandSpot::RightOfText,
+         Advance::AnyTap},
+        {5, "Use the Mercenaries to obtain extra resources.", "", HandSpot::AboveMercenaries,
+         Advance::Mercenaries},
         {6, "Defeat all enemies for victory.", "", HandSpot::Hidden, Advance::Nothing},
     }};
     return steps;
@@ -59,18 +62,18 @@ void TutorialScript::stepAreaTapped(int area) {
     if (pending() || area != current || area < 1 || area > 3) return;
     actions.hideStep(area);
     switch (area) {
-    case 1:
-        unlockedFor([this] { actions.scriptedFortTap(1); });
-        showLater(afterSelectMs, 2);
-        break;
-    case 2:
-        unlockedFor([this] { actions.scriptedFortTap(2); });
-        showLater(afterAttackMs, 3);
-        break;
-    case 3:
-        unlockedFor([this] { actions.scriptedEndTurn(); });
-        showLater(afterEndTurnMs, 4);
-        break;
+        case 1:
+            unlockedFor([this] { actions.scriptedFortTap(1); });
+            showLater(afterSelectMs, 2);
+            break;
+        case 2:
+            unlockedFor([this] { actions.scriptedFortTap(2); });
+            showLater(afterAttackMs, 3);
+            break;
+        case 3:
+            unlockedFor([this] { actions.scriptedEndTurn(); });
+            showLater(afterEndTurnMs, 4);
+            break;
     }
 }
 

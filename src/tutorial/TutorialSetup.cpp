@@ -18,8 +18,8 @@ std::optional<match::MatchState> tutorialState(const match::Board& board, int ma
                                                match::RandomSource& rng, engine::Log& log) {
     match::NewMatchOptions options;
     options.mapNumber = mapNumber;
-    options.slots = {match::SlotKind::Computer, match::SlotKind::None, match::SlotKind::None, match::SlotKind::None,
-                     match::SlotKind::None};
+    options.slots = {match::SlotKind::Computer, match::SlotKind::None, match::SlotKind::None,
+                     match::SlotKind::None, match::SlotKind::None};
     options.difficulty = 1;  // the tutorial has no difficulty effects
     options.speed = speed;   // read as in the match; the panel time is the rules profile's
     match::SetupResult made = match::newBattleMatch(board, options, rng);

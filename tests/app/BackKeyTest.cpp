@@ -1,7 +1,6 @@
-#include "app/BackKey.h"
-
 #include <gtest/gtest.h>
 
+#include "app/BackKey.h"
 #include "engine/Alerts.h"
 #include "engine/System.h"
 

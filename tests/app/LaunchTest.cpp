@@ -136,9 +136,10 @@ TEST_F(LaunchTest, DesktopFirstStartQuestionIsAnsweredByTheScriptAndNotAskedAgai
 // Without a display SDL would fall back to an invisible window that nobody can see or close.
 TEST_F(LaunchTest, WindowModeWithoutADisplayExplainsAndStops) {
     fs::path log = root / "window.log";
-    std::string cmd = "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER SDL_AUDIODRIVER=dummy timeout 20 '" +
-                      std::string(FORTLINK_BINARY) + "' --documents '" + documents.string() + "' > '" +
-                      log.string() + "' 2>&1";
+    std::string cmd =
+        "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER SDL_AUDIODRIVER=dummy timeout 20 '" +
+        std::string(FORTLINK_BINARY) + "' --documents '" + documents.string() + "' > '" + log.string() +
+        "' 2>&1";
     int status = std::system(cmd.c_str());
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 1);

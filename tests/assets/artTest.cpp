@@ -1,14 +1,11 @@
 // The generated art and sound in the build's resource folder: what the game opens must be there,
 // in the form and at the places the game reads it.
 
-#include "presentation/frameNames.h"
-
 #include <SDL.h>
 #include <SDL_image.h>
 #include <SDL_mixer.h>
 #include <SDL_ttf.h>
 #include <gtest/gtest.h>
-#include <nlohmann/json.hpp>
 
 #include <algorithm>
 #include <cmath>
@@ -16,10 +13,13 @@
 #include <fstream>
 #include <map>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <regex>
-#include <sstream>
 #include <set>
+#include <sstream>
 #include <string>
+
+#include "presentation/frameNames.h"
 
 namespace fs = std::filesystem;
 namespace names = presentation::frameNames;
@@ -95,7 +95,8 @@ void checkSheet(const std::string& png, const std::string& table, const std::vec
             continue;
         }
         const FrameBox& b = it->second;
-        ASSERT_TRUE(b.w > 0 && b.h > 0 && b.x >= 0 && b.y >= 0 && b.x + b.w <= t.width && b.y + b.h <= t.height)
+        ASSERT_TRUE(b.w > 0 && b.h > 0 && b.x >= 0 && b.y >= 0 && b.x + b.w <= t.width &&
+                    b.y + b.h <= t.height)
             << name << " lies off its sheet";
         EXPECT_TRUE(hasInk(sheet.get(), b)) << name << " is blank";
     }
@@ -177,7 +178,10 @@ TEST_F(Pictures, BoardPicturesAreTheDesignBoardSize) {
 // The clouds cross the board at the size they were drawn (no scaling on every frame), and are thin
 // and broken: never more than faintly opaque, and clear over most of their picture.
 TEST_F(Pictures, CloudsAreDrawnAtTheirOnScreenSizeThinAndMostlyClear) {
-    struct Case { const char* file; int w, h; };
+    struct Case {
+        const char* file;
+        int w, h;
+    };
     for (const Case& c : {Case{"image/cloud01.png", 640, 280}, Case{"image/cloud02.png", 520, 240}}) {
         SurfacePtr p = loadPicture(c.file);
         ASSERT_TRUE(p) << c.file;
@@ -205,8 +209,8 @@ TEST_F(Pictures, HintPanelLeavesItsTwoFiguresBareGround) {
     ASSERT_TRUE(ui.frames.count("enemies_help"));
     const FrameBox& b = ui.frames.at("enemies_help");
     struct Spot {
-        double dx, dy;      // from the frame's centre
-        int halfW, halfH;   // what a figure of that size covers
+        double dx, dy;     // from the frame's centre
+        int halfW, halfH;  // what a figure of that size covers
     };
     auto* px = static_cast<const uint8_t*>(sheet->pixels);
     auto at = [&](int x, int y, int c) { return int(px[y * sheet->pitch + x * 4 + c]); };
@@ -220,7 +224,8 @@ TEST_F(Pictures, HintPanelLeavesItsTwoFiguresBareGround) {
         // The figures take the plain text brown (138, 86, 64): the ground must stand well apart.
         auto luma = [](double r, double g, double b) { return 0.2126 * r + 0.7152 * g + 0.0722 * b; };
         const double ground = luma(at(cx, cy, 0), at(cx, cy, 1), at(cx, cy, 2));
-        EXPECT_GT(std::abs(ground - luma(138, 86, 64)), 90) << "figure at " << spot.dx << " hardly stands out";
+        EXPECT_GT(std::abs(ground - luma(138, 86, 64)), 90)
+            << "figure at " << spot.dx << " hardly stands out";
     }
 }
 
@@ -268,7 +273,8 @@ TEST_F(Pictures, FightAnimationHoldsFiveFramesSideBySide) {
     EXPECT_EQ(p->w, names::fightFrameCount * names::fightFrameWidth);
     EXPECT_EQ(p->h, names::fightFrameHeight);
     for (int f = 0; f < names::fightFrameCount; ++f)
-        EXPECT_TRUE(hasInk(p.get(), {f * names::fightFrameWidth, 0, names::fightFrameWidth, names::fightFrameHeight}))
+        EXPECT_TRUE(
+            hasInk(p.get(), {f * names::fightFrameWidth, 0, names::fightFrameWidth, names::fightFrameHeight}))
             << "fight frame " << f + 1 << " is blank";
 }
 
@@ -333,12 +339,15 @@ TEST_F(Pictures, EveryLinkShowsAsARoadOnItsBoardPicture) {
     for (int map : names::chooserMaps) {
         // the tutorial plays battle board 1 over map 5's picture
         const nlohmann::json* board = nullptr;
-        if (map == 5 && battles.contains("battle_1")) board = &battles["battle_1"];
-        else if (maps.contains("map_" + std::to_string(map))) board = &maps["map_" + std::to_string(map)];
+        if (map == 5 && battles.contains("battle_1"))
+            board = &battles["battle_1"];
+        else if (maps.contains("map_" + std::to_string(map)))
+            board = &maps["map_" + std::to_string(map)];
         if (!board) continue;
         const nlohmann::json& record = drawn.at(std::to_string(map));
         std::set<std::pair<int, int>> roads;
-        for (const auto& r : record.at("links")) roads.insert({r.at("from").get<int>(), r.at("to").get<int>()});
+        for (const auto& r : record.at("links"))
+            roads.insert({r.at("from").get<int>(), r.at("to").get<int>()});
         EXPECT_EQ(roads, linksOf(*board)) << "map " << map << ": roads and links differ";
 
         // And the road is really on the picture: points along each curve wear the road's colours.
@@ -355,7 +364,8 @@ TEST_F(Pictures, EveryLinkShowsAsARoadOnItsBoardPicture) {
             for (int k = 0; k < 8; ++k) {
                 int ix = std::clamp(int(x + 4 * std::cos(k * M_PI / 4)), 0, picture->w - 1);
                 int iy = std::clamp(int(y + 4 * std::sin(k * M_PI / 4)), 0, picture->h - 1);
-                const uint8_t* px = static_cast<const uint8_t*>(picture->pixels) + iy * picture->pitch + ix * 4;
+                const uint8_t* px =
+                    static_cast<const uint8_t*>(picture->pixels) + iy * picture->pitch + ix * 4;
                 hits += near(px, record.at("bed")) || near(px, record.at("bridge"));
             }
             return hits >= 2;
@@ -402,7 +412,8 @@ protected:
 };
 
 TEST_F(Sounds, MusicTracksStreamAndLastLongEnoughToLoop) {
-    for (const char* file : {"audio/Ri001.mp3", "audio/Ri002.mp3", "audio/Ri003.mp3", "audio/Ri004.mp3", "audio/Ri006.mp3"}) {
+    for (const char* file :
+         {"audio/Ri001.mp3", "audio/Ri002.mp3", "audio/Ri003.mp3", "audio/Ri004.mp3", "audio/Ri006.mp3"}) {
         Mix_Music* m = Mix_LoadMUS((resources / file).c_str());
         ASSERT_NE(m, nullptr) << file << ": " << Mix_GetError();
         EXPECT_GE(Mix_MusicDuration(m), 40.0) << file;
@@ -417,7 +428,8 @@ TEST_F(Sounds, MusicLoopsMeetWithoutAGapOrAClick) {
     int rate = 0, channels = 0;
     Uint16 format = 0;
     ASSERT_EQ(Mix_QuerySpec(&rate, &format, &channels), 1);
-    for (const char* file : {"audio/Ri001.mp3", "audio/Ri002.mp3", "audio/Ri003.mp3", "audio/Ri004.mp3", "audio/Ri006.mp3"}) {
+    for (const char* file :
+         {"audio/Ri001.mp3", "audio/Ri002.mp3", "audio/Ri003.mp3", "audio/Ri004.mp3", "audio/Ri006.mp3"}) {
         Mix_Chunk* c = Mix_LoadWAV((resources / file).c_str());
         ASSERT_NE(c, nullptr) << file << ": " << Mix_GetError();
         const auto* s = reinterpret_cast<const int16_t*>(c->abuf);

@@ -7,10 +7,10 @@
 #include <fstream>
 #include <nlohmann/json.hpp>
 
-#include "support/GameProcess.h"
 #include "engine/Files.h"
 #include "engine/Log.h"
 #include "persistence/database.h"
+#include "support/GameProcess.h"
 
 namespace {
 
@@ -29,7 +29,8 @@ fs::path resourcesWith(const fs::path& root, const std::string& name, const std:
     const fs::path dir = root / name;
     fs::create_directories(dir / "dat");
     for (const auto& entry : fs::directory_iterator(FORTLINK_DEFAULT_RESOURCES))
-        if (entry.path().filename() != "dat") fs::create_directory_symlink(entry.path(), dir / entry.path().filename());
+        if (entry.path().filename() != "dat")
+            fs::create_directory_symlink(entry.path(), dir / entry.path().filename());
     fs::copy_file(fs::path(FORTLINK_DEFAULT_RESOURCES) / "dat" / "battle.json", dir / "dat" / "battle.json");
     if (!maps.empty()) std::ofstream(dir / "dat" / "maps.json") << maps;
     return dir;
@@ -55,13 +56,15 @@ TEST(BrokenInstallTest, ASavedMatchWaitsForTheBoardFilesToBeRepaired) {
     const fs::path root = mkdtemp(pattern.data());
     const fs::path documents = root / "documents";
     {
-        GameProcess game(documents, FORTLINK_DEFAULT_RESOURCES, {"--match", "7", "--slots", "computer,none,none,none,none"});
+        GameProcess game(documents, FORTLINK_DEFAULT_RESOURCES,
+                         {"--match", "7", "--slots", "computer,none,none,none,none"});
         ASSERT_EQ(game.send("wait-for SceneGame 3000"), "ok");
         game.send("try alert 2");
         ASSERT_EQ(game.send("exit"), "ok");
     }
     ASSERT_EQ(isgameover(documents), "false");
-    for (const auto& [name, maps] : {std::pair<std::string, std::string>{"missing", ""}, {"damaged", "{\"map_7\": {\"fort_1"}}) {
+    for (const auto& [name, maps] :
+         {std::pair<std::string, std::string>{"missing", ""}, {"damaged", "{\"map_7\": {\"fort_1"}}) {
         SCOPED_TRACE(name);
         nlohmann::json shown = resumeWith(documents, resourcesWith(root, name, maps));
         bool told = false;

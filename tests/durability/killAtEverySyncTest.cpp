@@ -10,11 +10,11 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
-#include "support/GameProcess.h"
 #include "engine/Files.h"
 #include "engine/Log.h"
 #include "persistence/SqliteDb.h"
 #include "persistence/database.h"
+#include "support/GameProcess.h"
 
 namespace {
 
@@ -54,8 +54,8 @@ struct Progress {
     std::string text() const {
         std::ostringstream out;
         out << "isgameover=" << isgameover << " isMultiplayer=" << isMultiplayer << " all=" << all
-            << " allWin=" << allWin << " winnerNum=" << winnerNum << " helpNum=" << helpNum << " isHelp=" << isHelp
-            << " level=" << level << " point=" << point << " window=";
+            << " allWin=" << allWin << " winnerNum=" << winnerNum << " helpNum=" << helpNum
+            << " isHelp=" << isHelp << " level=" << level << " point=" << point << " window=";
         for (int v : window) out << v;
         return out.str();
     }
@@ -194,16 +194,23 @@ protected:
 
     static Path resumeThen(std::vector<std::string> path) {
         Path p;
-        p.before = {"wait-for SceneMenu 3000", "try alert 2", "wait 600", "tap 480 200",
-                    "wait-for SceneloadingGame 1000", "tap @btn_resume", "wait-for SceneGame 3000", "wait 300"};
+        p.before = {"wait-for SceneMenu 3000",
+                    "try alert 2",
+                    "wait 600",
+                    "tap 480 200",
+                    "wait-for SceneloadingGame 1000",
+                    "tap @btn_resume",
+                    "wait-for SceneGame 3000",
+                    "wait 300"};
         p.path = std::move(path);
         return p;
     }
 
     static Path wonMatch() {
         auto [strong, weak] = attackPair();
-        return resumeThen({"tap fort " + std::to_string(strong), "wait 300", "tap fort " + std::to_string(weak),
-                           "wait-for SceneResult 6000", "wait 1500", "exit"});
+        return resumeThen({"tap fort " + std::to_string(strong), "wait 300",
+                           "tap fort " + std::to_string(weak), "wait-for SceneResult 6000", "wait 1500",
+                           "exit"});
     }
 
     static Path lostMatch() {
@@ -242,9 +249,11 @@ protected:
         ASSERT_NE(before, after) << "the path changed nothing";
         EXPECT_TRUE(got.backupSound) << "kill at point " << k << ": the database backup is damaged";
         if (got == after) return;
-        EXPECT_EQ(got, before) << "kill at point " << k << " left a state that is neither before nor after:\n  got    "
-                               << got.text() << "\n  before " << before.text() << "\n  after  " << after.text();
-        EXPECT_EQ(savedMatch(left), savedMatch(atArm)) << "kill at point " << k << ": the saved match changed";
+        EXPECT_EQ(got, before) << "kill at point " << k
+                               << " left a state that is neither before nor after:\n  got    " << got.text()
+                               << "\n  before " << before.text() << "\n  after  " << after.text();
+        EXPECT_EQ(savedMatch(left), savedMatch(atArm))
+            << "kill at point " << k << ": the saved match changed";
     }
 };
 
@@ -261,7 +270,8 @@ TEST_F(KillAtEverySyncTest, AWonMatchKilledAtAnySyncIsStillResumableOrRankedWhol
     // The backup made after the result holds the result.
     const fs::path backupOnly = root / "backup-only";
     fs::create_directories(backupOnly);
-    fs::copy_file(root / "end" / persistence::Database::backupName, backupOnly / persistence::Database::fileName);
+    fs::copy_file(root / "end" / persistence::Database::backupName,
+                  backupOnly / persistence::Database::fileName);
     EXPECT_EQ(readProgress(backupOnly), after);
     std::cout << "[durability] won match: killed at each of " << points << " sync points\n";
 }
@@ -304,7 +314,8 @@ TEST_F(KillAtEverySyncTest, ANewMatchKilledAtItsFirstSaveNeverOffersTheFinishedO
             if (got.isgameover != "false") return;  // nothing offered: the new match had not been kept yet
             json offered = savedMatch(left);
             EXPECT_NE(offered, finished) << "kill at point " << k << ": the finished match is offered again";
-            EXPECT_EQ(offered, savedMatch(end)) << "kill at point " << k << ": the offered match is not the new one";
+            EXPECT_EQ(offered, savedMatch(end))
+                << "kill at point " << k << ": the offered match is not the new one";
         });
     std::cout << "[durability] new match's first save: killed at each of " << points << " sync points\n";
 }

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+
 #include <nlohmann/json.hpp>
 
 #include "RuntimeFixture.h"
@@ -15,7 +16,10 @@ TEST(AlertView, AlertIsATopmostModalBoxAnsweredByItsButtons) {
             S(engine::Display& d, int& t) : d(d), touches(t) {}
             void create(const engine::SceneParams&) override {
                 auto r = d.newRect(view(), 0, 0, 960, 640);
-                r->addTouchListener([this](const engine::TouchEvent&) { ++touches; return true; });
+                r->addTouchListener([this](const engine::TouchEvent&) {
+                    ++touches;
+                    return true;
+                });
             }
         };
         return std::make_unique<S>(f.rt.display, sceneTouches);
@@ -38,7 +42,8 @@ TEST(AlertView, AlertIsATopmostModalBoxAnsweredByItsButtons) {
     auto exitButton = f.rt.alertView.buttonCenter(2);
     ASSERT_TRUE(exitButton);
     f.rt.input.tap(exitButton->x, exitButton->y);
-    f.rt.input.tap(exitButton->x, exitButton->y);  // before the box is rebuilt: must not answer the next alert
+    f.rt.input.tap(exitButton->x,
+                   exitButton->y);  // before the box is rebuilt: must not answer the next alert
     EXPECT_EQ(answers, std::vector<int>{2});
     f.rt.settle();  // the second alert comes up
     auto ok = f.rt.alertView.buttonCenter(1);

@@ -1,6 +1,5 @@
-#include <gtest/gtest.h>
-
 #include <SDL.h>
+#include <gtest/gtest.h>
 
 #include <cmath>
 #include <fstream>
@@ -65,7 +64,8 @@ TEST_F(MixerFixture, ChannelPlaysForTheDecodedLengthOnTheEngineClock) {
     ASSERT_TRUE(s);
     EXPECT_NEAR(double(s.lengthMs), 500, 2);
     std::vector<engine::Audio::EndEvent> ends;
-    int ch = audio->play(s, {.channel = 0, .loops = 1, .fadeIn = 0, .onComplete = [&](const auto& e) { ends.push_back(e); }});
+    int ch = audio->play(
+        s, {.channel = 0, .loops = 1, .fadeIn = 0, .onComplete = [&](const auto& e) { ends.push_back(e); }});
     EXPECT_GE(ch, 6);  // a free channel is never a reserved one
     run(990);
     EXPECT_TRUE(audio->isChannelPlaying(ch));  // played twice: 1000 ms in all
@@ -80,7 +80,9 @@ TEST_F(MixerFixture, ChannelPlaysForTheDecodedLengthOnTheEngineClock) {
 TEST_F(MixerFixture, StoppingEndsThePlayAsNotCompletedAtTheNextUpdateOnly) {
     auto s = audio->loadStream((dir.path / "half.wav").string());
     std::vector<bool> ends;
-    audio->play(s, {.channel = 2, .loops = 0, .fadeIn = 1000, .onComplete = [&](const auto& e) { ends.push_back(e.completed); }});
+    audio->play(s, {.channel = 2, .loops = 0, .fadeIn = 1000, .onComplete = [&](const auto& e) {
+                        ends.push_back(e.completed);
+                    }});
     run(100);
     audio->stop(2);
     EXPECT_TRUE(ends.empty());  // a handler never runs inside the call that stopped its track
@@ -93,7 +95,10 @@ TEST_F(MixerFixture, EndHandlerCanChainTheNextTrackWithoutRecursion) {
     auto s = audio->loadStream((dir.path / "half.wav").string());
     int plays = 0;
     std::function<void(const engine::Audio::EndEvent&)> next = [&](const engine::Audio::EndEvent& e) {
-        if (e.completed) { ++plays; audio->play(s, {.channel = 2, .loops = 0, .fadeIn = 0, .onComplete = next}); }
+        if (e.completed) {
+            ++plays;
+            audio->play(s, {.channel = 2, .loops = 0, .fadeIn = 0, .onComplete = next});
+        }
     };
     audio->play(s, {.channel = 2, .loops = 0, .fadeIn = 0, .onComplete = next});
     run(2600);
@@ -117,7 +122,8 @@ TEST_F(MixerFixture, PausedTimeDoesNotCount) {
 
 TEST_F(MixerFixture, NoFreeChannelWhenTheUnreservedOnesAreBusyAndMissingFileIsSilent) {
     auto s = audio->loadSound((dir.path / "half.wav").string());
-    for (int i = 0; i < engine::Audio::numChannels - engine::Audio::reservedChannels; ++i) EXPECT_GT(audio->play(s), 5);
+    for (int i = 0; i < engine::Audio::numChannels - engine::Audio::reservedChannels; ++i)
+        EXPECT_GT(audio->play(s), 5);
     EXPECT_EQ(audio->play(s), 0);
     EXPECT_EQ(audio->play(s, {.channel = 3, .loops = 0, .fadeIn = 0, .onComplete = nullptr}), 3);
     auto missing = audio->loadSound((dir.path / "nope.mp3").string());

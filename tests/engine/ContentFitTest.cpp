@@ -23,17 +23,22 @@ using Fit = ContentArea::Fit;
 engine::DeviceInfo device(const std::string& profile) { return *engine::DeviceProfiles::find(profile); }
 
 TEST(ContentFit, WindowShapePicksTheNearestAreaOnlyWhenKeepingOneScale) {
-    struct Case { const char* profile; int w, h; Fit fit; int areaW, areaH; };
+    struct Case {
+        const char* profile;
+        int w, h;
+        Fit fit;
+        int areaW, areaH;
+    };
     const Case cases[] = {
         {"Desktop", 960, 640, Fit::OneScale, 960, 640},
-        {"Desktop", 1920, 1080, Fit::OneScale, 1136, 640},   // 16:9
-        {"Desktop", 2560, 1080, Fit::OneScale, 1136, 640},   // wider than any area
+        {"Desktop", 1920, 1080, Fit::OneScale, 1136, 640},  // 16:9
+        {"Desktop", 2560, 1080, Fit::OneScale, 1136, 640},  // wider than any area
         {"Desktop", 1024, 768, Fit::OneScale, 1024, 768},
-        {"Desktop", 1280, 1024, Fit::OneScale, 1024, 768},   // 5:4
-        {"Desktop", 800, 800, Fit::OneScale, 1024, 768},     // square
-        {"Desktop", 1440, 900, Fit::OneScale, 960, 640},     // 16:10 lies nearer 3:2 than 16:9
-        {"Desktop", 1920, 1080, Fit::Stretch, 960, 640},     // the device's own area, stretched
-        {"iPhone", 1000, 800, Fit::Stretch, 1136, 640},      // a phone keeps its stretch
+        {"Desktop", 1280, 1024, Fit::OneScale, 1024, 768},  // 5:4
+        {"Desktop", 800, 800, Fit::OneScale, 1024, 768},    // square
+        {"Desktop", 1440, 900, Fit::OneScale, 960, 640},    // 16:10 lies nearer 3:2 than 16:9
+        {"Desktop", 1920, 1080, Fit::Stretch, 960, 640},    // the device's own area, stretched
+        {"iPhone", 1000, 800, Fit::Stretch, 1136, 640},     // a phone keeps its stretch
         {"iPad", 1920, 1080, Fit::Stretch, 1024, 768},
     };
     for (const Case& c : cases) {
@@ -66,7 +71,8 @@ TEST(ContentFit, OneScaleIsCentredAndTheSameOnBothAxes) {
 TEST(ContentFit, LaunchOptionsTakeAWindowSizeAndAFit) {
     engine::LaunchOptions o;
     std::string error;
-    ASSERT_TRUE(engine::LaunchOptions::parse({"--headless", "--window", "1400x640", "--fit", "stretch"}, o, error))
+    ASSERT_TRUE(
+        engine::LaunchOptions::parse({"--headless", "--window", "1400x640", "--fit", "stretch"}, o, error))
         << error;
     EXPECT_EQ(o.windowWidth, 1400);
     EXPECT_EQ(o.windowHeight, 640);
@@ -102,7 +108,8 @@ struct FittedScreen : ::testing::Test {
         SDL_FreeSurface(pic);
         content.fit = Fit::OneScale;
         assets = std::make_unique<engine::sdl::SdlAssets>(files, log, content, 1.0);
-        rt = std::make_unique<engine::Runtime>(log, files, *assets, silent, engine::Runtime::Config{}, content);
+        rt = std::make_unique<engine::Runtime>(log, files, *assets, silent, engine::Runtime::Config{},
+                                               content);
     }
     ~FittedScreen() override {
         if (png) SDL_FreeSurface(png);
@@ -126,7 +133,10 @@ struct FittedScreen : ::testing::Test {
     }
     // The extent of the pure white pixels along a row and a column through (x, y).
     std::pair<int, int> whiteSpan(int x, int y) const {
-        auto white = [&](int i, int j) { auto c = px(i, j); return c[0] == 255 && c[1] == 255 && c[2] == 255; };
+        auto white = [&](int i, int j) {
+            auto c = px(i, j);
+            return c[0] == 255 && c[1] == 255 && c[2] == 255;
+        };
         int w = 0, h = 0;
         for (int i = 0; i < png->w; ++i) w += white(i, y);
         for (int j = 0; j < png->h; ++j) h += white(x, j);
@@ -171,7 +181,8 @@ TEST_F(FittedScreen, MarkedBackdropRunsOnAndAFullDimLayerCoversTheMargins) {
     auto board = rt->display.newRect(stage, 0, 0, 960, 640);  // covers the area: a dim-like box
     board->fill = {200, 200, 200, 255};
     shoot(960, 800);  // one scale 1, 80 pixels above and below
-    EXPECT_EQ(px(480, 40), (std::array<int, 3>{200, 200, 200})) << "a box over the whole area fills the margin";
+    EXPECT_EQ(px(480, 40), (std::array<int, 3>{200, 200, 200}))
+        << "a box over the whole area fills the margin";
     board->isVisible = false;
     auto dim = rt->display.newRect(stage, 0, 0, 960, 640);
     dim->fill = {0, 0, 0, 128};

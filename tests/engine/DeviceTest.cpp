@@ -12,7 +12,11 @@ using engine::ContentArea;
 using engine::DeviceProfiles;
 
 TEST(ContentArea, SizeAndVariantsFollowTheDeviceModel) {
-    struct Case { const char* profile; int w, h; std::vector<std::string> suffixes; };
+    struct Case {
+        const char* profile;
+        int w, h;
+        std::vector<std::string> suffixes;
+    };
     const Case cases[] = {
         {"iPad", 1024, 768, {"@2x"}},
         {"iPad Simulator", 1024, 768, {"@2x"}},
@@ -40,10 +44,15 @@ TEST(ContentArea, VariantIsTheHighestSuffixReachedThatExists) {
     ContentArea a = ContentArea::forDevice(android);
     std::set<std::string> files = {"map/bg_1@2x.png", "map/bg_1@0.5x.png", "image/logo@0.5x.png"};
     auto exists = [&](const std::string& f) { return files.count(f) > 0; };
-    struct Case { const char* file; double scale; const char* want; };
-    for (Case c : {Case{"map/bg_1.png", 2.2, "map/bg_1@2x.png"}, Case{"map/bg_1.png", 1.0, "map/bg_1@0.5x.png"},
-                   Case{"map/bg_1.png", 0.4, "map/bg_1.png"}, Case{"image/logo.png", 2.0, "image/logo@0.5x.png"},
-                   Case{"image/other.png", 3.0, "image/other.png"}}) {
+    struct Case {
+        const char* file;
+        double scale;
+        const char* want;
+    };
+    for (Case c :
+         {Case{"map/bg_1.png", 2.2, "map/bg_1@2x.png"}, Case{"map/bg_1.png", 1.0, "map/bg_1@0.5x.png"},
+          Case{"map/bg_1.png", 0.4, "map/bg_1.png"}, Case{"image/logo.png", 2.0, "image/logo@0.5x.png"},
+          Case{"image/other.png", 3.0, "image/other.png"}}) {
         EXPECT_EQ(a.variantFor(c.file, c.scale, exists), c.want) << c.file << " at " << c.scale;
     }
 }
@@ -51,8 +60,8 @@ TEST(ContentArea, VariantIsTheHighestSuffixReachedThatExists) {
 TEST(LaunchOptions, ParsesBothModesAndRefusesBadValues) {
     engine::LaunchOptions o;
     std::string err;
-    ASSERT_TRUE(engine::LaunchOptions::parse({"--headless", "--script", "-", "--seed", "42", "--device", "kindle fire",
-                                              "--documents", "/tmp/d", "--setting", "a=b"},
+    ASSERT_TRUE(engine::LaunchOptions::parse({"--headless", "--script", "-", "--seed", "42", "--device",
+                                              "kindle fire", "--documents", "/tmp/d", "--setting", "a=b"},
                                              o, err))
         << err;
     EXPECT_TRUE(o.headless);
@@ -60,8 +69,11 @@ TEST(LaunchOptions, ParsesBothModesAndRefusesBadValues) {
     EXPECT_EQ(o.seed, 42u);
     EXPECT_EQ(o.device, "kindle fire");
     EXPECT_EQ(o.settings, std::vector<std::string>{"a=b"});
-    for (std::vector<std::string> bad : {std::vector<std::string>{"--seed", "x1"}, {"--device", "Toaster"},
-                                         {"--script", "a.txt"}, {"--documents"}, {"--frobnicate"}}) {
+    for (std::vector<std::string> bad : {std::vector<std::string>{"--seed", "x1"},
+                                         {"--device", "Toaster"},
+                                         {"--script", "a.txt"},
+                                         {"--documents"},
+                                         {"--frobnicate"}}) {
         engine::LaunchOptions b;
         EXPECT_FALSE(engine::LaunchOptions::parse(bad, b, err)) << bad[0];
         EXPECT_FALSE(err.empty());
@@ -80,7 +92,12 @@ TEST(LaunchOptions, LaunchFactsStandInForTheProfilesAndTheBuilds) {
     const Case cases[] = {
         {{}, "", "Desktop", "1.0.0", "", false},
         {{"--app-version", "1.2"}, "", "Desktop", "1.2", "", false},
-        {{"--device", "iphone", "--app-version", "2.0.1", "--notification"}, "", "iPhone", "2.0.1", "apple", true},
+        {{"--device", "iphone", "--app-version", "2.0.1", "--notification"},
+         "",
+         "iPhone",
+         "2.0.1",
+         "apple",
+         true},
         {{}, "amazon", "Desktop", "1.0.0", "amazon", false},
         {{"--device", "iPhone"}, "google", "iPhone", "1.0.0", "google", false},
     };

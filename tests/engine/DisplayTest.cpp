@@ -27,9 +27,14 @@ TEST(Display, ReferencePointPlacesTheContentBox) {
     auto img = f.rt.display.newImage(f.rt.display.scenesLayer(), "x.png");
     img->x = 300;
     img->y = 200;
-    struct Case { engine::ReferencePoint p; double xMin, yMin; };
-    for (Case c : {Case{engine::ReferencePoint::Center, 200, 150}, Case{engine::ReferencePoint::TopLeft, 300, 200},
-                   Case{engine::ReferencePoint::BottomRight, 100, 100}, Case{engine::ReferencePoint::CenterLeft, 300, 150}}) {
+    struct Case {
+        engine::ReferencePoint p;
+        double xMin, yMin;
+    };
+    for (Case c :
+         {Case{engine::ReferencePoint::Center, 200, 150}, Case{engine::ReferencePoint::TopLeft, 300, 200},
+          Case{engine::ReferencePoint::BottomRight, 100, 100},
+          Case{engine::ReferencePoint::CenterLeft, 300, 150}}) {
         img->setReferencePoint(c.p);
         auto b = img->contentBounds();
         EXPECT_DOUBLE_EQ(b.xMin, c.xMin);
@@ -75,7 +80,8 @@ TEST(Display, FrameTableLoadsAndReportsBadFrames) {
     EXPECT_EQ(sheet->frameIndex("a"), 1);
     EXPECT_EQ(sheet->frameIndex("c"), 2);
     EXPECT_FALSE(sheet->frameIndex("b"));
-    EXPECT_NE(errors.find("image/ui.json: frame 2 (b): bad or out-of-sheet rectangle"), std::string::npos) << errors;
+    EXPECT_NE(errors.find("image/ui.json: frame 2 (b): bad or out-of-sheet rectangle"), std::string::npos)
+        << errors;
     EXPECT_NE(errors.find("image/ui.json: frame 3: no name"), std::string::npos) << errors;
 }
 

@@ -16,7 +16,8 @@ struct InputFixture : enginetest::RuntimeFixture {
         rt.settle();
         scene = rt.scenes.currentScene();
     }
-    engine::Ref<engine::Rect> box(const std::string& name, double left, double top, double w, double h, bool consume) {
+    engine::Ref<engine::Rect> box(const std::string& name, double left, double top, double w, double h,
+                                  bool consume) {
         auto r = rt.display.newRect(scene->view(), left, top, w, h);
         r->name = name;
         r->addTouchListener([this, name, consume](const TouchEvent& e) {
@@ -54,7 +55,7 @@ TEST(Input, FocusedObjectGetsTheMovesAndEndWhereverTheFingerGoes) {
     });
     f.box("other", 300, 0, 100, 100, true);
     f.rt.input.touch(TouchPhase::Began, 3, 50, 50);
-    f.rt.input.touch(TouchPhase::Moved, 3, 350, 50);   // over "other"
+    f.rt.input.touch(TouchPhase::Moved, 3, 350, 50);  // over "other"
     f.rt.input.touch(TouchPhase::Ended, 3, 350, 50);
     EXPECT_EQ(f.heard, (std::vector<std::string>{"button began", "button moved", "button ended"}));
     EXPECT_EQ(f.rt.input.focus(3), nullptr);  // released with the end of the touch
@@ -102,11 +103,21 @@ TEST(Input, HitTestFollowsScaleRotationAndCircles) {
     g->y = 300;
     g->xScale = 2;
     g->rotation = 90;
-    auto r = f.rt.display.newRect(*g, -10, -5, 20, 10);  // 40 x 10 after scale, turned upright: 10 wide, 40 tall
-    r->addTouchListener([&](const TouchEvent&) { f.heard.push_back("rect"); return true; });
+    auto r =
+        f.rt.display.newRect(*g, -10, -5, 20, 10);  // 40 x 10 after scale, turned upright: 10 wide, 40 tall
+    r->addTouchListener([&](const TouchEvent&) {
+        f.heard.push_back("rect");
+        return true;
+    });
     auto c = f.rt.display.newCircle(f.scene->view(), 100, 500, 30);
-    c->addTouchListener([&](const TouchEvent&) { f.heard.push_back("circle"); return true; });
-    struct Case { double x, y; bool hit; };
+    c->addTouchListener([&](const TouchEvent&) {
+        f.heard.push_back("circle");
+        return true;
+    });
+    struct Case {
+        double x, y;
+        bool hit;
+    };
     for (Case k : {Case{500, 318, true}, Case{500, 322, false}, Case{515, 300, false}, Case{100, 529, true},
                    Case{125, 525, false}}) {
         f.heard.clear();
@@ -119,7 +130,10 @@ TEST(Input, TapFollowsAShortTouchOnly) {
     InputFixture f;
     auto r = f.rt.display.newRect(f.scene->view(), 0, 0, 300, 300);
     int taps = 0;
-    r->addTapListener([&](const engine::TapEvent&) { ++taps; return true; });
+    r->addTapListener([&](const engine::TapEvent&) {
+        ++taps;
+        return true;
+    });
     f.rt.input.tap(100, 100);
     EXPECT_EQ(taps, 1);
     f.rt.input.touch(TouchPhase::Began, 0, 100, 100);
@@ -131,7 +145,10 @@ TEST(Input, TapFollowsAShortTouchOnly) {
 TEST(Input, BackKeyGoesToTheNewestListenerAndUnhandledReleaseExits) {
     enginetest::RuntimeFixture f;
     std::vector<std::string> heard;
-    f.rt.input.addKeyListener([&](const engine::KeyEvent&) { heard.push_back("old"); return true; });
+    f.rt.input.addKeyListener([&](const engine::KeyEvent&) {
+        heard.push_back("old");
+        return true;
+    });
     int h = f.rt.input.addKeyListener([&](const engine::KeyEvent& e) {
         heard.push_back("new");
         return e.phase == engine::KeyEvent::Phase::Up;

@@ -16,7 +16,8 @@ struct TempDir {
     std::filesystem::path path;
     TempDir() {
         std::random_device rd;
-        path = std::filesystem::temp_directory_path() / ("fortlink-engine-" + std::to_string(rd()) + std::to_string(rd()));
+        path = std::filesystem::temp_directory_path() /
+               ("fortlink-engine-" + std::to_string(rd()) + std::to_string(rd()));
         std::filesystem::create_directories(path);
     }
     ~TempDir() {
@@ -40,7 +41,8 @@ struct RuntimeFixture {
 struct ScriptedScene : engine::Scene {
     std::vector<std::string>& events;
     std::function<void(engine::Scene&)> onCreate;
-    explicit ScriptedScene(std::vector<std::string>& events, std::function<void(engine::Scene&)> onCreate = {})
+    explicit ScriptedScene(std::vector<std::string>& events,
+                           std::function<void(engine::Scene&)> onCreate = {})
         : events(events), onCreate(std::move(onCreate)) {}
     void create(const engine::SceneParams&) override {
         events.push_back(name() + ":create");

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+
 #include <nlohmann/json.hpp>
 
 #include "RuntimeFixture.h"
@@ -13,7 +14,8 @@ struct ScenesFixture : enginetest::RuntimeFixture {
     int touchesOnA = 0, touchesOnOverlay = 0;
     ScenesFixture() {
         auto reg = [this](const std::string& name, std::function<void(engine::Scene&)> build = {}) {
-            rt.scenes.registerScene(name, [this, build] { return std::make_unique<ScriptedScene>(events, build); });
+            rt.scenes.registerScene(name,
+                                    [this, build] { return std::make_unique<ScriptedScene>(events, build); });
         };
         reg("A", [this](engine::Scene& s) {
             auto r = rt.display.newRect(s.view(), 0, 0, 960, 640);
@@ -80,9 +82,19 @@ TEST(SceneManager, ModalOverlayBlocksTouchesAndNotifiesTheSceneBeneath) {
     f.rt.settle();
     f.rt.input.tap(50, 50);
     EXPECT_EQ(f.touchesOnA, 1);
-    std::vector<std::string> want = {"A:create", "A:enter", "Pause:create", "Pause:enter", "A:overlayBegan Pause",
-                                     "Pause:exit", "Pause:destroy", "A:overlayEnded Pause", "Options:create",
-                                     "Options:enter", "A:overlayBegan Options", "Options:exit", "Options:destroy",
+    std::vector<std::string> want = {"A:create",
+                                     "A:enter",
+                                     "Pause:create",
+                                     "Pause:enter",
+                                     "A:overlayBegan Pause",
+                                     "Pause:exit",
+                                     "Pause:destroy",
+                                     "A:overlayEnded Pause",
+                                     "Options:create",
+                                     "Options:enter",
+                                     "A:overlayBegan Options",
+                                     "Options:exit",
+                                     "Options:destroy",
                                      "A:overlayEnded Options"};
     EXPECT_EQ(f.events, want);
 }
@@ -95,7 +107,8 @@ TEST(SceneManager, LeavingASceneClosesItsOverlayWithoutNotices) {
     f.events.clear();
     f.go("B");
     f.rt.settle();
-    EXPECT_EQ(f.events, (std::vector<std::string>{"B:create", "Pause:exit", "Pause:destroy", "A:exit", "B:enter"}));
+    EXPECT_EQ(f.events,
+              (std::vector<std::string>{"B:create", "Pause:exit", "Pause:destroy", "A:exit", "B:enter"}));
     EXPECT_EQ(f.rt.scenes.overlayName(), "");
 }
 
@@ -112,8 +125,8 @@ TEST(SceneManager, PreparedSceneIsNotCreatedTwiceAndADiscardedOneIsRebuilt) {
     f.rt.scenes.removeScene("B");
     f.go("B");
     f.rt.settle();
-    std::vector<std::string> want = {"A:create", "A:enter", "B:create", "A:exit", "B:enter", "B:exit", "A:enter",
-                                     "B:destroy", "B:create", "A:exit", "B:enter"};
+    std::vector<std::string> want = {"A:create", "A:enter",   "B:create", "A:exit", "B:enter", "B:exit",
+                                     "A:enter",  "B:destroy", "B:create", "A:exit", "B:enter"};
     EXPECT_EQ(f.events, want);
 }
 
@@ -169,7 +182,7 @@ TEST(SceneManager, HeldRequestsWaitInOrderUntilTheHoldLifts) {
     EXPECT_TRUE(f.rt.scenes.hasPending());
     fetching = false;
     f.rt.settle();
-    EXPECT_EQ(f.events, (std::vector<std::string>{"B:create", "A:exit", "B:enter", "Pause:create", "Pause:enter",
-                                                  "B:overlayBegan Pause"}));
+    EXPECT_EQ(f.events, (std::vector<std::string>{"B:create", "A:exit", "B:enter", "Pause:create",
+                                                  "Pause:enter", "B:overlayBegan Pause"}));
 }
 }  // namespace

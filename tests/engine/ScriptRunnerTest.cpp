@@ -1,12 +1,11 @@
-#include <gtest/gtest.h>
-#include <nlohmann/json.hpp>
-
 #include <SDL.h>
 #include <SDL_image.h>
+#include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <fstream>
+#include <nlohmann/json.hpp>
 #include <sstream>
 
 #include "RuntimeFixture.h"
@@ -26,7 +25,8 @@ struct ScriptFixture : enginetest::RuntimeFixture {
     ScriptFixture() {
         auto sheet = std::make_shared<engine::ImageSheet>(
             "image/ui.png", 512, 512,
-            std::vector<engine::ImageSheet::Frame>{{"btn_start", 0, 0, 200, 80}, {"btn_option", 200, 0, 100, 100}});
+            std::vector<engine::ImageSheet::Frame>{{"btn_start", 0, 0, 200, 80},
+                                                   {"btn_option", 200, 0, 100, 100}});
         rt.scenes.registerScene("SceneMenu", [this, sheet] {
             return std::make_unique<ScriptedScene>(events, [this, sheet](engine::Scene& s) {
                 auto start = rt.display.newImage(s.view(), sheet, 1);
@@ -51,7 +51,10 @@ struct ScriptFixture : enginetest::RuntimeFixture {
 };
 
 TEST(ScriptRunner, BadLinesStopTheRunWithTheirLineNumber) {
-    struct Case { std::string script; std::string message; };
+    struct Case {
+        std::string script;
+        std::string message;
+    };
     const Case cases[] = {
         {"wait 10\n# a comment\njump 3\n", "t.script:3: unknown command 'jump 3'"},
         {"tap 10 ten\n", "t.script:1: 'ten' is not a number"},
@@ -94,7 +97,8 @@ TEST(ScriptRunner, TapOnANamedFrameAndTryOnAMissingOne) {
 TEST(ScriptRunner, WaitAdvancesTheVirtualClockInFrames) {
     ScriptFixture f;
     int fired = 0;
-    f.rt.timers.performWithDelay(16, [&](int) { ++fired; }, 0);
+    f.rt.timers.performWithDelay(
+        16, [&](int) { ++fired; }, 0);
     EXPECT_EQ(f.run("wait 1000\n"), 0);
     EXPECT_EQ(f.rt.clock.now(), 1000);
     EXPECT_EQ(fired, 62);
@@ -120,7 +124,8 @@ TEST(ScriptRunner, DragMovesAFrameAtATimeAndPressMoveReleaseAreOneTouch) {
     EXPECT_DOUBLE_EQ(xs.back(), 260);
     phases.clear();
     ASSERT_EQ(f.run("press 10 10\nmove 20 20\nrelease 20 20\nrelease 20 20\n"), 0);
-    EXPECT_EQ(phases, (std::vector<std::string>{"began", "moved", "ended"}));  // a release with no touch down reaches nobody
+    EXPECT_EQ(phases, (std::vector<std::string>{"began", "moved",
+                                                "ended"}));  // a release with no touch down reaches nobody
 }
 
 TEST(ScriptRunner, AlertIsAnsweredByButtonNumber) {
@@ -151,11 +156,12 @@ struct TalkingScene : enginetest::ScriptedScene {
 TEST(ScriptRunner, TheCurrentSceneAnswersItsOwnWordsBeforeTheGameAndTheBuiltIns) {
     ScriptFixture f;
     int gameAnswers = 0;
-    f.rt.scriptCommands.add("tap", [&](const std::vector<std::string>& w, std::string&) -> std::optional<bool> {
-        if (w.size() < 2 || w[1] != "here") return std::nullopt;
-        ++gameAnswers;
-        return true;
-    });
+    f.rt.scriptCommands.add("tap",
+                            [&](const std::vector<std::string>& w, std::string&) -> std::optional<bool> {
+                                if (w.size() < 2 || w[1] != "here") return std::nullopt;
+                                ++gameAnswers;
+                                return true;
+                            });
     f.rt.scenes.registerScene("SceneTalk", [&f] { return std::make_unique<TalkingScene>(f.events); });
 
     // Not current: the game's command answers.
@@ -201,8 +207,8 @@ TEST(ScriptRunner, BinaryReportsTheFailingLineAndExitsNonZero) {
     enginetest::TempDir dir;
     auto script = dir.path / "bad.script";
     std::ofstream(script) << "wait 16\nwait 16\nwiggle\n";
-    std::string cmd = std::string(FORTLINK_BINARY) + " --headless --documents " + (dir.path / "docs").string() +
-                      " --script " + script.string() + " 2>&1";
+    std::string cmd = std::string(FORTLINK_BINARY) + " --headless --documents " +
+                      (dir.path / "docs").string() + " --script " + script.string() + " 2>&1";
     FILE* p = popen(cmd.c_str(), "r");
     ASSERT_NE(p, nullptr);
     std::string output;
@@ -280,7 +286,7 @@ TEST(Screenshot, TinySceneIsDrawnAtOnePixelPerUnit) {
         const Uint8* p = static_cast<const Uint8*>(png->pixels) + y * png->pitch + 4 * x;
         return std::array<int, 3>{p[0], p[1], p[2]};
     };
-    EXPECT_EQ(px(15, 15), (std::array<int, 3>{255, 0, 0}));    // hidden green square not drawn over red
+    EXPECT_EQ(px(15, 15), (std::array<int, 3>{255, 0, 0}));  // hidden green square not drawn over red
     EXPECT_EQ(px(109, 59), (std::array<int, 3>{255, 0, 0}));
     EXPECT_EQ(px(111, 61), (std::array<int, 3>{0, 0, 0}));
     EXPECT_EQ(px(462, 300), (std::array<int, 3>{0, 0, 255}));  // scaled picture reaches x 460..540

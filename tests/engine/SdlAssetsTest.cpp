@@ -50,7 +50,8 @@ TEST_F(AssetFiles, APngWhoseDataIsBrokenHasItsSizeButDrawsAsNothing) {
     writePng("image/good.png", 16, 16);
     std::ifstream in(dir.path / "res/image/good.png", std::ios::binary);
     std::string bytes((std::istreambuf_iterator<char>(in)), {});
-    std::ofstream(dir.path / "res/image/broken.png", std::ios::binary) << bytes.substr(0, 40);  // header, then cut
+    std::ofstream(dir.path / "res/image/broken.png", std::ios::binary)
+        << bytes.substr(0, 40);  // header, then cut
     engine::sdl::SdlAssets assets(files, log, content, 1.0);
     ASSERT_TRUE(assets.pictureSize("image/broken.png"));
     EXPECT_EQ(assets.pictureSize("image/broken.png")->width, 16);

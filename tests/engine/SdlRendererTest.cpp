@@ -49,8 +49,8 @@ struct RendererScreen : ::testing::Test {
         pic = SDL_CreateRGBSurfaceWithFormat(0, 37, 23, 32, SDL_PIXELFORMAT_RGBA32);
         for (int y = 0; y < pic->h; ++y)
             for (int x = 0; x < pic->w; ++x)
-                static_cast<Uint32*>(pic->pixels)[y * pic->pitch / 4 + x] =
-                    SDL_MapRGBA(pic->format, Uint8(x * 7), Uint8(y * 11), Uint8((x * y) % 256), Uint8(x % 3 ? 255 : 90));
+                static_cast<Uint32*>(pic->pixels)[y * pic->pitch / 4 + x] = SDL_MapRGBA(
+                    pic->format, Uint8(x * 7), Uint8(y * 11), Uint8((x * y) % 256), Uint8(x % 3 ? 255 : 90));
         IMG_SavePNG(pic, (dir.path / "res/image/grid.png").string().c_str());
         SDL_FreeSurface(pic);
         // 41 x 41 rings of coloured pixels between 11 and 19 from the middle; see-through
@@ -61,13 +61,16 @@ struct RendererScreen : ::testing::Test {
                 for (int x = 0; x < pic->w; ++x) {
                     const double d = std::hypot(x + 0.5 - 20.5, y + 0.5 - 20.5);
                     static_cast<Uint32*>(pic->pixels)[y * pic->pitch / 4 + x] =
-                        d >= 11 && d <= 19 ? 0xff000000u | Uint32(x * 6) << 16 | Uint32(y * 6) << 8 | Uint32(d * 12) : clear;
+                        d >= 11 && d <= 19
+                            ? 0xff000000u | Uint32(x * 6) << 16 | Uint32(y * 6) << 8 | Uint32(d * 12)
+                            : clear;
                 }
             IMG_SavePNG(pic, (dir.path / "res/image" / (std::string(name) + ".png")).string().c_str());
             SDL_FreeSurface(pic);
         }
         assets = std::make_unique<engine::sdl::SdlAssets>(files, log, content, 1.0);
-        rt = std::make_unique<engine::Runtime>(log, files, *assets, silent, engine::Runtime::Config{}, content);
+        rt = std::make_unique<engine::Runtime>(log, files, *assets, silent, engine::Runtime::Config{},
+                                               content);
         screen = std::make_unique<engine::sdl::SurfaceTarget>(*assets, content.width, content.height);
     }
     engine::Ref<engine::Image> pair(double x, double y) {
@@ -82,7 +85,8 @@ struct RendererScreen : ::testing::Test {
         std::vector<Uint32> out;
         SDL_LockSurface(s);
         for (int y = 0; y < s->h; ++y) {
-            const auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(s->pixels) + y * s->pitch);
+            const auto* row =
+                reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(s->pixels) + y * s->pitch);
             out.insert(out.end(), row, row + s->w);
         }
         SDL_UnlockSurface(s);
@@ -117,7 +121,8 @@ TEST_F(RendererScreen, ScaledFadedTurnedAndMirroredPicturesShowTheSameOnEveryFra
         expectNear(px(210, 100), {0, 0, 128}, "the faded blue half", frame);
         expectNear(px(285, 100), black, "beside the turned picture, which now stands 20 wide", frame);
         EXPECT_NE(px(300, 85), px(300, 115)) << "turned: one half above, the other below, frame " << frame;
-        for (int y : {85, 115}) EXPECT_TRUE(px(300, y) == red || px(300, y) == blue) << y << " frame " << frame;
+        for (int y : {85, 115})
+            EXPECT_TRUE(px(300, y) == red || px(300, y) == blue) << y << " frame " << frame;
         expectNear(px(390, 100), blue, "the mirrored picture's left side", frame);
         expectNear(px(410, 100), red, "the mirrored picture's right side", frame);
     }
@@ -202,7 +207,8 @@ TEST_F(RendererScreen, ATurnedRingShowsTheSameWithItsEmptyMiddleSkipped) {
 TEST(ModulateRow, EveryChannelIsTheRoundedProductForEveryFadeAndTint) {
     std::vector<Uint32> from(259), out(259);  // not a multiple of four: the last three one by one
     for (std::size_t i = 0; i < from.size(); ++i)
-        from[i] = Uint32(i % 256) << 24 | Uint32((i * 37) % 256) << 16 | Uint32((i * 91) % 256) << 8 | Uint32(255 - i % 256);
+        from[i] = Uint32(i % 256) << 24 | Uint32((i * 37) % 256) << 16 | Uint32((i * 91) % 256) << 8 |
+                  Uint32(255 - i % 256);
     const auto rounded = [](Uint32 x, Uint32 k) { return Uint32(std::lround(x * k / 255.0)); };
     const auto channel = [](Uint32 p, int shift) { return (p >> shift) & 0xffu; };
     for (int fade = 0; fade <= 255; ++fade) {
@@ -210,10 +216,14 @@ TEST(ModulateRow, EveryChannelIsTheRoundedProductForEveryFadeAndTint) {
             engine::sdl::modulateRow(out.data(), from.data(), int(from.size()), Uint8(fade), tint);
             for (std::size_t i = 0; i < from.size(); ++i) {
                 const Uint32 p = from[i], q = out[i];
-                ASSERT_EQ(channel(q, 24), rounded(channel(p, 24), Uint32(fade))) << "alpha, fade " << fade << " pixel " << i;
-                ASSERT_EQ(channel(q, 16), rounded(channel(p, 16), tint.r)) << "red, fade " << fade << " pixel " << i;
-                ASSERT_EQ(channel(q, 8), rounded(channel(p, 8), tint.g)) << "green, fade " << fade << " pixel " << i;
-                ASSERT_EQ(channel(q, 0), rounded(channel(p, 0), tint.b)) << "blue, fade " << fade << " pixel " << i;
+                ASSERT_EQ(channel(q, 24), rounded(channel(p, 24), Uint32(fade)))
+                    << "alpha, fade " << fade << " pixel " << i;
+                ASSERT_EQ(channel(q, 16), rounded(channel(p, 16), tint.r))
+                    << "red, fade " << fade << " pixel " << i;
+                ASSERT_EQ(channel(q, 8), rounded(channel(p, 8), tint.g))
+                    << "green, fade " << fade << " pixel " << i;
+                ASSERT_EQ(channel(q, 0), rounded(channel(p, 0), tint.b))
+                    << "blue, fade " << fade << " pixel " << i;
             }
         }
     }

@@ -17,7 +17,10 @@ void run(Clock& clock, Timers& timers, int total, int step = 16) {
 }
 
 TEST(Timers, RunsEachIterationAtItsOwnTimeWhateverTheFrameRate) {
-    struct Case { int delay, iterations, frame, total; std::vector<int> expectCounts; };
+    struct Case {
+        int delay, iterations, frame, total;
+        std::vector<int> expectCounts;
+    };
     const Case cases[] = {
         {100, 1, 16, 1000, {1}},
         {100, 3, 16, 1000, {1, 2, 3}},
@@ -29,7 +32,13 @@ TEST(Timers, RunsEachIterationAtItsOwnTimeWhateverTheFrameRate) {
         Timers timers(clock);
         std::vector<int> counts;
         std::vector<int64_t> times;
-        timers.performWithDelay(c.delay, [&](int n) { counts.push_back(n); times.push_back(clock.now()); }, c.iterations);
+        timers.performWithDelay(
+            c.delay,
+            [&](int n) {
+                counts.push_back(n);
+                times.push_back(clock.now());
+            },
+            c.iterations);
         run(clock, timers, c.total, c.frame);
         EXPECT_EQ(counts, c.expectCounts) << "delay " << c.delay << " iterations " << c.iterations;
         // Never early: run k fires at or after k * delay.
@@ -41,7 +50,8 @@ TEST(Timers, CancelStopsFurtherRunsAndIsSafeAfterTheEnd) {
     Clock clock;
     Timers timers(clock);
     int fired = 0;
-    auto h = timers.performWithDelay(100, [&](int) { ++fired; }, 0);
+    auto h = timers.performWithDelay(
+        100, [&](int) { ++fired; }, 0);
     run(clock, timers, 350);
     EXPECT_EQ(fired, 3);
     EXPECT_TRUE(timers.cancel(h));
@@ -56,7 +66,14 @@ TEST(Timers, CallbackCanCancelItselfAndAnotherTimerDueInTheSameUpdate) {
     Timers timers(clock);
     std::vector<std::string> log;
     engine::TimerHandle self, other;
-    self = timers.performWithDelay(50, [&](int n) { log.push_back("self " + std::to_string(n)); timers.cancel(self); timers.cancel(other); }, 0);
+    self = timers.performWithDelay(
+        50,
+        [&](int n) {
+            log.push_back("self " + std::to_string(n));
+            timers.cancel(self);
+            timers.cancel(other);
+        },
+        0);
     other = timers.performWithDelay(60, [&](int) { log.push_back("other"); });
     clock.advance(200);  // both due in one late update
     timers.update();
@@ -91,8 +108,10 @@ TEST(Timers, HandleOfOneManagerCannotCancelTheOthersTimer) {
 TEST(Timers, ManagedCancelAllLeavesPlainTimersRunning) {
     enginetest::RuntimeFixture f;
     int plain = 0, managed = 0;
-    f.rt.timers.performWithDelay(100, [&](int) { ++plain; }, 0);
-    f.rt.managedTimers.performWithDelay(100, [&](int) { ++managed; }, 0);
+    f.rt.timers.performWithDelay(
+        100, [&](int) { ++plain; }, 0);
+    f.rt.managedTimers.performWithDelay(
+        100, [&](int) { ++managed; }, 0);
     f.rt.frame(100);
     f.rt.managedTimers.cancelAll();
     for (int i = 0; i < 10; ++i) f.rt.frame(50);
@@ -104,7 +123,8 @@ TEST(Timers, OwnerRemovedEndsTheTimerQuietly) {
     enginetest::RuntimeFixture f;
     auto g = f.rt.display.newGroup(f.rt.display.scenesLayer());
     int fired = 0;
-    f.rt.timers.performWithDelay(100, [&](int) { ++fired; }, 0, g);
+    f.rt.timers.performWithDelay(
+        100, [&](int) { ++fired; }, 0, g);
     f.rt.frame(100);
     g->removeSelf();
     f.rt.frame(500);

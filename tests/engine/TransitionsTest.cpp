@@ -41,7 +41,8 @@ TEST(Transitions, RemovedTargetEndsQuietlyWithoutCompletion) {
     auto r = f.rt.display.newRect(f.rt.display.scenesLayer(), 0, 0, 10, 10);
     int completions = 0;
     f.rt.transitions.to(r, TransitionProps{.x = 500}, {.time = 300, .onComplete = [&] { ++completions; }});
-    f.rt.managedTransitions.to(r, TransitionProps{.rotation = 90}, {.time = 300, .delay = 200, .onComplete = [&] { ++completions; }});
+    f.rt.managedTransitions.to(r, TransitionProps{.rotation = 90},
+                               {.time = 300, .delay = 200, .onComplete = [&] { ++completions; }});
     f.rt.frame(100);
     r->removeSelf();
     EXPECT_TRUE(r.expired());
@@ -72,7 +73,9 @@ TEST(Transitions, CompletionMayStartTheNextTransitionOnTheSameObject) {
     int halves = 0;
     std::function<void()> swing = [&] {
         ++halves;
-        if (halves < 4) f.rt.transitions.to(r, TransitionProps{.alpha = halves % 2 ? 1.0 : 0.0}, {.time = 100, .onComplete = swing});
+        if (halves < 4)
+            f.rt.transitions.to(r, TransitionProps{.alpha = halves % 2 ? 1.0 : 0.0},
+                                {.time = 100, .onComplete = swing});
     };
     f.rt.transitions.to(r, TransitionProps{.alpha = 0}, {.time = 100, .onComplete = swing});
     for (int i = 0; i < 30; ++i) f.rt.frame(16);

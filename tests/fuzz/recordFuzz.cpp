@@ -24,7 +24,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         engine::Log log(false);
         log.setCapture(true);
         const std::string again = persistence::encodeContent(*decoded, log);
-        if (!persistence::decodeContent(again, false)) __builtin_trap();  // the store could not read its own file
+        if (!persistence::decodeContent(again, false))
+            __builtin_trap();  // the store could not read its own file
     }
     return 0;
 }

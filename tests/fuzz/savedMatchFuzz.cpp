@@ -20,8 +20,9 @@ const match::Board& ringBoard() {
         std::string text = "{\"map_7\": {";
         for (int no = 1; no <= 12; ++no) {
             const int before = no == 1 ? 12 : no - 1, after = no == 12 ? 1 : no + 1;
-            text += (no > 1 ? ", " : "") + std::string("\"fort_") + std::to_string(no) + "\": {\"info\": {\"x\": " +
-                    std::to_string(60 * no) + ", \"y\": 300, \"yield\": " + std::to_string(1 + no % 3) +
+            text += (no > 1 ? ", " : "") + std::string("\"fort_") + std::to_string(no) +
+                    "\": {\"info\": {\"x\": " + std::to_string(60 * no) +
+                    ", \"y\": 300, \"yield\": " + std::to_string(1 + no % 3) +
                     ", \"sign\": 1.5}, \"nodeType\": 2, \"road\": [" + std::to_string(before) + ", " +
                     std::to_string(after) + "]}";
         }

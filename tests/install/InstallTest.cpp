@@ -78,7 +78,7 @@ struct InstallTest : ::testing::Test {
     fs::path install() {
         const fs::path prefix = root / "prefix";
         Outcome r = run(std::string("'") + FORTLINK_CMAKE + "' --install " + quoted(FORTLINK_BUILD_DIR) +
-                    " --prefix " + quoted(prefix));
+                        " --prefix " + quoted(prefix));
         EXPECT_EQ(r.code, 0) << r.out;
         return prefix;
     }

@@ -6,10 +6,10 @@
 #include <cmath>
 #include <vector>
 
-#include "support/MatchTestKit.h"
+#include "match/AttackOdds.h"
 #include "match/MatchRules.h"
 #include "match/RulesProfile.h"
-#include "match/AttackOdds.h"
+#include "support/MatchTestKit.h"
 
 using match::AttackOdds;
 using matchtest::lineBoard;
@@ -25,7 +25,8 @@ std::vector<double> sumWays(int k, bool handicapped) {
         std::vector<double> next(ways.size() + 6, 0);
         for (std::size_t s = 0; s < ways.size(); ++s)
             for (int drawn = 1; drawn <= 6; ++drawn)
-                next[s + static_cast<std::size_t>(match::countedFace(drawn, handicapped ? 2 : 1, 0, true))] += ways[s];
+                next[s + static_cast<std::size_t>(match::countedFace(drawn, handicapped ? 2 : 1, 0, true))] +=
+                    ways[s];
         ways = next;
     }
     const double all = std::pow(6.0, k);
@@ -76,7 +77,8 @@ TEST(AttackOdds, EveryRowSumsWithItsComplementAndTheTiesToOne) {
                 const double forward = AttackOdds::captureChance(n, m, ah, dh);
                 const double backward = AttackOdds::captureChance(m, n, dh, ah);
                 EXPECT_NEAR(forward, split.above, 1e-12) << n << "v" << m << " kind " << kind;
-                EXPECT_NEAR(forward + backward + split.equal, 1.0, 1e-12) << n << "v" << m << " kind " << kind;
+                EXPECT_NEAR(forward + backward + split.equal, 1.0, 1e-12)
+                    << n << "v" << m << " kind " << kind;
             }
     }
 }
@@ -94,14 +96,17 @@ TEST(AttackOdds, TheMatchGivesTheHandicapToEveryColourButOneAtEasyAndHidesWhatHa
         double expected;
     } cases[] = {
         {"normal, colour 1 attacks", 1, 2, 3, &free, AttackOdds::captureChance(3, 2)},
-        {"easy, colour 1 against a handicapped defender", 0, 2, 3, &free, AttackOdds::captureChance(3, 2, false, true)},
-        {"easy, a handicapped computer against colour 1", 0, 3, 2, &free, AttackOdds::captureChance(2, 3, true, false)},
+        {"easy, colour 1 against a handicapped defender", 0, 2, 3, &free,
+         AttackOdds::captureChance(3, 2, false, true)},
+        {"easy, a handicapped computer against colour 1", 0, 3, 2, &free,
+         AttackOdds::captureChance(2, 3, true, false)},
         {"easy, two computers both handicapped", 0, 3, 4, &free, AttackOdds::captureChance(2, 5, true, true)},
         {"easy, a profile without the handicap", 0, 2, 3, &noHandicap, AttackOdds::captureChance(3, 2)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        match::MatchState s = makeState(board, "computer,computer,none,none,none", {1, 1, 2, 3}, {1, 3, 2, 5}, c.difficulty);
+        match::MatchState s =
+            makeState(board, "computer,computer,none,none,none", {1, 1, 2, 3}, {1, 3, 2, 5}, c.difficulty);
         EXPECT_DOUBLE_EQ(*match::captureChanceOf(s, *c.profile, c.from, c.to), c.expected);
     }
     EXPECT_NE(AttackOdds::captureChance(3, 2), AttackOdds::captureChance(3, 2, false, true));
@@ -109,8 +114,10 @@ TEST(AttackOdds, TheMatchGivesTheHandicapToEveryColourButOneAtEasyAndHidesWhatHa
     match::MatchState hard = makeState(board, "computer,none,none,none,none", {1, 1, 2, 2}, {1, 3, 2, 5}, 2);
     match::applyVisibility(hard, 1, free);
     ASSERT_FALSE(hard.fort(4).numberShown());
-    EXPECT_FALSE(match::shownCaptureChance(hard, free, 3, 4).has_value()) << "a hidden defender leaks nothing";
+    EXPECT_FALSE(match::shownCaptureChance(hard, free, 3, 4).has_value())
+        << "a hidden defender leaks nothing";
     EXPECT_DOUBLE_EQ(*match::shownCaptureChance(hard, free, 2, 3), AttackOdds::captureChance(3, 2));
-    EXPECT_TRUE(match::captureChanceOf(hard, free, 3, 4).has_value()) << "the ledger still knows the true chance";
+    EXPECT_TRUE(match::captureChanceOf(hard, free, 3, 4).has_value())
+        << "the ledger still knows the true chance";
     EXPECT_FALSE(match::captureChanceOf(hard, free, 2, 9).has_value());
 }

@@ -3,9 +3,9 @@
 // clock.
 #include <gtest/gtest.h>
 
-#include "support/MatchTestKit.h"
-#include "match/TurnController.h"
 #include "match/AttackOdds.h"
+#include "match/TurnController.h"
+#include "support/MatchTestKit.h"
 
 using namespace match;
 using matchtest::HighRandom;
@@ -19,7 +19,8 @@ TEST(BattleLog, ThreeAttacksAreLoggedNewestFirstWithDiceTotalsOutcomeAndTheirCha
     VirtualScheduler clock;
     // 1>2 holds (3 against 6), 3>4 captures (24 against 2), 5>6 ties and holds (6 against 6).
     ScriptedRandom rng({1, 1, 1, 6, 6, 6, 6, 6, 1, 1, 3, 3, 6});
-    MatchState s = makeState(lineBoard(6), "computer,none,none,none,none", {1, 2, 1, 2, 1, 2}, {3, 1, 4, 2, 2, 1});
+    MatchState s =
+        makeState(lineBoard(6), "computer,none,none,none,none", {1, 2, 1, 2, 1, 2}, {3, 1, 4, 2, 2, 1});
     TurnController controller(s, clock, rng);
     controller.start();
     for (auto [from, to] : {std::pair{1, 2}, {3, 4}, {5, 6}}) {
@@ -48,7 +49,8 @@ TEST(BattleLog, ThreeAttacksAreLoggedNewestFirstWithDiceTotalsOutcomeAndTheirCha
         EXPECT_EQ(r.colour, 1);
         EXPECT_EQ(r.defenderColour, 2);
         EXPECT_EQ(std::pair(r.from, r.to), std::pair(e.from, e.to));
-        EXPECT_EQ(std::pair(r.attackerTroops, r.defenderTroops), std::pair(e.attackerTroops, e.defenderTroops));
+        EXPECT_EQ(std::pair(r.attackerTroops, r.defenderTroops),
+                  std::pair(e.attackerTroops, e.defenderTroops));
         EXPECT_EQ(r.attackerDice, e.attackerDice);
         EXPECT_EQ(r.defenderDice, e.defenderDice);
         EXPECT_EQ(std::pair(r.attackerTotal, r.defenderTotal), std::pair(e.attackerTotal, e.defenderTotal));
@@ -108,7 +110,8 @@ struct Round {
 };
 Round playRound(bool fast) {
     match::Board board = makeBoard({{1, {2}}, {1, {1}}, {1, {4}}, {1, {3}}, {1, {}}, {1, {}}});
-    MatchState s = makeState(board, "computer,computer,none,none,none", {2, 1, 3, 1, 1, 1}, {10, 1, 10, 1, 1, 1});
+    MatchState s =
+        makeState(board, "computer,computer,none,none,none", {2, 1, 3, 1, 1, 1}, {10, 1, 10, 1, 1, 1});
     s.currentColour = 2;
     VirtualScheduler clock;
     HighRandom rng;

@@ -15,11 +15,13 @@ std::string said(const engine::Log& log) {
 }
 
 std::string fort(int no, const std::string& info, const std::string& road) {
-    return "\"fort_" + std::to_string(no) + "\": {\"info\": {" + info + "}, \"nodeType\": 1, \"road\": [" + road + "]}";
+    return "\"fort_" + std::to_string(no) + "\": {\"info\": {" + info + "}, \"nodeType\": 1, \"road\": [" +
+           road + "]}";
 }
 
 std::string board(const std::string& info1) {
-    return "{" + fort(1, info1, "2") + ", " + fort(2, "\"x\": 300, \"y\": 200, \"yield\": 1, \"sign\": 1", "1") + "}";
+    return "{" + fort(1, info1, "2") + ", " +
+           fort(2, "\"x\": 300, \"y\": 200, \"yield\": 1, \"sign\": 1", "1") + "}";
 }
 
 TEST(BoardLimits, OutOfRangeValuesSkipTheBoardWithALogLine) {
@@ -37,8 +39,8 @@ TEST(BoardLimits, OutOfRangeValuesSkipTheBoardWithALogLine) {
         SCOPED_TRACE(c.info);
         engine::Log log(false);
         log.setCapture(true);
-        const std::string text =
-            "{\"map_1\": " + board(c.info) + ", \"map_2\": " + board("\"x\": 100, \"y\": 100, \"yield\": 3, \"sign\": 2") + "}";
+        const std::string text = "{\"map_1\": " + board(c.info) + ", \"map_2\": " +
+                                 board("\"x\": 100, \"y\": 100, \"yield\": 3, \"sign\": 2") + "}";
         auto document = persistence::decodeContent(text, false);
         ASSERT_TRUE(document);
         match::BoardIndex index = match::buildBoardIndex(*document, "map_", "dat/maps.json", log);
@@ -54,9 +56,9 @@ TEST(BoardLimits, OutOfRangeValuesSkipTheBoardWithALogLine) {
 TEST(BoardLimits, ALinkBeyondAnyFortNumberIsSkippedNotCast) {
     engine::Log log(false);
     log.setCapture(true);
-    auto document = persistence::decodeContent(
-        "{\"map_1\": {" + fort(1, "\"x\": 1, \"y\": 1", "2, 1e17") + ", " + fort(2, "\"x\": 9, \"y\": 9", "1") + "}}",
-        false);
+    auto document = persistence::decodeContent("{\"map_1\": {" + fort(1, "\"x\": 1, \"y\": 1", "2, 1e17") +
+                                                   ", " + fort(2, "\"x\": 9, \"y\": 9", "1") + "}}",
+                                               false);
     ASSERT_TRUE(document);
     match::BoardIndex index = match::buildBoardIndex(*document, "map_", "dat/maps.json", log);
     ASSERT_EQ(index.count(1), 1u);

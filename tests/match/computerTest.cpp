@@ -4,9 +4,9 @@
 
 #include <cmath>
 
-#include "support/MatchTestKit.h"
 #include "match/ComputerOpponent.h"
 #include "match/TurnController.h"
+#include "support/MatchTestKit.h"
 
 using namespace match;
 using matchtest::HighRandom;
@@ -69,8 +69,10 @@ TEST(ComputerWeights, HoldAndAttackChancesFollowTheTable) {
 
 TEST(ComputerWeights, HardDifficultyUsesTheColoursStrength) {
     // Colour 2: 5 forts with 15 troops and score 8, so h = (6*5 / (15 + 16))^2 = (30/31)^2.
-    match::Board board = makeBoard({{1, {6, 7}, 1}, {1, {}}, {1, {}}, {1, {}}, {1, {}}, {1, {1}}, {1, {1}}, {1, {}}});
-    MatchState s = makeState(board, "computer,none,none,none,none", {2, 2, 2, 2, 2, 1, 1, 1}, {5, 4, 3, 2, 1, 2, 2, 1}, 2);
+    match::Board board =
+        makeBoard({{1, {6, 7}, 1}, {1, {}}, {1, {}}, {1, {}}, {1, {}}, {1, {1}}, {1, {1}}, {1, {}}});
+    MatchState s = makeState(board, "computer,none,none,none,none", {2, 2, 2, 2, 2, 1, 1, 1},
+                             {5, 4, 3, 2, 1, 2, 2, 1}, 2);
     s.currentColour = 2;
     s.scores[2] = 8;
     const RulesProfile profile = RulesProfile::freeMatch();
@@ -145,8 +147,9 @@ TEST(ComputerTurn, FollowThroughChainsAcrossCapturedFortsEachAfterBattleTimePlus
         std::vector<std::string> attacks;
         for (const std::string& line : timeline.lines)
             if (line.find("attack") != std::string::npos) attacks.push_back(line);
-        EXPECT_EQ(attacks, (std::vector<std::string>{"1000 attack 1>2", std::to_string(1000 + step) + " attack 2>3",
-                                                     std::to_string(1000 + 2 * step) + " attack 3>4"}));
+        EXPECT_EQ(attacks,
+                  (std::vector<std::string>{"1000 attack 1>2", std::to_string(1000 + step) + " attack 2>3",
+                                            std::to_string(1000 + 2 * step) + " attack 3>4"}));
         // Each capture leaves the attacker's troops minus one in the captured fort, which attacks next.
         ASSERT_EQ(timeline.attacks.size(), 3u);
         for (int i = 0; i < 3; ++i) {

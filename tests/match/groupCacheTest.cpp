@@ -6,8 +6,8 @@
 #include <algorithm>
 #include <random>
 
-#include "support/MatchTestKit.h"
 #include "match/MatchRules.h"
+#include "support/MatchTestKit.h"
 
 namespace {
 
@@ -36,7 +36,8 @@ void expectFullRegroup(const MatchState& s, const std::string& where) {
         const int full = largestGroupYield(s, c, s.fortsOf(c));
         ASSERT_EQ(bestGroupYield(s, c), full) << where << ", colour " << c;
         if (c <= s.colours) {
-            ASSERT_EQ(s.scores[static_cast<std::size_t>(c)], full + s.reserve[static_cast<std::size_t>(c)]) << where;
+            ASSERT_EQ(s.scores[static_cast<std::size_t>(c)], full + s.reserve[static_cast<std::size_t>(c)])
+                << where;
         }
     }
 }
@@ -69,7 +70,8 @@ TEST(GroupCache, KeptScoresEqualAFullRegroupOverManyRandomPositions) {
         MatchState s;
         s.colours = colours(gen);
         s.placeForts(b);
-        std::uniform_int_distribution<int> fort(1, s.fortCount()), colour(1, s.colours), burst(1, 4), gain(0, 5);
+        std::uniform_int_distribution<int> fort(1, s.fortCount()), colour(1, s.colours), burst(1, 4),
+            gain(0, 5);
         for (int no = 1; no <= s.fortCount(); ++no) s.setFlag(no, colour(gen));
         refreshScores(s);
         for (int step = 0; step < 200; ++step) {
@@ -82,8 +84,8 @@ TEST(GroupCache, KeptScoresEqualAFullRegroupOverManyRandomPositions) {
             }
             s.reserve[static_cast<std::size_t>(colour(gen))] += gain(gen);
             refreshScores(s);
-            const std::string where =
-                "board " + std::to_string(board) + (oneWay ? " (one-way links)" : "") + ", step " + std::to_string(step);
+            const std::string where = "board " + std::to_string(board) + (oneWay ? " (one-way links)" : "") +
+                                      ", step " + std::to_string(step);
             expectFullRegroup(s, where);
             expectFortSets(s, where);
         }

@@ -1,5 +1,6 @@
 // The player table as the match hands it to the pause and result overlays.
 #include <gtest/gtest.h>
+
 #include <nlohmann/json.hpp>
 
 #include "match/playerTableJson.h"

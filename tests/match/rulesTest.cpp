@@ -3,8 +3,8 @@
 
 #include <numeric>
 
-#include "support/MatchTestKit.h"
 #include "match/MatchRules.h"
+#include "support/MatchTestKit.h"
 
 using namespace match;
 using matchtest::lineBoard;
@@ -32,7 +32,11 @@ TEST(MatchSetup, SlotWalkGivesColoursInSlotOrderAndImageKeysBySlot) {
         bool multiplayer;
     } cases[] = {
         {"none,computer,none,player,computer", 4, {0, 2, 0, 3, 4}, {"3", "5", "6"}, true},
-        {"computer,computer,computer,computer,computer", 6, {2, 3, 4, 5, 6}, {"2", "3", "4", "5", "6"}, false},
+        {"computer,computer,computer,computer,computer",
+         6,
+         {2, 3, 4, 5, 6},
+         {"2", "3", "4", "5", "6"},
+         false},
         {"none,none,none,none,computer", 2, {0, 0, 0, 0, 2}, {"6"}, false},
     };
     for (const Case& c : cases) {
@@ -170,7 +174,9 @@ TEST(MatchSetup, OwnerDrawAndTroopQuotaHoldOnEveryDraw) {
             for (int colour = 1; colour <= s.colours; ++colour) {
                 const int owned = s.fortCountOf(colour);
                 EXPECT_GE(owned, 2);
-                if (c.forts == 12) { EXPECT_EQ(owned, 2); }
+                if (c.forts == 12) {
+                    EXPECT_EQ(owned, 2);
+                }
                 EXPECT_EQ(troopsOf(s, colour), std::min(std::max(owned, c.quota), owned * 10));
             }
             for (const Fort& f : s.allForts()) {
@@ -326,7 +332,8 @@ TEST(Reinforce, NothingToPlaceAndNoReservePlaysNoCueExceptInTheTutorial) {
 
 TEST(Visibility, HardDifficultyShowsOnlyOwnFortsAndTheirNeighbours) {
     // Line 1-2-3-4-5-6; colour 1 holds 1 and 2.
-    MatchState s = makeState(lineBoard(6), "computer,none,none,none,none", {1, 1, 2, 2, 2, 2}, {1, 1, 1, 1, 1, 1}, 2);
+    MatchState s =
+        makeState(lineBoard(6), "computer,none,none,none,none", {1, 1, 2, 2, 2, 2}, {1, 1, 1, 1, 1, 1}, 2);
     applyVisibility(s, 1, RulesProfile::freeMatch());
     const bool expected[] = {true, true, true, false, false, false};
     for (int no = 1; no <= 6; ++no) EXPECT_EQ(s.fort(no).numberShown(), expected[no - 1]) << "fort " << no;
@@ -344,9 +351,11 @@ TEST(Visibility, HardDifficultyShowsOnlyOwnFortsAndTheirNeighbours) {
     EXPECT_FALSE(s.fort(5).numberShown());
 
     // Normal difficulty and the tutorial hide nothing.
-    MatchState normal = makeState(lineBoard(6), "computer,none,none,none,none", {1, 1, 2, 2, 2, 2}, {1, 1, 1, 1, 1, 1}, 1);
+    MatchState normal =
+        makeState(lineBoard(6), "computer,none,none,none,none", {1, 1, 2, 2, 2, 2}, {1, 1, 1, 1, 1, 1}, 1);
     applyVisibility(normal, 1, RulesProfile::freeMatch());
-    MatchState tutorial = makeState(lineBoard(6), "computer,none,none,none,none", {1, 1, 2, 2, 2, 2}, {1, 1, 1, 1, 1, 1}, 2);
+    MatchState tutorial =
+        makeState(lineBoard(6), "computer,none,none,none,none", {1, 1, 2, 2, 2, 2}, {1, 1, 1, 1, 1, 1}, 2);
     applyVisibility(tutorial, 1, RulesProfile::tutorial());
     for (int no = 1; no <= 6; ++no) {
         EXPECT_TRUE(normal.fort(no).numberShown());
@@ -379,15 +388,55 @@ TEST(MatchEnd, TheSlotTableDecidesInSingleAndMultiplayerMatches) {
         MatchOutcome outcome;
         int delay;
     } cases[] = {
-        {"single: colour 1 takes all", "computer,computer,none,none,none", {1, 1, 1, 1}, true, MatchOutcome::Win, 2000},
-        {"single: a computer takes all", "computer,computer,none,none,none", {3, 3, 3, 3}, true, MatchOutcome::Lose, 0},
-        {"single: colour 1 has none left", "computer,computer,none,none,none", {2, 3, 3, 2}, true, MatchOutcome::Lose, 0},
+        {"single: colour 1 takes all",
+         "computer,computer,none,none,none",
+         {1, 1, 1, 1},
+         true,
+         MatchOutcome::Win,
+         2000},
+        {"single: a computer takes all",
+         "computer,computer,none,none,none",
+         {3, 3, 3, 3},
+         true,
+         MatchOutcome::Lose,
+         0},
+        {"single: colour 1 has none left",
+         "computer,computer,none,none,none",
+         {2, 3, 3, 2},
+         true,
+         MatchOutcome::Lose,
+         0},
         {"single: still open", "computer,computer,none,none,none", {1, 2, 3, 2}, false, MatchOutcome::Win, 0},
-        {"multi: colour 1 out, play goes on", "player,computer,none,none,none", {2, 3, 3, 2}, false, MatchOutcome::Win, 0},
-        {"multi: a human slot takes all", "player,computer,none,none,none", {2, 2, 2, 2}, true, MatchOutcome::Win, 0},
-        {"multi: a computer takes all", "player,computer,none,none,none", {3, 3, 3, 3}, true, MatchOutcome::Lose, 0},
-        {"multi: colour 1 takes all, human slot first", "player,computer,none,none,none", {1, 1, 1, 1}, true, MatchOutcome::Win, 0},
-        {"multi: colour 1 takes all, computer slot first", "computer,player,none,none,none", {1, 1, 1, 1}, true, MatchOutcome::Win, 2000},
+        {"multi: colour 1 out, play goes on",
+         "player,computer,none,none,none",
+         {2, 3, 3, 2},
+         false,
+         MatchOutcome::Win,
+         0},
+        {"multi: a human slot takes all",
+         "player,computer,none,none,none",
+         {2, 2, 2, 2},
+         true,
+         MatchOutcome::Win,
+         0},
+        {"multi: a computer takes all",
+         "player,computer,none,none,none",
+         {3, 3, 3, 3},
+         true,
+         MatchOutcome::Lose,
+         0},
+        {"multi: colour 1 takes all, human slot first",
+         "player,computer,none,none,none",
+         {1, 1, 1, 1},
+         true,
+         MatchOutcome::Win,
+         0},
+        {"multi: colour 1 takes all, computer slot first",
+         "computer,player,none,none,none",
+         {1, 1, 1, 1},
+         true,
+         MatchOutcome::Win,
+         2000},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

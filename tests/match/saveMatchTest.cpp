@@ -6,7 +6,6 @@
 #include <filesystem>
 #include <memory>
 
-#include "support/MatchTestKit.h"
 #include "engine/Alerts.h"
 #include "engine/AppEvents.h"
 #include "engine/Files.h"
@@ -17,6 +16,7 @@
 #include "match/TurnController.h"
 #include "persistence/RecordStore.h"
 #include "persistence/database.h"
+#include "support/MatchTestKit.h"
 
 namespace fs = std::filesystem;
 using namespace match;
@@ -189,7 +189,8 @@ TEST_F(SaveMatchTest, AResumeThatCannotBuildAMatchClearsTheFlagsAndSaysWhy) {
         {"no raceTable", [](RecordMap& f) { f.erase("raceTable"); }, "no list \"raceTable\""},
         {"a fort short", [](RecordMap& f) { f["nodeTable"].map()->erase(12); }, "holds 11 forts"},
         {"an owner past P", [](RecordMap& f) { f["nodeTable"][3]["flag"] = 5; }, "nodeTable[3].flag"},
-        {"troops past 10", [](RecordMap& f) { f["nodeTable"][4]["nodeNumber"] = 11; }, "nodeTable[4].nodeNumber"},
+        {"troops past 10", [](RecordMap& f) { f["nodeTable"][4]["nodeNumber"] = 11; },
+         "nodeTable[4].nodeNumber"},
         {"a board that is gone", [](RecordMap& f) { f["game"][3] = 8; }, "map 8 is not among the boards"},
         {"a current colour past P", [](RecordMap& f) { f["game"][2] = 4; }, "game[2]"},
         {"a slot kind unknown", [](RecordMap& f) { f["player"][3][2] = "robot"; }, "player[3]"},
@@ -212,7 +213,8 @@ TEST_F(SaveMatchTest, AResumeThatCannotBuildAMatchClearsTheFlagsAndSaysWhy) {
         EXPECT_FALSE(later.saved.resume(boards(), 1, 1));
         EXPECT_EQ(later.database.getisover("isgameover"), "true");
         EXPECT_EQ(later.database.getisover("isMultiplayer"), "false");
-        EXPECT_TRUE(later.log.contains(c.says)) << (later.log.captured().empty() ? "" : later.log.captured().back());
+        EXPECT_TRUE(later.log.contains(c.says))
+            << (later.log.captured().empty() ? "" : later.log.captured().back());
         // What was there is kept aside for inspection, never deleted.
         int kept = 0;
         for (const auto& entry : fs::directory_iterator(docs))

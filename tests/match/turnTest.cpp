@@ -2,8 +2,8 @@
 // match and its delays, all on the virtual clock.
 #include <gtest/gtest.h>
 
-#include "support/MatchTestKit.h"
 #include "match/TurnController.h"
+#include "support/MatchTestKit.h"
 
 using namespace match;
 using matchtest::CountingSaver;
@@ -49,8 +49,9 @@ TEST(MatchEndInTime, ColourOneTakingTheLastFortWinsTwoSecondsLaterAndInputStops)
     EXPECT_FALSE(controller.canSelect(4));
     EXPECT_FALSE(controller.useMercenaries());
     rig.clock.runUntilIdle();
-    EXPECT_EQ(rig.timeline.lines, (std::vector<std::string>{"0 turn 1 human", "0 attack 3>4", "2000 panel off",
-                                                            "2000 decided win +2000", "4000 result win nowturn 1"}));
+    EXPECT_EQ(rig.timeline.lines,
+              (std::vector<std::string>{"0 turn 1 human", "0 attack 3>4", "2000 panel off",
+                                        "2000 decided win +2000", "4000 result win nowturn 1"}));
     EXPECT_EQ(rig.timeline.result.mapNumber, s.mapNumber);
     EXPECT_FALSE(rig.timeline.result.isMultiplayer);
 }
@@ -84,8 +85,9 @@ TEST(MatchEndInTime, AComputerTakingColourOnesLastFortLosesAtOnceAndStopsItsTurn
     controller.addListener(&timeline);
     controller.start();
     clock.runUntilIdle();
-    EXPECT_EQ(timeline.lines, (std::vector<std::string>{"0 turn 2 computer", "1000 attack 1>2", "3000 panel off",
-                                                        "3000 decided lose +0", "3000 result lose nowturn 2"}));
+    EXPECT_EQ(timeline.lines,
+              (std::vector<std::string>{"0 turn 2 computer", "1000 attack 1>2", "3000 panel off",
+                                        "3000 decided lose +0", "3000 result lose nowturn 2"}));
     // The continuation (due at 3600) was cancelled with the result: no move follows the end.
     EXPECT_FALSE(controller.computerTimerPending());
     EXPECT_EQ(clock.now(), 3000);
@@ -101,8 +103,8 @@ TEST(Turns, MultiplayerSkipsAColourOneWithoutFortsAndPlayGoesOn) {
     controller.start();
     ASSERT_TRUE(controller.endTurn());
     rig.clock.runUntilIdle([&] { return s.humanTurn; });
-    EXPECT_EQ(rig.timeline.lines, (std::vector<std::string>{"0 turn 2 human", "0 turn 3 computer", "1000 eliminated 1",
-                                                            "1000 turn 2 human"}));
+    EXPECT_EQ(rig.timeline.lines, (std::vector<std::string>{"0 turn 2 human", "0 turn 3 computer",
+                                                            "1000 eliminated 1", "1000 turn 2 human"}));
     EXPECT_FALSE(s.matchOver);
     EXPECT_EQ(rig.saver.colours, (std::vector<int>{2, 2}));  // on entry, then at colour 2's next turn
 }
@@ -113,14 +115,18 @@ TEST(Turns, AComputerWithoutFortsPassesAtOnceButWaitsInTheTutorial) {
         RulesProfile profile;
         std::vector<std::string> expected;
     } cases[] = {
-        {"free match", RulesProfile::freeMatch(), {"0 turn 1 human", "0 eliminated 2", "0 turn 3 computer", "1000 turn 1 human"}},
-        {"tutorial", RulesProfile::tutorial(),
+        {"free match",
+         RulesProfile::freeMatch(),
+         {"0 turn 1 human", "0 eliminated 2", "0 turn 3 computer", "1000 turn 1 human"}},
+        {"tutorial",
+         RulesProfile::tutorial(),
          {"0 turn 1 human", "0 eliminated 2", "1000 turn 3 computer", "2000 turn 1 human"}},
     };
     for (Case& c : cases) {
         SCOPED_TRACE(c.name);
         Rig rig;
-        MatchState s = makeState(quietBoard(4), "computer,computer,none,none,none", {1, 1, 3, 3}, {1, 1, 1, 1});
+        MatchState s =
+            makeState(quietBoard(4), "computer,computer,none,none,none", {1, 1, 3, 3}, {1, 1, 1, 1});
         TurnController controller(s, rig.clock, rig.rng, c.profile);
         controller.addListener(&rig.timeline);
         controller.start();
@@ -154,7 +160,8 @@ TEST(Turns, EveryHumanTurnStartsWithASaveAndTheMercenariesSaveToo) {
     // The tutorial never saves.
     Rig tutorialRig;
     MatchState t = makeState(quietBoard(4), "computer,none,none,none,none", {1, 1, 2, 2}, {1, 1, 1, 1});
-    TurnController tutorial(t, tutorialRig.clock, tutorialRig.rng, RulesProfile::tutorial(), &tutorialRig.saver);
+    TurnController tutorial(t, tutorialRig.clock, tutorialRig.rng, RulesProfile::tutorial(),
+                            &tutorialRig.saver);
     tutorial.start();
     tutorial.useMercenaries();
     tutorial.endTurn();
@@ -174,7 +181,8 @@ TEST(Turns, OnlyLegalHumanAttacksStartAndEndTurnWaitsForThePanel) {
         int from, to;
         bool legal;
     } cases[] = {{1, 4, false}, {1, 3, false}, {5, 4, false}, {2, 1, false}, {1, 9, false}, {1, 2, true}};
-    for (const Case& c : cases) EXPECT_EQ(controller.canAttack(c.from, c.to), c.legal) << c.from << ">" << c.to;
+    for (const Case& c : cases)
+        EXPECT_EQ(controller.canAttack(c.from, c.to), c.legal) << c.from << ">" << c.to;
     EXPECT_FALSE(controller.canSelect(5));
     EXPECT_FALSE(controller.humanAttack(1, 4));
     EXPECT_FALSE(s.battleRunning);
@@ -205,7 +213,8 @@ TEST(Turns, SpeedSetsThePanelTime) {
 
 TEST(Turns, HardDifficultyHidesNumbersAtTurnStartAndACaptureShowsTheNewNeighbours) {
     Rig rig;
-    MatchState s = makeState(lineBoard(6), "computer,none,none,none,none", {1, 1, 2, 2, 2, 2}, {1, 9, 1, 1, 1, 1}, 2);
+    MatchState s =
+        makeState(lineBoard(6), "computer,none,none,none,none", {1, 1, 2, 2, 2, 2}, {1, 9, 1, 1, 1, 1}, 2);
     TurnController controller(s, rig.clock, rig.rng);
     controller.start();
     EXPECT_TRUE(s.fort(3).numberShown());
@@ -328,14 +337,17 @@ TEST(Turns, AControllerGivenANewMatchPlaysItAsANewControllerWould) {
     for (std::size_t i = 0; i < expected.attacks.size(); ++i) {
         EXPECT_EQ(replay.attacks[i].attackerDice, expected.attacks[i].attackerDice) << "attack " << i;
         EXPECT_EQ(replay.attacks[i].defenderDice, expected.attacks[i].defenderDice) << "attack " << i;
-        EXPECT_EQ(replay.attacks[i].reason.has_value(), expected.attacks[i].reason.has_value()) << "attack " << i;
+        EXPECT_EQ(replay.attacks[i].reason.has_value(), expected.attacks[i].reason.has_value())
+            << "attack " << i;
     }
     ASSERT_EQ(replay.reinforcements.size(), expected.reinforcements.size());
     for (std::size_t i = 0; i < expected.reinforcements.size(); ++i)
-        EXPECT_EQ(replay.reinforcements[i].placed, expected.reinforcements[i].placed) << "reinforcement " << i;
+        EXPECT_EQ(replay.reinforcements[i].placed, expected.reinforcements[i].placed)
+            << "reinforcement " << i;
     ASSERT_EQ(controller.battleLog().size(), freshController.battleLog().size());
     for (std::size_t i = 0; i < freshController.battleLog().size(); ++i) {
         EXPECT_EQ(controller.battleLog().at(i).from, freshController.battleLog().at(i).from) << "entry " << i;
-        EXPECT_EQ(controller.battleLog().at(i).attackerDice, freshController.battleLog().at(i).attackerDice) << "entry " << i;
+        EXPECT_EQ(controller.battleLog().at(i).attackerDice, freshController.battleLog().at(i).attackerDice)
+            << "entry " << i;
     }
 }

@@ -44,15 +44,17 @@ TEST_P(BoardEdgeOnWideLayouts, GroundShowsBesideTheBoardPicture) {
         script << "wait-for SceneGame 5000\ntry alert 2\nwait 500\nscreenshot " << shot.string() << "\n";
     }
     const std::string cmd = "SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy SDL_RENDER_DRIVER=software '" +
-                            std::string(FORTLINK_BINARY) + "' --headless --documents '" + (root / "docs").string() +
-                            "' --seed 1 --match 7 --slots computer,none,none,none,none --device " + layout.device +
-                            " --script '" + (root / "script.txt").string() + "' > /dev/null 2> '" +
-                            (root / "err.txt").string() + "'";
+                            std::string(FORTLINK_BINARY) + "' --headless --documents '" +
+                            (root / "docs").string() +
+                            "' --seed 1 --match 7 --slots computer,none,none,none,none --device " +
+                            layout.device + " --script '" + (root / "script.txt").string() +
+                            "' > /dev/null 2> '" + (root / "err.txt").string() + "'";
     const int status = std::system(cmd.c_str());
     ASSERT_TRUE(WIFEXITED(status));
     ASSERT_EQ(WEXITSTATUS(status), 0) << engine::Files::readAll(root / "err.txt").value_or("");
 
-    std::unique_ptr<SDL_Surface, void (*)(SDL_Surface*)> loaded(IMG_Load(shot.string().c_str()), SDL_FreeSurface);
+    std::unique_ptr<SDL_Surface, void (*)(SDL_Surface*)> loaded(IMG_Load(shot.string().c_str()),
+                                                                SDL_FreeSurface);
     ASSERT_TRUE(loaded) << IMG_GetError();
     std::unique_ptr<SDL_Surface, void (*)(SDL_Surface*)> image(
         SDL_ConvertSurfaceFormat(loaded.get(), SDL_PIXELFORMAT_RGBA32, 0), SDL_FreeSurface);

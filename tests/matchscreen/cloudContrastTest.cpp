@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "support/ShotRun.h"
 #include "engine/Files.h"
+#include "support/ShotRun.h"
 
 namespace {
 
@@ -24,7 +24,9 @@ double channel(Uint8 c) {
     const double v = c / 255.0;
     return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
 }
-double luminance(const Uint8* p) { return 0.2126 * channel(p[0]) + 0.7152 * channel(p[1]) + 0.0722 * channel(p[2]); }
+double luminance(const Uint8* p) {
+    return 0.2126 * channel(p[0]) + 0.7152 * channel(p[1]) + 0.0722 * channel(p[2]);
+}
 
 SDL_Surface* loadRgba(const fs::path& file) {
     SDL_Surface* raw = IMG_Load(file.string().c_str());
@@ -36,7 +38,9 @@ SDL_Surface* loadRgba(const fs::path& file) {
 
 // Where a cloud picture is thickest: the centre of the 20 x 20 square of highest mean opacity,
 // as an offset from the picture's centre, in content units (the match shows clouds at scale 1).
-struct Thickest { double dx = 0, dy = 0, alpha = 0; };
+struct Thickest {
+    double dx = 0, dy = 0, alpha = 0;
+};
 Thickest thickestPart(const fs::path& file) {
     SDL_Surface* s = loadRgba(file);
     Thickest best;
@@ -46,8 +50,10 @@ Thickest thickestPart(const fs::path& file) {
         for (int x = 0; x + k <= s->w; x += 4) {
             double sum = 0;
             for (int j = y; j < y + k; ++j)
-                for (int i = x; i < x + k; ++i) sum += static_cast<const Uint8*>(s->pixels)[j * s->pitch + 4 * i + 3];
-            if (sum / (k * k) > best.alpha) best = {x + k / 2.0 - s->w / 2.0, y + k / 2.0 - s->h / 2.0, sum / (k * k)};
+                for (int i = x; i < x + k; ++i)
+                    sum += static_cast<const Uint8*>(s->pixels)[j * s->pitch + 4 * i + 3];
+            if (sum / (k * k) > best.alpha)
+                best = {x + k / 2.0 - s->w / 2.0, y + k / 2.0 - s->h / 2.0, sum / (k * k)};
         }
     SDL_FreeSurface(s);
     return best;
@@ -73,7 +79,11 @@ TEST(CloudContrastTest, ATroopNumberUnderTheThickestCloudStaysReadableAgainstIts
     const int steps = 300;
     for (int i = 0; i < steps; ++i) dumps += "wait 100\ndump d" + std::to_string(i) + ".json\n";
     ASSERT_TRUE(playMatch(run, dumps)) << run.log();
-    struct Hit { double distance = 1e9; int step = -1; double x = 0, y = 0; };
+    struct Hit {
+        double distance = 1e9;
+        int step = -1;
+        double x = 0, y = 0;
+    };
     Hit best;
     for (int i = 0; i < steps; ++i) {
         std::ifstream in(run.root / ("d" + std::to_string(i) + ".json"));
@@ -108,8 +118,8 @@ TEST(CloudContrastTest, ATroopNumberUnderTheThickestCloudStaysReadableAgainstIts
     const double ink = lum[lum.size() * 95 / 100], badge = lum[lum.size() * 25 / 100];
     RecordProperty("contrast", std::to_string((ink + 0.05) / (badge + 0.05)));
     RecordProperty("step", best.step);
-    EXPECT_GE((ink + 0.05) / (badge + 0.05), 4.5) << "number at " << best.x << "," << best.y << " at step "
-                                                  << best.step;
+    EXPECT_GE((ink + 0.05) / (badge + 0.05), 4.5)
+        << "number at " << best.x << "," << best.y << " at step " << best.step;
 }
 
 }  // namespace

@@ -14,13 +14,13 @@
 #include <fstream>
 #include <iostream>
 #include <map>
-#include <set>
 #include <nlohmann/json.hpp>
+#include <set>
 #include <string>
 #include <vector>
 
-#include "support/ShotRun.h"
 #include "engine/Files.h"
+#include "support/ShotRun.h"
 
 namespace {
 
@@ -28,8 +28,10 @@ namespace fs = std::filesystem;
 
 using Matrix = std::array<std::array<double, 3>, 3>;
 // Full-severity simulations in linear light, the matrices the art contact sheet uses.
-const Matrix deuteranopia = {{{0.367322, 0.860646, -0.227968}, {0.280085, 0.672501, 0.047413}, {-0.011820, 0.042940, 0.968881}}};
-const Matrix protanopia = {{{0.152286, 1.052583, -0.204868}, {0.114503, 0.786281, 0.099216}, {-0.003882, -0.048116, 1.051998}}};
+const Matrix deuteranopia = {
+    {{0.367322, 0.860646, -0.227968}, {0.280085, 0.672501, 0.047413}, {-0.011820, 0.042940, 0.968881}}};
+const Matrix protanopia = {
+    {{0.152286, 1.052583, -0.204868}, {0.114503, 0.786281, 0.099216}, {-0.003882, -0.048116, 1.051998}}};
 
 // Where the plate sits in every 96 x 96 fort picture, and the inner disc measured.
 constexpr int frameSize = 96;
@@ -44,7 +46,8 @@ double linear(Uint8 c) {
 std::array<double, 3> seen(const Uint8* p, const Matrix& m) {
     const double in[3] = {linear(p[0]), linear(p[1]), linear(p[2])};
     std::array<double, 3> out;
-    for (int k = 0; k < 3; ++k) out[k] = std::clamp(m[k][0] * in[0] + m[k][1] * in[1] + m[k][2] * in[2], 0.0, 1.0);
+    for (int k = 0; k < 3; ++k)
+        out[k] = std::clamp(m[k][0] * in[0] + m[k][1] * in[1] + m[k][2] * in[2], 0.0, 1.0);
     return out;
 }
 
@@ -80,7 +83,9 @@ struct Image {
     ~Image() { SDL_FreeSurface(s); }
     Image(const Image&) = delete;
     Image& operator=(const Image&) = delete;
-    const Uint8* at(int x, int y) const { return static_cast<const Uint8*>(s->pixels) + y * s->pitch + 4 * x; }
+    const Uint8* at(int x, int y) const {
+        return static_cast<const Uint8*>(s->pixels) + y * s->pitch + 4 * x;
+    }
 };
 
 // The bright ink inside the plate's disc whose centre is at (cx, cy) in `image`: one bit a pixel.
@@ -106,8 +111,8 @@ int differing(const std::vector<bool>& a, const std::vector<bool>& b) {
 const char* const families[6] = {"Hong", "Huang", "Lan", "Lv", "Qing", "Zi"};
 
 struct Verdict {
-    int picked = 0;   // the side whose emblem matches best, from 1
-    int margin = 0;   // pixels by which the next best side is worse
+    int picked = 0;  // the side whose emblem matches best, from 1
+    int margin = 0;  // pixels by which the next best side is worse
 };
 
 // Judges one fort of picture kind `kind` ("005") whose plate centre is (cx, cy) on the shot,
@@ -137,8 +142,9 @@ TEST(EmblemPlateTest, EveryFortsSideReadsByItsEmblemUnderDeuteranopiaAndProtanop
 
     // Map 7 with five computers: all six colours hold forts from the first turn.
     shotrun::ShotRun run;
-    ASSERT_TRUE(run.run("--seed 41 --match 7 --slots computer,computer,computer,computer,computer",
-                        "wait-for SceneGame 5000\ntry alert 2\nwait 500\nscreenshot shot.png\ndump shot.json\n"))
+    ASSERT_TRUE(
+        run.run("--seed 41 --match 7 --slots computer,computer,computer,computer,computer",
+                "wait-for SceneGame 5000\ntry alert 2\nwait 500\nscreenshot shot.png\ndump shot.json\n"))
         << run.log();
     const Image shot(run.root / "shot.png");
     ASSERT_NE(shot.s, nullptr);
@@ -156,7 +162,8 @@ TEST(EmblemPlateTest, EveryFortsSideReadsByItsEmblemUnderDeuteranopiaAndProtanop
     }
     std::set<int> sides;
     int worstMargin = 1 << 20;
-    for (const auto& [label, matrix] : {std::pair{"deuteranopia", deuteranopia}, std::pair{"protanopia", protanopia}})
+    for (const auto& [label, matrix] :
+         {std::pair{"deuteranopia", deuteranopia}, std::pair{"protanopia", protanopia}})
         for (const auto& fort : dump["match"]["forts"]) {
             const int x = int(fort["x"]), y = int(fort["y"]), side = fort["flag"];
             ASSERT_TRUE(kindAt.count({x, y})) << "no token at fort " << fort["no"];

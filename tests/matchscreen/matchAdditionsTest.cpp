@@ -2,10 +2,11 @@
 // none when switched off), the hand-off banner blocking touches in a shared-device match, and
 // fast computer turns on the virtual clock.
 #include <gtest/gtest.h>
+
 #include <nlohmann/json.hpp>
 
-#include "support/MatchWorld.h"
 #include "match/AttackOdds.h"
+#include "support/MatchWorld.h"
 
 namespace {
 
@@ -24,7 +25,8 @@ struct MatchAdditionsTest : ::testing::Test {
     bool textShownNear(const std::string& text, double x, double y) const {
         const nlohmann::json screen = world.rt->dump();
         for (const auto& t : screen["texts"])
-            if (t["text"] == text && std::abs(t["x"].get<double>() - x) < 4 && std::abs(t["y"].get<double>() - y) < 80)
+            if (t["text"] == text && std::abs(t["x"].get<double>() - x) < 4 &&
+                std::abs(t["y"].get<double>() - y) < 80)
                 return true;
         return false;
     }
@@ -115,7 +117,8 @@ Round computerRound(int tapAfterMs) {
     }
     round.took = t;
     round.fastAfter = game()->turnController()->fastTurns() || world.rt->findShown("fast_marker");
-    for (const match::Fort& f : game()->matchState()->allForts()) round.board.push_back({f.getFlag(), f.getNumber()});
+    for (const match::Fort& f : game()->matchState()->allForts())
+        round.board.push_back({f.getFlag(), f.getNumber()});
     return round;
 }
 

@@ -17,11 +17,11 @@ TEST(OddsScript, ASelectedFortsBadgesInTheDumpAreTheExactChancesOfItsLinkedEnemi
     std::string pattern = (fs::temp_directory_path() / "fortlink-odds-XXXXXX").string();
     ASSERT_NE(mkdtemp(pattern.data()), nullptr);
     const fs::path root = pattern;
-    const std::string cmd = "SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy SDL_RENDER_DRIVER=software '" +
-                            std::string(FORTLINK_BINARY) + "' --headless --documents '" + (root / "docs").string() +
-                            "' --seed 3 --match 7 --slots computer,computer,none,none,none --script '" +
-                            FORTLINK_TEST_SCRIPTS + "/odds_badges.txt' > '" + (root / "out.txt").string() +
-                            "' 2> '" + (root / "err.txt").string() + "'";
+    const std::string cmd =
+        "SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy SDL_RENDER_DRIVER=software '" +
+        std::string(FORTLINK_BINARY) + "' --headless --documents '" + (root / "docs").string() +
+        "' --seed 3 --match 7 --slots computer,computer,none,none,none --script '" + FORTLINK_TEST_SCRIPTS +
+        "/odds_badges.txt' > '" + (root / "out.txt").string() + "' 2> '" + (root / "err.txt").string() + "'";
     const int status = std::system(cmd.c_str());
     ASSERT_TRUE(WIFEXITED(status));
     ASSERT_EQ(WEXITSTATUS(status), 0) << engine::Files::readAll(root / "err.txt").value_or("");

@@ -24,8 +24,8 @@ class ScoreBandOnEveryLayout : public ::testing::TestWithParam<Layout> {};
 
 double frameHeight(const std::string& name) {
     const auto table = nlohmann::json::parse(
-        engine::Files::readAll(fs::path(FORTLINK_DEFAULT_RESOURCES) / "image" / "ui.json").value_or("{}"), nullptr,
-        false);
+        engine::Files::readAll(fs::path(FORTLINK_DEFAULT_RESOURCES) / "image" / "ui.json").value_or("{}"),
+        nullptr, false);
     for (const auto& f : table.value("frames", nlohmann::json::array()))
         if (f.value("name", "") == name) return f.value("height", 0.0);
     return 0;
@@ -38,18 +38,20 @@ TEST_P(ScoreBandOnEveryLayout, ScoreNumbersLieOnTheBand) {
     const fs::path root = pattern;
     {
         std::ofstream script(root / "script.txt");
-        script << "wait-for SceneGame 4000\ntry alert 2\nwait 500\ndump " << (root / "dump.json").string() << "\n";
+        script << "wait-for SceneGame 4000\ntry alert 2\nwait 500\ndump " << (root / "dump.json").string()
+               << "\n";
     }
     const std::string device = *layout.device ? std::string(" --device ") + layout.device : "";
-    const std::string cmd = "SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy SDL_RENDER_DRIVER=software '" +
-                            std::string(FORTLINK_BINARY) + "' --headless --documents '" + (root / "docs").string() +
-                            "' --seed 1 --match 3 --slots computer,computer,none,none,none" + device +
-                            " --script '" + (root / "script.txt").string() + "' > /dev/null 2> '" +
-                            (root / "err.txt").string() + "'";
+    const std::string cmd =
+        "SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy SDL_RENDER_DRIVER=software '" +
+        std::string(FORTLINK_BINARY) + "' --headless --documents '" + (root / "docs").string() +
+        "' --seed 1 --match 3 --slots computer,computer,none,none,none" + device + " --script '" +
+        (root / "script.txt").string() + "' > /dev/null 2> '" + (root / "err.txt").string() + "'";
     const int status = std::system(cmd.c_str());
     ASSERT_TRUE(WIFEXITED(status));
     ASSERT_EQ(WEXITSTATUS(status), 0) << engine::Files::readAll(root / "err.txt").value_or("");
-    const auto dump = nlohmann::json::parse(engine::Files::readAll(root / "dump.json").value_or(""), nullptr, false);
+    const auto dump =
+        nlohmann::json::parse(engine::Files::readAll(root / "dump.json").value_or(""), nullptr, false);
     ASSERT_TRUE(dump.is_object());
     EXPECT_EQ(dump["content"]["width"], layout.width);
     EXPECT_EQ(dump["content"]["height"], layout.height);
@@ -83,6 +85,8 @@ TEST_P(ScoreBandOnEveryLayout, ScoreNumbersLieOnTheBand) {
 INSTANTIATE_TEST_SUITE_P(Layouts, ScoreBandOnEveryLayout,
                          ::testing::Values(Layout{"", 960, 640}, Layout{"iPad", 1024, 768},
                                            Layout{"iPhone", 1136, 640}),
-                         [](const auto& info) { return std::string(*info.param.device ? info.param.device : "desktop"); });
+                         [](const auto& info) {
+                             return std::string(*info.param.device ? info.param.device : "desktop");
+                         });
 
 }  // namespace

@@ -19,8 +19,8 @@ class SimulateTest : public ::testing::Test {
 protected:
     void SetUp() override {
         dir = fs::temp_directory_path() /
-              ("fortlink-simulate-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
+              ("fortlink-simulate-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
+               "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(dir);
         fs::create_directories(dir);
     }
@@ -33,8 +33,8 @@ protected:
     Run simulate(const std::string& args) {
         const fs::path out = dir / "out.txt", err = dir / "err.txt";
         const std::string command = std::string("'") + FORTLINK_BINARY + "' simulate --resources '" +
-                                    FORTLINK_DEFAULT_RESOURCES + "' " + args + " >'" + out.string() + "' 2>'" +
-                                    err.string() + "'";
+                                    FORTLINK_DEFAULT_RESOURCES + "' " + args + " >'" + out.string() +
+                                    "' 2>'" + err.string() + "'";
         const int status = std::system(command.c_str());
         Run run;
         run.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
@@ -61,7 +61,8 @@ double chanceByHand(int n, bool nHandicapped, int m, bool mHandicapped) {
         for (int d = 0; d < k; ++d) {
             std::vector<double> next(ways.size() + 6, 0);
             for (std::size_t t = 0; t < ways.size(); ++t)
-                for (int f : handicapped ? scaled : plain) next[t + static_cast<std::size_t>(f)] += ways[t] / 6;
+                for (int f : handicapped ? scaled : plain)
+                    next[t + static_cast<std::size_t>(f)] += ways[t] / 6;
             ways = next;
         }
         return ways;
@@ -125,7 +126,8 @@ private:
         forts.assign(1, Fort{});
         for (const json& f : e.at("forts")) {
             ASSERT_EQ(f.at("no").get<int>(), static_cast<int>(forts.size()));
-            forts.push_back(Fort{f.at("flag"), f.at("troops"), f.at("yield"), f.at("links").get<std::vector<int>>()});
+            forts.push_back(
+                Fort{f.at("flag"), f.at("troops"), f.at("yield"), f.at("links").get<std::vector<int>>()});
         }
         const int fortCount = static_cast<int>(forts.size()) - 1;
         const int quota = 3 * fortCount / colours;
@@ -195,7 +197,8 @@ private:
         Luck& l = luck[c];
         ++l.attacks;
         l.captures += at > dt;
-        l.expected += chanceByHand(a.troops, difficulty == 0 && a.flag != 1, d.troops, difficulty == 0 && d.flag != 1);
+        l.expected +=
+            chanceByHand(a.troops, difficulty == 0 && a.flag != 1, d.troops, difficulty == 0 && d.flag != 1);
         if (at > dt) {
             d.flag = c;
             d.troops = a.troops - 1;
@@ -361,7 +364,8 @@ TEST_F(SimulateTest, EveryLoggedEventObeysTheRulesAndTheSummaryAddsUp) {
         int difficulty;
     } cases[] = {
         {"--map 7 --slots computer,computer,computer,none,none --matches 150 --seed 1", 1},
-        {"--map 6 --slots computer,computer,computer,computer,computer --difficulty 0 --matches 150 --seed 5", 0},
+        {"--map 6 --slots computer,computer,computer,computer,computer --difficulty 0 --matches 150 --seed 5",
+         0},
         {"--map 13 --slots computer,none,player,none,computer --difficulty 2 --matches 60 --seed 3", 2},
     };
     for (const Case& c : cases) {
@@ -386,7 +390,8 @@ TEST_F(SimulateTest, EveryLoggedEventObeysTheRulesAndTheSummaryAddsUp) {
         EXPECT_EQ(summary.at("stalemates").get<int>(), replay.totals.stalemates);
         EXPECT_EQ(summary.at("unfinished").get<int>(), 0);
         EXPECT_GT(replay.totals.wins + replay.totals.losses, matches / 2);
-        EXPECT_DOUBLE_EQ(summary.at("meanAttacks").get<double>(), static_cast<double>(replay.totals.attacks) / matches);
+        EXPECT_DOUBLE_EQ(summary.at("meanAttacks").get<double>(),
+                         static_cast<double>(replay.totals.attacks) / matches);
         int deciding = 0;
         for (const auto& [colour, count] : summary.at("decidingAttack").items()) deciding += count.get<int>();
         EXPECT_EQ(deciding, replay.totals.wins + replay.totals.losses);

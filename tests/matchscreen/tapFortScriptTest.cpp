@@ -4,8 +4,8 @@
 
 #include <sstream>
 
-#include "support/MatchWorld.h"
 #include "engine/ScriptRunner.h"
+#include "support/MatchWorld.h"
 
 namespace {
 

@@ -2,11 +2,11 @@
 // each advancing the clock and updating the managed timers.
 #include <gtest/gtest.h>
 
-#include "support/MatchTestKit.h"
 #include "engine/Clock.h"
 #include "engine/Timers.h"
-#include "matchscreen/TimerScheduler.h"
 #include "match/TurnController.h"
+#include "matchscreen/TimerScheduler.h"
+#include "support/MatchTestKit.h"
 
 using namespace match;
 
@@ -17,7 +17,9 @@ public:
     explicit FrameLog(const engine::Clock& clock) : clock(clock) {}
     std::vector<std::string> lines;
     void turnStarted(const TurnStart& t) override { add("turn " + std::to_string(t.colour)); }
-    void attackStarted(int from, int to) override { add("attack " + std::to_string(from) + ">" + std::to_string(to)); }
+    void attackStarted(int from, int to) override {
+        add("attack " + std::to_string(from) + ">" + std::to_string(to));
+    }
     void attackFinished(int, int) override { add("panel off"); }
 
 private:

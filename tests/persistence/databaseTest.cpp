@@ -18,10 +18,9 @@ using persistence::Database;
 using persistence::SqliteDb;
 using persistence::Statement;
 
-const char* const allTables[] = {"saveMsgTable", "gameMessageTable", "playerMsgTable",
-                                 "raceTable",    "appHelp",          "winner",
-                                 "victory",      "isover",           "battleFinish",
-                                 "extraSettings", "luckTotals"};
+const char* const allTables[] = {"saveMsgTable", "gameMessageTable", "playerMsgTable", "raceTable",
+                                 "appHelp",      "winner",           "victory",        "isover",
+                                 "battleFinish", "extraSettings",    "luckTotals"};
 
 std::string fixedStamp() { return "20261223-000000"; }
 
@@ -124,7 +123,9 @@ TEST_F(DatabaseTest, FirstLaunchMakesEveryTableWithItsColumnsAndDefaultRows) {
         {"isover", {"name integer", "value "}, {"'isgameover'|'true'", "'isMultiplayer'|'false'"}},
         {"battleFinish", {"name integer", "condition text"}, numbered(40, "'false'")},
         {"extraSettings", {"name integer", "value "}, {"'odds'|1"}},
-        {"luckTotals", {"name integer", "attacks integer", "captures integer", "expected real"}, {"'player'|0|0|0.0"}},
+        {"luckTotals",
+         {"name integer", "attacks integer", "captures integer", "expected real"},
+         {"'player'|0|0|0.0"}},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(columns(c.table), c.columns) << c.table;

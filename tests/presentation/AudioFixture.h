@@ -31,8 +31,18 @@ inline void writeWav(const std::filesystem::path& file, int ms) {
     std::ofstream out(file, std::ios::binary);
     auto u32 = [&](uint32_t v) { out.write(reinterpret_cast<const char*>(&v), 4); };
     auto u16 = [&](uint16_t v) { out.write(reinterpret_cast<const char*>(&v), 2); };
-    out.write("RIFF", 4); u32(36 + data); out.write("WAVEfmt ", 8); u32(16); u16(1); u16(1);
-    u32(8000); u32(16000); u16(2); u16(16); out.write("data", 4); u32(data);
+    out.write("RIFF", 4);
+    u32(36 + data);
+    out.write("WAVEfmt ", 8);
+    u32(16);
+    u16(1);
+    u16(1);
+    u32(8000);
+    u32(16000);
+    u16(2);
+    u16(16);
+    out.write("data", 4);
+    u32(data);
     std::string zeros(data, '\0');
     out.write(zeros.data(), data);
 }
@@ -55,7 +65,9 @@ struct AudioWorld {
         std::error_code ec;
         std::filesystem::remove_all(root, ec);
     }
-    void track(const std::string& name, int ms) { writeWav(files.resourcePath("audio/" + name + ".wav"), ms); }
+    void track(const std::string& name, int ms) {
+        writeWav(files.resourcePath("audio/" + name + ".wav"), ms);
+    }
     void run(int ms) {
         for (int t = 0; t < ms; t += 16) {
             clock.advance(16);

@@ -1,11 +1,10 @@
-#include "presentation/audiobase.h"
-
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
 #include <fstream>
 
 #include "AudioFixture.h"
+#include "presentation/audiobase.h"
 
 namespace {
 
@@ -73,9 +72,12 @@ TEST_F(AudiobaseTest, SoundGovernsEveryChannelButTheMusicOnes) {
 
 TEST_F(AudiobaseTest, AdjustMovesWithinItsRangeAndTurnsUnusableValuesIntoSilence) {
     auto a = open();
-    struct Case { std::function<void()> act; int level; };
+    struct Case {
+        std::function<void()> act;
+        int level;
+    };
     const Case cases[] = {
-        {[&] { a->adjust("sound", "up"); }, 10},   // at 10 stays 10
+        {[&] { a->adjust("sound", "up"); }, 10},  // at 10 stays 10
         {[&] { a->adjust("sound", 6.6); }, 7},
         {[&] { a->adjust("sound", "down"); }, 6},
         {[&] { a->adjust("sound", 0.0); }, 0},
@@ -101,8 +103,9 @@ TEST_F(AudiobaseTest, ADamagedLevelIsReadWithinRangeAndAMissingRowAsTen) {
     { auto a = open(); }
     sqlite3* h = nullptr;
     sqlite3_open(dbFile.string().c_str(), &h);
-    sqlite3_exec(h, "UPDATE audios SET value = '55' WHERE name = 'music'; DELETE FROM audios WHERE name = 'sound';",
-                 nullptr, nullptr, nullptr);
+    sqlite3_exec(
+        h, "UPDATE audios SET value = '55' WHERE name = 'music'; DELETE FROM audios WHERE name = 'sound';",
+        nullptr, nullptr, nullptr);
     sqlite3_close(h);
     auto a = open();
     EXPECT_EQ(a->level("music"), 10);

@@ -1,9 +1,9 @@
-#include "presentation/audios.h"
-
 #include <gtest/gtest.h>
+
 #include <nlohmann/json.hpp>
 
 #include "AudioFixture.h"
+#include "presentation/audios.h"
 
 namespace {
 
@@ -19,15 +19,17 @@ struct AudiosTest : ::testing::Test {
         world.track("Ri003", 2000);
         world.track("Ri004", 1500);
         world.track("Ri006", 1200);
-        for (const char* cue : {"Ri011", "Ri012", "Ri013", "Ri014", "Ri100", "Ri102", "Ri103", "Ri104", "Ri105",
-                                "Ri106", "Ri107"})
+        for (const char* cue : {"Ri011", "Ri012", "Ri013", "Ri014", "Ri100", "Ri102", "Ri103", "Ri104",
+                                "Ri105", "Ri106", "Ri107"})
             world.track(cue, 300);
-        audiobase = std::make_unique<presentation::Audiobase>(world.audio, world.events, world.files, world.log);
+        audiobase =
+            std::make_unique<presentation::Audiobase>(world.audio, world.events, world.files, world.log);
         music = std::make_unique<presentation::Audios>(world.audio, *audiobase, world.files, world.log);
     }
     std::string onChannel(int ch) const {
         for (const auto& c : world.audio.playingJson())
-            if (c["channel"] == ch) return std::filesystem::path(c["file"].get<std::string>()).stem().string();
+            if (c["channel"] == ch)
+                return std::filesystem::path(c["file"].get<std::string>()).stem().string();
         return "";
     }
 };
@@ -88,7 +90,8 @@ TEST_F(AudiosTest, ClicksPlayOnChannelFourAndOtherCuesNeverOnReservedChannels) {
     music->ui_correct();
     world.run(0);
     EXPECT_EQ(onChannel(4), "Ri011");
-    for (const char* cue : {"win", "lose", "selectNum", "prepare", "attackwin", "attacklose", "up", "add", "began"})
+    for (const char* cue :
+         {"win", "lose", "selectNum", "prepare", "attackwin", "attacklose", "up", "add", "began"})
         EXPECT_TRUE(music->play(cue));
     for (const auto& c : world.audio.playingJson()) {
         int ch = c["channel"];

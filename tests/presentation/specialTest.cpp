@@ -1,10 +1,9 @@
-#include "presentation/special.h"
-
 #include <gtest/gtest.h>
 
 #include "engine/Assets.h"
 #include "engine/Clock.h"
 #include "engine/Display.h"
+#include "presentation/special.h"
 
 namespace {
 
@@ -19,13 +18,9 @@ struct CoinsCase {
 
 TEST(CoinsPlan, AtMostThirtyStepsThenTheRemainder) {
     const CoinsCase cases[] = {
-        {0, 95, 30, 3, 5},
-        {95, 0, 30, -3, -5},
-        {200, 210, 10, 1, 0},
-        {210, 200, 10, -1, 0},
-        {0, 30, 30, 1, 0},
-        {0, 29, 29, 1, 0},
-        {std::nullopt, 60, 30, 2, 0},  // no start: the difference is the target itself
+        {0, 95, 30, 3, 5}, {95, 0, 30, -3, -5}, {200, 210, 10, 1, 0},         {210, 200, 10, -1, 0},
+        {0, 30, 30, 1, 0}, {0, 29, 29, 1, 0},   {std::nullopt, 60, 30, 2, 0},  // no start: the difference is
+                                                                               // the target itself
     };
     for (const auto& c : cases) {
         auto p = planCoins(c.from, c.to);

@@ -1,11 +1,10 @@
-#include "presentation/ui.h"
-
 #include <gtest/gtest.h>
 
 #include "engine/Assets.h"
 #include "engine/Clock.h"
 #include "engine/Display.h"
 #include "engine/Input.h"
+#include "presentation/ui.h"
 
 namespace {
 
@@ -65,7 +64,9 @@ TEST_F(UiTest, TouchStateMachineFollowsItsTable) {
          {{TouchPhase::Began, 200, 200, true}, {TouchPhase::Ended, 210, 190, false}},
          {"onPress:press", "onRelease:release"}},
         {"moved out and lifted outside reports only the press",
-         {{TouchPhase::Began, 200, 200, true}, {TouchPhase::Moved, 400, 400, false}, {TouchPhase::Ended, 400, 400, false}},
+         {{TouchPhase::Began, 200, 200, true},
+          {TouchPhase::Moved, 400, 400, false},
+          {TouchPhase::Ended, 400, 400, false}},
          {"onPress:press", "onMove:move"}},
         {"out and back in, lifted inside releases",
          {{TouchPhase::Began, 200, 200, true},

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
+#include <stdlib.h>
 
 #include <filesystem>
-#include <stdlib.h>
 
 #include "engine/Files.h"
 #include "engine/Log.h"
@@ -24,9 +24,10 @@ TEST(LuckTotals, TheLeaderboardLinesGiveThePlayersTotalsAndTheLuckTheyMake) {
                   (std::vector<std::string>{"Your dice in every match: 0 attacks, 0 captures, 0.0 expected",
                                             "Luck: +0.0 captures"}));
         db.addLuckTotals({120, 71, 74.26});
-        EXPECT_EQ(screens::luckTotalsLines(db),
-                  (std::vector<std::string>{"Your dice in every match: 120 attacks, 71 captures, 74.3 expected",
-                                            "Luck: -3.3 captures"}));
+        EXPECT_EQ(
+            screens::luckTotalsLines(db),
+            (std::vector<std::string>{"Your dice in every match: 120 attacks, 71 captures, 74.3 expected",
+                                      "Luck: -3.3 captures"}));
         db.close();
         EXPECT_TRUE(screens::luckTotalsLines(db).empty()) << "no figures rather than made-up ones";
     }

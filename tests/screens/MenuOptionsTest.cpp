@@ -1,10 +1,11 @@
 #include <gtest/gtest.h>
+
 #include <nlohmann/json.hpp>
 
-#include "support/GameWorld.h"
 #include "app/AppContext.h"
 #include "presentation/ui.h"
 #include "screens/SceneMenu.h"
+#include "support/GameWorld.h"
 
 namespace {
 

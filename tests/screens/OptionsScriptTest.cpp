@@ -32,20 +32,21 @@ struct OptionsScriptTest : ::testing::Test {
     }
     int run(const std::string& script) {
         std::string cmd = "SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy SDL_RENDER_DRIVER=software '" +
-                          std::string(FORTLINK_BINARY) + "' --headless --script '" + FORTLINK_TEST_SCRIPTS + "/" +
-                          script + "' --documents '" + documents.string() + "' --resources '" + resources.string() +
-                          "' > '" + (root / (script + ".log")).string() + "' 2>&1";
+                          std::string(FORTLINK_BINARY) + "' --headless --script '" + FORTLINK_TEST_SCRIPTS +
+                          "/" + script + "' --documents '" + documents.string() + "' --resources '" +
+                          resources.string() + "' > '" + (root / (script + ".log")).string() + "' 2>&1";
         int status = std::system(cmd.c_str());
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
     std::string musicLevel() {
         sqlite3* db = nullptr;
         std::string value = "<none>";
-        if (sqlite3_open_v2((documents / "audiobase.db").string().c_str(), &db, SQLITE_OPEN_READONLY, nullptr) ==
-            SQLITE_OK) {
+        if (sqlite3_open_v2((documents / "audiobase.db").string().c_str(), &db, SQLITE_OPEN_READONLY,
+                            nullptr) == SQLITE_OK) {
             sqlite3_stmt* st = nullptr;
             sqlite3_prepare_v2(db, "SELECT value FROM audios WHERE name = 'music'", -1, &st, nullptr);
-            if (sqlite3_step(st) == SQLITE_ROW) value = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
+            if (sqlite3_step(st) == SQLITE_ROW)
+                value = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
             sqlite3_finalize(st);
         }
         sqlite3_close(db);

@@ -1,19 +1,21 @@
-#include "screens/Scenes.h"
-
 #include <gtest/gtest.h>
+
 #include <nlohmann/json.hpp>
 
-#include "support/GameWorld.h"
 #include "app/AppContext.h"
+#include "screens/Scenes.h"
+#include "support/GameWorld.h"
 
 namespace {
 
 using gameworld::GameWorld;
 using gameworld::StandIn;
 
-const nlohmann::json twoComputers = nlohmann::json::array(
-    {{{"slot", 1}, {"kind", "computer"}}, {{"slot", 2}, {"kind", "computer"}}, {{"slot", 3}, {"kind", "none"}},
-     {{"slot", 4}, {"kind", "none"}}, {{"slot", 5}, {"kind", "none"}}});
+const nlohmann::json twoComputers = nlohmann::json::array({{{"slot", 1}, {"kind", "computer"}},
+                                                           {{"slot", 2}, {"kind", "computer"}},
+                                                           {{"slot", 3}, {"kind", "none"}},
+                                                           {{"slot", 4}, {"kind", "none"}},
+                                                           {{"slot", 5}, {"kind", "none"}}});
 
 struct ScenesTest : ::testing::Test {
     GameWorld world;

@@ -8,14 +8,13 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <nlohmann/json.hpp>
 #include <string>
 
-#include <nlohmann/json.hpp>
-
-#include "support/GameWorld.h"
 #include "engine/Files.h"
 #include "engine/Log.h"
 #include "persistence/database.h"
+#include "support/GameWorld.h"
 
 namespace {
 
@@ -35,8 +34,10 @@ struct FlowScriptTest : ::testing::Test {
         // The built resources, with the tutorial's board replaced.
         fs::create_directories(resources / "dat");
         for (const auto& entry : fs::directory_iterator(FORTLINK_DEFAULT_RESOURCES))
-            if (entry.path().filename() != "dat") fs::create_directory_symlink(entry.path(), resources / entry.path().filename());
-        fs::copy_file(fs::path(FORTLINK_DEFAULT_RESOURCES) / "dat" / "maps.json", resources / "dat" / "maps.json");
+            if (entry.path().filename() != "dat")
+                fs::create_directory_symlink(entry.path(), resources / entry.path().filename());
+        fs::copy_file(fs::path(FORTLINK_DEFAULT_RESOURCES) / "dat" / "maps.json",
+                      resources / "dat" / "maps.json");
         std::ofstream(resources / "dat" / "battle.json") << twoFortBattle;
     }
     ~FlowScriptTest() override {
@@ -46,9 +47,9 @@ struct FlowScriptTest : ::testing::Test {
     int run(const std::string& script) {
         std::string cmd = "cd '" + root.string() +
                           "' && SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy SDL_RENDER_DRIVER=software '" +
-                          FORTLINK_BINARY + "' --headless --seed 5 --script '" + FORTLINK_TEST_SCRIPTS + "/" + script +
-                          "' --documents '" + documents.string() + "' --resources '" + resources.string() + "' > '" +
-                          (root / (script + ".log")).string() + "' 2>&1";
+                          FORTLINK_BINARY + "' --headless --seed 5 --script '" + FORTLINK_TEST_SCRIPTS + "/" +
+                          script + "' --documents '" + documents.string() + "' --resources '" +
+                          resources.string() + "' > '" + (root / (script + ".log")).string() + "' 2>&1";
         int status = std::system(cmd.c_str());
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
@@ -59,7 +60,8 @@ struct FlowScriptTest : ::testing::Test {
 };
 
 TEST_F(FlowScriptTest, FromAFreshInstallThroughTheTutorialAndTwoMatchesToAResumedOne) {
-    ASSERT_EQ(run("flow_first_run.txt"), 0) << engine::Files::readAll(root / "flow_first_run.txt.log").value_or("");
+    ASSERT_EQ(run("flow_first_run.txt"), 0)
+        << engine::Files::readAll(root / "flow_first_run.txt.log").value_or("");
     ASSERT_EQ(run("flow_resume.txt"), 0) << engine::Files::readAll(root / "flow_resume.txt.log").value_or("");
 
     nlohmann::json saved = json("flow_saved.json")["match"];

@@ -5,10 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 #include "support/GameProcess.h"
 #include "support/GameWorld.h"
@@ -22,7 +21,8 @@ using durability::GameProcess;
 std::vector<std::pair<int, int>> board(const nlohmann::json& dump) {
     std::vector<std::pair<int, int>> out;
     if (!dump.contains("match")) return out;
-    for (const auto& f : dump["match"]["forts"]) out.emplace_back(f["flag"].get<int>(), f["troops"].get<int>());
+    for (const auto& f : dump["match"]["forts"])
+        out.emplace_back(f["flag"].get<int>(), f["troops"].get<int>());
     return out;
 }
 
@@ -31,7 +31,8 @@ TEST(KillResumeTest, AMatchKilledDuringAComputerTurnResumesAsSavedAtTheHumansTur
     fs::path documents = root / "documents";
     std::vector<std::pair<int, int>> saved;
     {
-        GameProcess game(documents, FORTLINK_DEFAULT_RESOURCES, {"--match", "7", "--slots", "computer,computer,none,none,none"});
+        GameProcess game(documents, FORTLINK_DEFAULT_RESOURCES,
+                         {"--match", "7", "--slots", "computer,computer,none,none,none"});
         ASSERT_EQ(game.send("wait-for SceneGame 3000"), "ok");
         game.send("try alert 2");  // a fresh install first asks about the leaderboard login
         ASSERT_EQ(game.send("wait 100"), "ok");

@@ -1,18 +1,20 @@
 // The log lines the game writes as its overlays come and go, read from the real binary's output.
 #include <gtest/gtest.h>
-#include <nlohmann/json.hpp>
 
+#include <nlohmann/json.hpp>
 #include <string>
 
-#include "support/ShotRun.h"
 #include "engine/Log.h"
 #include "persistence/database.h"
+#include "support/ShotRun.h"
 
 namespace {
 
 using shotrun::ShotRun;
 
-bool has(const std::string& log, const std::string& line) { return log.find(line + "\n") != std::string::npos; }
+bool has(const std::string& log, const std::string& line) {
+    return log.find(line + "\n") != std::string::npos;
+}
 
 TEST(LogLines, EveryOverlayLogsItsShowingAndRemoval) {
     ShotRun r;
@@ -24,8 +26,9 @@ TEST(LogLines, EveryOverlayLogsItsShowingAndRemoval) {
     std::string first = r.log();
     EXPECT_TRUE(has(first, "Showing overlay: ScenePause")) << first;
     EXPECT_TRUE(has(first, "Overlay removed: ScenePause")) << first;
-    ASSERT_TRUE(r.run("", "wait-for SceneMenu 3000\ntry alert 2\nwait 600\ntap 480 200\n"
-                          "wait-for SceneloadingGame 1000\nwait 400\ntap @btn_restart\nwait 600\nexit\n"))
+    ASSERT_TRUE(r.run("",
+                      "wait-for SceneMenu 3000\ntry alert 2\nwait 600\ntap 480 200\n"
+                      "wait-for SceneloadingGame 1000\nwait 400\ntap @btn_restart\nwait 600\nexit\n"))
         << r.log();
     std::string second = r.log();
     EXPECT_TRUE(has(second, "Showing overlay: SceneloadingGame")) << second;
@@ -42,10 +45,11 @@ TEST(LogLines, AResultThatRaisesTheLevelLogsNextLevel) {
         db.createTables();
         db.updatawinner(1, 340);
     }
-    const std::string script = engine::Files::readAll(std::string(FORTLINK_TEST_SCRIPTS) + "/match_map7_speed3.txt")
-                                   .value_or("");
+    const std::string script =
+        engine::Files::readAll(std::string(FORTLINK_TEST_SCRIPTS) + "/match_map7_speed3.txt").value_or("");
     ASSERT_FALSE(script.empty());
-    ASSERT_TRUE(r.run("--seed 2 --match 7 --slots computer,none,none,none,none --speed 3 --difficulty 1", script))
+    ASSERT_TRUE(
+        r.run("--seed 2 --match 7 --slots computer,none,none,none,none --speed 3 --difficulty 1", script))
         << r.log();
     const std::string out = r.log();
     EXPECT_TRUE(has(out, "Showing overlay: SceneResult")) << out;
@@ -64,8 +68,10 @@ TEST(ResumeFailure, TheMenuComesBackBehindOneAlert) {
                       "wait-for SceneGame 5000\ntry alert 2\nwait 800\nexit\n"))
         << r.log();
     ASSERT_TRUE(std::filesystem::remove(r.root / "documents" / "Game.json"));
-    ASSERT_TRUE(r.run("", "wait-for SceneMenu 3000\ntry alert 2\nwait 600\ntap 480 200\n"
-                          "wait-for SceneloadingGame 1000\nwait 400\ntap @btn_resume\nwait 2500\ndump after.json\n"))
+    ASSERT_TRUE(
+        r.run("",
+              "wait-for SceneMenu 3000\ntry alert 2\nwait 600\ntap 480 200\n"
+              "wait-for SceneloadingGame 1000\nwait 400\ntap @btn_resume\nwait 2500\ndump after.json\n"))
         << r.log();
     const auto after = r.dump("after.json");
     ASSERT_TRUE(after.is_object());

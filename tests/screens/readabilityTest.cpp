@@ -1,14 +1,14 @@
 // What a player reads first, measured on real screenshots of the headless game.
 #include <gtest/gtest.h>
-#include <nlohmann/json.hpp>
 
 #include <array>
 #include <fstream>
+#include <nlohmann/json.hpp>
 #include <optional>
 
-#include "support/ShotRun.h"
 #include "engine/Log.h"
 #include "persistence/database.h"
+#include "support/ShotRun.h"
 
 namespace {
 
@@ -19,7 +19,8 @@ using namespace shotrun;
 // right behind them.
 TEST(Readability, TapToStartReadsAtFullOpacity) {
     ShotRun r;
-    ASSERT_TRUE(r.run("", "wait-for SceneMenu 3000\ntry alert 2\nwait 2000\nscreenshot menu.png\ndump menu.json\n"))
+    ASSERT_TRUE(
+        r.run("", "wait-for SceneMenu 3000\ntry alert 2\nwait 2000\nscreenshot menu.png\ndump menu.json\n"))
         << r.log();
     auto [x, y] = pictureAt(r.dump("menu.json"), "btn_start");
     ASSERT_GE(x, 0);
@@ -38,8 +39,9 @@ TEST(Readability, ResumePromptHoldsItsTextAndButtonsInsideItsPanel) {
     ASSERT_TRUE(r.run("--match 7 --slots computer,computer,none,none,none --seed 3",
                       "wait-for SceneGame 5000\ntry alert 2\nwait 800\nexit\n"))
         << r.log();
-    ASSERT_TRUE(r.run("", "wait-for SceneMenu 3000\ntry alert 2\nwait 600\ntap 480 200\n"
-                          "wait-for SceneloadingGame 1000\nwait 400\nscreenshot prompt.png\ndump prompt.json\n"))
+    ASSERT_TRUE(r.run("",
+                      "wait-for SceneMenu 3000\ntry alert 2\nwait 600\ntap 480 200\n"
+                      "wait-for SceneloadingGame 1000\nwait 400\nscreenshot prompt.png\ndump prompt.json\n"))
         << r.log();
     const auto dump = r.dump("prompt.json");
     const auto panel = picturesNamed(dump, "help_arms_bg");
@@ -68,7 +70,8 @@ TEST(Readability, ResumePromptHoldsItsTextAndButtonsInsideItsPanel) {
     }
     for (const char* round : {"btn_option", "googleplay", "btn_gamecenter", "btn_facebook", "btn_moregame"})
         for (const Box& r2 : picturesNamed(dump, round))
-            for (const Box& b : buttons) EXPECT_FALSE(b.overlaps(r2)) << "a prompt button lies over " << round;
+            for (const Box& b : buttons)
+                EXPECT_FALSE(b.overlaps(r2)) << "a prompt button lies over " << round;
 }
 
 // The ranking badge on the result overlay: the change ("+12" after the scripted win) stands inside
@@ -119,7 +122,8 @@ struct Frame {
     }
 };
 Frame uiFrame(const std::string& name) {
-    const std::filesystem::path dir = std::filesystem::path(FORTLINK_BINARY).parent_path() / "resources/image";
+    const std::filesystem::path dir =
+        std::filesystem::path(FORTLINK_BINARY).parent_path() / "resources/image";
     Frame f;
     f.sheet = loadRgba(dir / "ui.png");
     std::ifstream in(dir / "ui.json");
@@ -143,9 +147,10 @@ TEST(Readability, EncounterSetUpArrowsClearTheIconsAndCaptionsAreLargeEnough) {
         db.updataappHelp("isHelp", 1);  // every map offered
         db.updataappHelp("ishard", 2);  // hard: the "+ Points" caption shows
     }
-    ASSERT_TRUE(r.run("", "wait-for SceneMenu 3000\ntry alert 2\nwait 600\ntap 480 200\nwait-for SceneMap 2000\n"
-                          "wait 800\ntap @mapselect_icon\nwait 400\ntap @mapselect_icon\n"
-                          "wait-for SceneEncounters 2000\nwait 800\nscreenshot setup.png\ndump setup.json\n"))
+    ASSERT_TRUE(r.run("",
+                      "wait-for SceneMenu 3000\ntry alert 2\nwait 600\ntap 480 200\nwait-for SceneMap 2000\n"
+                      "wait 800\ntap @mapselect_icon\nwait 400\ntap @mapselect_icon\n"
+                      "wait-for SceneEncounters 2000\nwait 800\nscreenshot setup.png\ndump setup.json\n"))
         << r.log();
     const auto dump = r.dump("setup.json");
     const Frame plate = uiFrame("enemies_computer");
@@ -163,13 +168,19 @@ TEST(Readability, EncounterSetUpArrowsClearTheIconsAndCaptionsAreLargeEnough) {
         for (const Box& a : arrows) EXPECT_FALSE(onScreen.overlaps(a)) << "an arrow covers a slot's icon";
     }
 
-    struct Caption { const char* frame; std::array<int, 3> ink; int tolerance; Box area; double scale; };
+    struct Caption {
+        const char* frame;
+        std::array<int, 3> ink;
+        int tolerance;
+        Box area;
+        double scale;
+    };
     const Caption captions[] = {
-        {"+score", {255, 246, 224}, 30, {0, 0, 180, 56}, 0.7},       // "+ Points", cream
-        {"btn_hard", {255, 246, 224}, 30, {40, 0, 170, 70}, 0.7},    // "Hard", cream (chosen)
-        {"enemies_help", {90, 58, 36}, 12, {40, 30, 130, 60}, 1.0},  // "Next in"
-        {"enemies_help", {90, 58, 36}, 12, {40, 85, 130, 118}, 1.0}, // "wins"
-        {"enemies_help", {90, 58, 36}, 12, {150, 85, 230, 118}, 1.0},// "held"
+        {"+score", {255, 246, 224}, 30, {0, 0, 180, 56}, 0.7},         // "+ Points", cream
+        {"btn_hard", {255, 246, 224}, 30, {40, 0, 170, 70}, 0.7},      // "Hard", cream (chosen)
+        {"enemies_help", {90, 58, 36}, 12, {40, 30, 130, 60}, 1.0},    // "Next in"
+        {"enemies_help", {90, 58, 36}, 12, {40, 85, 130, 118}, 1.0},   // "wins"
+        {"enemies_help", {90, 58, 36}, 12, {150, 85, 230, 118}, 1.0},  // "held"
     };
     for (const Caption& c : captions) {
         const Frame f = uiFrame(c.frame);
@@ -184,9 +195,10 @@ TEST(Readability, EncounterSetUpArrowsClearTheIconsAndCaptionsAreLargeEnough) {
 // every line inside it, and each column's figures ending on the same edge as their header.
 TEST(Readability, LeaderboardScreenIsOneOfTheGamesPanelsWithAlignedColumns) {
     ShotRun r;
-    ASSERT_TRUE(r.run("", "wait-for SceneMenu 3000\ntry alert 1\nwait 600\ntry tap @googleplay\n"
-                          "try tap @btn_gamecenter\nwait 600\ntry alert 1\nwait 300\n"
-                          "screenshot boards.png\ndump boards.json\n"))
+    ASSERT_TRUE(r.run("",
+                      "wait-for SceneMenu 3000\ntry alert 1\nwait 600\ntry tap @googleplay\n"
+                      "try tap @btn_gamecenter\nwait 600\ntry alert 1\nwait 300\n"
+                      "screenshot boards.png\ndump boards.json\n"))
         << r.log();
     const auto dump = r.dump("boards.json");
     ASSERT_TRUE(dump.is_object());

@@ -6,9 +6,9 @@
 
 #include <fstream>
 
-#include "support/GameWorld.h"
 #include "persistence/WriteFailureNotice.h"
 #include "persistence/database.h"
+#include "support/GameWorld.h"
 
 namespace {
 
@@ -77,7 +77,8 @@ TEST(SavedDataAlertsTest, ADamagedProgressDatabaseIsRestoredFromItsBackupWithOne
         ASSERT_TRUE(db.backup());
     }
     {
-        std::fstream f(docs / persistence::Database::fileName, std::ios::in | std::ios::out | std::ios::binary);
+        std::fstream f(docs / persistence::Database::fileName,
+                       std::ios::in | std::ios::out | std::ios::binary);
         f << std::string(100, 'x');
     }
     world.start();

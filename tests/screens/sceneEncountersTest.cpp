@@ -1,10 +1,10 @@
-#include "screens/SceneEncounters.h"
-
 #include <gtest/gtest.h>
+
 #include <nlohmann/json.hpp>
 
-#include "support/FlowWorld.h"
 #include "app/AppContext.h"
+#include "screens/SceneEncounters.h"
+#include "support/FlowWorld.h"
 
 namespace {
 
@@ -54,9 +54,11 @@ TEST_F(SceneEncountersTest, ArrowsCycleTheKindsBothWaysAndStartHandsTheTableOn) 
     world.tapOn("enemies_start");
     world.run(1100);
     ASSERT_EQ(world.rt->scenes.currentName(), "SceneGame");
-    const nlohmann::json table = nlohmann::json::array(
-        {{{"slot", 1}, {"kind", "none"}}, {{"slot", 2}, {"kind", "player"}}, {{"slot", 3}, {"kind", "computer"}},
-         {{"slot", 4}, {"kind", "computer"}}, {{"slot", 5}, {"kind", "computer"}}});
+    const nlohmann::json table = nlohmann::json::array({{{"slot", 1}, {"kind", "none"}},
+                                                        {{"slot", 2}, {"kind", "player"}},
+                                                        {{"slot", 3}, {"kind", "computer"}},
+                                                        {{"slot", 4}, {"kind", "computer"}},
+                                                        {{"slot", 5}, {"kind", "computer"}}});
     EXPECT_EQ(gameParams, nlohmann::json::array({7, table, "false"}));
 }
 

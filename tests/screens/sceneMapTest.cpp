@@ -1,11 +1,11 @@
-#include "screens/SceneMap.h"
-
 #include <gtest/gtest.h>
+
 #include <nlohmann/json.hpp>
 
-#include "support/FlowWorld.h"
 #include "app/AppContext.h"
 #include "presentation/ui.h"
+#include "screens/SceneMap.h"
+#include "support/FlowWorld.h"
 
 namespace {
 

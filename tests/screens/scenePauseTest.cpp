@@ -1,11 +1,12 @@
 #include <gtest/gtest.h>
+
 #include <nlohmann/json.hpp>
 
-#include "support/MatchWorld.h"
+#include "match/battleLogJson.h"
 #include "screens/ScenePause.h"
 #include "screens/SceneResult.h"
-#include "match/battleLogJson.h"
 #include "screens/Scenes.h"
+#include "support/MatchWorld.h"
 
 namespace {
 
@@ -85,7 +86,9 @@ TEST_F(ScenePauseTest, TheLogListsTheMatchsAttacksNewestFirstAndTheBackKeyCloses
         const auto& entry = world.game()->turnController()->battleLog().at(row);
         EXPECT_EQ(std::pair(entry.from, entry.to), std::pair(from, to)) << "row " << row;
         const std::string expected = "Red " + std::to_string(from) + " (";
-        EXPECT_EQ(screens::BattleLogPanel::rowText(match::attackToJson(entry, world.state())).headline.rfind(expected, 0), 0u);
+        EXPECT_EQ(screens::BattleLogPanel::rowText(match::attackToJson(entry, world.state()))
+                      .headline.rfind(expected, 0),
+                  0u);
     }
 
     engine::KeyEvent back{"back", engine::KeyEvent::Phase::Down};
@@ -103,15 +106,31 @@ TEST_F(ScenePauseTest, ALongLogScrollsByDragWithinItsRows) {
     world.startMatch(7, "computer,none,none,none,none");
     nlohmann::json battleLog = nlohmann::json::array();
     for (int i = 1; i <= 12; ++i)
-        battleLog.push_back({{"attackerKey", 1}, {"from", i}, {"defenderKey", 2}, {"to", 20 + i},
-                             {"attackerDice", {3, 4}}, {"defenderDice", {2}}, {"attackerTotal", 7},
-                             {"defenderTotal", 2}, {"captured", true}, {"capture", 0.838},
+        battleLog.push_back({{"attackerKey", 1},
+                             {"from", i},
+                             {"defenderKey", 2},
+                             {"to", 20 + i},
+                             {"attackerDice", {3, 4}},
+                             {"defenderDice", {2}},
+                             {"attackerTotal", 7},
+                             {"defenderTotal", 2},
+                             {"captured", true},
+                             {"capture", 0.838},
                              {"reason", {{"weight", 2.5}, {"total", 9.5}, {"draw", 4}}}});
     // The longest entry there can be: ten dice a side and a computer's reason.
     const std::vector<int> ten(10, 6);
-    battleLog[11] = {{"attackerKey", 6}, {"from", 27}, {"attackerTroops", 10}, {"defenderKey", 4}, {"to", 30},
-                     {"defenderTroops", 10}, {"attackerDice", ten}, {"defenderDice", ten},
-                     {"attackerTotal", 60}, {"defenderTotal", 60}, {"captured", false}, {"capture", 0.474},
+    battleLog[11] = {{"attackerKey", 6},
+                     {"from", 27},
+                     {"attackerTroops", 10},
+                     {"defenderKey", 4},
+                     {"to", 30},
+                     {"defenderTroops", 10},
+                     {"attackerDice", ten},
+                     {"defenderDice", ten},
+                     {"attackerTotal", 60},
+                     {"defenderTotal", 60},
+                     {"captured", false},
+                     {"capture", 0.474},
                      {"reason", {{"weight", 10.0}, {"total", 100.0}, {"draw", 100}}}};
     screens::PauseExtras extras;
     extras.battleLog = battleLog;
@@ -123,7 +142,8 @@ TEST_F(ScenePauseTest, ALongLogScrollsByDragWithinItsRows) {
     screens::BattleLogPanel* log = pause()->logPanel();
     ASSERT_NE(log, nullptr);
     EXPECT_EQ(log->shownRows(), (std::vector<int>{0, 1, 2, 3, 4, 5, 6}));
-    EXPECT_DOUBLE_EQ(log->maxScroll(), 12 * screens::BattleLogPanel::rowHeight - screens::BattleLogPanel::viewHeight);
+    EXPECT_DOUBLE_EQ(log->maxScroll(),
+                     12 * screens::BattleLogPanel::rowHeight - screens::BattleLogPanel::viewHeight);
     const auto text = screens::BattleLogPanel::rowText(battleLog[0]);
     EXPECT_EQ(text.headline, "Red 1 (0) attacks Gold 21 (0): captured, 84%");
     EXPECT_EQ(text.detail, "3 4 = 7 against 2 = 2   computer: weight 2.5 of 9.5, drew 4");

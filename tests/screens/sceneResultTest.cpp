@@ -1,8 +1,9 @@
 #include <gtest/gtest.h>
+
 #include <nlohmann/json.hpp>
 
-#include "support/MatchWorld.h"
 #include "screens/SceneResult.h"
+#include "support/MatchWorld.h"
 
 namespace {
 
@@ -170,7 +171,8 @@ TEST_F(SceneResultTest, WithoutFiguresOrInAMultiplayerResultThereIsNoLuckLineAnd
     shared.luck = {{"attacks", 3}, {"captures", 3}, {"expected", 1.0}};
     show(shared);
     EXPECT_EQ(result()->luckLabel(), "");
-    EXPECT_EQ(world.app->database->getLuckTotals()->attacks, 0) << "a shared device is not one player's record";
+    EXPECT_EQ(world.app->database->getLuckTotals()->attacks, 0)
+        << "a shared device is not one player's record";
 }
 
 }  // namespace

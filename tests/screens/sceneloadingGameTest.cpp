@@ -1,10 +1,10 @@
-#include "screens/SceneloadingGame.h"
-
 #include <gtest/gtest.h>
+
 #include <nlohmann/json.hpp>
 
-#include "support/FlowWorld.h"
 #include "app/AppContext.h"
+#include "screens/SceneloadingGame.h"
+#include "support/FlowWorld.h"
 
 namespace {
 
@@ -38,8 +38,9 @@ struct ResumePromptTest : ::testing::Test {
 
 TEST_F(ResumePromptTest, ASingleHumanMatchNamesTheDeductionAndRetreatRanksALoss) {
     openWith("false");
-    EXPECT_EQ(message(),
-              "You have a unfinished game, continue?\nIf you retreat, your  score will be deducted by 3 points.");
+    EXPECT_EQ(
+        message(),
+        "You have a unfinished game, continue?\nIf you retreat, your  score will be deducted by 3 points.");
     world.tapOn("btn_restart");
     world.run(100);
     auto& db = *world.app->database;
@@ -69,8 +70,9 @@ TEST_F(ResumePromptTest, AtZeroPointsTheFullDeductionIsNamedAndThePointsStayAtZe
     // Level 1, window of one win and one loss: a loss now gives a ratio of 1/3.
     openWith("false", 0, {1, 2});
     // (0.8 - 1/3) x -4 = -1.87, rounded to -2
-    EXPECT_EQ(message(),
-              "You have a unfinished game, continue?\nIf you retreat, your  score will be deducted by 2 points.");
+    EXPECT_EQ(
+        message(),
+        "You have a unfinished game, continue?\nIf you retreat, your  score will be deducted by 2 points.");
     world.tapOn("btn_restart");
     EXPECT_EQ(world.app->database->getwinner()->point, 0);
     EXPECT_EQ(world.app->database->getvectory()[0], 2);

@@ -92,10 +92,12 @@ TEST(LeaderboardScreen, TheGamesLinesShowUnderTheBoardsAndTheButtonMovesBelowThe
     Screen s;
     s.screen.open(rows);
     const double plainButtonY = s.screen.closeButtonCenter()->y;
-    s.screen.open(rows, {"Your dice in every match: 4 attacks, 3 captures, 2.1 expected", "Luck: +0.9 captures"});
+    s.screen.open(rows,
+                  {"Your dice in every match: 4 attacks, 3 captures, 2.1 expected", "Luck: +0.9 captures"});
     std::vector<std::pair<std::string, double>> notes;
     engine::forEachShown(s.display.stage(), [&](const engine::DisplayObject& o) {
-        if (o.name == "leaderboards.note") notes.push_back({static_cast<const engine::Text&>(o).text(), o.contentBounds().yMax});
+        if (o.name == "leaderboards.note")
+            notes.push_back({static_cast<const engine::Text&>(o).text(), o.contentBounds().yMax});
     });
     ASSERT_EQ(notes.size(), 2u);
     EXPECT_EQ(notes[1].first, "Luck: +0.9 captures");

@@ -1,11 +1,12 @@
 // The services as start-up builds them over a headless runtime: the network answer arrives
 // through the runtime's frames, the leaderboard screen takes touches through the runtime's input.
 #include <gtest/gtest.h>
+
 #include <nlohmann/json.hpp>
 
-#include "support/LoopbackServer.h"
 #include "TestPlatform.h"
 #include "services/PlatformServices.h"
+#include "support/LoopbackServer.h"
 
 namespace {
 

@@ -2,10 +2,11 @@
 // real (desktop profile, the build's settings), the player logged in, results shown through the
 // navigator. What reaches the boards is read back from the leaderboard service's own file.
 #include <gtest/gtest.h>
+
 #include <nlohmann/json.hpp>
 
-#include "support/MatchWorld.h"
 #include "services/PlatformServices.h"
+#include "support/MatchWorld.h"
 
 namespace {
 

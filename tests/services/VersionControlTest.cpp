@@ -2,9 +2,9 @@
 
 #include <memory>
 
-#include "support/LoopbackServer.h"
 #include "TestPlatform.h"
 #include "services/VersionControl.h"
+#include "support/LoopbackServer.h"
 
 namespace {
 

@@ -12,10 +12,9 @@
 #include <cstdlib>
 #include <filesystem>
 #include <map>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 namespace durability {
 
@@ -46,8 +45,9 @@ public:
             setenv("SDL_AUDIODRIVER", "dummy", 1);
             setenv("SDL_RENDER_DRIVER", "software", 1);
             for (const auto& [name, value] : env) setenv(name.c_str(), value.c_str(), 1);
-            std::vector<std::string> args = {FORTLINK_BINARY, "--headless", "--script", "-", "--documents",
-                                             documents.string(), "--resources", resources.string(), "--seed", "11"};
+            std::vector<std::string> args = {
+                FORTLINK_BINARY,    "--headless",  "--script",         "-",      "--documents",
+                documents.string(), "--resources", resources.string(), "--seed", "11"};
             args.insert(args.end(), extra.begin(), extra.end());
             std::vector<char*> argv;
             for (auto& a : args) argv.push_back(a.data());

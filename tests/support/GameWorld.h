@@ -27,14 +27,26 @@ inline std::filesystem::path freshDir() {
 
 inline void writeFrameTable(const std::filesystem::path& file) {
     std::filesystem::create_directories(file.parent_path());
-    const char* names[] = {"btn_start", "btn_option", "btn_gamecenter", "googleplay", "btn_facebook", "btn_moregame",
-                           "help_arms_bg", "help_arms_close", "btn_music", "btn_sound", "btn_odds", "imgSpeed", "btn1",
-                           "btn2", "btn3"};
+    const char* names[] = {"btn_start",
+                           "btn_option",
+                           "btn_gamecenter",
+                           "googleplay",
+                           "btn_facebook",
+                           "btn_moregame",
+                           "help_arms_bg",
+                           "help_arms_close",
+                           "btn_music",
+                           "btn_sound",
+                           "btn_odds",
+                           "imgSpeed",
+                           "btn1",
+                           "btn2",
+                           "btn3"};
     std::string json = R"({"width":2048,"height":2048,"frames":[)";
     int n = 0;
     auto add = [&](const std::string& name, int w, int h) {
-        json += (n ? "," : "") + std::string(R"({"name":")") + name + R"(","x":0,"y":0,"width":)" + std::to_string(w) +
-                R"(,"height":)" + std::to_string(h) + "}";
+        json += (n ? "," : "") + std::string(R"({"name":")") + name + R"(","x":0,"y":0,"width":)" +
+                std::to_string(w) + R"(,"height":)" + std::to_string(h) + "}";
         ++n;
     };
     for (const char* name : names) {
@@ -117,7 +129,8 @@ struct GameWorld {
         rt->settle();
     }
     template <class S = StandIn>
-    static void standIn(engine::Runtime& rt, const std::string& name, std::function<void(StandIn&)> setUp = {}) {
+    static void standIn(engine::Runtime& rt, const std::string& name,
+                        std::function<void(StandIn&)> setUp = {}) {
         rt.scenes.registerScene(name, [setUp] {
             auto s = std::make_unique<StandIn>();
             if (setUp) setUp(*s);

@@ -100,8 +100,9 @@ inline std::array<match::SlotKind, 5> slotsOf(const std::string& text) {
 }
 
 // A state on `board` with the given slots, owners and troops (both 1-based lists by fort).
-inline match::MatchState makeState(const match::Board& board, const std::string& slots, const std::vector<int>& owners,
-                                   const std::vector<int>& troops, int difficulty = 1) {
+inline match::MatchState makeState(const match::Board& board, const std::string& slots,
+                                   const std::vector<int>& owners, const std::vector<int>& troops,
+                                   int difficulty = 1) {
     match::MatchState s;
     s.players = match::PlayerTable::fromKinds(slotsOf(slots));
     s.colours = s.players.colourCount();

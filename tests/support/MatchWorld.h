@@ -3,12 +3,12 @@
 // frame tables, settings); pictures are FixedAssets' and audio is silent. Touches go through the
 // engine's input like a player's, and time moves only through run().
 #include <SDL.h>
-#include <nlohmann/json.hpp>
 
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <stdexcept>
 #include <string>
 
@@ -19,8 +19,8 @@
 #include "engine/Runtime.h"
 #include "engine/Settings.h"
 #include "engine/sdl/SdlMixer.h"
-#include "matchscreen/SceneGame.h"
 #include "match/playerTableJson.h"
+#include "matchscreen/SceneGame.h"
 #include "screens/Scenes.h"
 
 namespace matchworld {

@@ -73,8 +73,10 @@ struct ShotRun {
     // its end.
     bool run(const std::string& options, const std::string& script) {
         std::ofstream(root / "run.txt") << script;
-        const std::string cmd = "cd '" + root.string() + "' && SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy "
-                                "SDL_RENDER_DRIVER=software '" + std::string(FORTLINK_BINARY) +
+        const std::string cmd = "cd '" + root.string() +
+                                "' && SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy "
+                                "SDL_RENDER_DRIVER=software '" +
+                                std::string(FORTLINK_BINARY) +
                                 "' --headless --script run.txt --documents documents " + options +
                                 " > run.log 2>&1";
         const int status = std::system(cmd.c_str());

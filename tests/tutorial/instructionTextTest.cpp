@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "support/GameWorld.h"
 #include "engine/Files.h"
+#include "support/GameWorld.h"
 
 namespace {
 
@@ -24,7 +24,9 @@ double channel(Uint8 c) {
     return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
 }
 
-double luminance(SDL_Color c) { return 0.2126 * channel(c.r) + 0.7152 * channel(c.g) + 0.0722 * channel(c.b); }
+double luminance(SDL_Color c) {
+    return 0.2126 * channel(c.r) + 0.7152 * channel(c.g) + 0.0722 * channel(c.b);
+}
 
 double contrast(double a, double b) { return (std::max(a, b) + 0.05) / (std::min(a, b) + 0.05); }
 
@@ -33,8 +35,8 @@ TEST(InstructionTextTest, TheFirstStepsWordsStandOutFromTheirBox) {
     const std::string cmd = "cd '" + root.string() +
                             "' && SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy SDL_RENDER_DRIVER=software '" +
                             FORTLINK_BINARY + "' --headless --seed 5 --script '" + FORTLINK_TEST_SCRIPTS +
-                            "/tutorial_step1_shot.txt' --documents '" + (root / "documents").string() + "' > '" +
-                            (root / "run.log").string() + "' 2>&1";
+                            "/tutorial_step1_shot.txt' --documents '" + (root / "documents").string() +
+                            "' > '" + (root / "run.log").string() + "' 2>&1";
     const int status = std::system(cmd.c_str());
     ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
         << engine::Files::readAll(root / "run.log").value_or("");

@@ -1,14 +1,13 @@
-#include "tutorial/SceneHelp.h"
-
 #include <gtest/gtest.h>
-#include <nlohmann/json.hpp>
 
 #include <filesystem>
 #include <fstream>
+#include <nlohmann/json.hpp>
 
-#include "support/PortraitBarLook.h"
-#include "support/FlowWorld.h"
 #include "app/AppContext.h"
+#include "support/FlowWorld.h"
+#include "support/PortraitBarLook.h"
+#include "tutorial/SceneHelp.h"
 
 namespace {
 
@@ -38,8 +37,10 @@ struct SceneHelpTest : ::testing::Test {
     void open(const std::string& battleJson = "") {
         fs::path battle = world.files.resourcePath("dat/battle.json");
         fs::create_directories(battle.parent_path());
-        if (battleJson.empty()) fs::copy_file(fs::path(FORTLINK_DEFAULT_RESOURCES) / "dat" / "battle.json", battle);
-        else std::ofstream(battle) << battleJson;
+        if (battleJson.empty())
+            fs::copy_file(fs::path(FORTLINK_DEFAULT_RESOURCES) / "dat" / "battle.json", battle);
+        else
+            std::ofstream(battle) << battleJson;
         world.start([this](engine::Runtime& rt) {
             GameWorld::standIn(rt, "SceneResult", [this](gameworld::StandIn& s) {
                 s.onCreate = [this](const engine::SceneParams& p) { result = p.get(); };
@@ -51,7 +52,9 @@ struct SceneHelpTest : ::testing::Test {
         world.rt->settle();
         ASSERT_EQ(world.rt->scenes.currentName(), "SceneHelp");
     }
-    tutorial::SceneHelp& help() { return *dynamic_cast<tutorial::SceneHelp*>(world.rt->scenes.currentScene()); }
+    tutorial::SceneHelp& help() {
+        return *dynamic_cast<tutorial::SceneHelp*>(world.rt->scenes.currentScene());
+    }
     nlohmann::json state() { return world.sceneDump("tutorial"); }
     int step() { return state()["step"]; }
     void tapAt(double x, double y) {
@@ -213,11 +216,13 @@ TEST_F(SceneHelpTest, ALostTutorialEndsInTheResultWithTheComputerAsWinner) {
     world.tapOn("btn_add");
     ASSERT_FALSE(state()["locked"]);
     // Colour 1 only ends its turns; the computer's fort of ten takes everything in the end.
-    runUntil([&] {
-        if (!world.rt->scenes.overlayName().empty()) return true;
-        if (state()["humanTurn"] == true && state()["panel"] == false) help().tapEndTurn();
-        return false;
-    }, 600000);
+    runUntil(
+        [&] {
+            if (!world.rt->scenes.overlayName().empty()) return true;
+            if (state()["humanTurn"] == true && state()["panel"] == false) help().tapEndTurn();
+            return false;
+        },
+        600000);
     ASSERT_EQ(world.rt->scenes.overlayName(), "SceneResult");
     EXPECT_EQ(result["r_type"], "lose");
     EXPECT_EQ(result["r_nowturn"], 2);

@@ -29,7 +29,8 @@ TEST(TutorialRulesTest, TheFreeBonusMayComeWhileTheComputerPlaysOnlyInTheTutoria
         match::RulesProfile profile;
         bool taken;
     };
-    for (const Case& c : {Case{match::RulesProfile::tutorial(), true}, Case{match::RulesProfile::freeMatch(), false}}) {
+    for (const Case& c :
+         {Case{match::RulesProfile::tutorial(), true}, Case{match::RulesProfile::freeMatch(), false}}) {
         engine::Log log(false);
         match::SeededRandom rng(3);
         std::optional<match::MatchState> state = tutorial::tutorialState(battleBoard(), 5, 1, rng, log);

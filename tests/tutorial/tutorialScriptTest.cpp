@@ -1,9 +1,9 @@
-#include "tutorial/TutorialScript.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
+
+#include "tutorial/TutorialScript.h"
 
 namespace {
 
@@ -13,12 +13,16 @@ using tutorial::TutorialScript;
 struct Recorder : TutorialScript::Actions {
     TutorialScript* script = nullptr;
     std::vector<std::string> calls;
-    void showStep(const tutorial::TutorialStep& step) override { calls.push_back("show " + std::to_string(step.number)); }
+    void showStep(const tutorial::TutorialStep& step) override {
+        calls.push_back("show " + std::to_string(step.number));
+    }
     void hideStep(int step) override { calls.push_back("hide " + std::to_string(step)); }
     void scriptedFortTap(int fortNo) override {
         calls.push_back("tap fort " + std::to_string(fortNo) + (script->locked() ? " locked" : " unlocked"));
     }
-    void scriptedEndTurn() override { calls.push_back(std::string("end turn") + (script->locked() ? " locked" : " unlocked")); }
+    void scriptedEndTurn() override {
+        calls.push_back(std::string("end turn") + (script->locked() ? " locked" : " unlocked"));
+    }
     void stopTapWatch() override { calls.push_back("stop watch"); }
     void mercenariesBonus() override { calls.push_back("bonus"); }
     void hideInstructions() override { calls.push_back("hide text"); }
@@ -53,10 +57,10 @@ TEST_F(TutorialScriptTest, TheFiveStepsRunInOrderWithTheirPausesAndLiftTheLockOn
     EXPECT_EQ(script.step(), 6);
     clock.advance(4000);
     EXPECT_EQ(script.step(), TutorialScript::freePlay);
-    EXPECT_EQ(actions.calls, (std::vector<std::string>{"show 1", "hide 1", "tap fort 1 unlocked", "show 2", "hide 2",
-                                                       "tap fort 2 unlocked", "show 3", "hide 3", "end turn unlocked",
-                                                       "show 4", "stop watch", "show 5", "bonus", "show 6",
-                                                       "hide text"}));
+    EXPECT_EQ(actions.calls,
+              (std::vector<std::string>{"show 1", "hide 1", "tap fort 1 unlocked", "show 2", "hide 2",
+                                        "tap fort 2 unlocked", "show 3", "hide 3", "end turn unlocked",
+                                        "show 4", "stop watch", "show 5", "bonus", "show 6", "hide text"}));
 }
 
 TEST_F(TutorialScriptTest, OnlyTheCurrentStepsOwnTriggerMovesTheScript) {
@@ -93,8 +97,10 @@ TEST_F(TutorialScriptTest, StepFourAdvancesOnAFortTouchAsOnAnyOtherTap) {
             c.advance(2000);
         }
         ASSERT_EQ(s.step(), 4);
-        if (onFort) s.fortTouchBegan();
-        else s.otherTapEnded();
+        if (onFort)
+            s.fortTouchBegan();
+        else
+            s.otherTapEnded();
         EXPECT_EQ(s.step(), 5) << onFort;
         EXPECT_TRUE(s.locked());  // only the mercenaries lift it
     }

@@ -1,13 +1,11 @@
-#include "Sheets.h"
-
-#include "MatchExtras.h"
+#include <cmath>
+#include <string>
 
 #include "Faces.h"
 #include "Families.h"
+#include "MatchExtras.h"
+#include "Sheets.h"
 #include "Widgets.h"
-
-#include <cmath>
-#include <string>
 
 namespace artgen {
 namespace {
@@ -45,7 +43,13 @@ void endTurn(cairo_t* cr, double w, double h, int key, bool pressed) {
     double x = left, y = top + (pressed ? 3 : 0);
     double r = bh * 0.4;
     if (!pressed)
-        softShadow(cr, int(w), int(h), [&](cairo_t* c) { roundedRect(c, x, y, bw, bh, r); cairo_fill(c); }, 2, 4, 6, 0.5);
+        softShadow(
+            cr, int(w), int(h),
+            [&](cairo_t* c) {
+                roundedRect(c, x, y, bw, bh, r);
+                cairo_fill(c);
+            },
+            2, 4, 6, 0.5);
     Rgb face = pressed ? darker(f.base, 0.2) : f.base;
     roundedRect(cr, x, y + 4, bw, bh, r);
     flatFill(cr, darker(face, 0.45), 2.8);
@@ -127,9 +131,13 @@ void buildAppUiSheet(Sheet& s) {
             int race = name.back() - '0';
             // The face is centred in the frame, drawn over the background of its side.
             draw = [=](cairo_t* cr, double w, double h) {
-                softShadow(cr, int(w), int(h),
-                           [&](cairo_t* c) { cairo_arc(c, w / 2, h * 0.44, 58, 0, 2 * M_PI); cairo_fill(c); }, 3, 5, 10,
-                           0.16);
+                softShadow(
+                    cr, int(w), int(h),
+                    [&](cairo_t* c) {
+                        cairo_arc(c, w / 2, h * 0.44, 58, 0, 2 * M_PI);
+                        cairo_fill(c);
+                    },
+                    3, 5, 10, 0.16);
                 cairo_save(cr);
                 roundedRect(cr, 14, 14, w - 28, h - 58, 12);
                 cairo_clip(cr);

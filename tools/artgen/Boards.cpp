@@ -1,14 +1,13 @@
 #include "Boards.h"
 
-#include "Decor.h"
-#include "Widgets.h"
-
-#include <nlohmann/json.hpp>
-
 #include <algorithm>
 #include <cmath>
 #include <fstream>
+#include <nlohmann/json.hpp>
 #include <stdexcept>
+
+#include "Decor.h"
+#include "Widgets.h"
 
 namespace artgen {
 
@@ -44,8 +43,8 @@ std::map<int, Board> readBoards(const std::filesystem::path& file, const std::st
     return boards;
 }
 
-void readRivers(const std::filesystem::path& description, std::map<int, Board>& boards, const std::string& prefix,
-                double lift) {
+void readRivers(const std::filesystem::path& description, std::map<int, Board>& boards,
+                const std::string& prefix, double lift) {
     std::ifstream in(description);
     if (!in) throw std::runtime_error("cannot read " + description.string());
     nlohmann::json doc = nlohmann::json::parse(in);
@@ -57,31 +56,48 @@ void readRivers(const std::filesystem::path& description, std::map<int, Board>& 
         auto it = boards.find(number);
         if (it == boards.end()) continue;
         for (const auto& r : entry.at("rivers"))
-            it->second.rivers.push_back({r.at(0).get<double>(), r.at(1).get<double>() - lift, r.at(2).get<double>(),
-                                         r.at(3).get<double>() - lift});
+            it->second.rivers.push_back({r.at(0).get<double>(), r.at(1).get<double>() - lift,
+                                         r.at(2).get<double>(), r.at(3).get<double>() - lift});
     }
 }
 
 Terrain terrainOf(int map) {
     // Chosen to suit each board's name ("Frozen Fjord", "Island Ring", ...).
     switch (map) {
-    case 1: return Terrain::Mountain;   // Highland Gate
-    case 3: return Terrain::Snow;       // Frozen Fjord
-    case 5: return Terrain::Grass;      // the tutorial's First Battle
-    case 6: return Terrain::Desert;     // Little Pass
-    case 7: return Terrain::Meadow;     // Green Hills
-    case 9: return Terrain::Coast;      // Coastal Road
-    case 10: return Terrain::Tundra;    // Glacier Lakes
-    case 13: return Terrain::Autumn;    // Empire
-    case 14: return Terrain::Forest;    // Crossroads
-    case 15: return Terrain::Marsh;     // Marsh Delta
-    case 16: return Terrain::Canyon;    // Twin Valleys
-    case 17: return Terrain::Farmland;  // Great Plains
-    case 20: return Terrain::Steppe;    // Open Steppe
-    case 24: return Terrain::Islands;   // Island Ring
-    case 27: return Terrain::River;     // Three Shires
-    case 30: return Terrain::Ash;       // Broken Crown
-    default: return Terrain::Grass;
+        case 1:
+            return Terrain::Mountain;  // Highland Gate
+        case 3:
+            return Terrain::Snow;  // Frozen Fjord
+        case 5:
+            return Terrain::Grass;  // the tutorial's First Battle
+        case 6:
+            return Terrain::Desert;  // Little Pass
+        case 7:
+            return Terrain::Meadow;  // Green Hills
+        case 9:
+            return Terrain::Coast;  // Coastal Road
+        case 10:
+            return Terrain::Tundra;  // Glacier Lakes
+        case 13:
+            return Terrain::Autumn;  // Empire
+        case 14:
+            return Terrain::Forest;  // Crossroads
+        case 15:
+            return Terrain::Marsh;  // Marsh Delta
+        case 16:
+            return Terrain::Canyon;  // Twin Valleys
+        case 17:
+            return Terrain::Farmland;  // Great Plains
+        case 20:
+            return Terrain::Steppe;  // Open Steppe
+        case 24:
+            return Terrain::Islands;  // Island Ring
+        case 27:
+            return Terrain::River;  // Three Shires
+        case 30:
+            return Terrain::Ash;  // Broken Crown
+        default:
+            return Terrain::Grass;
     }
 }
 
@@ -117,8 +133,9 @@ std::vector<Road> roadsOf(const Board& board, uint64_t seed) {
             if (b < 1 || b > n || b == a) continue;
             // one road per pair, whichever end lists it
             bool listedByLower = a < b;
-            bool onlyOtherEnd = a > b && std::find(board.forts[b - 1].road.begin(), board.forts[b - 1].road.end(), a) ==
-                                             board.forts[b - 1].road.end();
+            bool onlyOtherEnd =
+                a > b && std::find(board.forts[b - 1].road.begin(), board.forts[b - 1].road.end(), a) ==
+                             board.forts[b - 1].road.end();
             if (!listedByLower && !onlyOtherEnd) continue;
             const BoardFort& p = board.forts[a - 1];
             const BoardFort& q = board.forts[b - 1];
@@ -161,23 +178,55 @@ struct Ground {
 
 Ground groundOf(Terrain t) {
     switch (t) {
-    case Terrain::Snow: return {hex(0xdfe8f0), hex(0xfbfdff), hex(0xa9cde6), hex(0x7fb0d4), hex(0xeef4f8), 0.18, 0.9, hex(0xa3afbf), hex(0x56657a)};
-    case Terrain::Tundra: return {hex(0xd6e0e8), hex(0xf4f8fb), hex(0xb6d8ec), hex(0x8cbcdc), hex(0xe8f0f5), 0.32, 0.7, hex(0xb0a898), hex(0x6a6258)};
-    case Terrain::Desert: return {hex(0xdcb46c), hex(0xf2d89c), hex(0x3fa7b8), hex(0x24788c), hex(0xb9a35c), 0.06, 1.1, hex(0xb88a50), hex(0x7a5630)};
-    case Terrain::Coast: return {hex(0x78ad48), hex(0xa4c85c), hex(0x3c9bc8), hex(0x1f6a9c), hex(0xe8d59a), 0.0, 0.7, hex(0xc49a62), hex(0x7a5630)};
-    case Terrain::Forest: return {hex(0x4c8434), hex(0x6c9c40), hex(0x3f8fb0), hex(0x24607c), hex(0x8a7a48), 0.08, 0.8, hex(0xa87c4c), hex(0x5a3c20)};
-    case Terrain::Mountain: return {hex(0x8c8a6c), hex(0xb8b490), hex(0x4a9cc0), hex(0x2a6c90), hex(0xa09880), 0.05, 1.8, hex(0xc8b08a), hex(0x6a5a40)};
-    case Terrain::Autumn: return {hex(0xa8903c), hex(0xcaa85a), hex(0x4a94b0), hex(0x2a6480), hex(0xb09a60), 0.10, 0.8, hex(0x9a6a3a), hex(0x5a3a1c)};
-    case Terrain::Islands: return {hex(0x74ac48), hex(0x9cc45a), hex(0x38a8cc), hex(0x1c70a4), hex(0xead79c), 0.0, 0.6, hex(0xc8a46c), hex(0x7a5630)};
-    case Terrain::Canyon: return {hex(0xc0703c), hex(0xe29a5c), hex(0x3f9cb0), hex(0x24708c), hex(0xb8905c), 0.04, 1.5, hex(0xe8c48c), hex(0x8a5a34)};
-    case Terrain::Marsh: return {hex(0x667e44), hex(0x8a9c54), hex(0x5a8c7a), hex(0x3a6a5c), hex(0x7a7a4a), 0.30, 0.5, hex(0x9a7c50), hex(0x5a4024)};
-    case Terrain::Farmland: return {hex(0x82b24c), hex(0xa8c860), hex(0x4aa0c8), hex(0x2a70a0), hex(0x9aa060), 0.06, 0.6, hex(0xc09a62), hex(0x7a5630)};
-    case Terrain::Ash: return {hex(0x5e5450), hex(0x857a70), hex(0xff8a2a), hex(0xd8401a), hex(0x3a302c), 0.12, 1.3, hex(0x9a8e80), hex(0x3e3632)};
-    case Terrain::River: return {hex(0x7ab04a), hex(0xa2c85e), hex(0x44a0cc), hex(0x2470a4), hex(0xd8c890), 0.0, 0.7, hex(0xc09a62), hex(0x7a5630)};
-    case Terrain::Steppe: return {hex(0xaea464), hex(0xccc482), hex(0x4a98b8), hex(0x2a6a8c), hex(0xb0a070), 0.05, 0.9, hex(0xb48c5a), hex(0x6e5030)};
-    case Terrain::Meadow: return {hex(0x86bc50), hex(0xb0d66c), hex(0x48a4cc), hex(0x2a74a4), hex(0xd8cc8c), 0.10, 0.7, hex(0xc8a06a), hex(0x7a5630)};
-    case Terrain::Grass:
-    default: return {hex(0x7cb24a), hex(0xa6cc60), hex(0x48a4cc), hex(0x2a74a4), hex(0xd8cc8c), 0.08, 0.7, hex(0xc8a06a), hex(0x7a5630)};
+        case Terrain::Snow:
+            return {hex(0xdfe8f0), hex(0xfbfdff), hex(0xa9cde6), hex(0x7fb0d4), hex(0xeef4f8),
+                    0.18,          0.9,           hex(0xa3afbf), hex(0x56657a)};
+        case Terrain::Tundra:
+            return {hex(0xd6e0e8), hex(0xf4f8fb), hex(0xb6d8ec), hex(0x8cbcdc), hex(0xe8f0f5),
+                    0.32,          0.7,           hex(0xb0a898), hex(0x6a6258)};
+        case Terrain::Desert:
+            return {hex(0xdcb46c), hex(0xf2d89c), hex(0x3fa7b8), hex(0x24788c), hex(0xb9a35c),
+                    0.06,          1.1,           hex(0xb88a50), hex(0x7a5630)};
+        case Terrain::Coast:
+            return {hex(0x78ad48), hex(0xa4c85c), hex(0x3c9bc8), hex(0x1f6a9c), hex(0xe8d59a),
+                    0.0,           0.7,           hex(0xc49a62), hex(0x7a5630)};
+        case Terrain::Forest:
+            return {hex(0x4c8434), hex(0x6c9c40), hex(0x3f8fb0), hex(0x24607c), hex(0x8a7a48),
+                    0.08,          0.8,           hex(0xa87c4c), hex(0x5a3c20)};
+        case Terrain::Mountain:
+            return {hex(0x8c8a6c), hex(0xb8b490), hex(0x4a9cc0), hex(0x2a6c90), hex(0xa09880),
+                    0.05,          1.8,           hex(0xc8b08a), hex(0x6a5a40)};
+        case Terrain::Autumn:
+            return {hex(0xa8903c), hex(0xcaa85a), hex(0x4a94b0), hex(0x2a6480), hex(0xb09a60),
+                    0.10,          0.8,           hex(0x9a6a3a), hex(0x5a3a1c)};
+        case Terrain::Islands:
+            return {hex(0x74ac48), hex(0x9cc45a), hex(0x38a8cc), hex(0x1c70a4), hex(0xead79c),
+                    0.0,           0.6,           hex(0xc8a46c), hex(0x7a5630)};
+        case Terrain::Canyon:
+            return {hex(0xc0703c), hex(0xe29a5c), hex(0x3f9cb0), hex(0x24708c), hex(0xb8905c),
+                    0.04,          1.5,           hex(0xe8c48c), hex(0x8a5a34)};
+        case Terrain::Marsh:
+            return {hex(0x667e44), hex(0x8a9c54), hex(0x5a8c7a), hex(0x3a6a5c), hex(0x7a7a4a),
+                    0.30,          0.5,           hex(0x9a7c50), hex(0x5a4024)};
+        case Terrain::Farmland:
+            return {hex(0x82b24c), hex(0xa8c860), hex(0x4aa0c8), hex(0x2a70a0), hex(0x9aa060),
+                    0.06,          0.6,           hex(0xc09a62), hex(0x7a5630)};
+        case Terrain::Ash:
+            return {hex(0x5e5450), hex(0x857a70), hex(0xff8a2a), hex(0xd8401a), hex(0x3a302c),
+                    0.12,          1.3,           hex(0x9a8e80), hex(0x3e3632)};
+        case Terrain::River:
+            return {hex(0x7ab04a), hex(0xa2c85e), hex(0x44a0cc), hex(0x2470a4), hex(0xd8c890),
+                    0.0,           0.7,           hex(0xc09a62), hex(0x7a5630)};
+        case Terrain::Steppe:
+            return {hex(0xaea464), hex(0xccc482), hex(0x4a98b8), hex(0x2a6a8c), hex(0xb0a070),
+                    0.05,          0.9,           hex(0xb48c5a), hex(0x6e5030)};
+        case Terrain::Meadow:
+            return {hex(0x86bc50), hex(0xb0d66c), hex(0x48a4cc), hex(0x2a74a4), hex(0xd8cc8c),
+                    0.10,          0.7,           hex(0xc8a06a), hex(0x7a5630)};
+        case Terrain::Grass:
+        default:
+            return {hex(0x7cb24a), hex(0xa6cc60), hex(0x48a4cc), hex(0x2a74a4), hex(0xd8cc8c),
+                    0.08,          0.7,           hex(0xc8a06a), hex(0x7a5630)};
     }
 }
 
@@ -185,13 +234,16 @@ Ground groundOf(Terrain t) {
 double wetness(Terrain t, double x, double y, uint32_t seed) {
     double n = fbm(x / 170, y / 170, seed, 4);
     switch (t) {
-    case Terrain::Coast: return n * 0.55 + (x / 960 * 0.55 + y / 640 * 0.45) - 0.55;  // sea in the lower right
-    case Terrain::Islands: return n * 0.7 + 0.15;
-    case Terrain::River: {
-        double centre = 320 + 170 * std::sin(x / 960 * 2.4 * M_PI + 0.6) + 40 * (n - 0.5);
-        return 1.0 - std::abs(y - centre) / 34.0 * 0.5;
-    }
-    default: return n;
+        case Terrain::Coast:
+            return n * 0.55 + (x / 960 * 0.55 + y / 640 * 0.45) - 0.55;  // sea in the lower right
+        case Terrain::Islands:
+            return n * 0.7 + 0.15;
+        case Terrain::River: {
+            double centre = 320 + 170 * std::sin(x / 960 * 2.4 * M_PI + 0.6) + 40 * (n - 0.5);
+            return 1.0 - std::abs(y - centre) / 34.0 * 0.5;
+        }
+        default:
+            return n;
     }
 }
 
@@ -225,7 +277,8 @@ SurfacePtr drawBoard(int map, Terrain terrain, const std::optional<Board>& board
     if (drawn) {
         drawn->bed = g.road;
         drawn->bridge = bridgeWood;
-        for (const Road& r : roads) drawn->roads.push_back({r.from, r.to, r.ax, r.ay, r.cx, r.cy, r.bx, r.by});
+        for (const Road& r : roads)
+            drawn->roads.push_back({r.from, r.to, r.ax, r.ay, r.cx, r.cy, r.bx, r.by});
     }
     std::vector<Segment> pieces;
     for (const Road& r : roads) pieces.insert(pieces.end(), r.pieces.begin(), r.pieces.end());
@@ -235,7 +288,8 @@ SurfacePtr drawBoard(int map, Terrain terrain, const std::optional<Board>& board
         double d = 1e9;
         for (const Segment& s : pieces) d = std::min(d, segmentDistance(x, y, s));
         if (board)
-            for (const BoardFort& f : board->forts) d = std::min(d, std::hypot(x - f.x, (y - f.y - 12) * 1.3));
+            for (const BoardFort& f : board->forts)
+                d = std::min(d, std::hypot(x - f.x, (y - f.y - 12) * 1.3));
         return d;
     };
 
@@ -245,25 +299,29 @@ SurfacePtr drawBoard(int map, Terrain terrain, const std::optional<Board>& board
     // Where water is part of the theme (rivers, islands, coasts) roads may cross it on bridges,
     // so only the forts keep it away; elsewhere the roads do too.
     bool hasRivers = board && !board->rivers.empty();
-    bool bridges = hasRivers || terrain == Terrain::River || terrain == Terrain::Islands || terrain == Terrain::Coast;
+    bool bridges =
+        hasRivers || terrain == Terrain::River || terrain == Terrain::Islands || terrain == Terrain::Coast;
     auto fortClearance = [&](double x, double y) {
         double d = 1e9;
         if (board)
-            for (const BoardFort& f : board->forts) d = std::min(d, std::hypot(x - f.x, (y - f.y - 12) * 1.3));
+            for (const BoardFort& f : board->forts)
+                d = std::min(d, std::hypot(x - f.x, (y - f.y - 12) * 1.3));
         return d;
     };
     std::vector<float> clear(size_t(gw) * gh), wetClear(size_t(gw) * gh);
     for (int j = 0; j < gh; ++j)
         for (int i = 0; i < gw; ++i) {
             clear[size_t(j) * gw + i] = float(clearance(i * step, j * step));
-            wetClear[size_t(j) * gw + i] = bridges ? float(fortClearance(i * step, j * step)) : clear[size_t(j) * gw + i];
+            wetClear[size_t(j) * gw + i] =
+                bridges ? float(fortClearance(i * step, j * step)) : clear[size_t(j) * gw + i];
         }
     auto sample = [&](const std::vector<float>& grid, double x, double y) {
         double gx = x / step, gy = y / step;
         int i = std::clamp(int(gx), 0, gw - 2), j = std::clamp(int(gy), 0, gh - 2);
         double fx = gx - i, fy = gy - j;
         auto at = [&](int a, int b) { return double(grid[size_t(b) * gw + a]); };
-        return (at(i, j) * (1 - fx) + at(i + 1, j) * fx) * (1 - fy) + (at(i, j + 1) * (1 - fx) + at(i + 1, j + 1) * fx) * fy;
+        return (at(i, j) * (1 - fx) + at(i + 1, j) * fx) * (1 - fy) +
+               (at(i, j + 1) * (1 - fx) + at(i + 1, j + 1) * fx) * fy;
     };
     auto clearAt = [&](double x, double y) { return sample(clear, x, y); };
     auto wetClearAt = [&](double x, double y) { return sample(wetClear, x, y); };
@@ -274,7 +332,8 @@ SurfacePtr drawBoard(int map, Terrain terrain, const std::optional<Board>& board
 
     bool hasWater = g.waterAmount > 0 || terrain == Terrain::Coast || terrain == Terrain::Islands ||
                     terrain == Terrain::River || hasRivers;
-    bool themeSea = terrain == Terrain::Coast || terrain == Terrain::Islands || (terrain == Terrain::River && !hasRivers);
+    bool themeSea =
+        terrain == Terrain::Coast || terrain == Terrain::Islands || (terrain == Terrain::River && !hasRivers);
     double threshold = themeSea ? 0.5 : 0.72 - g.waterAmount * 0.55;
     std::vector<float> water(size_t(W) * H, 0.f);  // >0: depth below the waterline
     std::vector<float> height(size_t(W + 2) * (H + 2));
@@ -317,15 +376,19 @@ SurfacePtr drawBoard(int map, Terrain terrain, const std::optional<Board>& board
                     water[size_t(y) * W + x] = float(depth);
                     Rgb wc = mix(g.water, g.waterDeep, std::clamp(depth * 5, 0.0, 1.0));
                     double ripple = valueNoise(x / 7.0, y / 2.2, seed + 11);
-                    if (terrain != Terrain::Ash) wc = lighter(wc, ripple > 0.75 ? (ripple - 0.75) * 1.2 : 0);
-                    else wc = mix(wc, hex(0xffd040), ripple > 0.6 ? (ripple - 0.6) : 0);
-                    if (depth < 0.012) wc = terrain == Terrain::Ash ? hex(0xffd060) : lighter(wc, 0.55);  // foam line
+                    if (terrain != Terrain::Ash)
+                        wc = lighter(wc, ripple > 0.75 ? (ripple - 0.75) * 1.2 : 0);
+                    else
+                        wc = mix(wc, hex(0xffd040), ripple > 0.6 ? (ripple - 0.6) : 0);
+                    if (depth < 0.012)
+                        wc = terrain == Terrain::Ash ? hex(0xffd060) : lighter(wc, 0.55);  // foam line
                     c = wc;
                 } else if (depth > -0.025) {
                     c = mix(g.shore, c, -depth / 0.025);  // beach or bank
                 }
             }
-            px[y * stride + x] = 0xff000000u | uint32_t(channel(c.r)) << 16 | uint32_t(channel(c.g)) << 8 | channel(c.b);
+            px[y * stride + x] =
+                0xff000000u | uint32_t(channel(c.r)) << 16 | uint32_t(channel(c.g)) << 8 | channel(c.b);
         }
     }
     cairo_surface_mark_dirty(surface.get());
@@ -347,7 +410,8 @@ SurfacePtr drawBoard(int map, Terrain terrain, const std::optional<Board>& board
     cairo_fill(cr);
     cairo_pattern_destroy(v);
     // Ground features that lie under the roads (fields, dunes, mesas' skirts).
-    decorateGround(cr, terrain, rng, W, H, [&](double x, double y, double r) { return clearAt(x, y) > r && !isWater(x, y); });
+    decorateGround(cr, terrain, rng, W, H,
+                   [&](double x, double y, double r) { return clearAt(x, y) > r && !isWater(x, y); });
 
     // Clearings under the forts so the tokens stand on trodden ground (one blurred pass for all).
     if (board) {
@@ -384,8 +448,8 @@ SurfacePtr drawBoard(int map, Terrain terrain, const std::optional<Board>& board
     // Roads: a soft shadow, a dark edge, the road bed, a worn lighter middle and wheel ruts.
     auto roadPath = [&](cairo_t* c, const Road& r) {
         cairo_move_to(c, r.ax, r.ay);
-        cairo_curve_to(c, r.ax + (r.cx - r.ax) * 2 / 3, r.ay + (r.cy - r.ay) * 2 / 3, r.bx + (r.cx - r.bx) * 2 / 3,
-                       r.by + (r.cy - r.by) * 2 / 3, r.bx, r.by);
+        cairo_curve_to(c, r.ax + (r.cx - r.ax) * 2 / 3, r.ay + (r.cy - r.ay) * 2 / 3,
+                       r.bx + (r.cx - r.bx) * 2 / 3, r.by + (r.cy - r.by) * 2 / 3, r.bx, r.by);
     };
     if (!roads.empty()) {
         softShadow(
@@ -464,7 +528,8 @@ SurfacePtr drawBoard(int map, Terrain terrain, const std::optional<Board>& board
         for (int i = 0; i < 10; ++i) {  // boats and rocks in the water
             double x = rng.range(30, W - 30), y = rng.range(30, H - 30);
             if (isWater(x, y) && isWater(x + 20, y) && isWater(x - 20, y) && clearAt(x, y) > 60)
-                props.push_back({x, y, rng.range(10, 14), i % 3 == 0 ? PropKind::Boat : PropKind::WaterRock, rng.whole(0, 9)});
+                props.push_back({x, y, rng.range(10, 14), i % 3 == 0 ? PropKind::Boat : PropKind::WaterRock,
+                                 rng.whole(0, 9)});
         }
     std::sort(props.begin(), props.end(), [](const Prop& a, const Prop& b) { return a.y < b.y; });
     for (const Prop& p : props) drawProp(cr, p, terrain);
@@ -480,7 +545,8 @@ SurfacePtr drawBackdrop(int map, Terrain terrain) {
     if (terrain == Terrain::Snow || terrain == Terrain::Tundra) g.shade = hex(0x7a96c0);
     const int W = backdropWidth / backdropScale, H = backdropHeight / backdropScale;
     const double left = (boardWidth - backdropWidth) / 2.0, top = (boardHeight - backdropHeight) / 2.0;
-    bool hasWater = g.waterAmount > 0 || terrain == Terrain::Coast || terrain == Terrain::Islands || terrain == Terrain::River;
+    bool hasWater = g.waterAmount > 0 || terrain == Terrain::Coast || terrain == Terrain::Islands ||
+                    terrain == Terrain::River;
     bool themeSea = terrain == Terrain::Coast || terrain == Terrain::Islands || terrain == Terrain::River;
     double threshold = themeSea ? 0.5 : 0.72 - g.waterAmount * 0.55;
     SurfacePtr surface = makeSurface(W, H);
@@ -492,12 +558,15 @@ SurfacePtr drawBackdrop(int map, Terrain terrain) {
         double patch = fbm(x / 150.0, y / 150.0, seed + 7, 4);
         Rgb c = mix(g.low, g.high, std::clamp((patch - 0.32) / 0.36, 0.0, 1.0));
         double slope = (fbm((x - 1) / 240.0, (y - 1) / 240.0, seed + 5, 3) -
-                        fbm((x + 1) / 240.0, (y + 1) / 240.0, seed + 5, 3)) * 38 * g.relief;
+                        fbm((x + 1) / 240.0, (y + 1) / 240.0, seed + 5, 3)) *
+                       38 * g.relief;
         c = slope > 0 ? lighter(c, std::min(0.14, slope)) : mix(c, g.shade, std::min(0.22, -slope));
         if (hasWater) {
             double depth = wetness(terrain, x, y, seed + 3) - threshold;
-            if (depth > 0) c = mix(g.water, g.waterDeep, std::clamp(depth * 5, 0.0, 1.0));
-            else if (depth > -0.025) c = mix(g.shore, c, -depth / 0.025);
+            if (depth > 0)
+                c = mix(g.water, g.waterDeep, std::clamp(depth * 5, 0.0, 1.0));
+            else if (depth > -0.025)
+                c = mix(g.shore, c, -depth / 0.025);
         }
         return c;
     };
@@ -515,7 +584,8 @@ SurfacePtr drawBackdrop(int map, Terrain terrain) {
                 }
             // a touch darker than the board, like its vignetted rim, so the seam does not glare
             c = mix(c, Rgb{0.1, 0.05, 0.02}, 0.3);
-            px[j * stride + i] = 0xff000000u | uint32_t(channel(c.r)) << 16 | uint32_t(channel(c.g)) << 8 | channel(c.b);
+            px[j * stride + i] =
+                0xff000000u | uint32_t(channel(c.r)) << 16 | uint32_t(channel(c.g)) << 8 | channel(c.b);
         }
     }
     cairo_surface_mark_dirty(surface.get());
@@ -529,8 +599,13 @@ SurfacePtr drawPreview(cairo_surface_t* picture, const std::optional<Board>& boa
     const double m = 10;
     const double ribbonH = 34;
     double iw = width - 2 * m, ih = height - 2 * m - ribbonH * 0.6;
-    softShadow(cr, width, height, [&](cairo_t* c) { roundedRect(c, m - 4, m - 4, iw + 8, ih + 8, 10); cairo_fill(c); }, 3,
-               5, 6, 0.55);
+    softShadow(
+        cr, width, height,
+        [&](cairo_t* c) {
+            roundedRect(c, m - 4, m - 4, iw + 8, ih + 8, 10);
+            cairo_fill(c);
+        },
+        3, 5, 6, 0.55);
     roundedRect(cr, m - 5, m - 5, iw + 10, ih + 10, 10);
     shadedFill(cr, hex(0xa26a38), 0, 0, width, height, 2.5, 0.25, 0.3);
     cairo_save(cr);
@@ -583,7 +658,8 @@ void terrainVignette(cairo_t* cr, Terrain terrain, double cx, double cy, double 
     std::vector<Prop> props;
     for (int i = 0; i < 9; ++i) {
         double a = rng.range(0, 2 * M_PI), d = rng.range(r * 0.35, r * 0.8);
-        props.push_back({cx + std::cos(a) * d, cy + std::sin(a) * d * 0.6, rng.range(8, 12), PropKind::Auto, rng.whole(0, 9)});
+        props.push_back({cx + std::cos(a) * d, cy + std::sin(a) * d * 0.6, rng.range(8, 12), PropKind::Auto,
+                         rng.whole(0, 9)});
     }
     std::sort(props.begin(), props.end(), [](const Prop& a, const Prop& b) { return a.y < b.y; });
     for (const Prop& pr : props) drawProp(cr, pr, terrain);

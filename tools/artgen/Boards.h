@@ -1,11 +1,11 @@
 #pragma once
-#include "Paint.h"
-
 #include <filesystem>
 #include <map>
 #include <optional>
 #include <string>
 #include <vector>
+
+#include "Paint.h"
 
 // Board pictures: themed terrain per map with a road along every link, drawn from the board
 // documents so the player sees what is connected.
@@ -31,14 +31,31 @@ struct Board {
 
 // Adds the rivers of the board description (the layout tool's input) to the boards it names;
 // they are in design units, so free-match rivers move up by the same lift as their forts.
-void readRivers(const std::filesystem::path& description, std::map<int, Board>& boards, const std::string& prefix,
-                double lift);
+void readRivers(const std::filesystem::path& description, std::map<int, Board>& boards,
+                const std::string& prefix, double lift);
 
 // Reads every "map_N" (or "battle_N") board of a document. Forts of free matches stand 20 units
 // above their design spot, so `lift` moves them up by that much; the tutorial uses 0.
 std::map<int, Board> readBoards(const std::filesystem::path& file, const std::string& prefix, double lift);
 
-enum class Terrain { Grass, Snow, Desert, Coast, Forest, Mountain, Autumn, Islands, Canyon, Marsh, Farmland, Ash, River, Steppe, Meadow, Tundra };
+enum class Terrain {
+    Grass,
+    Snow,
+    Desert,
+    Coast,
+    Forest,
+    Mountain,
+    Autumn,
+    Islands,
+    Canyon,
+    Marsh,
+    Farmland,
+    Ash,
+    River,
+    Steppe,
+    Meadow,
+    Tundra
+};
 
 // Terrain theme of each map of the chooser.
 Terrain terrainOf(int map);
@@ -58,7 +75,8 @@ struct DrawnRoads {
 };
 
 // The 960 x 640 board picture; an absent board draws terrain only. `drawn` receives the roads.
-SurfacePtr drawBoard(int map, Terrain terrain, const std::optional<Board>& board, DrawnRoads* drawn = nullptr);
+SurfacePtr drawBoard(int map, Terrain terrain, const std::optional<Board>& board,
+                     DrawnRoads* drawn = nullptr);
 
 // What shows beyond the board picture's edges on wider content areas and while the camera is
 // dragged: the same ground, with no forts or roads, centred on the board and covering the
@@ -70,7 +88,8 @@ inline constexpr int backdropScale = 2;  // design units per pixel
 SurfacePtr drawBackdrop(int map, Terrain terrain);
 
 // A small framed preview of a board picture.
-SurfacePtr drawPreview(cairo_surface_t* boardPicture, const std::optional<Board>& board, int width, int height);
+SurfacePtr drawPreview(cairo_surface_t* boardPicture, const std::optional<Board>& board, int width,
+                       int height);
 
 // A patch of a terrain for the world pages of the chooser: the ground colour and a few of its
 // decorations inside a circle of radius r.

@@ -1,13 +1,13 @@
 #include "Contact.h"
 
-#include "Families.h"
-#include "Forts.h"
-#include "Paint.h"
-
 #include <algorithm>
 #include <cmath>
 #include <string>
 #include <utility>
+
+#include "Families.h"
+#include "Forts.h"
+#include "Paint.h"
 
 namespace artgen {
 namespace {
@@ -49,7 +49,8 @@ void simulate(cairo_surface_t* s, int x0, int y0, int w, int h, const double m[3
     for (int y = y0; y < y0 + h; ++y)
         for (int x = x0; x < x0 + w; ++x) {
             uint32_t& p = px[y * stride + x];
-            double in[3] = {linear(((p >> 16) & 0xff) / 255.0), linear(((p >> 8) & 0xff) / 255.0), linear((p & 0xff) / 255.0)};
+            double in[3] = {linear(((p >> 16) & 0xff) / 255.0), linear(((p >> 8) & 0xff) / 255.0),
+                            linear((p & 0xff) / 255.0)};
             uint32_t out = p & 0xff000000u;
             for (int k = 0; k < 3; ++k) {
                 double v = gammaOf(std::clamp(m[k][0] * in[0] + m[k][1] * in[1] + m[k][2] * in[2], 0.0, 1.0));
@@ -60,12 +61,10 @@ void simulate(cairo_surface_t* s, int x0, int y0, int w, int h, const double m[3
     cairo_surface_mark_dirty(s);
 }
 
-const double deuteranopia[3][3] = {{0.367322, 0.860646, -0.227968},
-                                   {0.280085, 0.672501, 0.047413},
-                                   {-0.011820, 0.042940, 0.968881}};
-const double protanopia[3][3] = {{0.152286, 1.052583, -0.204868},
-                                 {0.114503, 0.786281, 0.099216},
-                                 {-0.003882, -0.048116, 1.051998}};
+const double deuteranopia[3][3] = {
+    {0.367322, 0.860646, -0.227968}, {0.280085, 0.672501, 0.047413}, {-0.011820, 0.042940, 0.968881}};
+const double protanopia[3][3] = {
+    {0.152286, 1.052583, -0.204868}, {0.114503, 0.786281, 0.099216}, {-0.003882, -0.048116, 1.051998}};
 
 const Frame* find(const Sheet& s, const std::string& name) {
     for (const Frame& f : s.frames())
@@ -89,7 +88,8 @@ void writeContactSheet(const Sheet& ui, const Sheet& appUi, const std::filesyste
     cairo_rectangle(cr, 0, 0, width, height);
     cairo_set_source_rgb(cr, 0.18, 0.16, 0.15);
     cairo_fill(cr);
-    text(cr, "Fortlink art: every frame of image/ui.png and image/app_ui.png", width / 2.0, 30, {26, {1, 1, 1}, 0, outline(), false});
+    text(cr, "Fortlink art: every frame of image/ui.png and image/app_ui.png", width / 2.0, 30,
+         {26, {1, 1, 1}, 0, outline(), false});
     int i = 0;
     for (const Sheet* sheet : {&ui, &appUi})
         for (const Frame& f : sheet->frames()) {
@@ -107,7 +107,10 @@ void writeContactSheet(const Sheet& ui, const Sheet& appUi, const std::filesyste
             const Frame* button = find(appUi, "btn_endturn_" + std::to_string(key));
             const Frame* strip = find(ui, "game_tools_" + std::to_string(key));
             const Frame* bg = find(appUi, "head_portrait_bg_" + std::to_string(key));
-            if (fort) { cairo_set_source_surface(cr, fort->pixels.get(), x, y + 4); cairo_paint(cr); }
+            if (fort) {
+                cairo_set_source_surface(cr, fort->pixels.get(), x, y + 4);
+                cairo_paint(cr);
+            }
             if (bg) {
                 cairo_save(cr);
                 cairo_translate(cr, x + 100, y + 4);

@@ -1,8 +1,8 @@
 #pragma once
+#include <filesystem>
+
 #include "Boards.h"
 #include "Sheet.h"
-
-#include <filesystem>
 
 // The contact sheet: every frame of both sheets with its name, and the six colour families as a
 // player with deuteranopia or protanopia sees them. For the artists' eyes only; never shipped.

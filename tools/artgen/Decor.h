@@ -1,14 +1,32 @@
 #pragma once
-#include "Boards.h"
-#include "Paint.h"
-
 #include <functional>
 #include <vector>
+
+#include "Boards.h"
+#include "Paint.h"
 
 // Terrain props: trees, pines, rocks, cacti, reeds, peaks... scattered where the ground is free.
 namespace artgen {
 
-enum class PropKind { Auto, Tree, Pine, SnowPine, Rock, Cactus, Palm, Reed, DeadTree, Bush, Flower, Peak, Mesa, AutumnTree, Boat, WaterRock, Hay };
+enum class PropKind {
+    Auto,
+    Tree,
+    Pine,
+    SnowPine,
+    Rock,
+    Cactus,
+    Palm,
+    Reed,
+    DeadTree,
+    Bush,
+    Flower,
+    Peak,
+    Mesa,
+    AutumnTree,
+    Boat,
+    WaterRock,
+    Hay
+};
 
 struct Prop {
     double x, y;  // foot of the prop

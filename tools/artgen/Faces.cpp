@@ -1,9 +1,9 @@
 #include "Faces.h"
 
-#include "Paint.h"
-
 #include <array>
 #include <cmath>
+
+#include "Paint.h"
 
 namespace artgen {
 namespace {
@@ -13,12 +13,12 @@ struct Look {
 };
 
 const std::array<Look, 6> looks = {{
-    {hex(0xf3c9a0), hex(0x5a3418)},   // knight
-    {hex(0xe8b48a), hex(0xc8642a)},   // northman
-    {hex(0xd9a27a), hex(0x2a1a10)},   // archer
-    {hex(0xf1c48e), hex(0x1c1410)},   // general
-    {hex(0xc98e64), hex(0x3a2a20)},   // monk
-    {hex(0xf6d0b0), hex(0x7a2e1c)},   // warrior queen
+    {hex(0xf3c9a0), hex(0x5a3418)},  // knight
+    {hex(0xe8b48a), hex(0xc8642a)},  // northman
+    {hex(0xd9a27a), hex(0x2a1a10)},  // archer
+    {hex(0xf1c48e), hex(0x1c1410)},  // general
+    {hex(0xc98e64), hex(0x3a2a20)},  // monk
+    {hex(0xf6d0b0), hex(0x7a2e1c)},  // warrior queen
 }};
 
 Rgb grey(Rgb c) {
@@ -91,7 +91,8 @@ void headShape(cairo_t* cr, double cx, double cy, double r, Rgb skin) {
     }
     // nose
     cairo_move_to(cr, cx + r * 0.02, cy + r * 0.0);
-    cairo_curve_to(cr, cx + r * 0.14, cy + r * 0.18, cx + r * 0.08, cy + r * 0.26, cx - r * 0.06, cy + r * 0.24);
+    cairo_curve_to(cr, cx + r * 0.14, cy + r * 0.18, cx + r * 0.08, cy + r * 0.26, cx - r * 0.06,
+                   cy + r * 0.24);
     setColour(cr, darker(skin, 0.35));
     cairo_set_line_width(cr, r * 0.06);
     cairo_stroke(cr);
@@ -101,93 +102,103 @@ void hatOrHair(cairo_t* cr, int race, double cx, double cy, double r, Rgb hair, 
     Rgb steel = beaten ? grey(hex(0xc8ccd2)) : hex(0xc8ccd2);
     Rgb red = beaten ? grey(hex(0xc9432f)) : hex(0xc9432f);
     switch (race) {
-    case 1:  // knight: steel helm with nose guard and plume
-        cairo_move_to(cr, cx + r * 0.05, cy - r * 1.0);
-        cairo_curve_to(cr, cx + r * 0.4, cy - r * 1.7, cx + r * 1.2, cy - r * 1.5, cx + r * 1.25, cy - r * 0.7);
-        cairo_curve_to(cr, cx + r * 0.9, cy - r * 1.1, cx + r * 0.5, cy - r * 1.0, cx + r * 0.2, cy - r * 0.8);
-        cairo_close_path(cr);
-        flatFill(cr, red, r * 0.07);
-        cairo_arc(cr, cx, cy - r * 0.15, r * 1.0, M_PI, 2 * M_PI);
-        cairo_line_to(cr, cx + r * 1.0, cy - r * 0.05);
-        cairo_line_to(cr, cx - r * 1.0, cy - r * 0.05);
-        cairo_close_path(cr);
-        shadedFill(cr, steel, cx - r, cy - r, cx + r, cy, r * 0.07);
-        cairo_rectangle(cr, cx - r * 0.08, cy - r * 0.3, r * 0.16, r * 0.45);
-        shadedFill(cr, steel, cx - r, cy - r, cx + r, cy, r * 0.05);
-        break;
-    case 2:  // northman: horned cap and a big beard
-        cairo_move_to(cr, cx - r * 0.75, cy + r * 0.3);
-        cairo_curve_to(cr, cx - r * 0.8, cy + r * 1.3, cx + r * 0.8, cy + r * 1.3, cx + r * 0.75, cy + r * 0.3);
-        cairo_curve_to(cr, cx + r * 0.4, cy + r * 0.6, cx - r * 0.4, cy + r * 0.6, cx - r * 0.75, cy + r * 0.3);
-        flatFill(cr, hair, r * 0.07);
-        for (int s = -1; s <= 1; s += 2) {
-            cairo_move_to(cr, cx + s * r * 0.7, cy - r * 0.55);
-            cairo_curve_to(cr, cx + s * r * 1.3, cy - r * 0.7, cx + s * r * 1.4, cy - r * 1.2, cx + s * r * 1.2,
-                           cy - r * 1.55);
-            cairo_curve_to(cr, cx + s * r * 1.15, cy - r * 1.05, cx + s * r * 0.9, cy - r * 0.95, cx + s * r * 0.55,
-                           cy - r * 0.85);
+        case 1:  // knight: steel helm with nose guard and plume
+            cairo_move_to(cr, cx + r * 0.05, cy - r * 1.0);
+            cairo_curve_to(cr, cx + r * 0.4, cy - r * 1.7, cx + r * 1.2, cy - r * 1.5, cx + r * 1.25,
+                           cy - r * 0.7);
+            cairo_curve_to(cr, cx + r * 0.9, cy - r * 1.1, cx + r * 0.5, cy - r * 1.0, cx + r * 0.2,
+                           cy - r * 0.8);
             cairo_close_path(cr);
-            shadedFill(cr, hex(0xf3ead2), cx - r, cy - r, cx + r, cy, r * 0.06);
-        }
-        cairo_arc(cr, cx, cy - r * 0.25, r * 0.95, M_PI, 2 * M_PI);
-        cairo_close_path(cr);
-        shadedFill(cr, steel, cx - r, cy - r, cx + r, cy, r * 0.07);
-        break;
-    case 3:  // archer: green hood
-        cairo_move_to(cr, cx - r * 1.05, cy + r * 0.8);
-        cairo_curve_to(cr, cx - r * 1.25, cy - r * 0.9, cx - r * 0.2, cy - r * 1.5, cx + r * 0.4, cy - r * 1.45);
-        cairo_curve_to(cr, cx + r * 0.7, cy - r * 1.2, cx + r * 1.2, cy - r * 0.6, cx + r * 1.05, cy + r * 0.8);
-        cairo_curve_to(cr, cx + r * 0.9, cy - r * 0.3, cx + r * 0.5, cy - r * 0.75, cx, cy - r * 0.75);
-        cairo_curve_to(cr, cx - r * 0.5, cy - r * 0.75, cx - r * 0.9, cy - r * 0.3, cx - r * 1.05, cy + r * 0.8);
-        shadedFill(cr, beaten ? grey(hex(0x4f8a3a)) : hex(0x4f8a3a), cx - r, cy - r, cx + r, cy + r, r * 0.07);
-        break;
-    case 4:  // general: topknot and long moustache
-        cairo_arc(cr, cx, cy - r * 0.25, r * 0.93, M_PI * 1.02, M_PI * 1.98);
-        cairo_close_path(cr);
-        flatFill(cr, hair, r * 0.07);
-        cairo_arc(cr, cx, cy - r * 1.1, r * 0.28, 0, 2 * M_PI);
-        flatFill(cr, hair, r * 0.07);
-        cairo_rectangle(cr, cx - r * 0.3, cy - r * 0.95, r * 0.6, r * 0.12);
-        flatFill(cr, beaten ? grey(hex(0xf2b630)) : hex(0xf2b630), r * 0.05);
-        for (int s = -1; s <= 1; s += 2) {
-            cairo_move_to(cr, cx, cy + r * 0.3);
-            cairo_curve_to(cr, cx + s * r * 0.4, cy + r * 0.2, cx + s * r * 0.55, cy + r * 0.5, cx + s * r * 0.6,
-                           cy + r * 0.85);
-            setColour(cr, hair);
+            flatFill(cr, red, r * 0.07);
+            cairo_arc(cr, cx, cy - r * 0.15, r * 1.0, M_PI, 2 * M_PI);
+            cairo_line_to(cr, cx + r * 1.0, cy - r * 0.05);
+            cairo_line_to(cr, cx - r * 1.0, cy - r * 0.05);
+            cairo_close_path(cr);
+            shadedFill(cr, steel, cx - r, cy - r, cx + r, cy, r * 0.07);
+            cairo_rectangle(cr, cx - r * 0.08, cy - r * 0.3, r * 0.16, r * 0.45);
+            shadedFill(cr, steel, cx - r, cy - r, cx + r, cy, r * 0.05);
+            break;
+        case 2:  // northman: horned cap and a big beard
+            cairo_move_to(cr, cx - r * 0.75, cy + r * 0.3);
+            cairo_curve_to(cr, cx - r * 0.8, cy + r * 1.3, cx + r * 0.8, cy + r * 1.3, cx + r * 0.75,
+                           cy + r * 0.3);
+            cairo_curve_to(cr, cx + r * 0.4, cy + r * 0.6, cx - r * 0.4, cy + r * 0.6, cx - r * 0.75,
+                           cy + r * 0.3);
+            flatFill(cr, hair, r * 0.07);
+            for (int s = -1; s <= 1; s += 2) {
+                cairo_move_to(cr, cx + s * r * 0.7, cy - r * 0.55);
+                cairo_curve_to(cr, cx + s * r * 1.3, cy - r * 0.7, cx + s * r * 1.4, cy - r * 1.2,
+                               cx + s * r * 1.2, cy - r * 1.55);
+                cairo_curve_to(cr, cx + s * r * 1.15, cy - r * 1.05, cx + s * r * 0.9, cy - r * 0.95,
+                               cx + s * r * 0.55, cy - r * 0.85);
+                cairo_close_path(cr);
+                shadedFill(cr, hex(0xf3ead2), cx - r, cy - r, cx + r, cy, r * 0.06);
+            }
+            cairo_arc(cr, cx, cy - r * 0.25, r * 0.95, M_PI, 2 * M_PI);
+            cairo_close_path(cr);
+            shadedFill(cr, steel, cx - r, cy - r, cx + r, cy, r * 0.07);
+            break;
+        case 3:  // archer: green hood
+            cairo_move_to(cr, cx - r * 1.05, cy + r * 0.8);
+            cairo_curve_to(cr, cx - r * 1.25, cy - r * 0.9, cx - r * 0.2, cy - r * 1.5, cx + r * 0.4,
+                           cy - r * 1.45);
+            cairo_curve_to(cr, cx + r * 0.7, cy - r * 1.2, cx + r * 1.2, cy - r * 0.6, cx + r * 1.05,
+                           cy + r * 0.8);
+            cairo_curve_to(cr, cx + r * 0.9, cy - r * 0.3, cx + r * 0.5, cy - r * 0.75, cx, cy - r * 0.75);
+            cairo_curve_to(cr, cx - r * 0.5, cy - r * 0.75, cx - r * 0.9, cy - r * 0.3, cx - r * 1.05,
+                           cy + r * 0.8);
+            shadedFill(cr, beaten ? grey(hex(0x4f8a3a)) : hex(0x4f8a3a), cx - r, cy - r, cx + r, cy + r,
+                       r * 0.07);
+            break;
+        case 4:  // general: topknot and long moustache
+            cairo_arc(cr, cx, cy - r * 0.25, r * 0.93, M_PI * 1.02, M_PI * 1.98);
+            cairo_close_path(cr);
+            flatFill(cr, hair, r * 0.07);
+            cairo_arc(cr, cx, cy - r * 1.1, r * 0.28, 0, 2 * M_PI);
+            flatFill(cr, hair, r * 0.07);
+            cairo_rectangle(cr, cx - r * 0.3, cy - r * 0.95, r * 0.6, r * 0.12);
+            flatFill(cr, beaten ? grey(hex(0xf2b630)) : hex(0xf2b630), r * 0.05);
+            for (int s = -1; s <= 1; s += 2) {
+                cairo_move_to(cr, cx, cy + r * 0.3);
+                cairo_curve_to(cr, cx + s * r * 0.4, cy + r * 0.2, cx + s * r * 0.55, cy + r * 0.5,
+                               cx + s * r * 0.6, cy + r * 0.85);
+                setColour(cr, hair);
+                cairo_set_line_width(cr, r * 0.1);
+                cairo_stroke(cr);
+            }
+            break;
+        case 5:  // monk: shaved head with a red headband
+            cairo_arc(cr, cx, cy - r * 0.45, r * 0.9, M_PI * 1.1, M_PI * 1.9);
+            setColour(cr, {1, 1, 1}, 0.25);
             cairo_set_line_width(cr, r * 0.1);
             cairo_stroke(cr);
-        }
-        break;
-    case 5:  // monk: shaved head with a red headband
-        cairo_arc(cr, cx, cy - r * 0.45, r * 0.9, M_PI * 1.1, M_PI * 1.9);
-        setColour(cr, {1, 1, 1}, 0.25);
-        cairo_set_line_width(cr, r * 0.1);
-        cairo_stroke(cr);
-        cairo_rectangle(cr, cx - r * 0.9, cy - r * 0.5, r * 1.8, r * 0.2);
-        flatFill(cr, red, r * 0.05);
-        for (double dx : {-0.3, 0.0, 0.3}) {
-            cairo_arc(cr, cx + r * dx, cy - r * 0.72, r * 0.06, 0, 2 * M_PI);
-            setColour(cr, darker(hex(0xc98e64), 0.4));
-            cairo_fill(cr);
-        }
-        break;
-    default:  // warrior queen: braid and circlet
-        cairo_arc(cr, cx, cy - r * 0.2, r * 1.0, M_PI * 0.95, M_PI * 2.05);
-        cairo_curve_to(cr, cx + r * 0.8, cy - r * 0.6, cx - r * 0.3, cy - r * 0.9, cx - r * 0.9, cy - r * 0.1);
-        cairo_close_path(cr);
-        flatFill(cr, hair, r * 0.07);
-        for (int i = 0; i < 3; ++i) {
-            cairo_arc(cr, cx + r * 1.0, cy + r * (0.1 + i * 0.32), r * 0.17, 0, 2 * M_PI);
-            flatFill(cr, hair, r * 0.05);
-        }
-        cairo_move_to(cr, cx - r * 0.7, cy - r * 0.75);
-        cairo_curve_to(cr, cx - r * 0.3, cy - r * 0.95, cx + r * 0.3, cy - r * 0.95, cx + r * 0.7, cy - r * 0.75);
-        setColour(cr, beaten ? grey(hex(0xf2b630)) : hex(0xf2b630));
-        cairo_set_line_width(cr, r * 0.1);
-        cairo_stroke(cr);
-        star(cr, cx, cy - r * 0.92, r * 0.14, r * 0.06, 4);
-        flatFill(cr, beaten ? grey(hex(0x5fd0e0)) : hex(0x5fd0e0), r * 0.03);
-        break;
+            cairo_rectangle(cr, cx - r * 0.9, cy - r * 0.5, r * 1.8, r * 0.2);
+            flatFill(cr, red, r * 0.05);
+            for (double dx : {-0.3, 0.0, 0.3}) {
+                cairo_arc(cr, cx + r * dx, cy - r * 0.72, r * 0.06, 0, 2 * M_PI);
+                setColour(cr, darker(hex(0xc98e64), 0.4));
+                cairo_fill(cr);
+            }
+            break;
+        default:  // warrior queen: braid and circlet
+            cairo_arc(cr, cx, cy - r * 0.2, r * 1.0, M_PI * 0.95, M_PI * 2.05);
+            cairo_curve_to(cr, cx + r * 0.8, cy - r * 0.6, cx - r * 0.3, cy - r * 0.9, cx - r * 0.9,
+                           cy - r * 0.1);
+            cairo_close_path(cr);
+            flatFill(cr, hair, r * 0.07);
+            for (int i = 0; i < 3; ++i) {
+                cairo_arc(cr, cx + r * 1.0, cy + r * (0.1 + i * 0.32), r * 0.17, 0, 2 * M_PI);
+                flatFill(cr, hair, r * 0.05);
+            }
+            cairo_move_to(cr, cx - r * 0.7, cy - r * 0.75);
+            cairo_curve_to(cr, cx - r * 0.3, cy - r * 0.95, cx + r * 0.3, cy - r * 0.95, cx + r * 0.7,
+                           cy - r * 0.75);
+            setColour(cr, beaten ? grey(hex(0xf2b630)) : hex(0xf2b630));
+            cairo_set_line_width(cr, r * 0.1);
+            cairo_stroke(cr);
+            star(cr, cx, cy - r * 0.92, r * 0.14, r * 0.06, 4);
+            flatFill(cr, beaten ? grey(hex(0x5fd0e0)) : hex(0x5fd0e0), r * 0.03);
+            break;
     }
 }
 
@@ -222,29 +233,29 @@ void automaton(cairo_t* cr, int variant, double cx, double cy, double r, bool be
     // crest by seat so two computer seats never look alike
     Rgb crest = beaten ? grey(hex(0xc9432f)) : hex(0xc9432f);
     switch (variant) {
-    case 1:
-        cairo_rectangle(cr, cx - r * 0.12, cy - r * 1.45, r * 0.24, r * 0.5);
-        break;
-    case 2:
-        star(cr, cx, cy - r * 1.15, r * 0.35, r * 0.15, 5);
-        break;
-    case 3:
-        cairo_arc(cr, cx, cy - r * 1.1, r * 0.28, 0, 2 * M_PI);
-        break;
-    case 4:
-        cairo_move_to(cr, cx - r * 0.5, cy - r * 0.9);
-        cairo_line_to(cr, cx, cy - r * 1.5);
-        cairo_line_to(cr, cx + r * 0.5, cy - r * 0.9);
-        cairo_close_path(cr);
-        break;
-    default:
-        for (int s = -1; s <= 1; s += 2) {
-            cairo_move_to(cr, cx + s * r * 0.5, cy - r * 0.8);
-            cairo_line_to(cr, cx + s * r * 0.9, cy - r * 1.4);
-            cairo_line_to(cr, cx + s * r * 0.8, cy - r * 0.7);
+        case 1:
+            cairo_rectangle(cr, cx - r * 0.12, cy - r * 1.45, r * 0.24, r * 0.5);
+            break;
+        case 2:
+            star(cr, cx, cy - r * 1.15, r * 0.35, r * 0.15, 5);
+            break;
+        case 3:
+            cairo_arc(cr, cx, cy - r * 1.1, r * 0.28, 0, 2 * M_PI);
+            break;
+        case 4:
+            cairo_move_to(cr, cx - r * 0.5, cy - r * 0.9);
+            cairo_line_to(cr, cx, cy - r * 1.5);
+            cairo_line_to(cr, cx + r * 0.5, cy - r * 0.9);
             cairo_close_path(cr);
-        }
-        break;
+            break;
+        default:
+            for (int s = -1; s <= 1; s += 2) {
+                cairo_move_to(cr, cx + s * r * 0.5, cy - r * 0.8);
+                cairo_line_to(cr, cx + s * r * 0.9, cy - r * 1.4);
+                cairo_line_to(cr, cx + s * r * 0.8, cy - r * 0.7);
+                cairo_close_path(cr);
+            }
+            break;
     }
     flatFill(cr, crest, r * 0.07);
     roundedRect(cr, cx - r * 0.9, cy - r * 0.95, r * 1.8, r * 1.95, r * 0.6);

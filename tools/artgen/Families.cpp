@@ -50,70 +50,70 @@ void emblem(cairo_t* cr, int key, double cx, double cy, double r, Rgb ink, bool 
     cairo_save(cr);
     cairo_new_path(cr);
     switch (key) {
-    case 1:  // star
-        star(cr, cx, cy + r * 0.06, r, r * 0.42, 5);
-        finish(cr, ink, r, outlined);
-        break;
-    case 2:  // sun: rayed disc with a hollow heart
-        sunPath(cr, cx, cy, r);
-        cairo_new_sub_path(cr);
-        cairo_arc_negative(cr, cx, cy, r * 0.3, 2 * M_PI, 0);
-        finish(cr, ink, r, outlined);
-        break;
-    case 3:  // crescent moon
-        cairo_new_sub_path(cr);
-        cairo_arc(cr, cx, cy, r * 0.92, 0, 2 * M_PI);
-        cairo_new_sub_path(cr);
-        cairo_arc_negative(cr, cx + r * 0.42, cy - r * 0.22, r * 0.74, 2 * M_PI, 0);
-        finish(cr, ink, r, outlined);
-        break;
-    case 4: {  // pine tree: three stacked tiers on a trunk
-        cairo_new_sub_path(cr);
-        cairo_move_to(cr, cx, cy - r);
-        cairo_line_to(cr, cx + r * 0.5, cy - r * 0.3);
-        cairo_line_to(cr, cx + r * 0.28, cy - r * 0.3);
-        cairo_line_to(cr, cx + r * 0.75, cy + r * 0.35);
-        cairo_line_to(cr, cx + r * 0.14, cy + r * 0.35);
-        cairo_line_to(cr, cx + r * 0.14, cy + r * 0.95);
-        cairo_line_to(cr, cx - r * 0.14, cy + r * 0.95);
-        cairo_line_to(cr, cx - r * 0.14, cy + r * 0.35);
-        cairo_line_to(cr, cx - r * 0.75, cy + r * 0.35);
-        cairo_line_to(cr, cx - r * 0.28, cy - r * 0.3);
-        cairo_line_to(cr, cx - r * 0.5, cy - r * 0.3);
-        cairo_close_path(cr);
-        finish(cr, ink, r, outlined);
-        break;
-    }
-    case 5:  // diamond with a facet cut
-        cairo_new_sub_path(cr);
-        cairo_move_to(cr, cx, cy - r);
-        cairo_line_to(cr, cx + r * 0.7, cy);
-        cairo_line_to(cr, cx, cy + r);
-        cairo_line_to(cr, cx - r * 0.7, cy);
-        cairo_close_path(cr);
-        cairo_new_sub_path(cr);
-        cairo_move_to(cr, cx, cy - r * 0.45);
-        cairo_line_to(cr, cx - r * 0.3, cy);
-        cairo_line_to(cr, cx, cy + r * 0.45);
-        cairo_line_to(cr, cx + r * 0.3, cy);
-        cairo_close_path(cr);
-        cairo_set_fill_rule(cr, CAIRO_FILL_RULE_EVEN_ODD);
-        finish(cr, ink, r, outlined);
-        break;
-    case 6:  // crown
-        cairo_new_sub_path(cr);
-        cairo_move_to(cr, cx - r * 0.9, cy + r * 0.7);
-        cairo_line_to(cr, cx - r * 0.95, cy - r * 0.55);
-        cairo_line_to(cr, cx - r * 0.45, cy - r * 0.05);
-        cairo_line_to(cr, cx, cy - r * 0.85);
-        cairo_line_to(cr, cx + r * 0.45, cy - r * 0.05);
-        cairo_line_to(cr, cx + r * 0.95, cy - r * 0.55);
-        cairo_line_to(cr, cx + r * 0.9, cy + r * 0.7);
-        cairo_close_path(cr);
-        finish(cr, ink, r, outlined);
-        break;
-    default:
-        break;
+        case 1:  // star
+            star(cr, cx, cy + r * 0.06, r, r * 0.42, 5);
+            finish(cr, ink, r, outlined);
+            break;
+        case 2:  // sun: rayed disc with a hollow heart
+            sunPath(cr, cx, cy, r);
+            cairo_new_sub_path(cr);
+            cairo_arc_negative(cr, cx, cy, r * 0.3, 2 * M_PI, 0);
+            finish(cr, ink, r, outlined);
+            break;
+        case 3:  // crescent moon
+            cairo_new_sub_path(cr);
+            cairo_arc(cr, cx, cy, r * 0.92, 0, 2 * M_PI);
+            cairo_new_sub_path(cr);
+            cairo_arc_negative(cr, cx + r * 0.42, cy - r * 0.22, r * 0.74, 2 * M_PI, 0);
+            finish(cr, ink, r, outlined);
+            break;
+        case 4: {  // pine tree: three stacked tiers on a trunk
+            cairo_new_sub_path(cr);
+            cairo_move_to(cr, cx, cy - r);
+            cairo_line_to(cr, cx + r * 0.5, cy - r * 0.3);
+            cairo_line_to(cr, cx + r * 0.28, cy - r * 0.3);
+            cairo_line_to(cr, cx + r * 0.75, cy + r * 0.35);
+            cairo_line_to(cr, cx + r * 0.14, cy + r * 0.35);
+            cairo_line_to(cr, cx + r * 0.14, cy + r * 0.95);
+            cairo_line_to(cr, cx - r * 0.14, cy + r * 0.95);
+            cairo_line_to(cr, cx - r * 0.14, cy + r * 0.35);
+            cairo_line_to(cr, cx - r * 0.75, cy + r * 0.35);
+            cairo_line_to(cr, cx - r * 0.28, cy - r * 0.3);
+            cairo_line_to(cr, cx - r * 0.5, cy - r * 0.3);
+            cairo_close_path(cr);
+            finish(cr, ink, r, outlined);
+            break;
+        }
+        case 5:  // diamond with a facet cut
+            cairo_new_sub_path(cr);
+            cairo_move_to(cr, cx, cy - r);
+            cairo_line_to(cr, cx + r * 0.7, cy);
+            cairo_line_to(cr, cx, cy + r);
+            cairo_line_to(cr, cx - r * 0.7, cy);
+            cairo_close_path(cr);
+            cairo_new_sub_path(cr);
+            cairo_move_to(cr, cx, cy - r * 0.45);
+            cairo_line_to(cr, cx - r * 0.3, cy);
+            cairo_line_to(cr, cx, cy + r * 0.45);
+            cairo_line_to(cr, cx + r * 0.3, cy);
+            cairo_close_path(cr);
+            cairo_set_fill_rule(cr, CAIRO_FILL_RULE_EVEN_ODD);
+            finish(cr, ink, r, outlined);
+            break;
+        case 6:  // crown
+            cairo_new_sub_path(cr);
+            cairo_move_to(cr, cx - r * 0.9, cy + r * 0.7);
+            cairo_line_to(cr, cx - r * 0.95, cy - r * 0.55);
+            cairo_line_to(cr, cx - r * 0.45, cy - r * 0.05);
+            cairo_line_to(cr, cx, cy - r * 0.85);
+            cairo_line_to(cr, cx + r * 0.45, cy - r * 0.05);
+            cairo_line_to(cr, cx + r * 0.95, cy - r * 0.55);
+            cairo_line_to(cr, cx + r * 0.9, cy + r * 0.7);
+            cairo_close_path(cr);
+            finish(cr, ink, r, outlined);
+            break;
+        default:
+            break;
     }
     cairo_restore(cr);
 }
@@ -125,54 +125,55 @@ void pattern(cairo_t* cr, int key, double x, double y, double w, double h, doubl
     setColour(cr, ink, 0.85);
     cairo_set_line_width(cr, s * 0.22);
     switch (key) {
-    case 1:  // upright stripes
-        for (double px = x; px < x + w; px += s) {
-            cairo_rectangle(cr, px, y, s * 0.32, h);
-        }
-        cairo_fill(cr);
-        break;
-    case 2:  // chevrons pointing down
-        for (double py = y - s; py < y + h + s; py += s * 0.9) {
-            for (double px = x - s; px < x + w + s; px += s) {
-                cairo_move_to(cr, px, py);
-                cairo_line_to(cr, px + s / 2, py + s * 0.45);
-                cairo_line_to(cr, px + s, py);
+        case 1:  // upright stripes
+            for (double px = x; px < x + w; px += s) {
+                cairo_rectangle(cr, px, y, s * 0.32, h);
             }
-        }
-        cairo_stroke(cr);
-        break;
-    case 3:  // waves
-        for (double py = y; py < y + h + s; py += s * 0.8) {
-            cairo_move_to(cr, x - s, py);
-            for (double px = x - s; px < x + w + s; px += s) {
-                cairo_curve_to(cr, px + s * 0.25, py - s * 0.3, px + s * 0.25, py - s * 0.3, px + s * 0.5, py);
-                cairo_curve_to(cr, px + s * 0.75, py + s * 0.3, px + s * 0.75, py + s * 0.3, px + s, py);
+            cairo_fill(cr);
+            break;
+        case 2:  // chevrons pointing down
+            for (double py = y - s; py < y + h + s; py += s * 0.9) {
+                for (double px = x - s; px < x + w + s; px += s) {
+                    cairo_move_to(cr, px, py);
+                    cairo_line_to(cr, px + s / 2, py + s * 0.45);
+                    cairo_line_to(cr, px + s, py);
+                }
             }
             cairo_stroke(cr);
-        }
-        break;
-    case 4:  // diagonal bands
-        cairo_set_line_width(cr, s * 0.34);
-        for (double d = -h; d < w + h; d += s) {
-            cairo_move_to(cr, x + d, y + h);
-            cairo_line_to(cr, x + d + h, y);
-        }
-        cairo_stroke(cr);
-        break;
-    case 5:  // checks
-        for (double py = y, row = 0; py < y + h; py += s * 0.6, ++row)
-            for (double px = x + (int(row) % 2) * s * 0.6; px < x + w; px += s * 1.2)
-                cairo_rectangle(cr, px, py, s * 0.6, s * 0.6);
-        cairo_fill(cr);
-        break;
-    case 6:  // dots
-        for (double py = y, row = 0; py < y + h + s; py += s * 0.7, ++row)
-            for (double px = x + (int(row) % 2) * s * 0.5; px < x + w + s; px += s)
-                cairo_new_sub_path(cr), cairo_arc(cr, px, py, s * 0.17, 0, 2 * M_PI);
-        cairo_fill(cr);
-        break;
-    default:
-        break;
+            break;
+        case 3:  // waves
+            for (double py = y; py < y + h + s; py += s * 0.8) {
+                cairo_move_to(cr, x - s, py);
+                for (double px = x - s; px < x + w + s; px += s) {
+                    cairo_curve_to(cr, px + s * 0.25, py - s * 0.3, px + s * 0.25, py - s * 0.3, px + s * 0.5,
+                                   py);
+                    cairo_curve_to(cr, px + s * 0.75, py + s * 0.3, px + s * 0.75, py + s * 0.3, px + s, py);
+                }
+                cairo_stroke(cr);
+            }
+            break;
+        case 4:  // diagonal bands
+            cairo_set_line_width(cr, s * 0.34);
+            for (double d = -h; d < w + h; d += s) {
+                cairo_move_to(cr, x + d, y + h);
+                cairo_line_to(cr, x + d + h, y);
+            }
+            cairo_stroke(cr);
+            break;
+        case 5:  // checks
+            for (double py = y, row = 0; py < y + h; py += s * 0.6, ++row)
+                for (double px = x + (int(row) % 2) * s * 0.6; px < x + w; px += s * 1.2)
+                    cairo_rectangle(cr, px, py, s * 0.6, s * 0.6);
+            cairo_fill(cr);
+            break;
+        case 6:  // dots
+            for (double py = y, row = 0; py < y + h + s; py += s * 0.7, ++row)
+                for (double px = x + (int(row) % 2) * s * 0.5; px < x + w + s; px += s)
+                    cairo_new_sub_path(cr), cairo_arc(cr, px, py, s * 0.17, 0, 2 * M_PI);
+            cairo_fill(cr);
+            break;
+        default:
+            break;
     }
     cairo_restore(cr);
 }

@@ -1,7 +1,7 @@
 #pragma once
-#include "Paint.h"
-
 #include <string>
+
+#include "Paint.h"
 
 // The six colour families of the sides. Colour is never the only cue: each family has its own
 // emblem (a silhouette that reads without colour) and its own banner pattern, painted wherever
@@ -9,11 +9,11 @@
 namespace artgen {
 
 struct Family {
-    std::string word;      // frame prefix: Hong, Huang, ...
-    std::string caption;   // what the player reads: "Red", "Gold", ...
-    Rgb base;              // main cloth / roof colour
-    Rgb deep;              // darker companion for patterns
-    Rgb emblemInk;         // colour of the emblem drawn on the cloth
+    std::string word;     // frame prefix: Hong, Huang, ...
+    std::string caption;  // what the player reads: "Red", "Gold", ...
+    Rgb base;             // main cloth / roof colour
+    Rgb deep;             // darker companion for patterns
+    Rgb emblemInk;        // colour of the emblem drawn on the cloth
 };
 
 // Family of image key 1..6.

@@ -1,10 +1,10 @@
 #include "Forts.h"
 
-#include "Families.h"
-#include "Paint.h"
-
 #include <cmath>
 #include <initializer_list>
+
+#include "Families.h"
+#include "Paint.h"
 
 namespace artgen {
 namespace {
@@ -97,7 +97,8 @@ void coneRoof(cairo_t* cr, int key, double cx, double baseY, double w, double h)
     const Family& f = family(key);
     auto shape = [&](cairo_t* c) {
         cairo_move_to(c, cx, baseY - h);
-        cairo_curve_to(c, cx + w * 0.12, baseY - h * 0.5, cx + w * 0.4, baseY - h * 0.12, cx + w / 2 + 3, baseY);
+        cairo_curve_to(c, cx + w * 0.12, baseY - h * 0.5, cx + w * 0.4, baseY - h * 0.12, cx + w / 2 + 3,
+                       baseY);
         cairo_line_to(c, cx - w / 2 - 3, baseY);
         cairo_curve_to(c, cx - w * 0.4, baseY - h * 0.12, cx - w * 0.12, baseY - h * 0.5, cx, baseY - h);
         cairo_close_path(c);
@@ -282,7 +283,10 @@ void watchtower(cairo_t* cr, int key) {
     fillLit(cr, 30, 36, wood);
     setColour(cr, woodDark, 0.8);
     cairo_set_line_width(cr, 0.9);
-    for (double x = 36; x < 66; x += 6) { cairo_move_to(cr, x, 31); cairo_line_to(cr, x, 45); }
+    for (double x = 36; x < 66; x += 6) {
+        cairo_move_to(cr, x, 31);
+        cairo_line_to(cr, x, 45);
+    }
     cairo_stroke(cr);
     window(cr, 42, 37, 5, 7);
     window(cr, 54, 37, 5, 7);
@@ -400,7 +404,9 @@ void pagoda(cairo_t* cr, int key) {
     // plinth
     cairo_rectangle(cr, 22, 78, 52, 8);
     fillLit(cr, 22, 52, stone);
-    struct Tier { double w, base, h; };
+    struct Tier {
+        double w, base, h;
+    };
     const Tier tiers[] = {{40, 78, 16}, {32, 58, 13}, {24, 41, 11}};
     for (const Tier& t : tiers) {
         cairo_rectangle(cr, 48 - t.w / 2, t.base - t.h, t.w, t.h);
@@ -482,15 +488,32 @@ void drawFort(cairo_t* cr, int picture, int key) {
     // and a walled town. (Picture 008 is kind 1, 005 kind 2, 006 kind 3, 002 kind 4, 007 kind 5,
     // 004 kind 6, 003 kind 7, 001 kind 8.)
     switch (picture) {
-    case 8: camp(cr, key); break;
-    case 5: watchtower(cr, key); break;
-    case 6: roundTower(cr, key); break;
-    case 2: keep(cr, key); break;
-    case 7: gatehouse(cr, key); break;
-    case 4: pagoda(cr, key); break;
-    case 3: citadel(cr, key); break;
-    case 1: town(cr, key); break;
-    default: return;
+        case 8:
+            camp(cr, key);
+            break;
+        case 5:
+            watchtower(cr, key);
+            break;
+        case 6:
+            roundTower(cr, key);
+            break;
+        case 2:
+            keep(cr, key);
+            break;
+        case 7:
+            gatehouse(cr, key);
+            break;
+        case 4:
+            pagoda(cr, key);
+            break;
+        case 3:
+            citadel(cr, key);
+            break;
+        case 1:
+            town(cr, key);
+            break;
+        default:
+            return;
     }
     emblemPlate(cr, key);
 }

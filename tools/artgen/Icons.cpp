@@ -84,7 +84,8 @@ void writeIconTheme(const std::filesystem::path& dir) {
 }
 
 void writePageIcons(const std::filesystem::path& dir) {
-    for (int size : pageIconSizes) writePng(drawIcon(size).get(), dir / ("icon-" + std::to_string(size) + ".png"));
+    for (int size : pageIconSizes)
+        writePng(drawIcon(size).get(), dir / ("icon-" + std::to_string(size) + ".png"));
 }
 
 }  // namespace artgen

@@ -1,10 +1,10 @@
 #include "MatchExtras.h"
 
-#include "Families.h"
-#include "Widgets.h"
-
 #include <cmath>
 #include <string>
+
+#include "Families.h"
+#include "Widgets.h"
 
 namespace artgen {
 namespace {
@@ -15,8 +15,13 @@ constexpr int bandTop = 1444;
 // A light pill behind the capture chance on an enemy fort: the figure is drawn over it by the
 // game in the default brown, so the pill is cream with a dark rim that stands out on any ground.
 void oddsBadge(cairo_t* cr, double w, double h) {
-    softShadow(cr, int(w), int(h), [&](cairo_t* c) { roundedRect(c, 3, 3, w - 8, h - 8, (h - 8) / 2); cairo_fill(c); },
-               1.5, 2, 3, 0.45);
+    softShadow(
+        cr, int(w), int(h),
+        [&](cairo_t* c) {
+            roundedRect(c, 3, 3, w - 8, h - 8, (h - 8) / 2);
+            cairo_fill(c);
+        },
+        1.5, 2, 3, 0.45);
     roundedRect(cr, 3, 3, w - 8, h - 8, (h - 8) / 2);
     shadedFill(cr, tone::cream, 3, 3, 3, h, 2.2, 0.2, 0.12);
     roundedRect(cr, 6, 6, w - 14, h - 14, (h - 14) / 2);
@@ -67,8 +72,13 @@ void iconFast(cairo_t* cr, double cx, double cy, double r) {
 void handoff(cairo_t* cr, double w, double h, int key) {
     const Family& f = family(key);
     const double tail = 48, bodyY = 10, bodyH = h - 26;
-    softShadow(cr, int(w), int(h), [&](cairo_t* c) { cairo_rectangle(c, tail, bodyY, w - 2 * tail, bodyH); cairo_fill(c); },
-               3, 5, 8, 0.5);
+    softShadow(
+        cr, int(w), int(h),
+        [&](cairo_t* c) {
+            cairo_rectangle(c, tail, bodyY, w - 2 * tail, bodyH);
+            cairo_fill(c);
+        },
+        3, 5, 8, 0.5);
     for (int side = 0; side < 2; ++side) {
         double sx = side == 0 ? 2 : w - 2, dir = side == 0 ? 1 : -1;
         cairo_move_to(cr, sx, bodyY + 14);
@@ -122,16 +132,18 @@ void handoff(cairo_t* cr, double w, double h, int key) {
 }
 
 void roundToggle(cairo_t* cr, double s, bool off, const IconFn& icon) {
-    roundButton(cr, s, off ? hex(0x8c7a62) : tone::blue, false, [&](cairo_t* c, double cx, double cy, double r) {
-        icon(c, cx, cy, r * 1.05);
-        if (off) iconSlash(c, cx, cy, r * 1.1);
-    });
+    roundButton(cr, s, off ? hex(0x8c7a62) : tone::blue, false,
+                [&](cairo_t* c, double cx, double cy, double r) {
+                    icon(c, cx, cy, r * 1.05);
+                    if (off) iconSlash(c, cx, cy, r * 1.1);
+                });
 }
 
 }  // namespace
 
 void addMatchExtras(Sheet& s) {
-    s.addAt("log_bg", 2, bandTop, 720, 560, [](cairo_t* cr, double w, double h) { panel(cr, 10, 10, w - 24, h - 26, 18); });
+    s.addAt("log_bg", 2, bandTop, 720, 560,
+            [](cairo_t* cr, double w, double h) { panel(cr, 10, 10, w - 24, h - 26, 18); });
     for (int key = 1; key <= 6; ++key) {
         const int column = (key - 1) / 3, row = (key - 1) % 3;
         s.addAt("handoff_" + std::to_string(key), 730 + column * 650, bandTop + row * 118, 640, 114,
@@ -145,9 +157,8 @@ void addMatchExtras(Sheet& s) {
         s.addAt(pressed ? "btn_log_1" : "btn_log", 994 + pressed * 84, y, 80, 80,
                 [=](cairo_t* cr, double w, double) { roundButton(cr, w, tone::wood, pressed, iconScroll); });
     s.addAt("odds_badge", 1162, y, 84, 38, [](cairo_t* cr, double w, double h) { oddsBadge(cr, w, h); });
-    s.addAt("fast_marker", 1250, y, 72, 72, [](cairo_t* cr, double w, double) {
-        roundButton(cr, w, tone::gold, false, iconFast);
-    });
+    s.addAt("fast_marker", 1250, y, 72, 72,
+            [](cairo_t* cr, double w, double) { roundButton(cr, w, tone::gold, false, iconFast); });
     s.addAt("log_rule", 1326, y, 600, 6, [](cairo_t* cr, double w, double h) {
         cairo_rectangle(cr, 0, h / 2 - 1, w, 2);
         setColour(cr, hex(0x8a5640), 0.5);

@@ -15,7 +15,9 @@ namespace artgen {
 Rgb hex(uint32_t rgb) {
     return {((rgb >> 16) & 0xff) / 255.0, ((rgb >> 8) & 0xff) / 255.0, (rgb & 0xff) / 255.0};
 }
-Rgb mix(Rgb a, Rgb b, double t) { return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t}; }
+Rgb mix(Rgb a, Rgb b, double t) {
+    return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t};
+}
 Rgb lighter(Rgb c, double amount) { return mix(c, {1, 1, 1}, amount); }
 Rgb darker(Rgb c, double amount) { return mix(c, {0, 0, 0}, amount); }
 Rgb outline() { return hex(outlineHex); }
@@ -55,8 +57,8 @@ void star(cairo_t* cr, double cx, double cy, double outer, double inner, int poi
     cairo_close_path(cr);
 }
 
-void shadedFill(cairo_t* cr, Rgb base, double x0, double y0, double x1, double y1, double lineWidth, double light,
-                double dark) {
+void shadedFill(cairo_t* cr, Rgb base, double x0, double y0, double x1, double y1, double lineWidth,
+                double light, double dark) {
     cairo_pattern_t* g = cairo_pattern_create_linear(x0, y0, x1, y1);
     Rgb top = lighter(base, light);
     Rgb bottom = darker(base, dark);
@@ -173,7 +175,8 @@ Font& font() {
                 break;
             }
         }
-        if (!out.face) throw std::runtime_error("no display font found (install fonts-cabin or fonts-dejavu-core)");
+        if (!out.face)
+            throw std::runtime_error("no display font found (install fonts-cabin or fonts-dejavu-core)");
         out.cairoFace = cairo_ft_font_face_create_for_ft_face(out.face, 0);
         return out;
     }();

@@ -72,9 +72,9 @@ class Rng {
 public:
     explicit Rng(uint64_t seed) : state(seed * 0x9E3779B97F4A7C15ull + 0x632BE59BD9B4E019ull) {}
     uint64_t next();
-    double uniform();                      // [0, 1)
-    double range(double lo, double hi);    // [lo, hi)
-    int whole(int lo, int hi);             // [lo, hi]
+    double uniform();                    // [0, 1)
+    double range(double lo, double hi);  // [lo, hi)
+    int whole(int lo, int hi);           // [lo, hi]
 
 private:
     uint64_t state;

@@ -1,13 +1,13 @@
 #include "Screens.h"
 
+#include <algorithm>
+#include <cmath>
+#include <string>
+
 #include "Decor.h"
 #include "Forts.h"
 #include "Sheet.h"
 #include "Widgets.h"
-
-#include <algorithm>
-#include <cmath>
-#include <string>
 
 namespace artgen {
 namespace {
@@ -36,7 +36,9 @@ void sky(cairo_t* cr, double w, double h, Rgb top, Rgb bottom) {
 void hills(cairo_t* cr, double w, double base, double amp, double freq, double phase, Rgb c, double h) {
     cairo_move_to(cr, 0, h);
     for (double x = 0; x <= w + 8; x += 8)
-        cairo_line_to(cr, x, base - amp * (0.6 * std::sin(x * freq + phase) + 0.4 * std::sin(x * freq * 2.3 + phase * 1.7)));
+        cairo_line_to(
+            cr, x,
+            base - amp * (0.6 * std::sin(x * freq + phase) + 0.4 * std::sin(x * freq * 2.3 + phase * 1.7)));
     cairo_line_to(cr, w, h);
     cairo_close_path(cr);
     cairo_pattern_t* g = cairo_pattern_create_linear(0, base - amp, 0, h);
@@ -84,11 +86,11 @@ void castleSilhouette(cairo_t* cr, double x, double base, double scale, Rgb c) {
     cairo_translate(cr, x, base);
     cairo_scale(cr, scale, scale);
     cairo_move_to(cr, -120, 0);
-    const double outline[][2] = {{-120, -60}, {-110, -60}, {-110, -70}, {-100, -70}, {-100, -60}, {-90, -60}, {-90, -70},
-                                 {-80, -70}, {-80, -60}, {-70, -60}, {-70, -120}, {-80, -120}, {-60, -160}, {-40, -120},
-                                 {-50, -120}, {-50, -80}, {-20, -80}, {-20, -150}, {-30, -150}, {0, -200}, {30, -150},
-                                 {20, -150}, {20, -80}, {50, -80}, {50, -120}, {40, -120}, {60, -160}, {80, -120},
-                                 {70, -120}, {70, -60}, {120, -60}, {120, 0}};
+    const double outline[][2] = {
+        {-120, -60}, {-110, -60}, {-110, -70}, {-100, -70}, {-100, -60}, {-90, -60},  {-90, -70},  {-80, -70},
+        {-80, -60},  {-70, -60},  {-70, -120}, {-80, -120}, {-60, -160}, {-40, -120}, {-50, -120}, {-50, -80},
+        {-20, -80},  {-20, -150}, {-30, -150}, {0, -200},   {30, -150},  {20, -150},  {20, -80},   {50, -80},
+        {50, -120},  {40, -120},  {60, -160},  {80, -120},  {70, -120},  {70, -60},   {120, -60},  {120, 0}};
     for (const auto& p : outline) cairo_line_to(cr, p[0], p[1]);
     cairo_close_path(cr);
     cairo_restore(cr);
@@ -97,8 +99,10 @@ void castleSilhouette(cairo_t* cr, double x, double base, double scale, Rgb c) {
 }
 
 void scenery(cairo_t* cr, double w, double h, bool sunset) {
-    if (sunset) sky(cr, w, h, hex(0x4a78c0), hex(0xf8c890));
-    else sky(cr, w, h, hex(0x5a9ad8), hex(0xcfe8f4));
+    if (sunset)
+        sky(cr, w, h, hex(0x4a78c0), hex(0xf8c890));
+    else
+        sky(cr, w, h, hex(0x5a9ad8), hex(0xcfe8f4));
     // sun glow, top left (the light of every picture)
     cairo_arc(cr, w * 0.2, h * 0.2, 180, 0, 2 * M_PI);
     cairo_pattern_t* g = cairo_pattern_create_radial(w * 0.2, h * 0.2, 20, w * 0.2, h * 0.2, 180);
@@ -234,7 +238,8 @@ void cloudMask(cairo_t* c, double w, double h, uint64_t seed, double fullness) {
     cairo_save(c);
     cairo_set_operator(c, CAIRO_OPERATOR_CLEAR);
     for (int i = 0; i < 26; ++i) {
-        const double x = rng.range(0.08, 0.92) * w, y = rng.range(0.3, 0.7) * h, r = h * rng.range(0.03, 0.08);
+        const double x = rng.range(0.08, 0.92) * w, y = rng.range(0.3, 0.7) * h,
+                     r = h * rng.range(0.03, 0.08);
         cairo_save(c);
         cairo_translate(c, x, y);
         cairo_scale(c, r * rng.range(1.5, 3.0), r);
@@ -251,8 +256,8 @@ void cloudMask(cairo_t* c, double w, double h, uint64_t seed, double fullness) {
 // build up: the thickest point is 1 - (1 - 0.2)(1 - 0.09), under 0.28.
 void cloud(cairo_t* cr, double w, double h, uint64_t seed) {
     const int iw = int(w), ih = int(h);
-    auto layer = [&](uint64_t layerSeed, double fullness, double blurPart, double alpha, Rgb tint, double dx = 0,
-                     double dy = 0) {
+    auto layer = [&](uint64_t layerSeed, double fullness, double blurPart, double alpha, Rgb tint,
+                     double dx = 0, double dy = 0) {
         SurfacePtr mask = makeSurface(iw, ih);
         {
             ContextPtr c = makeContext(mask.get());
@@ -262,7 +267,8 @@ void cloud(cairo_t* cr, double w, double h, uint64_t seed) {
             cairo_identity_matrix(c.get());
             // Faded out towards the picture's edges, so no billow is ever cut off square.
             for (bool across : {true, false}) {
-                cairo_pattern_t* g = across ? cairo_pattern_create_linear(0, 0, w, 0) : cairo_pattern_create_linear(0, 0, 0, h);
+                cairo_pattern_t* g = across ? cairo_pattern_create_linear(0, 0, w, 0)
+                                            : cairo_pattern_create_linear(0, 0, 0, h);
                 cairo_pattern_add_color_stop_rgba(g, 0.0, 0, 0, 0, 0);
                 cairo_pattern_add_color_stop_rgba(g, 0.16, 0, 0, 0, 1);
                 cairo_pattern_add_color_stop_rgba(g, 0.84, 0, 0, 0, 1);
@@ -325,9 +331,10 @@ struct ChooserSpot {
 };
 
 constexpr ChooserSpot chooserSpots[] = {
-    {1, -72, -160, 6}, {1, 90, -214, 16}, {1, -222, 32, 24}, {1, -80, 92, 20}, {1, 246, 24, 9}, {1, 74, -10, 5},
-    {2, -136, -204, 3}, {2, -70, -86, 10}, {2, 66, -52, 15}, {2, -210, 60, 27}, {2, 124, 74, 7},
-    {3, -198, -208, 1}, {3, -100, -122, 30}, {3, 236, -160, 14}, {3, -260, 42, 17}, {3, 104, 112, 13},
+    {1, -72, -160, 6},   {1, 90, -214, 16},  {1, -222, 32, 24},  {1, -80, 92, 20},
+    {1, 246, 24, 9},     {1, 74, -10, 5},    {2, -136, -204, 3}, {2, -70, -86, 10},
+    {2, 66, -52, 15},    {2, -210, 60, 27},  {2, 124, 74, 7},    {3, -198, -208, 1},
+    {3, -100, -122, 30}, {3, 236, -160, 14}, {3, -260, 42, 17},  {3, 104, 112, 13},
 };
 
 void worldPage(cairo_t* cr, double w, double h, int page) {
@@ -406,7 +413,8 @@ void worldPage(cairo_t* cr, double w, double h, int page) {
         double x = rng.range(40, w - 40), y = rng.range(40, h - 40);
         if (landness(x, y) < 0.15) continue;
         bool nearSpot = false;
-        for (const ChooserSpot* sp : spots) nearSpot |= std::hypot(x - cx - sp->dx, (y - cy - sp->dy) * 1.3) < 95;
+        for (const ChooserSpot* sp : spots)
+            nearSpot |= std::hypot(x - cx - sp->dx, (y - cy - sp->dy) * 1.3) < 95;
         if (nearSpot || std::abs(y - (cy + 300)) < 30) continue;
         bool crowded = false;
         for (const Prop& q : props) crowded |= std::hypot(q.x - x, q.y - y) < 22;
@@ -416,11 +424,15 @@ void worldPage(cairo_t* cr, double w, double h, int page) {
             x = near.x + rng.range(-26, 26);
             y = near.y + rng.range(-16, 16);
         }
-        PropKind k = fbm(x / 200, y / 200, seed + 5, 2) > 0.5 ? PropKind::Peak : (rng.uniform() < 0.5 ? PropKind::Tree : PropKind::Pine);
-        props.push_back({x, y, k == PropKind::Peak ? rng.range(16, 22) : rng.range(9, 12), k, rng.whole(0, 9)});
+        PropKind k = fbm(x / 200, y / 200, seed + 5, 2) > 0.5
+                         ? PropKind::Peak
+                         : (rng.uniform() < 0.5 ? PropKind::Tree : PropKind::Pine);
+        props.push_back(
+            {x, y, k == PropKind::Peak ? rng.range(16, 22) : rng.range(9, 12), k, rng.whole(0, 9)});
     }
     std::sort(props.begin(), props.end(), [](const Prop& a, const Prop& b) { return a.y < b.y; });
-    for (const Prop& p : props) drawProp(cr, p, page == 2 ? Terrain::Snow : page == 1 ? Terrain::Steppe : Terrain::Grass);
+    for (const Prop& p : props)
+        drawProp(cr, p, page == 2 ? Terrain::Snow : page == 1 ? Terrain::Steppe : Terrain::Grass);
     // trails between the spots, in the order a campaign would go
     setColour(cr, hex(0x8a5a30), 0.7);
     cairo_set_line_width(cr, 3);
@@ -501,8 +513,13 @@ void drawLogo(cairo_t* cr, double w, double h) {
     double cy = h * 0.46;
     // shield and crossed swords behind the title
     cairo_save(cr);
-    softShadow(cr, int(w), int(h), [&](cairo_t* c) {
-        roundedRect(c, 30, cy - size * 0.55, w - 60, size * 1.1, size * 0.3); cairo_fill(c); }, 4, 6, 8, 0.5);
+    softShadow(
+        cr, int(w), int(h),
+        [&](cairo_t* c) {
+            roundedRect(c, 30, cy - size * 0.55, w - 60, size * 1.1, size * 0.3);
+            cairo_fill(c);
+        },
+        4, 6, 8, 0.5);
     roundedRect(cr, 30, cy - size * 0.55, w - 60, size * 1.1, size * 0.3);
     shadedFill(cr, hex(0x8e1d16), 0, cy - size, 0, cy + size, 4, 0.25, 0.35);
     roundedRect(cr, 40, cy - size * 0.55 + 10, w - 80, size * 1.1 - 20, size * 0.24);
@@ -582,10 +599,12 @@ void writeScreenPictures(const std::filesystem::path& out, const std::optional<B
         // a few forts of different colours on the hills, the game at a glance
         // a road winding up from the foreground to the far castle, narrowing with distance
         {
-            const double p[4][2] = {{w * 0.5, h + 10}, {w * 0.3, h * 0.85}, {w * 0.75, h * 0.72}, {w * 0.69, h * 0.6}};
+            const double p[4][2] = {
+                {w * 0.5, h + 10}, {w * 0.3, h * 0.85}, {w * 0.75, h * 0.72}, {w * 0.69, h * 0.6}};
             auto at = [&](double t, int k) {
                 double u = 1 - t;
-                return u * u * u * p[0][k] + 3 * u * u * t * p[1][k] + 3 * u * t * t * p[2][k] + t * t * t * p[3][k];
+                return u * u * u * p[0][k] + 3 * u * u * t * p[1][k] + 3 * u * t * t * p[2][k] +
+                       t * t * t * p[3][k];
             };
             for (int pass = 0; pass < 2; ++pass)
                 for (int i = 0; i < 40; ++i) {
@@ -599,7 +618,8 @@ void writeScreenPictures(const std::filesystem::path& out, const std::optional<B
                 }
         }
         // (kept to the sides and the far hills: the title sits in the middle, the buttons below)
-        const double spots[][4] = {{0.3, 0.55, 4, 0.8}, {0.62, 0.57, 2, 0.8}, {0.19, 0.67, 7, 1.4}, {0.81, 0.68, 6, 1.4}};
+        const double spots[][4] = {
+            {0.3, 0.55, 4, 0.8}, {0.62, 0.57, 2, 0.8}, {0.19, 0.67, 7, 1.4}, {0.81, 0.68, 6, 1.4}};
         const int keys[] = {5, 3, 1, 6};
         for (int i = 0; i < 4; ++i) {
             double sc = spots[i][3];
@@ -618,14 +638,15 @@ void writeScreenPictures(const std::filesystem::path& out, const std::optional<B
         cairo_fill(cr);
         cairo_pattern_destroy(g);
     });
-    picture(out / "image/menu_logo.png", 600, 220, [](cairo_t* cr, double w, double h) { drawLogo(cr, w, h); });
+    picture(out / "image/menu_logo.png", 600, 220,
+            [](cairo_t* cr, double w, double h) { drawLogo(cr, w, h); });
     picture(out / "image/background.png", W, H, [](cairo_t* cr, double w, double h) { woodTable(cr, w, h); });
-    picture(out / "image/enemies_bg.png", 880, 580, [](cairo_t* cr, double w, double h) {
-        panel(cr, 10, 10, w - 24, h - 26, 20);
-    });
+    picture(out / "image/enemies_bg.png", 880, 580,
+            [](cairo_t* cr, double w, double h) { panel(cr, 10, 10, w - 24, h - 26, 20); });
     for (int right = 0; right <= 1; ++right)
         for (int pressed = 0; pressed <= 1; ++pressed) {
-            std::string name = std::string("image/enemies_") + (right ? "right" : "left") + (pressed ? "_1" : "") + ".png";
+            std::string name =
+                std::string("image/enemies_") + (right ? "right" : "left") + (pressed ? "_1" : "") + ".png";
             picture(out / name, 72, 72, [=](cairo_t* cr, double w, double) {
                 roundButton(cr, w, hex(0xe8a82a), pressed, [=](cairo_t* c, double cx, double cy, double r) {
                     iconArrow(c, cx, cy, r * 1.1, right);
@@ -647,7 +668,8 @@ void writeScreenPictures(const std::filesystem::path& out, const std::optional<B
         setColour(cr, {1, 1, 1});
         cairo_fill(cr);
     });
-    picture(out / "image/fight_1.png", 124, 124, [](cairo_t* cr, double w, double h) { fightRing(cr, w, h); });
+    picture(out / "image/fight_1.png", 124, 124,
+            [](cairo_t* cr, double w, double h) { fightRing(cr, w, h); });
     picture(out / "image/fight_2.png", 62 * 5, 63, [](cairo_t* cr, double, double h) {
         for (int f = 0; f < 5; ++f) {
             cairo_save(cr);
@@ -657,11 +679,15 @@ void writeScreenPictures(const std::filesystem::path& out, const std::optional<B
             cairo_restore(cr);
         }
     });
-    picture(out / "image/snow01.png", W, H, [](cairo_t* cr, double w, double h) { snowLayer(cr, w, h, 1, 190, 3.6); });
-    picture(out / "image/snow02.png", W, H, [](cairo_t* cr, double w, double h) { snowLayer(cr, w, h, 2, 120, 5.5); });
+    picture(out / "image/snow01.png", W, H,
+            [](cairo_t* cr, double w, double h) { snowLayer(cr, w, h, 1, 190, 3.6); });
+    picture(out / "image/snow02.png", W, H,
+            [](cairo_t* cr, double w, double h) { snowLayer(cr, w, h, 2, 120, 5.5); });
     // Drawn at the size they cross the board, so the match shows them at scale 1.
-    picture(out / "image/cloud01.png", 640, 280, [](cairo_t* cr, double w, double h) { cloud(cr, w, h, 11); });
-    picture(out / "image/cloud02.png", 520, 240, [](cairo_t* cr, double w, double h) { cloud(cr, w, h, 23); });
+    picture(out / "image/cloud01.png", 640, 280,
+            [](cairo_t* cr, double w, double h) { cloud(cr, w, h, 11); });
+    picture(out / "image/cloud02.png", 520, 240,
+            [](cairo_t* cr, double w, double h) { cloud(cr, w, h, 23); });
     picture(out / "image/dust_01.png", 300, 100, [](cairo_t* cr, double w, double h) { dust(cr, w, h, 5); });
     picture(out / "image/dust_02.png", 260, 90, [](cairo_t* cr, double w, double h) { dust(cr, w, h, 8); });
     for (int page = 1; page <= 3; ++page)
@@ -670,14 +696,15 @@ void writeScreenPictures(const std::filesystem::path& out, const std::optional<B
     // Tutorial steps 1 and 2 light up fort 1 and fort 2 of the tutorial board; the board is
     // centred on the screen, so design spots move by half the picture's extra size.
     for (int step = 1; step <= 2; ++step)
-        picture(out / ("map/help_" + std::to_string(step) + ".png"), W, H, [&](cairo_t* cr, double w, double h) {
-            double x = w / 2, y = h / 2;
-            if (tutorial && int(tutorial->forts.size()) >= step) {
-                x = (w - boardWidth) / 2 + tutorial->forts[size_t(step - 1)].x;
-                y = (h - boardHeight) / 2 + tutorial->forts[size_t(step - 1)].y;
-            }
-            spotlight(cr, w, h, x, y);
-        });
+        picture(out / ("map/help_" + std::to_string(step) + ".png"), W, H,
+                [&](cairo_t* cr, double w, double h) {
+                    double x = w / 2, y = h / 2;
+                    if (tutorial && int(tutorial->forts.size()) >= step) {
+                        x = (w - boardWidth) / 2 + tutorial->forts[size_t(step - 1)].x;
+                        y = (h - boardHeight) / 2 + tutorial->forts[size_t(step - 1)].y;
+                    }
+                    spotlight(cr, w, h, x, y);
+                });
 }
 
 }  // namespace artgen

@@ -1,10 +1,10 @@
 #pragma once
-#include "Boards.h"
-#include "Paint.h"
-
 #include <filesystem>
 #include <map>
 #include <optional>
+
+#include "Boards.h"
+#include "Paint.h"
 
 // The screens' own pictures: backgrounds, logo, overlays, effects and the chooser's pages.
 namespace artgen {

@@ -1,11 +1,10 @@
 #include "Sheet.h"
 
-#include <nlohmann/json.hpp>
-
 #include <algorithm>
 #include <climits>
 #include <cstdint>
 #include <fstream>
+#include <nlohmann/json.hpp>
 #include <numeric>
 #include <stdexcept>
 
@@ -18,7 +17,9 @@ void writePng(cairo_surface_t* surface, const std::filesystem::path& file) {
         throw std::runtime_error("cannot write " + file.string());
 }
 
-void Sheet::add(const std::string& name, int w, int h, const DrawFn& draw) { addAt(name, -1, -1, w, h, draw); }
+void Sheet::add(const std::string& name, int w, int h, const DrawFn& draw) {
+    addAt(name, -1, -1, w, h, draw);
+}
 
 void Sheet::addAt(const std::string& name, int x, int y, int w, int h, const DrawFn& draw) {
     if (has(name)) throw std::runtime_error("frame drawn twice: " + name);
@@ -90,14 +91,17 @@ int Sheet::pack(int sheetWidth, int gap) {
         // merge neighbours at the same height
         sky.clear();
         for (const Span& sp : next) {
-            if (!sky.empty() && sky.back().y == sp.y) sky.back().width += sp.width;
-            else sky.push_back(sp);
+            if (!sky.empty() && sky.back().y == sp.y)
+                sky.back().width += sp.width;
+            else
+                sky.push_back(sp);
         }
     }
     return used;
 }
 
-void Sheet::write(const std::filesystem::path& png, const std::filesystem::path& json, int width, int height) const {
+void Sheet::write(const std::filesystem::path& png, const std::filesystem::path& json, int width,
+                  int height) const {
     SurfacePtr sheet = makeSurface(width, height);
     ContextPtr cr = makeContext(sheet.get());
     nlohmann::json table;
@@ -110,7 +114,8 @@ void Sheet::write(const std::filesystem::path& png, const std::filesystem::path&
         cairo_set_source_surface(cr.get(), f.pixels.get(), f.x, f.y);
         cairo_rectangle(cr.get(), f.x, f.y, f.width, f.height);
         cairo_fill(cr.get());
-        table["frames"].push_back({{"name", f.name}, {"x", f.x}, {"y", f.y}, {"width", f.width}, {"height", f.height}});
+        table["frames"].push_back(
+            {{"name", f.name}, {"x", f.x}, {"y", f.y}, {"width", f.width}, {"height", f.height}});
     }
     writePng(sheet.get(), png);
     std::ofstream out(json);

@@ -1,10 +1,10 @@
 #pragma once
-#include "Paint.h"
-
 #include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
+
+#include "Paint.h"
 
 // An image sheet in the making: named frames, each drawn into its own surface, then placed
 // (packed, or at fixed spots) and written as one PNG plus its frame table
@@ -34,7 +34,8 @@ public:
     int pack(int sheetWidth, int gap = 2);
 
     // Writes `png` and `json`; the sheet is `width` x `height` (fixed sheets) or the packed size.
-    void write(const std::filesystem::path& png, const std::filesystem::path& json, int width, int height) const;
+    void write(const std::filesystem::path& png, const std::filesystem::path& json, int width,
+               int height) const;
 
     const std::vector<Frame>& frames() const { return list; }
     bool has(const std::string& name) const;

@@ -1,13 +1,12 @@
-#include "Sheets.h"
+#include <cmath>
+#include <initializer_list>
+#include <string>
 
 #include "Faces.h"
 #include "Families.h"
 #include "Forts.h"
+#include "Sheets.h"
 #include "Widgets.h"
-
-#include <cmath>
-#include <initializer_list>
-#include <string>
 
 namespace artgen {
 namespace {
@@ -28,13 +27,23 @@ void troopPlaque(cairo_t* cr, double w, double h, const std::string& label, Rgb 
 
 void dieFace(cairo_t* cr, double s, int value) {
     double m = 4;
-    softShadow(cr, int(s), int(s), [&](cairo_t* c) { roundedRect(c, m, m, s - 2 * m, s - 2 * m, 9); cairo_fill(c); }, 2,
-               3, 4, 0.45);
+    softShadow(
+        cr, int(s), int(s),
+        [&](cairo_t* c) {
+            roundedRect(c, m, m, s - 2 * m, s - 2 * m, 9);
+            cairo_fill(c);
+        },
+        2, 3, 4, 0.45);
     roundedRect(cr, m, m, s - 2 * m, s - 2 * m, 9);
     shadedFill(cr, hex(0xfbf3e2), m, m, s, s, 2.4, 0.3, 0.18);
     static const int pips[7][7][2] = {
-        {}, {{1, 1}}, {{0, 0}, {2, 2}}, {{0, 0}, {1, 1}, {2, 2}}, {{0, 0}, {2, 0}, {0, 2}, {2, 2}},
-        {{0, 0}, {2, 0}, {1, 1}, {0, 2}, {2, 2}}, {{0, 0}, {2, 0}, {0, 1}, {2, 1}, {0, 2}, {2, 2}},
+        {},
+        {{1, 1}},
+        {{0, 0}, {2, 2}},
+        {{0, 0}, {1, 1}, {2, 2}},
+        {{0, 0}, {2, 0}, {0, 2}, {2, 2}},
+        {{0, 0}, {2, 0}, {1, 1}, {0, 2}, {2, 2}},
+        {{0, 0}, {2, 0}, {0, 1}, {2, 1}, {0, 2}, {2, 2}},
     };
     double step = (s - 2 * m) / 3.2;
     double ox = s / 2 - step, oy = s / 2 - step;
@@ -117,7 +126,8 @@ void playerPortrait(cairo_t* cr, int key, int race, bool beaten) {
 }
 
 void robotPortrait(cairo_t* cr, int key, int variant, bool beaten) {
-    portrait(cr, key, beaten, [&](double cx, double cy) { automaton(cr, variant, cx, cy + 3, 11.5, beaten); });
+    portrait(cr, key, beaten,
+             [&](double cx, double cy) { automaton(cr, variant, cx, cy + 3, 11.5, beaten); });
 }
 
 void woodBar(cairo_t* cr, double w, double h, double alpha) {
@@ -160,7 +170,8 @@ void flagFrame(cairo_t* cr, double w, double h, int frame) {
     auto cloth = [&](cairo_t* c) {
         cairo_move_to(c, poleX + 2, top + 4);
         for (double t = 0; t <= 1.0001; t += 0.05) cairo_line_to(c, poleX + 2 + t * cw, top + 4 + wave(t));
-        for (double t = 1; t >= -0.0001; t -= 0.05) cairo_line_to(c, poleX + 2 + t * cw, top + 4 + ch + wave(t) * 1.1);
+        for (double t = 1; t >= -0.0001; t -= 0.05)
+            cairo_line_to(c, poleX + 2 + t * cw, top + 4 + ch + wave(t) * 1.1);
         cairo_close_path(c);
     };
     cairo_save(cr);
@@ -179,7 +190,8 @@ void flagFrame(cairo_t* cr, double w, double h, int frame) {
     setColour(cr, hex(0xf2c04a));
     cairo_set_line_width(cr, 4);
     cairo_move_to(cr, poleX + 2, top + 4 + ch - 7);
-    for (double t = 0; t <= 1.0001; t += 0.05) cairo_line_to(cr, poleX + 2 + t * cw, top + 4 + ch - 7 + wave(t) * 1.05);
+    for (double t = 0; t <= 1.0001; t += 0.05)
+        cairo_line_to(cr, poleX + 2 + t * cw, top + 4 + ch - 7 + wave(t) * 1.05);
     cairo_stroke(cr);
     cairo_restore(cr);
     cloth(cr);
@@ -213,7 +225,13 @@ void battleStrip(cairo_t* cr, double w, double h, int key) {
         cairo_line_to(c, 0, h - 8);
         cairo_close_path(c);
     };
-    softShadow(cr, int(w), int(h), [&](cairo_t* c) { shape(c); cairo_fill(c); }, 2, 4, 5, 0.45);
+    softShadow(
+        cr, int(w), int(h),
+        [&](cairo_t* c) {
+            shape(c);
+            cairo_fill(c);
+        },
+        2, 4, 5, 0.45);
     cairo_save(cr);
     shape(cr);
     cairo_clip(cr);
@@ -239,10 +257,20 @@ void battleStrip(cairo_t* cr, double w, double h, int key) {
 }
 
 void arrowUp(cairo_t* cr, double w, double h) {
-    softShadow(cr, int(w), int(h), [&](cairo_t* c) {
-        cairo_move_to(c, w / 2, 3); cairo_line_to(c, w - 3, h * 0.5); cairo_line_to(c, w * 0.68, h * 0.5);
-        cairo_line_to(c, w * 0.68, h - 4); cairo_line_to(c, w * 0.32, h - 4); cairo_line_to(c, w * 0.32, h * 0.5);
-        cairo_line_to(c, 3, h * 0.5); cairo_close_path(c); cairo_fill(c); }, 2, 2, 4, 0.4);
+    softShadow(
+        cr, int(w), int(h),
+        [&](cairo_t* c) {
+            cairo_move_to(c, w / 2, 3);
+            cairo_line_to(c, w - 3, h * 0.5);
+            cairo_line_to(c, w * 0.68, h * 0.5);
+            cairo_line_to(c, w * 0.68, h - 4);
+            cairo_line_to(c, w * 0.32, h - 4);
+            cairo_line_to(c, w * 0.32, h * 0.5);
+            cairo_line_to(c, 3, h * 0.5);
+            cairo_close_path(c);
+            cairo_fill(c);
+        },
+        2, 2, 4, 0.4);
     cairo_move_to(cr, w / 2, 3);
     cairo_line_to(cr, w - 3, h * 0.5);
     cairo_line_to(cr, w * 0.68, h * 0.5);
@@ -262,7 +290,13 @@ void pointingHand(cairo_t* cr, double w, double h) {
         roundedRect(c, cx - 8, 34, 16, h - 40, 8);  // index finger
         roundedRect(c, cx - 21, 12, 40, 34, 13);    // back of the hand
     };
-    softShadow(cr, int(w), int(h), [&](cairo_t* c) { shape(c); cairo_fill(c); }, 3, 4, 5, 0.45);
+    softShadow(
+        cr, int(w), int(h),
+        [&](cairo_t* c) {
+            shape(c);
+            cairo_fill(c);
+        },
+        3, 4, 5, 0.45);
     roundedRect(cr, cx - 8, 34, 16, h - 40, 8);
     shadedFill(cr, glove, cx - 8, 34, cx + 8, h, 2.6, 0.2, 0.12);
     roundedRect(cr, cx - 21, 12, 40, 34, 13);
@@ -344,7 +378,10 @@ void speedItem(cairo_t* cr, double w, double h, int chevrons, bool chosen) {
 }
 
 void difficultyItem(cairo_t* cr, double w, double h, const std::string& caption, int skulls, bool chosen) {
-    Rgb base = chosen ? (skulls == 1 ? hex(0x5cae3a) : skulls == 2 ? hex(0xe8a82a) : hex(0xc9432f)) : hex(0x8c7a62);
+    Rgb base = chosen ? (skulls == 1   ? hex(0x5cae3a)
+                         : skulls == 2 ? hex(0xe8a82a)
+                                       : hex(0xc9432f))
+                      : hex(0x8c7a62);
     roundedRect(cr, 5, chosen ? 4 : 7, w - 10, h - 12, 14);
     shadedFill(cr, base, 5, 4, w, h, 2.5, 0.3, 0.25);
     if (chosen) gloss(cr, 5, 4, w - 10, h - 12, 14, 0.35);
@@ -367,11 +404,14 @@ void difficultyItem(cairo_t* cr, double w, double h, const std::string& caption,
 }
 
 void toggleIcon(cairo_t* cr, double s, bool music, bool off) {
-    roundButton(cr, s, off ? hex(0x8c7a62) : hex(0x3d82c8), false, [&](cairo_t* c, double cx, double cy, double r) {
-        if (music) iconNote(c, cx, cy, r * 1.05);
-        else iconSpeaker(c, cx, cy, r * 1.05);
-        if (off) iconSlash(c, cx, cy, r * 1.1);
-    });
+    roundButton(cr, s, off ? hex(0x8c7a62) : hex(0x3d82c8), false,
+                [&](cairo_t* c, double cx, double cy, double r) {
+                    if (music)
+                        iconNote(c, cx, cy, r * 1.05);
+                    else
+                        iconSpeaker(c, cx, cy, r * 1.05);
+                    if (off) iconSlash(c, cx, cy, r * 1.1);
+                });
 }
 
 // Round icon buttons come in a default and a pressed ("_1") frame, in sheet order.
@@ -398,15 +438,21 @@ void buildUiSheet(Sheet& s) {
                   [=](cairo_t* cr, double, double) { drawFort(cr, picture, key); });
 
     for (int n = 1; n <= 10; ++n)
-        s.add("score_" + std::to_string(n), 46, 34,
-              [=](cairo_t* cr, double w, double h) { troopPlaque(cr, w, h, std::to_string(n), tone::cream); });
+        s.add("score_" + std::to_string(n), 46, 34, [=](cairo_t* cr, double w, double h) {
+            troopPlaque(cr, w, h, std::to_string(n), tone::cream);
+        });
     s.add("what", 46, 34, [](cairo_t* cr, double w, double h) { troopPlaque(cr, w, h, "?", hex(0xf2c04a)); });
     for (int v = 1; v <= 6; ++v)
         s.add("s_" + std::to_string(v), 58, 58, [=](cairo_t* cr, double w, double) { dieFace(cr, w, v); });
 
     s.add("numBg", 96, 76, [](cairo_t* cr, double w, double h) {
-        softShadow(cr, int(w), int(h), [&](cairo_t* c) { shieldShape(c, w / 2, h * 0.4, h * 0.36); cairo_fill(c); },
-                   2, 3, 5, 0.5);
+        softShadow(
+            cr, int(w), int(h),
+            [&](cairo_t* c) {
+                shieldShape(c, w / 2, h * 0.4, h * 0.36);
+                cairo_fill(c);
+            },
+            2, 3, 5, 0.5);
         cairo_save(cr);
         cairo_translate(cr, w / 2, h * 0.42);
         cairo_scale(cr, 1.35, 1);
@@ -415,8 +461,13 @@ void buildUiSheet(Sheet& s) {
         shadedFill(cr, hex(0x4a3020), 0, 0, w, h, 2.5, 0.2, 0.3);
     });
     s.add("dun", 84, 96, [](cairo_t* cr, double w, double h) {
-        softShadow(cr, int(w), int(h), [&](cairo_t* c) { shieldShape(c, w / 2, h * 0.4, w * 0.38); cairo_fill(c); }, 3, 4,
-                   5, 0.5);
+        softShadow(
+            cr, int(w), int(h),
+            [&](cairo_t* c) {
+                shieldShape(c, w / 2, h * 0.4, w * 0.38);
+                cairo_fill(c);
+            },
+            3, 4, 5, 0.5);
         shieldShape(cr, w / 2, h * 0.4, w * 0.38);
         shadedFill(cr, hex(0xb8c0ca), 0, 0, w, h, 3, 0.4, 0.25);
         shieldShape(cr, w / 2, h * 0.42, w * 0.28);
@@ -431,7 +482,8 @@ void buildUiSheet(Sheet& s) {
     });
     s.add("up", 40, 52, [](cairo_t* cr, double w, double h) { arrowUp(cr, w, h); });
     for (int v = 1; v <= 4; ++v)
-        s.add("fly_0" + std::to_string(v), 34, 34, [=](cairo_t* cr, double w, double h) { coin(cr, w / 2 - 1, h / 2 - 1, 14, v); });
+        s.add("fly_0" + std::to_string(v), 34, 34,
+              [=](cairo_t* cr, double w, double h) { coin(cr, w / 2 - 1, h / 2 - 1, 14, v); });
     for (int key = 1; key <= 6; ++key)
         s.add("game_tools_" + std::to_string(key), 760, 74,
               [=](cairo_t* cr, double w, double h) { battleStrip(cr, w, h, key); });
@@ -464,19 +516,21 @@ void buildUiSheet(Sheet& s) {
         setColour(cr, hex(0x1a1008), 0.45);
         cairo_fill(cr);
     });
-    s.add("player_0", portraitW, portraitH, [](cairo_t* cr, double, double) { playerPortrait(cr, 1, 1, false); });
+    s.add("player_0", portraitW, portraitH,
+          [](cairo_t* cr, double, double) { playerPortrait(cr, 1, 1, false); });
     for (int k = 1; k <= 5; ++k)
         s.add("player_" + std::to_string(k), portraitW, portraitH,
               [=](cairo_t* cr, double, double) { playerPortrait(cr, k + 1, k + 1, false); });
-    s.add("player_lose", portraitW, portraitH, [](cairo_t* cr, double, double) { playerPortrait(cr, 1, 1, true); });
+    s.add("player_lose", portraitW, portraitH,
+          [](cairo_t* cr, double, double) { playerPortrait(cr, 1, 1, true); });
     for (int k = 1; k <= 5; ++k)
         s.add("robot_" + std::to_string(k), portraitW, portraitH,
               [=](cairo_t* cr, double, double) { robotPortrait(cr, k + 1, k, false); });
-    s.add("robot_lose", portraitW, portraitH, [](cairo_t* cr, double, double) { robotPortrait(cr, 1, 1, true); });
+    s.add("robot_lose", portraitW, portraitH,
+          [](cairo_t* cr, double, double) { robotPortrait(cr, 1, 1, true); });
     for (int pressed = 0; pressed <= 1; ++pressed)
-        s.add(pressed ? "btn_pause_1" : "btn_pause", 84, 84, [=](cairo_t* cr, double w, double) {
-            roundButton(cr, w, hex(0x8a5a30), pressed, iconPause);
-        });
+        s.add(pressed ? "btn_pause_1" : "btn_pause", 84, 84,
+              [=](cairo_t* cr, double w, double) { roundButton(cr, w, hex(0x8a5a30), pressed, iconPause); });
     s.add("btn_add", 104, 104, [](cairo_t* cr, double w, double) {
         roundButton(cr, w, hex(0xe8a82a), false, [](cairo_t* c, double cx, double cy, double r) {
             iconHelmet(c, cx - r * 0.1, cy + r * 0.1, r * 1.1, true);
@@ -486,8 +540,13 @@ void buildUiSheet(Sheet& s) {
     // Tutorial.
     s.add("btn_help", 64, 92, [](cairo_t* cr, double w, double h) { pointingHand(cr, w, h); });
     s.add("help_bg", 720, 150, [](cairo_t* cr, double w, double h) {
-        softShadow(cr, int(w), int(h), [&](cairo_t* c) { roundedRect(c, 6, 6, w - 12, h - 14, 20); cairo_fill(c); }, 3, 5,
-                   6, 0.5);
+        softShadow(
+            cr, int(w), int(h),
+            [&](cairo_t* c) {
+                roundedRect(c, 6, 6, w - 12, h - 14, 20);
+                cairo_fill(c);
+            },
+            3, 5, 6, 0.5);
         // Parchment: the lesson's text takes the plain text brown, which a dark panel swallows.
         roundedRect(cr, 6, 6, w - 12, h - 14, 20);
         shadedFill(cr, tone::parchment, 6, 6, w, h, 3, 0.15, 0.2);
@@ -499,7 +558,8 @@ void buildUiSheet(Sheet& s) {
 
     // Main menu.
     for (int f = 1; f <= 10; ++f)
-        s.add("flag_" + std::to_string(f), 150, 130, [=](cairo_t* cr, double w, double h) { flagFrame(cr, w, h, f - 1); });
+        s.add("flag_" + std::to_string(f), 150, 130,
+              [=](cairo_t* cr, double w, double h) { flagFrame(cr, w, h, f - 1); });
     s.add("btn_start", 440, 70, [](cairo_t* cr, double w, double h) {
         // On a dark plate of its own: the menu's hills behind it are as light as the cream.
         roundedRect(cr, 40, 4, w - 80, h - 8, (h - 8) / 2);
@@ -535,7 +595,8 @@ void buildUiSheet(Sheet& s) {
             cairo_arc(cr, cx, base - 48, 26, M_PI, 2 * M_PI);
             cairo_curve_to(cr, cx + 26, base - 30, cx + 8, base - 20, cx, base + lift);
             cairo_close_path(cr);
-            shadedFill(cr, pressed ? darker(tone::red, 0.2) : tone::red, cx - 26, base - 74, cx + 26, base, 2.5);
+            shadedFill(cr, pressed ? darker(tone::red, 0.2) : tone::red, cx - 26, base - 74, cx + 26, base,
+                       2.5);
             cairo_arc(cr, cx, base - 48, 16, 0, 2 * M_PI);
             flatFill(cr, tone::cream, 2);
             // a little keep: the pin marks a battlefield
@@ -560,13 +621,14 @@ void buildUiSheet(Sheet& s) {
             setColour(cr, outline());
             cairo_fill(cr);
         });
-        s.add(pressed ? "mapselect_icon1_1" : "mapselect_icon1", 96, 100, [=](cairo_t* cr, double w, double h) {
-            roundButton(cr, w, hex(0x46a834), pressed, [](cairo_t* c, double cx, double cy, double r) {
-                text(c, "?", cx, cy, {r * 2.4, tone::cream, 4});
-            });
-            ribbon(cr, w, 30, hex(0xe8a82a), "Learn", 16);
-            (void)h;
-        });
+        s.add(pressed ? "mapselect_icon1_1" : "mapselect_icon1", 96, 100,
+              [=](cairo_t* cr, double w, double h) {
+                  roundButton(cr, w, hex(0x46a834), pressed, [](cairo_t* c, double cx, double cy, double r) {
+                      text(c, "?", cx, cy, {r * 2.4, tone::cream, 4});
+                  });
+                  ribbon(cr, w, 30, hex(0xe8a82a), "Learn", 16);
+                  (void)h;
+              });
     }
     s.add("point_select", 26, 26, [](cairo_t* cr, double w, double) {
         cairo_arc(cr, w / 2, w / 2, 8, 0, 2 * M_PI);
@@ -583,9 +645,8 @@ void buildUiSheet(Sheet& s) {
         s.add(pressed ? "btn_next_1" : "btn_next", 240, 84, [=](cairo_t* cr, double w, double h) {
             pillButton(cr, w, h, hex(0x5cae3a), pressed, "Next", iconPlay);
         });
-        s.add(pressed ? "enemies_back_1" : "enemies_back", 96, 96, [=](cairo_t* cr, double w, double) {
-            roundButton(cr, w, hex(0x8a5a30), pressed, iconBack);
-        });
+        s.add(pressed ? "enemies_back_1" : "enemies_back", 96, 96,
+              [=](cairo_t* cr, double w, double) { roundButton(cr, w, hex(0x8a5a30), pressed, iconBack); });
     }
     for (int right = 0; right <= 1; ++right)
         s.add(right ? "right" : "left", 64, 84, [=](cairo_t* cr, double w, double h) {
@@ -600,20 +661,27 @@ void buildUiSheet(Sheet& s) {
                 cairo_line_to(c, cx - d * 16, cy + 34);
                 cairo_close_path(c);
             };
-            softShadow(cr, int(w), int(h), [&](cairo_t* c) { shape(c); cairo_fill(c); }, 2, 3, 4, 0.45);
+            softShadow(
+                cr, int(w), int(h),
+                [&](cairo_t* c) {
+                    shape(c);
+                    cairo_fill(c);
+                },
+                2, 3, 4, 0.45);
             shape(cr);
             shadedFill(cr, hex(0xf2b630), 0, 0, w, h, 2.8, 0.35, 0.25);
         });
 
     // Encounter set-up.
     s.add("enemies_none", 320, 72, [](cairo_t* cr, double w, double h) { kindPlate(cr, w, h, "Empty", 0); });
-    s.add("enemies_computer", 320, 72, [](cairo_t* cr, double w, double h) { kindPlate(cr, w, h, "Computer", 1); });
-    s.add("enemies_player", 320, 72, [](cairo_t* cr, double w, double h) { kindPlate(cr, w, h, "Player", 2); });
+    s.add("enemies_computer", 320, 72,
+          [](cairo_t* cr, double w, double h) { kindPlate(cr, w, h, "Computer", 1); });
+    s.add("enemies_player", 320, 72,
+          [](cairo_t* cr, double w, double h) { kindPlate(cr, w, h, "Player", 2); });
     for (int pressed = 0; pressed <= 1; ++pressed)
         s.add(pressed ? "enemies_start_1" : "enemies_start", 260, 90, [=](cairo_t* cr, double w, double h) {
-            pillButton(cr, w, h, hex(0xc9432f), pressed, "Battle!", [](cairo_t* c, double cx, double cy, double r) {
-                iconSwords(c, cx, cy, r * 1.1);
-            });
+            pillButton(cr, w, h, hex(0xc9432f), pressed, "Battle!",
+                       [](cairo_t* c, double cx, double cy, double r) { iconSwords(c, cx, cy, r * 1.1); });
         });
     s.add("enemies_help", 250, 130, [](cairo_t* cr, double w, double h) {
         // The hint stock. The set-up screen writes two figures over it, 40 left of and 50 right
@@ -638,17 +706,23 @@ void buildUiSheet(Sheet& s) {
     const char* difficultyCaptions[] = {"Easy", "Normal", "Hard"};
     for (int i = 0; i < 3; ++i)
         for (int chosen = 0; chosen <= 1; ++chosen)
-            s.add(std::string(difficulties[i]) + (chosen ? "" : "_1"), 170, 70, [=](cairo_t* cr, double w, double h) {
-                difficultyItem(cr, w, h, difficultyCaptions[i], i + 1, chosen);
-            });
+            s.add(std::string(difficulties[i]) + (chosen ? "" : "_1"), 170, 70,
+                  [=](cairo_t* cr, double w, double h) {
+                      difficultyItem(cr, w, h, difficultyCaptions[i], i + 1, chosen);
+                  });
     // Shown at 0.7 under the difficulty items: a caption of 26 px reads at 18 units.
-    s.add("+score", 180, 56, [](cairo_t* cr, double w, double h) { captionPlate(cr, w, h, "+ Points", hex(0x5cae3a)); });
-    s.add("-score", 180, 56, [](cairo_t* cr, double w, double h) { captionPlate(cr, w, h, "- Points", hex(0xc9432f)); });
+    s.add("+score", 180, 56,
+          [](cairo_t* cr, double w, double h) { captionPlate(cr, w, h, "+ Points", hex(0x5cae3a)); });
+    s.add("-score", 180, 56,
+          [](cairo_t* cr, double w, double h) { captionPlate(cr, w, h, "- Points", hex(0xc9432f)); });
 
     // Result overlay.
-    s.add("result_bg", 600, 440, [](cairo_t* cr, double w, double h) { panel(cr, 10, 10, w - 24, h - 26, 18); });
-    s.add("victory", 420, 104, [](cairo_t* cr, double w, double h) { ribbon(cr, w, h, hex(0xe8a82a), "Victory!", 50); });
-    s.add("failure", 420, 104, [](cairo_t* cr, double w, double h) { ribbon(cr, w, h, hex(0x6a6e78), "Defeat", 50); });
+    s.add("result_bg", 600, 440,
+          [](cairo_t* cr, double w, double h) { panel(cr, 10, 10, w - 24, h - 26, 18); });
+    s.add("victory", 420, 104,
+          [](cairo_t* cr, double w, double h) { ribbon(cr, w, h, hex(0xe8a82a), "Victory!", 50); });
+    s.add("failure", 420, 104,
+          [](cairo_t* cr, double w, double h) { ribbon(cr, w, h, hex(0x6a6e78), "Defeat", 50); });
     for (int v = 1; v <= 2; ++v) {
         s.add("result_win" + std::to_string(v), 240, 170, [=](cairo_t* cr, double w, double h) {
             // the winning fort with a raised flag (citadel or pagoda)
@@ -700,7 +774,8 @@ void buildUiSheet(Sheet& s) {
             flatFill(cr, hex(0xf4f0e8), 2);
         });
     }
-    s.add("result_level", 140, 44, [](cairo_t* cr, double w, double h) { captionPlate(cr, w, h, "Level", hex(0x8a5a30)); });
+    s.add("result_level", 140, 44,
+          [](cairo_t* cr, double w, double h) { captionPlate(cr, w, h, "Level", hex(0x8a5a30)); });
     for (int key = 1; key <= 6; ++key)
         s.add("result_player" + std::to_string(key), 300, 70, [=](cairo_t* cr, double w, double h) {
             ribbon(cr, w, h, family(key).base, "", 28);
@@ -746,7 +821,13 @@ void buildUiSheet(Sheet& s) {
         });
     s.add("banner_level", 104, 104, [](cairo_t* cr, double w, double) {
         double c = w / 2;
-        softShadow(cr, int(w), int(w), [&](cairo_t* x) { star(x, c, c, 48, 38, 12); cairo_fill(x); }, 2, 3, 5, 0.5);
+        softShadow(
+            cr, int(w), int(w),
+            [&](cairo_t* x) {
+                star(x, c, c, 48, 38, 12);
+                cairo_fill(x);
+            },
+            2, 3, 5, 0.5);
         star(cr, c, c, 48, 38, 12);
         shadedFill(cr, hex(0xe8a82a), 0, 0, w, w, 2.5, 0.35, 0.25);
         cairo_arc(cr, c, c, 31, 0, 2 * M_PI);
@@ -756,8 +837,13 @@ void buildUiSheet(Sheet& s) {
     // bubble, which is drawn around that spot; the tail hangs below it, towards the bar.
     s.add("banner_score", 150, 88, [](cairo_t* cr, double w, double h) {
         const double top = 2, bottom = h / 2 - 12 + 30;
-        softShadow(cr, int(w), int(h), [&](cairo_t* c) { roundedRect(c, 4, top, w - 8, bottom - top, 14); cairo_fill(c); },
-                   2, 3, 4, 0.45);
+        softShadow(
+            cr, int(w), int(h),
+            [&](cairo_t* c) {
+                roundedRect(c, 4, top, w - 8, bottom - top, 14);
+                cairo_fill(c);
+            },
+            2, 3, 4, 0.45);
         roundedRect(cr, 4, top, w - 8, bottom - top, 14);
         shadedFill(cr, hex(0xfff2c8), 4, top, w, bottom, 2.4, 0.3, 0.15);
         cairo_move_to(cr, 14, bottom - 3);
@@ -768,11 +854,11 @@ void buildUiSheet(Sheet& s) {
 
     // Pause, resume and options overlays.
     // Wide enough at 0.7 for the resume prompt's two buttons side by side under its 360-unit text.
-    s.add("help_arms_bg", 800, 640, [](cairo_t* cr, double w, double h) { panel(cr, 10, 10, w - 24, h - 26, 18); });
+    s.add("help_arms_bg", 800, 640,
+          [](cairo_t* cr, double w, double h) { panel(cr, 10, 10, w - 24, h - 26, 18); });
     for (int pressed = 0; pressed <= 1; ++pressed) {
-        s.add(pressed ? "help_arms_close_1" : "help_arms_close", 80, 80, [=](cairo_t* cr, double w, double) {
-            roundButton(cr, w, hex(0xc9432f), pressed, iconCross);
-        });
+        s.add(pressed ? "help_arms_close_1" : "help_arms_close", 80, 80,
+              [=](cairo_t* cr, double w, double) { roundButton(cr, w, hex(0xc9432f), pressed, iconCross); });
         s.add(pressed ? "btn_resume_1" : "btn_resume", 320, 82, [=](cairo_t* cr, double w, double h) {
             pillButton(cr, w, h, hex(0x5cae3a), pressed, "Resume", iconPlay);
         });
@@ -790,10 +876,13 @@ void buildUiSheet(Sheet& s) {
         for (int chosen = 0; chosen <= 1; ++chosen)
             s.add("btn" + std::to_string(n) + (chosen ? "" : "_1"), 92, 72,
                   [=](cairo_t* cr, double w, double h) { speedItem(cr, w, h, n, chosen); });
-    s.add("save_top", 340, 72, [](cairo_t* cr, double w, double h) { ribbon(cr, w, h, hex(0x3d82c8), "Unfinished Battle", 28); });
+    s.add("save_top", 340, 72,
+          [](cairo_t* cr, double w, double h) { ribbon(cr, w, h, hex(0x3d82c8), "Unfinished Battle", 28); });
     for (int off = 0; off <= 1; ++off) {
-        s.add(off ? "btn_music_1" : "btn_music", 128, 128, [=](cairo_t* cr, double w, double) { toggleIcon(cr, w, true, off); });
-        s.add(off ? "btn_sound_1" : "btn_sound", 128, 128, [=](cairo_t* cr, double w, double) { toggleIcon(cr, w, false, off); });
+        s.add(off ? "btn_music_1" : "btn_music", 128, 128,
+              [=](cairo_t* cr, double w, double) { toggleIcon(cr, w, true, off); });
+        s.add(off ? "btn_sound_1" : "btn_sound", 128, 128,
+              [=](cairo_t* cr, double w, double) { toggleIcon(cr, w, false, off); });
     }
 }
 

@@ -39,8 +39,13 @@ void pillButton(cairo_t* cr, double w, double h, Rgb base, bool pressed, const s
     double x = m, y = m + (pressed ? 3 : 0);
     double r = bh * 0.42;
     if (!pressed)
-        softShadow(cr, int(w), int(h), [&](cairo_t* c) { roundedRect(c, x, y, bw, bh, r); cairo_fill(c); }, 2, 4, 6,
-                   0.5);
+        softShadow(
+            cr, int(w), int(h),
+            [&](cairo_t* c) {
+                roundedRect(c, x, y, bw, bh, r);
+                cairo_fill(c);
+            },
+            2, 4, 6, 0.5);
     Rgb face = pressed ? darker(base, 0.18) : base;
     // the lip under the face gives the button its thickness
     roundedRect(cr, x, y + 3, bw, bh, r);
@@ -57,7 +62,8 @@ void pillButton(cairo_t* cr, double w, double h, Rgb base, bool pressed, const s
         double size = bh * 0.5;
         double room = bw - (icon ? bh : 0) - bh * 0.5;
         while (textWidth(cr, caption, size) > room && size > 8) size -= 1;
-        text(cr, caption, textX, y + bh / 2, {size, pressed ? darker(tone::cream, 0.1) : tone::cream, size * 0.16});
+        text(cr, caption, textX, y + bh / 2,
+             {size, pressed ? darker(tone::cream, 0.1) : tone::cream, size * 0.16});
     }
 }
 
@@ -67,8 +73,13 @@ void roundButton(cairo_t* cr, double size, Rgb base, bool pressed, const IconFn&
     double cx = size / 2, cy = m + d / 2 + (pressed ? 3 : 0);
     double r = d / 2;
     if (!pressed)
-        softShadow(cr, int(size), int(size), [&](cairo_t* c) { cairo_arc(c, cx, cy, r, 0, 2 * M_PI); cairo_fill(c); },
-                   2, 4, 6, 0.5);
+        softShadow(
+            cr, int(size), int(size),
+            [&](cairo_t* c) {
+                cairo_arc(c, cx, cy, r, 0, 2 * M_PI);
+                cairo_fill(c);
+            },
+            2, 4, 6, 0.5);
     Rgb face = pressed ? darker(base, 0.18) : base;
     cairo_arc(cr, cx, cy + 3, r, 0, 2 * M_PI);
     flatFill(cr, darker(face, 0.45), 2.5);
@@ -82,8 +93,8 @@ void roundButton(cairo_t* cr, double size, Rgb base, bool pressed, const IconFn&
     if (!pressed) {
         cairo_save(cr);
         cairo_arc(cr, cx - r * 0.25, cy - r * 0.35, r * 0.55, 0, 2 * M_PI);
-        cairo_pattern_t* g = cairo_pattern_create_radial(cx - r * 0.3, cy - r * 0.45, 1, cx - r * 0.25, cy - r * 0.35,
-                                                         r * 0.6);
+        cairo_pattern_t* g = cairo_pattern_create_radial(cx - r * 0.3, cy - r * 0.45, 1, cx - r * 0.25,
+                                                         cy - r * 0.35, r * 0.6);
         cairo_pattern_add_color_stop_rgba(g, 0, 1, 1, 1, 0.45);
         cairo_pattern_add_color_stop_rgba(g, 1, 1, 1, 1, 0);
         cairo_set_source(cr, g);
@@ -95,8 +106,13 @@ void roundButton(cairo_t* cr, double size, Rgb base, bool pressed, const IconFn&
 }
 
 void panel(cairo_t* cr, double x, double y, double w, double h, double border) {
-    softShadow(cr, int(x * 2 + w), int(y * 2 + h), [&](cairo_t* c) { roundedRect(c, x, y, w, h, 22); cairo_fill(c); },
-               4, 7, 10, 0.55);
+    softShadow(
+        cr, int(x * 2 + w), int(y * 2 + h),
+        [&](cairo_t* c) {
+            roundedRect(c, x, y, w, h, 22);
+            cairo_fill(c);
+        },
+        4, 7, 10, 0.55);
     roundedRect(cr, x, y, w, h, 22);
     shadedFill(cr, tone::wood, x, y, x + w * 0.4, y + h, 3, 0.22, 0.3);
     // wood grain
@@ -114,8 +130,8 @@ void panel(cairo_t* cr, double x, double y, double w, double h, double border) {
     cairo_restore(cr);
     double ix = x + border, iy = y + border, iw = w - 2 * border, ih = h - 2 * border;
     roundedRect(cr, ix, iy, iw, ih, 14);
-    cairo_pattern_t* g = cairo_pattern_create_radial(ix + iw * 0.35, iy + ih * 0.3, 10, ix + iw / 2, iy + ih / 2,
-                                                     std::max(iw, ih) * 0.75);
+    cairo_pattern_t* g = cairo_pattern_create_radial(ix + iw * 0.35, iy + ih * 0.3, 10, ix + iw / 2,
+                                                     iy + ih / 2, std::max(iw, ih) * 0.75);
     Rgb a = lighter(tone::parchment, 0.35), b = darker(tone::parchment, 0.12);
     cairo_pattern_add_color_stop_rgb(g, 0, a.r, a.g, a.b);
     cairo_pattern_add_color_stop_rgb(g, 1, b.r, b.g, b.b);
@@ -136,8 +152,13 @@ void panel(cairo_t* cr, double x, double y, double w, double h, double border) {
 void ribbon(cairo_t* cr, double w, double h, Rgb base, const std::string& caption, double textSize) {
     double tail = h * 0.55;
     double bodyY = 4, bodyH = h - 14;
-    softShadow(cr, int(w), int(h), [&](cairo_t* c) { cairo_rectangle(c, tail * 0.6, bodyY, w - tail * 1.2, bodyH); cairo_fill(c); },
-               2, 4, 6, 0.45);
+    softShadow(
+        cr, int(w), int(h),
+        [&](cairo_t* c) {
+            cairo_rectangle(c, tail * 0.6, bodyY, w - tail * 1.2, bodyH);
+            cairo_fill(c);
+        },
+        2, 4, 6, 0.45);
     // tails
     for (int side = 0; side < 2; ++side) {
         double sx = side == 0 ? 2 : w - 2;
@@ -234,7 +255,8 @@ void iconPeople(cairo_t* cr, double cx, double cy, double r) {
         cairo_arc(cr, px, py - s * 0.45, s * 0.32, 0, 2 * M_PI);
         cairo_new_sub_path(cr);
         cairo_move_to(cr, px - s * 0.62, py + s * 0.75);
-        cairo_curve_to(cr, px - s * 0.62, py - s * 0.05, px + s * 0.62, py - s * 0.05, px + s * 0.62, py + s * 0.75);
+        cairo_curve_to(cr, px - s * 0.62, py - s * 0.05, px + s * 0.62, py - s * 0.05, px + s * 0.62,
+                       py + s * 0.75);
         cairo_close_path(cr);
         inkFill(cr, r);
     };
@@ -245,7 +267,8 @@ void iconPeople(cairo_t* cr, double cx, double cy, double r) {
 void iconGrid(cairo_t* cr, double cx, double cy, double r) {
     double s = r * 0.78;
     for (int i = 0; i < 2; ++i)
-        for (int j = 0; j < 2; ++j) roundedRect(cr, cx - s + i * s * 1.1, cy - s + j * s * 1.1, s * 0.9, s * 0.9, s * 0.2);
+        for (int j = 0; j < 2; ++j)
+            roundedRect(cr, cx - s + i * s * 1.1, cy - s + j * s * 1.1, s * 0.9, s * 0.9, s * 0.2);
     inkFill(cr, r);
 }
 
@@ -380,7 +403,8 @@ void iconHelmet(cairo_t* cr, double cx, double cy, double r, bool withPlus) {
     // plume sweeping back from the crown
     cairo_move_to(cr, cx - r * 0.05, cy - r * 0.8);
     cairo_curve_to(cr, cx + r * 0.3, cy - r * 1.35, cx + r * 1.05, cy - r * 1.2, cx + r * 1.1, cy - r * 0.45);
-    cairo_curve_to(cr, cx + r * 0.75, cy - r * 0.8, cx + r * 0.4, cy - r * 0.78, cx + r * 0.15, cy - r * 0.55);
+    cairo_curve_to(cr, cx + r * 0.75, cy - r * 0.8, cx + r * 0.4, cy - r * 0.78, cx + r * 0.15,
+                   cy - r * 0.55);
     cairo_close_path(cr);
     shadedFill(cr, hex(0xd8402a), cx, cy - r * 1.3, cx + r, cy - r * 0.4, std::max(1.5, r * 0.08));
     // the helm: dome over cheek guards
@@ -487,16 +511,22 @@ void coin(cairo_t* cr, double cx, double cy, double r, int variant) {
     cairo_stroke(cr);
     Rgb mark = hex(0x9a6408);
     switch (variant) {
-    case 1: star(cr, cx, cy, r * 0.5, r * 0.22, 5); break;
-    case 2: cairo_rectangle(cr, cx - r * 0.25, cy - r * 0.25, r * 0.5, r * 0.5); break;
-    case 3: cairo_arc(cr, cx, cy, r * 0.32, 0, 2 * M_PI); break;
-    default:
-        cairo_move_to(cr, cx, cy - r * 0.45);
-        cairo_line_to(cr, cx + r * 0.38, cy);
-        cairo_line_to(cr, cx, cy + r * 0.45);
-        cairo_line_to(cr, cx - r * 0.38, cy);
-        cairo_close_path(cr);
-        break;
+        case 1:
+            star(cr, cx, cy, r * 0.5, r * 0.22, 5);
+            break;
+        case 2:
+            cairo_rectangle(cr, cx - r * 0.25, cy - r * 0.25, r * 0.5, r * 0.5);
+            break;
+        case 3:
+            cairo_arc(cr, cx, cy, r * 0.32, 0, 2 * M_PI);
+            break;
+        default:
+            cairo_move_to(cr, cx, cy - r * 0.45);
+            cairo_line_to(cr, cx + r * 0.38, cy);
+            cairo_line_to(cr, cx, cy + r * 0.45);
+            cairo_line_to(cr, cx - r * 0.38, cy);
+            cairo_close_path(cr);
+            break;
     }
     setColour(cr, mark);
     cairo_fill(cr);

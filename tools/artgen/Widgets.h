@@ -1,8 +1,8 @@
 #pragma once
-#include "Paint.h"
-
 #include <functional>
 #include <string>
+
+#include "Paint.h"
 
 // Buttons, panels, ribbons and icons in the house style, shared by both sheets and the screens.
 namespace artgen {

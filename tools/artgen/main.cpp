@@ -8,17 +8,6 @@
 // installed beside the resource folder, not in it; --page-icons DIR the web page's home-screen
 // icons (DIR/icon-192.png, DIR/icon-512.png).
 
-#include "Boards.h"
-#include "Contact.h"
-#include "Icons.h"
-#include "Paint.h"
-#include "Screens.h"
-#include "Sheets.h"
-
-#include "presentation/frameNames.h"
-
-#include <nlohmann/json.hpp>
-
 #include <cstdio>
 #include <exception>
 #include <filesystem>
@@ -27,10 +16,19 @@
 #include <iostream>
 #include <map>
 #include <mutex>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <thread>
 #include <vector>
+
+#include "Boards.h"
+#include "Contact.h"
+#include "Icons.h"
+#include "Paint.h"
+#include "Screens.h"
+#include "Sheets.h"
+#include "presentation/frameNames.h"
 
 namespace fs = std::filesystem;
 using namespace artgen;
@@ -53,17 +51,29 @@ Options parse(int argc, char** argv) {
     Options o;
     for (int i = 1; i + 1 < argc; i += 2) {
         std::string k = argv[i];
-        if (k == "--out") o.out = argv[i + 1];
-        else if (k == "--maps") o.maps = argv[i + 1];
-        else if (k == "--battle") o.battle = argv[i + 1];
-        else if (k == "--contact") o.contact = argv[i + 1];
-        else if (k == "--roads") o.roads = argv[i + 1];
-        else if (k == "--rivers") o.rivers = argv[i + 1];
-        else if (k == "--icons") o.icons = argv[i + 1];
-        else if (k == "--page-icons") o.pageIcons = argv[i + 1];
-        else throw std::runtime_error("unknown option " + k);
+        if (k == "--out")
+            o.out = argv[i + 1];
+        else if (k == "--maps")
+            o.maps = argv[i + 1];
+        else if (k == "--battle")
+            o.battle = argv[i + 1];
+        else if (k == "--contact")
+            o.contact = argv[i + 1];
+        else if (k == "--roads")
+            o.roads = argv[i + 1];
+        else if (k == "--rivers")
+            o.rivers = argv[i + 1];
+        else if (k == "--icons")
+            o.icons = argv[i + 1];
+        else if (k == "--page-icons")
+            o.pageIcons = argv[i + 1];
+        else
+            throw std::runtime_error("unknown option " + k);
     }
-    if (o.out.empty()) throw std::runtime_error("usage: artgen --out DIR [--maps F] [--battle F] [--contact F] [--roads F] [--rivers boards.description.json] [--icons DIR] [--page-icons DIR]");
+    if (o.out.empty())
+        throw std::runtime_error(
+            "usage: artgen --out DIR [--maps F] [--battle F] [--contact F] [--roads F] [--rivers "
+            "boards.description.json] [--icons DIR] [--page-icons DIR]");
     return o;
 }
 
@@ -79,11 +89,14 @@ void requireFrames(const Sheet& sheet, const std::vector<std::string>& wanted, c
 // The roads of every board picture, for the check that every link shows on its board.
 void writeRoads(const std::map<int, DrawnRoads>& byMap, const fs::path& file) {
     nlohmann::json doc = nlohmann::json::object();
-    auto rgb = [](Rgb c) { return nlohmann::json::array({int(c.r * 255 + 0.5), int(c.g * 255 + 0.5), int(c.b * 255 + 0.5)}); };
+    auto rgb = [](Rgb c) {
+        return nlohmann::json::array({int(c.r * 255 + 0.5), int(c.g * 255 + 0.5), int(c.b * 255 + 0.5)});
+    };
     for (const auto& [map, drawn] : byMap) {
         nlohmann::json links = nlohmann::json::array();
         for (const DrawnRoad& r : drawn.roads)
-            links.push_back({{"from", r.from}, {"to", r.to}, {"curve", {r.ax, r.ay, r.cx, r.cy, r.bx, r.by}}});
+            links.push_back(
+                {{"from", r.from}, {"to", r.to}, {"curve", {r.ax, r.ay, r.cx, r.cy, r.bx, r.by}}});
         doc[std::to_string(map)] = {{"bed", rgb(drawn.bed)}, {"bridge", rgb(drawn.bridge)}, {"links", links}};
     }
     std::ofstream out(file);
@@ -126,8 +139,10 @@ int main(int argc, char** argv) {
         Options o = parse(argc, argv);
         loadFont();
         std::map<int, Board> maps, battles;
-        if (!o.maps.empty() && fs::exists(o.maps)) maps = readBoards(o.maps, "map_", 20);
-        else std::cerr << "artgen: no maps document; board pictures carry terrain only\n";
+        if (!o.maps.empty() && fs::exists(o.maps))
+            maps = readBoards(o.maps, "map_", 20);
+        else
+            std::cerr << "artgen: no maps document; board pictures carry terrain only\n";
         if (!o.battle.empty() && fs::exists(o.battle)) battles = readBoards(o.battle, "battle_", 0);
         if (!o.rivers.empty() && fs::exists(o.rivers)) {
             readRivers(o.rivers, maps, "map_", 20);
@@ -148,7 +163,9 @@ int main(int argc, char** argv) {
             buildUiSheet(ui);
             requireFrames(ui, names::uiFrames(), "image/ui.png");
             int height = ui.pack(2048);
-            if (height > 2048) throw std::runtime_error("image/ui.png outgrew 2048 x 2048 (" + std::to_string(height) + " high)");
+            if (height > 2048)
+                throw std::runtime_error("image/ui.png outgrew 2048 x 2048 (" + std::to_string(height) +
+                                         " high)");
             ui.write(o.out / "image/ui.png", o.out / names::uiFrameTable, 2048, height);
         });
         jobs.push_back([&] {
@@ -165,8 +182,10 @@ int main(int argc, char** argv) {
         for (int map : names::chooserMaps) {
             jobs.push_back([&, map] {
                 std::optional<Board> board;
-                if (map == 5) board = tutorial;  // the tutorial plays battle board 1 over map 5's picture
-                else if (maps.count(map)) board = maps.at(map);
+                if (map == 5)
+                    board = tutorial;  // the tutorial plays battle board 1 over map 5's picture
+                else if (maps.count(map))
+                    board = maps.at(map);
                 if (!board && maps.count(map)) board = maps.at(map);
                 DrawnRoads drawn;
                 SurfacePtr picture = drawBoard(map, terrainOf(map), board, &drawn);
@@ -175,7 +194,8 @@ int main(int argc, char** argv) {
                     roadsByMap[map] = drawn;
                 }
                 writePng(picture.get(), o.out / ("map/bg_" + std::to_string(map) + ".png"));
-                static_assert(backdropWidth == names::backdropSizeW && backdropHeight == names::backdropSizeH);
+                static_assert(backdropWidth == names::backdropSizeW &&
+                              backdropHeight == names::backdropSizeH);
                 writePng(drawBackdrop(map, terrainOf(map)).get(), o.out / names::backdropFile(map));
                 SurfacePtr preview = drawPreview(picture.get(), board, 240, 190);
                 writePng(preview.get(), o.out / ("map/map_" + std::to_string(map) + ".png"));

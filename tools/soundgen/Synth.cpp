@@ -78,13 +78,45 @@ void note(Buffer& b, Voice v, int midi, double start, double length, double gain
     }
     double a = 0.01, d = 0.1, s = 0.8, r = 0.15;
     switch (v) {
-    case Voice::Flute: a = 0.06; d = 0.1; s = 0.85; r = 0.18; break;
-    case Voice::Brass: a = 0.04; d = 0.15; s = 0.75; r = 0.12; break;
-    case Voice::Strings: a = 0.35; d = 0.3; s = 0.85; r = 0.6; break;
-    case Voice::Bass: a = 0.01; d = 0.2; s = 0.6; r = 0.1; break;
-    case Voice::Bell: a = 0.002; d = 0.6; s = 0.0; r = 0.8; length = std::max(length, 0.9); break;
-    case Voice::Organ: a = 0.02; d = 0.05; s = 0.9; r = 0.1; break;
-    default: break;
+        case Voice::Flute:
+            a = 0.06;
+            d = 0.1;
+            s = 0.85;
+            r = 0.18;
+            break;
+        case Voice::Brass:
+            a = 0.04;
+            d = 0.15;
+            s = 0.75;
+            r = 0.12;
+            break;
+        case Voice::Strings:
+            a = 0.35;
+            d = 0.3;
+            s = 0.85;
+            r = 0.6;
+            break;
+        case Voice::Bass:
+            a = 0.01;
+            d = 0.2;
+            s = 0.6;
+            r = 0.1;
+            break;
+        case Voice::Bell:
+            a = 0.002;
+            d = 0.6;
+            s = 0.0;
+            r = 0.8;
+            length = std::max(length, 0.9);
+            break;
+        case Voice::Organ:
+            a = 0.02;
+            d = 0.05;
+            s = 0.9;
+            r = 0.1;
+            break;
+        default:
+            break;
     }
     double total = length + r;
     int count = int(total * b.rate);
@@ -98,21 +130,31 @@ void note(Buffer& b, Voice v, int midi, double start, double length, double gain
         phase2 += twoPi * hz * 1.004 / b.rate;
         double x = 0;
         switch (v) {
-        case Voice::Flute: x = std::sin(phase) + 0.25 * std::sin(2 * phase) + 0.04 * n.next(); break;
-        case Voice::Brass: {
-            // the brightness opens with the attack, as a real horn does
-            int harm = 2 + int(6 * std::min(1.0, env * 1.2));
-            x = softSaw(phase, harm);
-            break;
-        }
-        case Voice::Strings: x = 0.5 * (softSaw(phase, 5) + softSaw(phase2, 5)); break;
-        case Voice::Bass: x = std::sin(phase) + 0.3 * std::sin(2 * phase) + 0.1 * std::sin(3 * phase); break;
-        case Voice::Bell:
-            x = std::sin(phase) + 0.5 * std::sin(phase * 2.76) * std::exp(-t * 3) + 0.3 * std::sin(phase * 5.4) * std::exp(-t * 6);
-            env = std::exp(-t * 2.8) * std::min(1.0, t / 0.002);
-            break;
-        case Voice::Organ: x = std::sin(phase) + 0.5 * std::sin(2 * phase) + 0.25 * std::sin(4 * phase); break;
-        default: break;
+            case Voice::Flute:
+                x = std::sin(phase) + 0.25 * std::sin(2 * phase) + 0.04 * n.next();
+                break;
+            case Voice::Brass: {
+                // the brightness opens with the attack, as a real horn does
+                int harm = 2 + int(6 * std::min(1.0, env * 1.2));
+                x = softSaw(phase, harm);
+                break;
+            }
+            case Voice::Strings:
+                x = 0.5 * (softSaw(phase, 5) + softSaw(phase2, 5));
+                break;
+            case Voice::Bass:
+                x = std::sin(phase) + 0.3 * std::sin(2 * phase) + 0.1 * std::sin(3 * phase);
+                break;
+            case Voice::Bell:
+                x = std::sin(phase) + 0.5 * std::sin(phase * 2.76) * std::exp(-t * 3) +
+                    0.3 * std::sin(phase * 5.4) * std::exp(-t * 6);
+                env = std::exp(-t * 2.8) * std::min(1.0, t / 0.002);
+                break;
+            case Voice::Organ:
+                x = std::sin(phase) + 0.5 * std::sin(2 * phase) + 0.25 * std::sin(4 * phase);
+                break;
+            default:
+                break;
         }
         lp += (x - lp) * 0.5;  // takes the edge off every voice
         b.add(start + t, float(lp * env * gain));
@@ -123,14 +165,30 @@ void drum(Buffer& b, Drum d, double start, double gain, uint32_t seed) {
     Noise n(seed * 7919u + uint32_t(d) * 31u + uint32_t(start * 1000));
     double length = 0.3;
     switch (d) {
-    case Drum::Kick: length = 0.35; break;
-    case Drum::Snare: length = 0.22; break;
-    case Drum::Hat: length = 0.06; break;
-    case Drum::Taiko: length = 0.9; break;
-    case Drum::Tom: length = 0.4; break;
-    case Drum::FrameDrum: length = 0.3; break;
-    case Drum::Shaker: length = 0.08; break;
-    case Drum::Clap: length = 0.15; break;
+        case Drum::Kick:
+            length = 0.35;
+            break;
+        case Drum::Snare:
+            length = 0.22;
+            break;
+        case Drum::Hat:
+            length = 0.06;
+            break;
+        case Drum::Taiko:
+            length = 0.9;
+            break;
+        case Drum::Tom:
+            length = 0.4;
+            break;
+        case Drum::FrameDrum:
+            length = 0.3;
+            break;
+        case Drum::Shaker:
+            length = 0.08;
+            break;
+        case Drum::Clap:
+            length = 0.15;
+            break;
     }
     int count = int(length * b.rate);
     double phase = 0, hp = 0, prevNoise = 0, bp = 0;
@@ -139,38 +197,38 @@ void drum(Buffer& b, Drum d, double start, double gain, uint32_t seed) {
         double x = 0;
         double nz = n.next();
         switch (d) {
-        case Drum::Kick:
-            phase += twoPi * (45 + 110 * std::exp(-t * 30)) / b.rate;
-            x = std::sin(phase) * std::exp(-t * 9);
-            break;
-        case Drum::Taiko:
-            phase += twoPi * (60 + 50 * std::exp(-t * 14)) / b.rate;
-            x = (std::sin(phase) * 0.9 + nz * 0.15 * std::exp(-t * 30)) * std::exp(-t * 4.5);
-            break;
-        case Drum::Tom:
-            phase += twoPi * (110 + 60 * std::exp(-t * 20)) / b.rate;
-            x = std::sin(phase) * std::exp(-t * 9);
-            break;
-        case Drum::FrameDrum:
-            phase += twoPi * (150 + 40 * std::exp(-t * 25)) / b.rate;
-            x = (std::sin(phase) * 0.7 + nz * 0.3) * std::exp(-t * 14);
-            break;
-        case Drum::Snare:
-            phase += twoPi * 190 / b.rate;
-            x = (nz * 0.75 + std::sin(phase) * 0.4 * std::exp(-t * 30)) * std::exp(-t * 16);
-            break;
-        case Drum::Hat:
-            hp = nz - prevNoise;
-            prevNoise = nz;
-            x = hp * 0.5 * std::exp(-t * 70);
-            break;
-        case Drum::Shaker:
-            bp += (nz - bp) * 0.6;
-            x = (nz - bp) * std::sin(M_PI * t / length) * 0.6;
-            break;
-        case Drum::Clap:
-            x = nz * (std::exp(-t * 40) + 0.5 * std::exp(-std::abs(t - 0.02) * 80)) * 0.7;
-            break;
+            case Drum::Kick:
+                phase += twoPi * (45 + 110 * std::exp(-t * 30)) / b.rate;
+                x = std::sin(phase) * std::exp(-t * 9);
+                break;
+            case Drum::Taiko:
+                phase += twoPi * (60 + 50 * std::exp(-t * 14)) / b.rate;
+                x = (std::sin(phase) * 0.9 + nz * 0.15 * std::exp(-t * 30)) * std::exp(-t * 4.5);
+                break;
+            case Drum::Tom:
+                phase += twoPi * (110 + 60 * std::exp(-t * 20)) / b.rate;
+                x = std::sin(phase) * std::exp(-t * 9);
+                break;
+            case Drum::FrameDrum:
+                phase += twoPi * (150 + 40 * std::exp(-t * 25)) / b.rate;
+                x = (std::sin(phase) * 0.7 + nz * 0.3) * std::exp(-t * 14);
+                break;
+            case Drum::Snare:
+                phase += twoPi * 190 / b.rate;
+                x = (nz * 0.75 + std::sin(phase) * 0.4 * std::exp(-t * 30)) * std::exp(-t * 16);
+                break;
+            case Drum::Hat:
+                hp = nz - prevNoise;
+                prevNoise = nz;
+                x = hp * 0.5 * std::exp(-t * 70);
+                break;
+            case Drum::Shaker:
+                bp += (nz - bp) * 0.6;
+                x = (nz - bp) * std::sin(M_PI * t / length) * 0.6;
+                break;
+            case Drum::Clap:
+                x = nz * (std::exp(-t * 40) + 0.5 * std::exp(-std::abs(t - 0.02) * 80)) * 0.7;
+                break;
         }
         b.add(start + t, float(x * gain));
     }

@@ -3,8 +3,6 @@
 //
 //   soundgen --out DIR
 
-#include "Tracks.h"
-
 #include <lame/lame.h>
 
 #include <algorithm>
@@ -17,6 +15,8 @@
 #include <stdexcept>
 #include <thread>
 #include <vector>
+
+#include "Tracks.h"
 
 namespace fs = std::filesystem;
 using namespace soundgen;
@@ -41,8 +41,7 @@ void encodeMp3(const Buffer& b, int kbps, const fs::path& file) {
         throw std::runtime_error("lame rejects its settings");
     }
     std::vector<short> pcm(b.samples.size());
-    for (size_t i = 0; i < pcm.size(); ++i)
-        pcm[i] = short(std::clamp(b.samples[i], -1.f, 1.f) * 32000.f);
+    for (size_t i = 0; i < pcm.size(); ++i) pcm[i] = short(std::clamp(b.samples[i], -1.f, 1.f) * 32000.f);
     std::vector<unsigned char> out(pcm.size() * 5 / 4 + 7200);
     int n = lame_encode_buffer(gf, pcm.data(), nullptr, int(pcm.size()), out.data(), int(out.size()));
     if (n < 0) {

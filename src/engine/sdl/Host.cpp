@@ -51,10 +51,14 @@ public:
         auto it = ids.find(f);
         if (it != ids.end()) return it->second;
         int id = 1;
-        for (bool taken = true; taken; ) {
+        for (bool taken = true; taken;) {
             taken = false;
             for (auto& [_, v] : ids)
-                if (v == id) { taken = true; ++id; break; }
+                if (v == id) {
+                    taken = true;
+                    ++id;
+                    break;
+                }
         }
         ids[f] = id;
         return id;
@@ -88,7 +92,8 @@ bool openWindow(const HostConfig& cfg, const ContentArea& content, Log& log, Win
     }
     Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
     if (cfg.options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-    out.window = SDL_CreateWindow(cfg.windowTitle.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, flags);
+    out.window = SDL_CreateWindow(cfg.windowTitle.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w,
+                                  h, flags);
     if (!out.window) {
         log.prt(std::string("[host] cannot open a window: ") + SDL_GetError());
         return false;
@@ -129,20 +134,32 @@ void setContentScale(Runtime& rt, SDL_Renderer* renderer) {
 void handleEvent(const SDL_Event& e, Runtime& rt, SDL_Window* window, Fingers& fingers, bool& mouseDown) {
     const ContentArea& c = rt.content;
     switch (e.type) {
-        case SDL_QUIT: rt.exit(); break;
+        case SDL_QUIT:
+            rt.exit();
+            break;
         case SDL_MOUSEBUTTONDOWN:
             if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
             mouseDown = true;
-            { Point p = toContent(window, c, e.button.x, e.button.y); rt.input.touch(TouchPhase::Began, 0, p.x, p.y); }
+            {
+                Point p = toContent(window, c, e.button.x, e.button.y);
+                rt.input.touch(TouchPhase::Began, 0, p.x, p.y);
+            }
             break;
         case SDL_MOUSEMOTION:
             if (e.motion.which == SDL_TOUCH_MOUSEID || !mouseDown) break;
-            { Point p = toContent(window, c, e.motion.x, e.motion.y); rt.input.touch(TouchPhase::Moved, 0, p.x, p.y); }
+            {
+                Point p = toContent(window, c, e.motion.x, e.motion.y);
+                rt.input.touch(TouchPhase::Moved, 0, p.x, p.y);
+            }
             break;
         case SDL_MOUSEBUTTONUP:
-            if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT || !mouseDown) break;
+            if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT || !mouseDown)
+                break;
             mouseDown = false;
-            { Point p = toContent(window, c, e.button.x, e.button.y); rt.input.touch(TouchPhase::Ended, 0, p.x, p.y); }
+            {
+                Point p = toContent(window, c, e.button.x, e.button.y);
+                rt.input.touch(TouchPhase::Ended, 0, p.x, p.y);
+            }
             break;
         case SDL_FINGERDOWN:
         case SDL_FINGERMOTION:
@@ -153,7 +170,8 @@ void handleEvent(const SDL_Event& e, Runtime& rt, SDL_Window* window, Fingers& f
             Point p = toContent(window, c, e.tfinger.x * w, e.tfinger.y * h);
             double x = p.x, y = p.y;
             TouchPhase ph = e.type == SDL_FINGERDOWN ? TouchPhase::Began
-                            : e.type == SDL_FINGERUP ? TouchPhase::Ended : TouchPhase::Moved;
+                            : e.type == SDL_FINGERUP ? TouchPhase::Ended
+                                                     : TouchPhase::Moved;
             rt.input.touch(ph, id, x, y);
             if (e.type == SDL_FINGERUP) fingers.release(e.tfinger.fingerId);
             break;
@@ -170,17 +188,26 @@ void handleEvent(const SDL_Event& e, Runtime& rt, SDL_Window* window, Fingers& f
             if (e.window.event == SDL_WINDOWEVENT_MINIMIZED) rt.suspend();
             // A window that was maximized comes back from the task bar as "maximized" on some
             // desktops, never "restored"; resume() ignores a window that was not suspended.
-            else if (e.window.event == SDL_WINDOWEVENT_RESTORED || e.window.event == SDL_WINDOWEVENT_MAXIMIZED ||
-                     e.window.event == SDL_WINDOWEVENT_SHOWN)
+            else if (e.window.event == SDL_WINDOWEVENT_RESTORED ||
+                     e.window.event == SDL_WINDOWEVENT_MAXIMIZED || e.window.event == SDL_WINDOWEVENT_SHOWN)
                 rt.resume();
             else if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
                 setContentScale(rt, SDL_GetRenderer(window));
             break;
-        case SDL_APP_WILLENTERBACKGROUND: rt.suspend(); break;
-        case SDL_APP_DIDENTERFOREGROUND: rt.resume(); break;
-        case SDL_APP_LOWMEMORY: rt.appEvents.emit(AppEvents::Kind::LowMemory); break;
-        case SDL_APP_TERMINATING: rt.exit(); break;
-        default: break;
+        case SDL_APP_WILLENTERBACKGROUND:
+            rt.suspend();
+            break;
+        case SDL_APP_DIDENTERFOREGROUND:
+            rt.resume();
+            break;
+        case SDL_APP_LOWMEMORY:
+            rt.appEvents.emit(AppEvents::Kind::LowMemory);
+            break;
+        case SDL_APP_TERMINATING:
+            rt.exit();
+            break;
+        default:
+            break;
     }
 }
 
@@ -223,8 +250,10 @@ bool windowPass(Session& s) {
     // The game turns the idle timer off so the screen never dims during play.
     if (rt.system.idleTimerOn() != l.idleTimer) {
         l.idleTimer = rt.system.idleTimerOn();
-        if (l.idleTimer) SDL_EnableScreenSaver();
-        else SDL_DisableScreenSaver();
+        if (l.idleTimer)
+            SDL_EnableScreenSaver();
+        else
+            SDL_DisableScreenSaver();
     }
     SDL_Event e;
     if (rt.isSuspended()) {
@@ -248,10 +277,12 @@ bool windowPass(Session& s) {
         l.carried -= stepMs;
         ++steps;
     }
-    if (steps == maxStepsPerFrame) l.carried = std::min<Uint64>(l.carried, stepMs);  // drop time after a stall
+    if (steps == maxStepsPerFrame)
+        l.carried = std::min<Uint64>(l.carried, stepMs);  // drop time after a stall
     s.drawer->draw(rt.display.stage());
     SDL_RenderPresent(s.drawer->sdl());
-    s.lastPassMs = double(SDL_GetPerformanceCounter() - started) * 1000 / double(SDL_GetPerformanceFrequency());
+    s.lastPassMs =
+        double(SDL_GetPerformanceCounter() - started) * 1000 / double(SDL_GetPerformanceFrequency());
     return !rt.system.exitRequested();
 }
 
@@ -262,7 +293,8 @@ int windowLoop(Session& s) {
     while (windowPass(s)) {
         if (s.rt->isSuspended()) {
             SDL_Event e;
-            if (SDL_WaitEventTimeout(&e, 250)) handleEvent(e, *s.rt, s.win.window, s.loop.fingers, s.loop.mouseDown);
+            if (SDL_WaitEventTimeout(&e, 250))
+                handleEvent(e, *s.rt, s.win.window, s.loop.fingers, s.loop.mouseDown);
             continue;
         }
         Uint64 spent = SDL_GetTicks64() - s.loop.last;
@@ -336,14 +368,15 @@ bool openSession(Session& s, const StartFn& start) {
         if (inPage && screenH > screenW) std::swap(screenW, screenH);
     }
     content = ContentArea::forWindow(device, screenW, screenH, fit);
-    if (!o.headless) scaleFactor = std::min(double(screenW) / content.width, double(screenH) / content.height);
+    if (!o.headless)
+        scaleFactor = std::min(double(screenW) / content.width, double(screenH) / content.height);
     s.assets = std::make_unique<SdlAssets>(*s.files, s.log, content, scaleFactor);
     for (const auto& [name, file] : s.cfg.fonts) s.assets->mapFont(name, file);
     s.mixer = std::make_unique<SdlMixer>(s.log);
     AudioDevice& audioDevice = s.mixer->open() ? static_cast<AudioDevice&>(*s.mixer) : s.silent;
 
-    s.rt = std::make_unique<Runtime>(s.log, *s.files, *s.assets, audioDevice, Runtime::Config{device, seedFor(o)},
-                                     content);
+    s.rt = std::make_unique<Runtime>(s.log, *s.files, *s.assets, audioDevice,
+                                     Runtime::Config{device, seedFor(o)}, content);
     Runtime& rt = *s.rt;
     if (!o.headless) {
         setContentScale(rt, s.win.renderer);
@@ -386,7 +419,8 @@ int runScript(Session& s) {
 class PageLink : public web::PageHost {
 public:
     explicit PageLink(Session& s)
-        : s(s), runner(*s.rt, [this](const std::string& file, std::string& error) { return shot(file, error); }) {}
+        : s(s),
+          runner(*s.rt, [this](const std::string& file, std::string& error) { return shot(file, error); }) {}
 
     std::string command(const std::string& line) override {
         std::ostringstream out;
@@ -402,8 +436,10 @@ public:
         return {v.offsetX + x * v.scaleX, v.offsetY + y * v.scaleY};
     }
     void setHidden(bool hidden) override {
-        if (hidden) s.rt->suspend();
-        else s.rt->resume();
+        if (hidden)
+            s.rt->suspend();
+        else
+            s.rt->resume();
     }
     void back() override {
         s.rt->deviceKey({"back", KeyEvent::Phase::Down});
@@ -468,7 +504,6 @@ void runInPage(std::unique_ptr<Session> owned, const StartFn& start) {
 #endif
 
 }  // namespace
-
 
 int runHost(const HostConfig& cfg, Log& log, const StartFn& start, const StopFn& stop) {
     const LaunchOptions& o = cfg.options;

@@ -22,8 +22,8 @@ inline Uint32 times(Uint32 x, Uint32 k) {
 
 // ARGB8888 times the fade and tint.
 inline Uint32 modulated(Uint32 p, Uint32 alpha, SDL_Color t) {
-    return times(p >> 24, alpha) << 24 | times((p >> 16) & 0xff, t.r) << 16 | times((p >> 8) & 0xff, t.g) << 8 |
-           times(p & 0xff, t.b);
+    return times(p >> 24, alpha) << 24 | times((p >> 16) & 0xff, t.r) << 16 |
+           times((p >> 8) & 0xff, t.g) << 8 | times(p & 0xff, t.b);
 }
 // The smallest i >= 0 with f + i * df >= 0 (df > 0): estimated in floating point, then settled
 // exactly (an integer division per row costs more than the estimate).
@@ -42,11 +42,11 @@ void onFrame(std::int64_t f, std::int64_t df, std::int64_t size, int& first, int
     if (df == 0) {
         if (f < 0 || f >= size) hi = lo;
     } else if (df > 0) {
-        lo = std::max(lo, firstNotBelow(f, df));                 // f + i * df >= 0
-        hi = std::min(hi, firstNotBelow(f - size, df));          // f + i * df < size
+        lo = std::max(lo, firstNotBelow(f, df));         // f + i * df >= 0
+        hi = std::min(hi, firstNotBelow(f - size, df));  // f + i * df < size
     } else {
-        lo = std::max(lo, firstNotBelow(size - 1 - f, -df));     // f + i * df <= size - 1
-        hi = std::min(hi, firstNotBelow(-1 - f, -df));           // f + i * df >= 0
+        lo = std::max(lo, firstNotBelow(size - 1 - f, -df));  // f + i * df <= size - 1
+        hi = std::min(hi, firstNotBelow(-1 - f, -df));        // f + i * df >= 0
     }
     lo = std::clamp<std::int64_t>(lo, first, last);
     last = int(std::clamp<std::int64_t>(hi, lo, last));
@@ -69,12 +69,14 @@ void straightRow(Uint32* row, int w, const Uint32* frameRow, std::int64_t u, std
 
 // Pixels [first, last) of a sampled row: u, v step across the frame (16.16), all on it.
 template <bool Plain>
-void sampledRun(Uint32* row, int first, int last, const Uint32* from, int fpitch, std::int64_t u, std::int64_t v,
-                std::int64_t du, std::int64_t dv, Uint32 alpha, SDL_Color tint) {
+void sampledRun(Uint32* row, int first, int last, const Uint32* from, int fpitch, std::int64_t u,
+                std::int64_t v, std::int64_t du, std::int64_t dv, Uint32 alpha, SDL_Color tint) {
     for (int i = first; i < last; ++i, u += du, v += dv) {
         const Uint32 s = from[std::ptrdiff_t(v >> 16) * fpitch + std::ptrdiff_t(u >> 16)];
-        if constexpr (Plain) row[i] = s;
-        else row[i] = modulated(s, alpha, tint);
+        if constexpr (Plain)
+            row[i] = s;
+        else
+            row[i] = modulated(s, alpha, tint);
     }
 }
 // A row's source positions run from (u, v) by (du, dv) per pixel (16.16). Narrows [first, last)
@@ -82,8 +84,8 @@ void sampledRun(Uint32* row, int first, int last, const Uint32* from, int fpitch
 // [holeFrom, holeTo) those that surely fall within `inner`: the pixels sampled there are all zero.
 // The circles are widened by a pixel and a half (a sample is taken from the pixel whose centre is
 // within 0.71 of its position) and the ends of both runs by a pixel.
-void skipCircles(double cu, double cv, double inner, double outer, std::int64_t u, std::int64_t v, std::int64_t du,
-                 std::int64_t dv, int& first, int& last, int& holeFrom, int& holeTo) {
+void skipCircles(double cu, double cv, double inner, double outer, std::int64_t u, std::int64_t v,
+                 std::int64_t du, std::int64_t dv, int& first, int& last, int& holeFrom, int& holeTo) {
     const double su = du / 65536.0, sv = dv / 65536.0, a = su * su + sv * sv;
     if (a <= 0 || first >= last) return;
     const double pu = u / 65536.0 - cu, pv = v / 65536.0 - cv;
@@ -195,7 +197,8 @@ const SDL_Surface* PaintedPictures::frameOf(SDL_Texture* base, SDL_Surface* sour
     return f ? f->pixels : nullptr;
 }
 
-PaintedPictures::Frame* PaintedPictures::frameEntry(SDL_Texture* base, SDL_Surface* source, const SDL_Rect& src) {
+PaintedPictures::Frame* PaintedPictures::frameEntry(SDL_Texture* base, SDL_Surface* source,
+                                                    const SDL_Rect& src) {
     Frame& f = frames[Key{base, src.x, src.y, src.w, src.h, 0}];
     f.lastUsed = frame;
     if (!f.pixels && source && src.w > 0 && src.h > 0) {
@@ -223,7 +226,8 @@ void PaintedPictures::measure(Frame& f) {
     const SDL_Surface* s = f.pixels;
     const double cx = s->w / 2.0, cy = s->h / 2.0;
     for (int y = 0; y < s->h; ++y) {
-        const auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(s->pixels) + y * s->pitch);
+        const auto* row =
+            reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(s->pixels) + y * s->pitch);
         for (int x = 0; x < s->w; ++x) {
             if (row[x] == 0) continue;
             const double d = std::hypot(x + 0.5 - cx, y + 0.5 - cy);
@@ -233,9 +237,9 @@ void PaintedPictures::measure(Frame& f) {
     }
 }
 
-
-SDL_Texture* PaintedPictures::turn(SDL_Texture* base, SDL_Surface* source, const SDL_Rect& src, const Bounds& box,
-                                  const Affine& m, Uint8 alpha, SDL_Color tint, int outW, int outH, SDL_Rect* shown) {
+SDL_Texture* PaintedPictures::turn(SDL_Texture* base, SDL_Surface* source, const SDL_Rect& src,
+                                   const Bounds& box, const Affine& m, Uint8 alpha, SDL_Color tint, int outW,
+                                   int outH, SDL_Rect* shown) {
     if (!source || src.w <= 0 || src.h <= 0) return nullptr;
     const Point p[4] = {m.apply(box.xMin, box.yMin), m.apply(box.xMax, box.yMin), m.apply(box.xMax, box.yMax),
                         m.apply(box.xMin, box.yMax)};
@@ -264,8 +268,9 @@ SDL_Texture* PaintedPictures::turn(SDL_Texture* base, SDL_Surface* source, const
     return c->tex;
 }
 
-SDL_Texture* PaintedPictures::scale(SDL_Texture* base, SDL_Surface* source, const SDL_Rect& src, const SDL_Rect& dst,
-                                   Uint8 alpha, SDL_Color tint, int outW, int outH, SDL_Rect* shown) {
+SDL_Texture* PaintedPictures::scale(SDL_Texture* base, SDL_Surface* source, const SDL_Rect& src,
+                                    const SDL_Rect& dst, Uint8 alpha, SDL_Color tint, int outW, int outH,
+                                    SDL_Rect* shown) {
     if (!source || src.w <= 0 || src.h <= 0 || dst.w <= 0 || dst.h <= 0) return nullptr;
     const SDL_Rect out{0, 0, outW, outH};
     SDL_Rect at;
@@ -293,11 +298,12 @@ PaintedPictures::Canvas* PaintedPictures::canvasFor(SDL_Texture* base, const SDL
 bool PaintedPictures::unchanged(const Canvas& c, const Affine& m, const SDL_Rect& dst, const SDL_Rect& at,
                                 Uint8 alpha, SDL_Color tint) const {
     return sameLook(c.drawn, m) && SDL_RectEquals(&c.drawnDst, &dst) && SDL_RectEquals(&c.drawnAt, &at) &&
-           c.drawnAlpha == alpha && c.drawnTint.r == tint.r && c.drawnTint.g == tint.g && c.drawnTint.b == tint.b;
+           c.drawnAlpha == alpha && c.drawnTint.r == tint.r && c.drawnTint.g == tint.g &&
+           c.drawnTint.b == tint.b;
 }
 
-void PaintedPictures::remember(Canvas& c, const Affine& m, const SDL_Rect& dst, const SDL_Rect& at, Uint8 alpha,
-                               SDL_Color tint) {
+void PaintedPictures::remember(Canvas& c, const Affine& m, const SDL_Rect& dst, const SDL_Rect& at,
+                               Uint8 alpha, SDL_Color tint) {
     c.drawn = m;
     c.drawnDst = dst;
     c.drawnAt = at;
@@ -363,14 +369,16 @@ void PaintedPictures::paint(Canvas& c, Frame& frame, const Bounds& box, const Af
         onFrame(v, dvx, fh, first, last);
         int holeFrom = last, holeTo = last;
         if (frame.measured)
-            skipCircles(frameCopy->w / 2.0, frameCopy->h / 2.0, frame.inner, frame.outer, u, v, dux, dvx, first, last,
-                        holeFrom, holeTo);
+            skipCircles(frameCopy->w / 2.0, frameCopy->h / 2.0, frame.inner, frame.outer, u, v, dux, dvx,
+                        first, last, holeFrom, holeTo);
         std::fill(row, row + first, 0u);
         const auto run = [&](int from0, int to) {
             if (plain)
-                sampledRun<true>(row, from0, to, from, fpitch, u + dux * from0, v + dvx * from0, dux, dvx, alpha, tint);
+                sampledRun<true>(row, from0, to, from, fpitch, u + dux * from0, v + dvx * from0, dux, dvx,
+                                 alpha, tint);
             else
-                sampledRun<false>(row, from0, to, from, fpitch, u + dux * from0, v + dvx * from0, dux, dvx, alpha, tint);
+                sampledRun<false>(row, from0, to, from, fpitch, u + dux * from0, v + dvx * from0, dux, dvx,
+                                  alpha, tint);
         };
         run(first, holeFrom);
         std::fill(row + holeFrom, row + holeTo, 0u);
@@ -383,8 +391,8 @@ void PaintedPictures::paint(Canvas& c, Frame& frame, const Bounds& box, const Af
 // SDL's nearest-neighbour stretch of src onto dst: destination pixel k of a row takes source
 // pixel (step / 2 + k * step) >> 16, with step = (source size << 16) / destination size; only the
 // part of dst on the output (at) is painted.
-void PaintedPictures::paintScaled(Canvas& c, const SDL_Surface* frameCopy, const SDL_Rect& dst, const SDL_Rect& at,
-                                  Uint8 alpha, SDL_Color tint) {
+void PaintedPictures::paintScaled(Canvas& c, const SDL_Surface* frameCopy, const SDL_Rect& dst,
+                                  const SDL_Rect& at, Uint8 alpha, SDL_Color tint) {
     void* pixels = nullptr;
     int pitch = 0;
     const SDL_Rect area{0, 0, at.w, at.h};
@@ -393,11 +401,13 @@ void PaintedPictures::paintScaled(Canvas& c, const SDL_Surface* frameCopy, const
     const std::uint64_t stepY = (std::uint64_t(frameCopy->h) << 16) / std::uint64_t(dst.h);
     const bool straight = stepX == 65536;
     columns.resize(std::size_t(at.w));
-    for (int i = 0; i < at.w; ++i) columns[std::size_t(i)] = int((stepX / 2 + std::uint64_t(at.x - dst.x + i) * stepX) >> 16);
+    for (int i = 0; i < at.w; ++i)
+        columns[std::size_t(i)] = int((stepX / 2 + std::uint64_t(at.x - dst.x + i) * stepX) >> 16);
     int lastSy = -1;
     for (int j = 0; j < at.h; ++j) {
         const int sy = int((stepY / 2 + std::uint64_t(at.y - dst.y + j) * stepY) >> 16);
-        const auto* from = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(frameCopy->pixels) + sy * frameCopy->pitch);
+        const auto* from = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(frameCopy->pixels) +
+                                                           sy * frameCopy->pitch);
         auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(pixels) + j * pitch);
         if (sy == lastSy) {  // drawn larger: the same source row as the canvas row above
             std::memcpy(row, static_cast<const Uint8*>(pixels) + (j - 1) * pitch, std::size_t(at.w) * 4);
@@ -409,7 +419,8 @@ void PaintedPictures::paintScaled(Canvas& c, const SDL_Surface* frameCopy, const
             continue;
         }
         for (int i = 0; i < at.w; ++i) row[i] = from[columns[std::size_t(i)]];
-        if (alpha != 255 || tint.r != 255 || tint.g != 255 || tint.b != 255) modulateRow(row, row, at.w, alpha, tint);
+        if (alpha != 255 || tint.r != 255 || tint.g != 255 || tint.b != 255)
+            modulateRow(row, row, at.w, alpha, tint);
     }
     SDL_UnlockTexture(c.tex);
 }

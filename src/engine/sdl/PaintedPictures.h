@@ -35,8 +35,8 @@ public:
                       const Affine& m, Uint8 alpha, SDL_Color tint, int outW, int outH, SDL_Rect* shown);
     // The same for an unturned picture placed at dst (whole pixels, as SDL places it): sampled
     // as SDL's own nearest-neighbour stretch samples it, so it shows as SDL would scale it.
-    SDL_Texture* scale(SDL_Texture* base, SDL_Surface* source, const SDL_Rect& src, const SDL_Rect& dst, Uint8 alpha,
-                       SDL_Color tint, int outW, int outH, SDL_Rect* shown);
+    SDL_Texture* scale(SDL_Texture* base, SDL_Surface* source, const SDL_Rect& src, const SDL_Rect& dst,
+                       Uint8 alpha, SDL_Color tint, int outW, int outH, SDL_Rect* shown);
     // The pixels of `src` of source (base's own rectangle) in `format`, copied on first use.
     const SDL_Surface* frameOf(SDL_Texture* base, SDL_Surface* source, const SDL_Rect& src);
     static constexpr Uint32 format = SDL_PIXELFORMAT_ARGB8888;
@@ -82,7 +82,8 @@ private:
     bool ready(Canvas& c, int w, int h);
     bool unchanged(const Canvas& c, const Affine& m, const SDL_Rect& dst, const SDL_Rect& at, Uint8 alpha,
                    SDL_Color tint) const;
-    void remember(Canvas& c, const Affine& m, const SDL_Rect& dst, const SDL_Rect& at, Uint8 alpha, SDL_Color tint);
+    void remember(Canvas& c, const Affine& m, const SDL_Rect& dst, const SDL_Rect& at, Uint8 alpha,
+                  SDL_Color tint);
     void paint(Canvas& c, Frame& from, const Bounds& box, const Affine& m, const SDL_Rect& at, Uint8 alpha,
                SDL_Color tint);
     void paintScaled(Canvas& c, const SDL_Surface* from, const SDL_Rect& dst, const SDL_Rect& at, Uint8 alpha,
@@ -91,9 +92,9 @@ private:
     SDL_Renderer* renderer;
     std::uint64_t frame = 0;
     std::unordered_map<Key, Canvas, KeyHash> canvases;
-    std::unordered_map<Key, Frame, KeyHash> frames;  // keyed with use 0
+    std::unordered_map<Key, Frame, KeyHash> frames;       // keyed with use 0
     std::unordered_map<Key, int, KeyHash> usesThisFrame;  // keyed with use 0
-    std::vector<int> columns;                              // scratch: frame column of each canvas column
+    std::vector<int> columns;                             // scratch: frame column of each canvas column
 };
 
 // n pixels of `from` (in PaintedPictures::format) times the fade and the tint, into out; each

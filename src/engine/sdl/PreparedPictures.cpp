@@ -16,7 +16,9 @@ inline Uint32 times(Uint32 x, Uint32 k) {
     return (v + (v >> 8)) >> 8;
 }
 
-std::size_t mix(std::size_t h, std::size_t v) { return h ^ (v + 0x9e3779b97f4a7c15ull + (h << 6) + (h >> 2)); }
+std::size_t mix(std::size_t h, std::size_t v) {
+    return h ^ (v + 0x9e3779b97f4a7c15ull + (h << 6) + (h >> 2));
+}
 
 // Multiplies every pixel by the fade and the tint, as SDL's modulated blit would on each draw.
 void modulate(SDL_Surface* s, Uint8 alpha, SDL_Color tint) {
@@ -39,8 +41,8 @@ void modulate(SDL_Surface* s, Uint8 alpha, SDL_Color tint) {
         for (int x = 0; x < s->w; ++x) {
             Uint8 r, g, b, a;
             SDL_GetRGBA(row[x], s->format, &r, &g, &b, &a);
-            row[x] = SDL_MapRGBA(s->format, Uint8(r * tint.r / 255), Uint8(g * tint.g / 255), Uint8(b * tint.b / 255),
-                                 Uint8(a * alpha / 255));
+            row[x] = SDL_MapRGBA(s->format, Uint8(r * tint.r / 255), Uint8(g * tint.g / 255),
+                                 Uint8(b * tint.b / 255), Uint8(a * alpha / 255));
         }
     }
     SDL_UnlockSurface(s);
@@ -63,7 +65,8 @@ std::size_t PreparedPictures::KeyHash::operator()(const Key& k) const {
 PreparedPictures::PreparedPictures(SDL_Renderer* renderer, std::size_t pixelBudget, PaintedPictures* painter)
     : renderer(renderer), painter(painter), budget(pixelBudget) {
     SDL_RendererInfo info;
-    if (SDL_GetRendererInfo(renderer, &info) == 0 && info.num_texture_formats > 0) format = info.texture_formats[0];
+    if (SDL_GetRendererInfo(renderer, &info) == 0 && info.num_texture_formats > 0)
+        format = info.texture_formats[0];
 }
 
 PreparedPictures::~PreparedPictures() {
@@ -75,8 +78,10 @@ void PreparedPictures::beginFrame() {
     if (frame % 60 != 0 || frame <= keepFrames) return;
     dropUnused(frame - keepFrames);
     for (auto it = seen.begin(); it != seen.end();) {
-        if (it->second + recallFrames < frame) it = seen.erase(it);
-        else ++it;
+        if (it->second + recallFrames < frame)
+            it = seen.erase(it);
+        else
+            ++it;
     }
 }
 
@@ -104,7 +109,8 @@ SDL_Texture* PreparedPictures::find(const Key& key, SDL_Surface* source) {
 
 SDL_Texture* PreparedPictures::make(const Key& key, SDL_Surface* source) {
     if (painter && format == PaintedPictures::format && key.src.w == key.w && key.src.h == key.h)
-        if (const SDL_Surface* frame = painter->frameOf(key.base, source, key.src)) return makeFromFrame(key, frame);
+        if (const SDL_Surface* frame = painter->frameOf(key.base, source, key.src))
+            return makeFromFrame(key, frame);
     SDL_Surface* out = SDL_CreateRGBSurfaceWithFormat(0, key.w, key.h, 32, format);
     if (!out) return nullptr;
     // A straight copy of the picture's own pixels (nearest neighbour, like the renderer's own
@@ -137,9 +143,10 @@ SDL_Texture* PreparedPictures::makeFromFrame(const Key& key, const SDL_Surface* 
         return nullptr;
     }
     for (int y = 0; y < key.h; ++y)
-        modulateRow(reinterpret_cast<Uint32*>(static_cast<Uint8*>(pixels) + y * pitch),
-                    reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(frame->pixels) + y * frame->pitch),
-                    key.w, key.alpha, key.tint);
+        modulateRow(
+            reinterpret_cast<Uint32*>(static_cast<Uint8*>(pixels) + y * pitch),
+            reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(frame->pixels) + y * frame->pitch),
+            key.w, key.alpha, key.tint);
     SDL_UnlockTexture(tex);
     return tex;
 }

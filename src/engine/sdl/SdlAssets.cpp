@@ -22,8 +22,10 @@ const char* const fallbackFonts[] = {
 
 SdlAssets::SdlAssets(Files& files, Log& log, const ContentArea& content, double scaleFactor)
     : files(files), log(log), content(content), scaleFactor(scaleFactor) {
-    if (TTF_WasInit() || TTF_Init() == 0) ttfReady = true;
-    else log.prt(std::string("[assets] text is off: ") + TTF_GetError());
+    if (TTF_WasInit() || TTF_Init() == 0)
+        ttfReady = true;
+    else
+        log.prt(std::string("[assets] text is off: ") + TTF_GetError());
     IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG);
 }
 
@@ -46,7 +48,8 @@ bool pngSize(const std::filesystem::path& path, int& w, int& h) {
     static const unsigned char signature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
     if (!read || std::memcmp(head, signature, 8) != 0 || std::memcmp(head + 12, "IHDR", 4) != 0) return false;
     auto word = [&](int at) {
-        return int(Uint32(head[at]) << 24 | Uint32(head[at + 1]) << 16 | Uint32(head[at + 2]) << 8 | Uint32(head[at + 3]));
+        return int(Uint32(head[at]) << 24 | Uint32(head[at + 1]) << 16 | Uint32(head[at + 2]) << 8 |
+                   Uint32(head[at + 3]));
     };
     w = word(16);
     h = word(20);
@@ -129,7 +132,8 @@ Assets::Size SdlAssets::measureText(const std::string& text, const std::string& 
     return {w, h};
 }
 
-SDL_Surface* SdlAssets::renderText(const std::string& text, const std::string& fontName, int size, SDL_Color color) {
+SDL_Surface* SdlAssets::renderText(const std::string& text, const std::string& fontName, int size,
+                                   SDL_Color color) {
     TTF_Font* f = font(fontName, size);
     if (!f || text.empty()) return nullptr;
     return TTF_RenderUTF8_Blended(f, text.c_str(), color);
@@ -150,14 +154,18 @@ std::optional<SDL_Rect> SdlAssets::maskBox(const std::string& file) {
                     const Uint8* p = row + 4 * x;
                     // Bright and not transparent is "shows through".
                     if (p[3] > 127 && (p[0] + p[1] + p[2]) > 3 * 127) {
-                        x0 = std::min(x0, x); y0 = std::min(y0, y);
-                        x1 = std::max(x1, x); y1 = std::max(y1, y);
+                        x0 = std::min(x0, x);
+                        y0 = std::min(y0, y);
+                        x1 = std::max(x1, x);
+                        y1 = std::max(y1, y);
                     }
                 }
             }
             SDL_UnlockSurface(s);
-            if (x1 >= x0) box = SDL_Rect{x0, y0, x1 - x0 + 1, y1 - y0 + 1};
-            else box = SDL_Rect{0, 0, 0, 0};
+            if (x1 >= x0)
+                box = SDL_Rect{x0, y0, x1 - x0 + 1, y1 - y0 + 1};
+            else
+                box = SDL_Rect{0, 0, 0, 0};
             SDL_FreeSurface(s);
         }
     }

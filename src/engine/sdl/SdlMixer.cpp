@@ -16,7 +16,9 @@ bool isWave(const std::string& path) {
 }
 }  // namespace
 
-SdlMixer::SdlMixer(Log& log) : log(log) { std::fill(std::begin(channelVolume), std::end(channelVolume), 1.0); }
+SdlMixer::SdlMixer(Log& log) : log(log) {
+    std::fill(std::begin(channelVolume), std::end(channelVolume), 1.0);
+}
 
 SdlMixer::~SdlMixer() {
     if (opened) {
@@ -68,7 +70,8 @@ AudioDevice::Loaded SdlMixer::load(const std::string& path, bool stream) {
             Item item;
             item.path = path;
             items.push_back(item);
-            return {static_cast<int>(items.size()), seconds > 0 ? static_cast<int64_t>(seconds * 1000 + 0.5) : 0};
+            return {static_cast<int>(items.size()),
+                    seconds > 0 ? static_cast<int64_t>(seconds * 1000 + 0.5) : 0};
         }
     }
     Mix_Chunk* c = Mix_LoadWAV(path.c_str());
@@ -104,7 +107,8 @@ int64_t SdlMixer::playedLength(int soundId, int64_t loaded) const {
 }
 
 void SdlMixer::play(int channel, int soundId, int loops, int fadeInMs) {
-    if (!opened || soundId < 1 || soundId > static_cast<int>(items.size()) || channel < 1 || channel > 32) return;
+    if (!opened || soundId < 1 || soundId > static_cast<int>(items.size()) || channel < 1 || channel > 32)
+        return;
     Item& item = items[soundId - 1];
     if (!decode(item)) return;
     if (channel == musicChannel) halt(channel);
@@ -113,11 +117,15 @@ void SdlMixer::play(int channel, int soundId, int loops, int fadeInMs) {
         musicChannel = channel;
         // The music stream counts plays, not repeats: 1 is once.
         int plays = loops < 0 ? -1 : loops + 1;
-        if (fadeInMs > 0) Mix_FadeInMusic(item.music, plays, fadeInMs);
-        else Mix_PlayMusic(item.music, plays);
+        if (fadeInMs > 0)
+            Mix_FadeInMusic(item.music, plays, fadeInMs);
+        else
+            Mix_PlayMusic(item.music, plays);
     } else {
-        if (fadeInMs > 0) Mix_FadeInChannel(channel - 1, item.chunk, loops, fadeInMs);
-        else Mix_PlayChannel(channel - 1, item.chunk, loops);
+        if (fadeInMs > 0)
+            Mix_FadeInChannel(channel - 1, item.chunk, loops, fadeInMs);
+        else
+            Mix_PlayChannel(channel - 1, item.chunk, loops);
     }
     applyVolume(channel);
 }

@@ -23,7 +23,8 @@ SDL_Color modulate(Color c, double alpha) {
 }
 
 std::vector<Point> corners(const Bounds& b, const Affine& m) {
-    return {m.apply(b.xMin, b.yMin), m.apply(b.xMax, b.yMin), m.apply(b.xMax, b.yMax), m.apply(b.xMin, b.yMax)};
+    return {m.apply(b.xMin, b.yMin), m.apply(b.xMax, b.yMin), m.apply(b.xMax, b.yMax),
+            m.apply(b.xMin, b.yMax)};
 }
 
 bool surfaceOpaque(SDL_Surface* s) {
@@ -36,7 +37,10 @@ bool surfaceOpaque(SDL_Surface* s) {
     for (int y = 0; y < c->h && opaque; ++y) {
         auto* row = static_cast<const Uint8*>(c->pixels) + y * c->pitch;
         for (int x = 0; x < c->w; ++x)
-            if (row[4 * x + 3] != 255) { opaque = false; break; }
+            if (row[4 * x + 3] != 255) {
+                opaque = false;
+                break;
+            }
     }
     SDL_UnlockSurface(c);
     SDL_FreeSurface(c);
@@ -45,7 +49,11 @@ bool surfaceOpaque(SDL_Surface* s) {
 }  // namespace
 
 SdlRenderer::SdlRenderer(SDL_Renderer* renderer, SdlAssets& assets, ContentArea area)
-    : renderer(renderer), assets(assets), content(std::move(area)), contentW(content.width), contentH(content.height) {
+    : renderer(renderer),
+      assets(assets),
+      content(std::move(area)),
+      contentW(content.width),
+      contentH(content.height) {
     SDL_RendererInfo info;
     if (SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE)) {
         painted = std::make_unique<PaintedPictures>(renderer);
@@ -119,11 +127,13 @@ void SdlRenderer::findBackdrop(const DisplayObject& o, const Affine& parent, dou
         case DisplayKind::Rect:
             if (coversArea(o.localBox(), m, contentW, contentH)) out.push_back({&o, parent, parentAlpha});
             break;
-        default: break;
+        default:
+            break;
     }
 }
 
-void SdlRenderer::drawMargins(const Group& stage, const Affine& toPixels, const SDL_Rect& inside, int w, int h) {
+void SdlRenderer::drawMargins(const Group& stage, const Affine& toPixels, const SDL_Rect& inside, int w,
+                              int h) {
     std::vector<Placed> backdrop;
     findBackdrop(stage, Affine{}, 1.0, backdrop);
     if (backdrop.empty()) return;
@@ -140,7 +150,8 @@ void SdlRenderer::drawMargins(const Group& stage, const Affine& toPixels, const 
                 drawObject(*p.o, parent, p.alpha);
             } else if (p.o->kind() == DisplayKind::Rect) {
                 if (!p.o->isVisible || p.o->alpha <= 0) continue;
-                SDL_Color c = modulate(static_cast<const Rect&>(*p.o).fill, p.alpha * std::min(1.0, p.o->alpha));
+                SDL_Color c =
+                    modulate(static_cast<const Rect&>(*p.o).fill, p.alpha * std::min(1.0, p.o->alpha));
                 fillAxisAligned({double(margin.x), double(margin.y), double(margin.x + margin.w),
                                  double(margin.y + margin.h)},
                                 Affine{}, c);
@@ -192,11 +203,16 @@ void SdlRenderer::drawObject(const DisplayObject& o, const Affine& parent, doubl
         double k = assets.variantScale(mk->file);
         // Mask picture centred on the object's origin, moved and scaled by the mask's fields.
         Affine local = m * Affine{mk->xScale, 0, 0, mk->yScale, mk->x, mk->y};
-        Bounds b{(box->x - pic->w / 2.0) / k, (box->y - pic->h / 2.0) / k, (box->x + box->w - pic->w / 2.0) / k,
-                 (box->y + box->h - pic->h / 2.0) / k};
+        Bounds b{(box->x - pic->w / 2.0) / k, (box->y - pic->h / 2.0) / k,
+                 (box->x + box->w - pic->w / 2.0) / k, (box->y + box->h - pic->h / 2.0) / k};
         auto pts = corners(b, local);
         double x0 = pts[0].x, y0 = pts[0].y, x1 = x0, y1 = y0;
-        for (auto& p : pts) { x0 = std::min(x0, p.x); y0 = std::min(y0, p.y); x1 = std::max(x1, p.x); y1 = std::max(y1, p.y); }
+        for (auto& p : pts) {
+            x0 = std::min(x0, p.x);
+            y0 = std::min(y0, p.y);
+            x1 = std::max(x1, p.x);
+            y1 = std::max(y1, p.y);
+        }
         SDL_Rect clip{int(std::floor(x0)), int(std::floor(y0)), int(std::ceil(x1) - std::floor(x0)),
                       int(std::ceil(y1) - std::floor(y0))};
         if (hadClip) {
@@ -213,10 +229,18 @@ void SdlRenderer::drawObject(const DisplayObject& o, const Affine& parent, doubl
             for (const auto& k : static_cast<const Group&>(o).children()) drawObject(*k, m, alpha);
             break;
         case DisplayKind::Image:
-        case DisplayKind::Sprite: drawImage(static_cast<const Image&>(o), m, alpha); break;
-        case DisplayKind::Text: drawText(static_cast<const Text&>(o), m, alpha); break;
-        case DisplayKind::Rect: drawRect(static_cast<const Rect&>(o), m, alpha); break;
-        case DisplayKind::Circle: drawCircle(static_cast<const Circle&>(o), m, alpha); break;
+        case DisplayKind::Sprite:
+            drawImage(static_cast<const Image&>(o), m, alpha);
+            break;
+        case DisplayKind::Text:
+            drawText(static_cast<const Text&>(o), m, alpha);
+            break;
+        case DisplayKind::Rect:
+            drawRect(static_cast<const Rect&>(o), m, alpha);
+            break;
+        case DisplayKind::Circle:
+            drawCircle(static_cast<const Circle&>(o), m, alpha);
+            break;
     }
     if (clipped) SDL_RenderSetClipRect(renderer, hadClip ? &savedClip : nullptr);
 }
@@ -232,7 +256,8 @@ const SdlRenderer::Tex& SdlRenderer::texture(const std::string& file) {
             Uint32 want = SDL_PIXELFORMAT_ARGB8888;
             if (SDL_GetRendererInfo(renderer, &info) == 0 && info.num_texture_formats > 0)
                 want = info.texture_formats[0];
-            SDL_Surface* converted = s->format->format == want ? nullptr : SDL_ConvertSurfaceFormat(s, want, 0);
+            SDL_Surface* converted =
+                s->format->format == want ? nullptr : SDL_ConvertSurfaceFormat(s, want, 0);
             t.tex = SDL_CreateTextureFromSurface(renderer, converted ? converted : s);
             t.opaque = surfaceOpaque(s);
             t.pixels = s;
@@ -257,7 +282,8 @@ void SdlRenderer::drawQuad(SDL_Texture* tex, SDL_Surface* source, const SDL_Rect
     }
     if (std::abs(m.b) > 1e-9 || std::abs(m.c) > 1e-9 || m.a <= 0 || m.d <= 0) {
         SDL_Rect at;
-        if (!painted || !source) drawTurned(tex, *src, box, m, a, tint, blend);
+        if (!painted || !source)
+            drawTurned(tex, *src, box, m, a, tint, blend);
         else if (SDL_Texture* canvas = painted->turn(tex, source, *src, box, m, a, tint, outW, outH, &at))
             copy(canvas, {0, 0, at.w, at.h}, at, 255, {255, 255, 255, 255}, SDL_BLENDMODE_BLEND);
         return;
@@ -288,7 +314,8 @@ void SdlRenderer::drawQuad(SDL_Texture* tex, SDL_Surface* source, const SDL_Rect
         if (!SDL_IntersectRect(&dst, &out, &shown)) return;
         if (!SDL_RectEquals(&shown, &dst)) {
             const double kx = double(src->w) / dst.w, ky = double(src->h) / dst.h;
-            const int sx0 = int(std::lround((shown.x - dst.x) * kx)), sy0 = int(std::lround((shown.y - dst.y) * ky));
+            const int sx0 = int(std::lround((shown.x - dst.x) * kx)),
+                      sy0 = int(std::lround((shown.y - dst.y) * ky));
             const int sx1 = int(std::lround((shown.x + shown.w - dst.x) * kx));
             const int sy1 = int(std::lround((shown.y + shown.h - dst.y) * ky));
             SDL_Rect part{src->x + sx0, src->y + sy0, std::max(1, sx1 - sx0), std::max(1, sy1 - sy0)};
@@ -317,8 +344,8 @@ void SdlRenderer::drawTurned(SDL_Texture* tex, const SDL_Rect& src, const Bounds
     SDL_RenderCopyExF(renderer, tex, &src, &dst, angle, nullptr, sy < 0 ? SDL_FLIP_VERTICAL : SDL_FLIP_NONE);
 }
 
-void SdlRenderer::copy(SDL_Texture* tex, const SDL_Rect& src, const SDL_Rect& dst, Uint8 alpha, SDL_Color tint,
-                       SDL_BlendMode blend) {
+void SdlRenderer::copy(SDL_Texture* tex, const SDL_Rect& src, const SDL_Rect& dst, Uint8 alpha,
+                       SDL_Color tint, SDL_BlendMode blend) {
     SDL_SetTextureAlphaMod(tex, alpha);
     SDL_SetTextureColorMod(tex, tint.r, tint.g, tint.b);
     SDL_SetTextureBlendMode(tex, blend);
@@ -342,8 +369,10 @@ void SdlRenderer::triangles(SDL_Texture* tex, const SDL_Vertex* v, int count, co
     DrawCall call;
     call.kind = DrawCall::Kind::Triangles;
     call.tex = tex;
-    if (tex) SDL_GetTextureBlendMode(tex, &call.blend);
-    else SDL_GetRenderDrawBlendMode(renderer, &call.blend);
+    if (tex)
+        SDL_GetTextureBlendMode(tex, &call.blend);
+    else
+        SDL_GetRenderDrawBlendMode(renderer, &call.blend);
     call.vertices.assign(v, v + count);
     call.indices.assign(idx, idx + idxCount);
     noteClip(call);
@@ -397,8 +426,8 @@ void SdlRenderer::drawImage(const Image& img, const Affine& m, double alpha) {
     drawQuad(tex, pic.pixels, srcPtr, img.localBox(), m, alpha, {255, 255, 255, 255}, opaque);
 }
 
-SDL_Texture* SdlRenderer::textTexture(const Text& t, const std::string& line, SDL_Color colour, int* w, int* h,
-                                      SDL_Surface** pixels) {
+SDL_Texture* SdlRenderer::textTexture(const Text& t, const std::string& line, SDL_Color colour, int* w,
+                                      int* h, SDL_Surface** pixels) {
     char tail[32];
     std::snprintf(tail, sizeof tail, "\x1f%d\x1f%02x%02x%02x\x1f", t.size(), colour.r, colour.g, colour.b);
     std::string key = t.font() + tail + line;
@@ -460,8 +489,10 @@ void SdlRenderer::drawText(const Text& t, const Affine& m, double alpha) {
         SDL_Texture* tex = line.empty() ? nullptr : textTexture(t, line, colour, &w, &h, &pixels);
         if (tex) {
             double left = box.xMin;
-            if (t.align() == Text::Align::Center) left = (box.xMin + box.xMax - w) / 2;
-            else if (t.align() == Text::Align::Right) left = box.xMax - w;
+            if (t.align() == Text::Align::Center)
+                left = (box.xMin + box.xMax - w) / 2;
+            else if (t.align() == Text::Align::Right)
+                left = box.xMax - w;
             drawQuad(tex, pixels, nullptr, {left, top, left + w, top + h}, m, a, tint, false);
         }
         top += t.lineHeight();
@@ -475,8 +506,10 @@ void SdlRenderer::drawRect(const Rect& r, const Affine& m, double alpha) {
     if (r.strokeWidth > 0 && r.stroke.a > 0) {
         SDL_Color c = modulate(r.stroke, alpha);
         double s = r.strokeWidth;
-        Bounds edges[4] = {{b.xMin, b.yMin, b.xMax, b.yMin + s}, {b.xMin, b.yMax - s, b.xMax, b.yMax},
-                           {b.xMin, b.yMin + s, b.xMin + s, b.yMax - s}, {b.xMax - s, b.yMin + s, b.xMax, b.yMax - s}};
+        Bounds edges[4] = {{b.xMin, b.yMin, b.xMax, b.yMin + s},
+                           {b.xMin, b.yMax - s, b.xMax, b.yMax},
+                           {b.xMin, b.yMin + s, b.xMin + s, b.yMax - s},
+                           {b.xMax - s, b.yMin + s, b.xMax, b.yMax - s}};
         for (auto& e : edges)
             if (!fillAxisAligned(e, m, c)) fillPolygon(corners(e, m), c);
     }
@@ -510,7 +543,8 @@ bool SdlRenderer::fillAxisAligned(const Bounds& b, const Affine& m, SDL_Color c)
             fills.clear();
         }
         SDL_Texture* tex = nullptr;
-        if (SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, rect.w, rect.h, 32, SDL_PIXELFORMAT_ARGB8888)) {
+        if (SDL_Surface* s =
+                SDL_CreateRGBSurfaceWithFormat(0, rect.w, rect.h, 32, SDL_PIXELFORMAT_ARGB8888)) {
             SDL_FillRect(s, nullptr, SDL_MapRGBA(s->format, c.r, c.g, c.b, c.a));
             tex = SDL_CreateTextureFromSurface(renderer, s);
             SDL_FreeSurface(s);

@@ -9,9 +9,9 @@
 
 #include "engine/ContentArea.h"
 #include "engine/Display.h"
+#include "engine/sdl/PaintedPictures.h"
 #include "engine/sdl/PreparedPictures.h"
 #include "engine/sdl/SdlAssets.h"
-#include "engine/sdl/PaintedPictures.h"
 
 namespace engine::sdl {
 
@@ -30,8 +30,8 @@ namespace engine::sdl {
 //
 // On the software renderer every picture reaches SDL at the size it is shown: one drawn scaled,
 // faded or tinted the same way on consecutive frames is prepared once at that look (see
-// PreparedPictures); one that changes every frame, and every turned or mirrored picture, is painted into a canvas of its own (see
-// PaintedPictures) instead of taking SDL's slow paths or a new surface per draw.
+// PreparedPictures); one that changes every frame, and every turned or mirrored picture, is painted into a
+// canvas of its own (see PaintedPictures) instead of taking SDL's slow paths or a new surface per draw.
 class SdlRenderer {
 public:
     // One call handed to SDL, as the benchmarks replay it against a bare floor: a copy of a
@@ -61,9 +61,16 @@ public:
     void record(std::vector<DrawCall>* calls) { recording = calls; }
 
 private:
-    struct Ctx { Affine toPixels; double alpha; };
+    struct Ctx {
+        Affine toPixels;
+        double alpha;
+    };
     void drawObject(const DisplayObject& o, const Affine& parent, double parentAlpha);
-    struct Placed { const DisplayObject* o; Affine parent; double alpha; };
+    struct Placed {
+        const DisplayObject* o;
+        Affine parent;
+        double alpha;
+    };
     void findBackdrop(const DisplayObject& o, const Affine& parent, double parentAlpha,
                       std::vector<Placed>& out) const;
     void drawMargins(const Group& stage, const Affine& toPixels, const SDL_Rect& inside, int w, int h);
@@ -73,8 +80,8 @@ private:
     void drawRect(const Rect& r, const Affine& m, double alpha);
     void drawCircle(const Circle& c, const Affine& m, double alpha);
     bool fillAxisAligned(const Bounds& b, const Affine& m, SDL_Color c);
-    void drawQuad(SDL_Texture* tex, SDL_Surface* source, const SDL_Rect* src, const Bounds& box, const Affine& m,
-                  double alpha, SDL_Color tint, bool opaque);
+    void drawQuad(SDL_Texture* tex, SDL_Surface* source, const SDL_Rect* src, const Bounds& box,
+                  const Affine& m, double alpha, SDL_Color tint, bool opaque);
     void drawTurned(SDL_Texture* tex, const SDL_Rect& src, const Bounds& box, const Affine& m, Uint8 alpha,
                     SDL_Color tint, SDL_BlendMode blend);
     void copy(SDL_Texture* tex, const SDL_Rect& src, const SDL_Rect& dst, Uint8 alpha, SDL_Color tint,
@@ -103,12 +110,17 @@ private:
     std::unordered_map<std::string, Tex> textures;  // null tex = missing
     // pixels: the rendered text, kept on the software renderer so a text drawn scaled (popping)
     // is painted like a picture rather than through SDL's scaled blend.
-    struct TextTex { SDL_Texture* tex; SDL_Surface* pixels; int w, h; std::list<std::string>::iterator lru; };
+    struct TextTex {
+        SDL_Texture* tex;
+        SDL_Surface* pixels;
+        int w, h;
+        std::list<std::string>::iterator lru;
+    };
     std::unordered_map<std::string, TextTex> texts;
     std::list<std::string> textOrder;
     std::unordered_map<std::string, SDL_Texture*> fills;  // translucent boxes by size and colour
     std::unique_ptr<PreparedPictures> prepared;           // software renderer only
-    std::unique_ptr<PaintedPictures> painted;              // software renderer only
+    std::unique_ptr<PaintedPictures> painted;             // software renderer only
     int outW = 0, outH = 0;                               // output size of the frame being drawn
     std::vector<DrawCall>* recording = nullptr;
 };

@@ -16,7 +16,8 @@ ContentArea sized(int w, int h) {
 SurfaceTarget::SurfaceTarget(SdlAssets& assets, int contentWidth, int contentHeight)
     : SurfaceTarget(assets, sized(contentWidth, contentHeight), contentWidth, contentHeight) {}
 
-SurfaceTarget::SurfaceTarget(SdlAssets& assets, const ContentArea& content, int screenWidth, int screenHeight) {
+SurfaceTarget::SurfaceTarget(SdlAssets& assets, const ContentArea& content, int screenWidth,
+                             int screenHeight) {
     target = SDL_CreateRGBSurfaceWithFormat(0, screenWidth, screenHeight, 32, SDL_PIXELFORMAT_ARGB8888);
     if (target) renderer = SDL_CreateSoftwareRenderer(target);
     if (renderer) tree = std::make_unique<SdlRenderer>(renderer, assets, content);

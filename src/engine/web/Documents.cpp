@@ -10,7 +10,8 @@ namespace {
 // JavaScript library function (documents.js), and the copies finish in the browser's callbacks.
 EM_JS(void, fl_docs_mount, (const char* folder), {
     const path = UTF8ToString(folder);
-    const docs = (Module.flDocs = { path: path, loaded: false, written: false, running: false, again: false });
+    const docs =
+        (Module.flDocs = {path : path, loaded : false, written : false, running : false, again : false});
     try {
         FS.mkdirTree(path);
         FS.mount(IDBFS, {}, path);
@@ -19,10 +20,11 @@ EM_JS(void, fl_docs_mount, (const char* folder), {
         docs.loaded = true;
         return;
     }
-    FS.syncfs(true, (err) => {
-        if (err) console.error('fortlink: cannot read the stored documents; starting fresh', err);
-        docs.loaded = true;
-    });
+    FS.syncfs(
+        true, (err) = > {
+            if (err) console.error('fortlink: cannot read the stored documents; starting fresh', err);
+            docs.loaded = true;
+        });
 });
 
 EM_JS(int, fl_docs_loaded, (), { return Module.flDocs && Module.flDocs.loaded ? 1 : 0; });
@@ -42,15 +44,16 @@ EM_JS(void, fl_docs_sync_if_written, (), {
     docs.written = false;
     docs.running = true;
     const started = performance.now();
-    FS.syncfs(false, (err) => {
-        docs.running = false;
-        docs.lastSyncMs = performance.now() - started;
-        docs.syncs = (docs.syncs || 0) + 1;
-        // A failed copy (or one asked for meanwhile) runs again after the next pass.
-        if (err) console.error('fortlink: cannot store the documents; trying again', err);
-        if (err || docs.again) docs.written = true;
-        docs.again = false;
-    });
+    FS.syncfs(
+        false, (err) = > {
+            docs.running = false;
+            docs.lastSyncMs = performance.now() - started;
+            docs.syncs = (docs.syncs || 0) + 1;
+            // A failed copy (or one asked for meanwhile) runs again after the next pass.
+            if (err) console.error('fortlink: cannot store the documents; trying again', err);
+            if (err || docs.again) docs.written = true;
+            docs.again = false;
+        });
 });
 
 }  // namespace

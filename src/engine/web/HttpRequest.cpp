@@ -3,12 +3,12 @@
 // game's own turn of the loop, as on the desktop.
 #include "engine/HttpRequest.h"
 
-#include "engine/HttpAddress.h"
-
 #include <emscripten.h>
 
 #include <cctype>
 #include <cstdlib>
+
+#include "engine/HttpAddress.h"
 
 namespace engine {
 
@@ -29,26 +29,36 @@ EM_JS(char*, fl_url_parts, (const char* url), {
 });
 
 // Starts a request; its answer is kept under `id` until fl_fetch_take.
-EM_JS(void, fl_fetch_start, (int id, const char* method, const char* url, const char* body, const char* type,
-                             int maxBytes, int timeoutMs), {
-    const answers = (Module.flFetch = Module.flFetch || {});
-    const request = { method: UTF8ToString(method), redirect: 'error', cache: 'no-store' };
-    const text = UTF8ToString(body);
-    const contentType = UTF8ToString(type);
-    if (request.method !== 'GET' && request.method !== 'HEAD') request.body = text;
-    if (contentType) request.headers = { 'Content-Type': contentType };
-    const abort = new AbortController();
-    request.signal = abort.signal;
-    const timer = setTimeout(() => abort.abort(), timeoutMs);
-    fetch(UTF8ToString(url), request)
-        .then(async (r) => {
-            const answer = await r.text();
-            if (answer.length > maxBytes) throw new Error('answer too large');
-            answers[id] = { status: r.status, body: answer, error: "" };
-        })
-        .catch((e) => { answers[id] = { status: 0, body: "", error: String(e && e.message || e) || "failed" }; })
-        .finally(() => clearTimeout(timer));
-});
+EM_JS(void, fl_fetch_start,
+      (int id, const char* method, const char* url, const char* body, const char* type, int maxBytes,
+       int timeoutMs),
+      {
+          const answers = (Module.flFetch = Module.flFetch || {});
+          const request = {method : UTF8ToString(method), redirect : 'error', cache : 'no-store'};
+          const text = UTF8ToString(body);
+          const contentType = UTF8ToString(type);
+          if (request.method != = 'GET' && request.method != = 'HEAD') request.body = text;
+          if (contentType) request.headers = {'Content-Type' : contentType};
+          const abort = new AbortController();
+          request.signal = abort.signal;
+          const timer = setTimeout(() = > abort.abort(), timeoutMs);
+          fetch(UTF8ToString(url), request)
+              .then(async(r) = >
+                               {
+                                   const answer = await r.text();
+                                   if (answer.length > maxBytes) throw new Error('answer too large');
+                                   answers[id] = {status : r.status, body : answer, error : ""};
+                               })
+              .catch((e) = >
+                           {
+                               answers[id] = {
+                                   status : 0,
+                                   body : "",
+                                   error : String(e && e.message || e) || "failed"
+                               };
+                           })
+              .finally(() = > clearTimeout(timer));
+      });
 
 // "status\nerror\nbody" of a finished request (and forgets it), or null while it runs.
 EM_JS(char*, fl_fetch_take, (int id), {
@@ -87,7 +97,8 @@ bool HttpRequest::send(const std::string& method, const std::string& url, const 
     auto t = std::make_unique<Transfer>();
     t->id = nextId++;
     t->callback = std::move(callback);
-    fl_fetch_start(t->id, method.c_str(), url.c_str(), body.c_str(), contentType.c_str(), maxBody, totalTimeoutMs);
+    fl_fetch_start(t->id, method.c_str(), url.c_str(), body.c_str(), contentType.c_str(), maxBody,
+                   totalTimeoutMs);
     void* key = reinterpret_cast<void*>(static_cast<intptr_t>(t->id));
     transfers.emplace(key, std::move(t));
     return true;

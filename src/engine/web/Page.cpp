@@ -12,7 +12,7 @@ namespace engine::web {
 
 namespace {
 
-EM_JS(void, fl_page_attach, (PageHost* host), {
+EM_JS(void, fl_page_attach, (PageHost * host), {
     Module.flHost = host;
     if (Module.onFortlinkHost) Module.onFortlinkHost(host);
 });
@@ -57,6 +57,7 @@ EMSCRIPTEN_KEEPALIVE void fortlink_back(engine::web::PageHost* host) {
     if (host) host->back();
 }
 
-EMSCRIPTEN_KEEPALIVE double fortlink_frame_ms(engine::web::PageHost* host) { return host ? host->lastPassMs() : 0; }
-
+EMSCRIPTEN_KEEPALIVE double fortlink_frame_ms(engine::web::PageHost* host) {
+    return host ? host->lastPassMs() : 0;
+}
 }
