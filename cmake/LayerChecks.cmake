@@ -11,9 +11,10 @@
 #
 # The web build leaves both out: its layers are the same sources, checked by the desktop build.
 
+# The app is the top layer (only main is above it), so it has nothing to check.
 set(FORTLINK_LAYERS fortlink_engine_base fortlink_engine fortlink_engine_sdl fortlink_persistence
   fortlink_match_core fortlink_presentation fortlink_services fortlink_screens fortlink_matchscreen
-  fortlink_tutorial fortlink_app)
+  fortlink_tutorial)
 
 set(FORTLINK_LAYER_MAIN ${CMAKE_BINARY_DIR}/layer-check-main.cpp)
 file(WRITE ${FORTLINK_LAYER_MAIN}.in "int main() { return 0; }\n")
@@ -24,6 +25,8 @@ foreach(layer ${FORTLINK_LAYERS})
   set(check ${layer}_links_down)
   add_executable(${check} EXCLUDE_FROM_ALL ${FORTLINK_LAYER_MAIN})
   target_link_libraries(${check} PRIVATE "$<LINK_LIBRARY:WHOLE_ARCHIVE,${layer}>")
+  # Only the link's verdict matters: leaving the debug sections out makes it several times faster.
+  target_link_options(${check} PRIVATE -Wl,--strip-debug)
   list(APPEND FORTLINK_LAYER_LINKS ${check})
 endforeach()
 
