@@ -309,7 +309,10 @@ std::optional<SimulateOptions> parseSimulateArgs(const std::vector<std::string>&
             if (!parseSlots(value, options, error)) return std::nullopt;
         } else if (name == "--difficulty") {
             if (!parseInt(value, 0, 3, n)) {
-                error = "--difficulty is 0 (easy), 1 (normal), 2 (hard) or 3 (expert: every computer slot plans), got \"" + value + "\"";
+                error =
+                    "--difficulty is 0 (easy), 1 (normal), 2 (hard) or 3 (expert: every computer slot "
+                    "plans), got \"" +
+                    value + "\"";
                 return std::nullopt;
             }
             options.difficulty = static_cast<int>(n);

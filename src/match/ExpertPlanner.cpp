@@ -47,8 +47,8 @@ std::string reasonWords(const PlanReason& why, const std::string& side) {
 
 namespace {
 constexpr std::pair<PlanReason::Kind, const char*> kindWords[] = {
-    {PlanReason::Kind::EndTurn, "endTurn"},         {PlanReason::Kind::CutsGroup, "cutsGroup"},
-    {PlanReason::Kind::GainsYield, "gainsYield"},   {PlanReason::Kind::SafeCapture, "safeCapture"},
+    {PlanReason::Kind::EndTurn, "endTurn"},       {PlanReason::Kind::CutsGroup, "cutsGroup"},
+    {PlanReason::Kind::GainsYield, "gainsYield"}, {PlanReason::Kind::SafeCapture, "safeCapture"},
     {PlanReason::Kind::Weakens, "weakens"},
 };
 }  // namespace

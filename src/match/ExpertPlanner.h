@@ -59,9 +59,9 @@ struct PlannerSettings {
     // Positions per slice when a decision is spread over frames: about 1 ms of this machine, a
     // few in a phone's browser, well inside a frame.
     int sliceWork = 2000;
-    int depth = 3;          // own attacks looked ahead, the root's included
-    int rootBreadth = 10;   // root attacks searched deeper than one step
-    int breadth = 4;        // attacks searched deeper below the root
+    int depth = 3;         // own attacks looked ahead, the root's included
+    int rootBreadth = 10;  // root attacks searched deeper than one step
+    int breadth = 4;       // attacks searched deeper below the root
     PlannerWeights weights;
 };
 

@@ -498,7 +498,8 @@ void SceneGame::showHint(const PlannedMove& move) {
     auto badge = app.frame(*hintMarks, "odds_badge");
     badge->x = arrow->x;
     badge->y = arrow->y - 26;
-    auto odds = d.newText(*hintMarks, {percentText(move.chance), app.front, 22 + app.frontSize, std::nullopt});
+    auto odds =
+        d.newText(*hintMarks, {percentText(move.chance), app.front, 22 + app.frontSize, std::nullopt});
     odds->x = badge->x + app.frontX;
     odds->y = badge->y - 2 + app.frontY;
     odds->name = "hintOdds";
@@ -534,8 +535,8 @@ nlohmann::json SceneGame::hintToJson() const {
     const int aboutKey = hint->reason.colour > 0 ? std::stoi(state->colourImageKey(hint->reason.colour)) : 0;
     const std::string words = reasonWords(hint->reason, TurnBanner::sideName(aboutKey));
     if (hint->endsTurn()) return {{"endTurn", true}, {"reason", words}, {"work", hint->work}};
-    return {{"from", hint->from},   {"to", hint->to},     {"capture", hint->chance},
-            {"reason", words},      {"work", hint->work}, {"endTurn", false}};
+    return {{"from", hint->from}, {"to", hint->to},     {"capture", hint->chance},
+            {"reason", words},    {"work", hint->work}, {"endTurn", false}};
 }
 
 // ---- Board marks -----------------------------------------------------------------------

@@ -67,7 +67,8 @@ BattleLogPanel::RowText BattleLogPanel::rowText(const nlohmann::json& e) {
         match::PlanReason why;
         why.kind = *plan;
         why.amount = number(reason, "amount");
-        t.detail += "   expert: " + match::reasonWords(why, sideName(reason.value("aboutKey", nlohmann::json())));
+        t.detail +=
+            "   expert: " + match::reasonWords(why, sideName(reason.value("aboutKey", nlohmann::json())));
     } else if (reason.is_object()) {
         // The computer drew a whole number from 0 to its total; this attack's weight took it.
         t.detail += "   computer: weight " + oneDecimal(reason.value("weight", 0.0)) + " of " +

@@ -61,7 +61,9 @@ void SceneEncounters::makeDifficulty(double cx, double y) {
     minusScore->x = difficulty[0]->x;
     minusScore->y = y + 40;
     minusScore->xScale = minusScore->yScale = itemScale;
+    minusScore->name = "-score";
     plusScore = app.frame(view(), "+score");
+    plusScore->name = "+score";
     plusScore->x = difficulty[2]->x;
     plusScore->y = y + 40;
     plusScore->xScale = plusScore->yScale = itemScale;
@@ -142,7 +144,8 @@ void SceneEncounters::selectDifficulty(int ishard) {
     // Hard and expert both score more; the caption stands under the one chosen.
     if (auto* p = plusScore.get()) {
         p->isVisible = ishard >= 2;
-        if (ishard >= 2 && difficulty[static_cast<size_t>(ishard)]) p->x = difficulty[static_cast<size_t>(ishard)]->x;
+        if (ishard >= 2 && difficulty[static_cast<size_t>(ishard)])
+            p->x = difficulty[static_cast<size_t>(ishard)]->x;
     }
 }
 

@@ -222,7 +222,8 @@ void addMatchExtras(Sheet& s) {
         s.addAt(pressed ? "btn_hint_1" : "btn_hint", 730 + pressed * 84, hintRow, 80, 80,
                 [=](cairo_t* cr, double w, double) { roundButton(cr, w, tone::wood, pressed, iconLamp); });
     s.addAt("hint_ring", 900, hintRow, 110, 110, [](cairo_t* cr, double w, double h) { hintRing(cr, w, h); });
-    s.addAt("hint_arrow", 1014, hintRow, 200, 44, [](cairo_t* cr, double w, double h) { hintArrow(cr, w, h); });
+    s.addAt("hint_arrow", 1014, hintRow, 200, 44,
+            [](cairo_t* cr, double w, double h) { hintArrow(cr, w, h); });
 }
 
 }  // namespace artgen
