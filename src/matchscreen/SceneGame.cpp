@@ -201,6 +201,7 @@ void SceneGame::buildHud() {
     scoreBarFrame->x = W / 2;
     scoreBarFrame->y = 50;
     topBar = app.frame(*hudLayer, "bar");
+    topBar->minTouchSide = app.ui->minimumTouchSide();  // the thin bar's toggle, a fingertip high
     topBar->x = W / 2;
     topBar->y = 21;
 
