@@ -64,10 +64,17 @@ bool Files::writeAtomically(const fs::path& file, const std::string& content) {
 }
 
 bool Files::syncFolder(const fs::path& folder) {
+#ifdef __EMSCRIPTEN__
+    // The page copies the whole documents folder to IndexedDB after a pass that synced a file;
+    // a folder has nothing of its own to flush there.
+    (void)folder;
+    return true;
+#else
     int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) return false;
     bool ok = ::fsync(fd) == 0 || errno == EINVAL || errno == ENOTSUP;
     return ::close(fd) == 0 && ok;
+#endif
 }
 
 std::vector<std::string> Files::removeStaleTemporaries(const fs::path& folder) {
