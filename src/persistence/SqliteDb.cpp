@@ -320,9 +320,10 @@ SqliteDb::Opened SqliteDb::openChecked(const fs::path& file, engine::Log& log, c
             return restored;
         }
     }
-    // A folder or some other thing in the file's place holds nothing of the player's: it is kept
-    // aside, and the backup, or else a fresh file, takes the name.
-    if (state == FileState::NotAFile) {
+    // A folder or some other thing in the place of a file the player's progress lives in (one
+    // that is backed up) holds nothing of theirs: it is kept aside, and the backup, or else a
+    // fresh file, takes the name. Other callers are left to find the file cannot be opened.
+    if (state == FileState::NotAFile && hasBackup) {
         fs::path target = damagedName();
         if (!moveAside(file, target)) {
             log.prt(prefix + "is not a file and cannot be moved aside; nothing will be kept this session");

@@ -113,8 +113,9 @@ public:
     // With a backup file named, a damaged file is replaced by that backup when the backup passes
     // quick_check too (Outcome::RestoredBackup); only without a sound backup does a fresh file
     // start. A missing or empty file, a folder in its place or a file that cannot be opened is
-    // restored from a sound backup the same way. A backup that is there but not sound is named
-    // in the log; the next backup replaces it.
+    // restored from a sound backup the same way (a folder is kept aside and a fresh file started
+    // when there is no sound backup; without a backup named it is left alone). A backup that is there but not
+    // sound is named in the log; the next backup replaces it.
     static Opened openChecked(const std::filesystem::path& file, engine::Log& log, const Stamp& stamp,
                               const std::filesystem::path& backup = {});
     static std::string utcStamp();
