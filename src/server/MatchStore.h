@@ -104,7 +104,8 @@ public:
     virtual CreateResult createMatch(const NewMatch& match) = 0;
     // Appends event expectedVersion + 1 to an unfinished match whose version is expectedVersion.
     // Conflict when the version moved on, or the match is finished or unknown.
-    virtual Appended appendEvent(std::int64_t match, std::int64_t expectedVersion, const std::string& body) = 0;
+    virtual Appended appendEvent(std::int64_t match, std::int64_t expectedVersion,
+                                 const std::string& body) = 0;
     // The events with a sequence number above `afterSeq`, in order; nullopt when the read failed
     // or the match is unknown.
     virtual std::optional<std::vector<Event>> eventsAfter(std::int64_t match, std::int64_t afterSeq) = 0;
@@ -115,13 +116,19 @@ public:
     virtual std::vector<StoredMatch> loadUnfinished() = 0;
     // Marks the match finished with its result, only while its version is still expectedVersion
     // (the events that decided it are already in the log). Its code becomes free again.
-    virtual Appended finishMatch(std::int64_t match, std::int64_t expectedVersion, const std::string& result) = 0;
+    virtual Appended finishMatch(std::int64_t match, std::int64_t expectedVersion,
+                                 const std::string& result) = 0;
 
     // ---- Several nodes ----
     // Takes the match's lease for `node` for `ttl` when it is free, expired or already this
-    // node's (then it is renewed); held = false when another node holds it.
+    // node's (then it is renewed); held = false when another node holds it, with that node's
+    // expiry, or with a zero expiry when the store could not be asked.
     virtual Lease takeLease(std::int64_t match, const std::string& node, std::chrono::milliseconds ttl) = 0;
     virtual void releaseLease(std::int64_t match, const std::string& node) = 0;
+    // Unfinished matches whose lease is free or has lapsed: what a node looks for so that a match
+    // whose node died goes on even when none of its players comes back. One node runs every
+    // match it holds, so by default there are none.
+    virtual std::vector<std::int64_t> unleasedMatches() { return {}; }
     // The "match changed" signal. changeSignalFd() is a file descriptor that becomes readable when
     // a signal may have arrived (the server watches it on its event loop), or -1 when the store
     // has no signal; drainChanges then hands each changed match's id to `changed`, without

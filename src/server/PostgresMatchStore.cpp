@@ -384,6 +384,18 @@ void PostgresMatchStore::releaseLease(std::int64_t match, const std::string& nod
     });
 }
 
+std::vector<std::int64_t> PostgresMatchStore::unleasedMatches() {
+    return guarded("unleasedMatches", std::vector<std::int64_t>{}, [&](pqxx::connection& c) {
+        pqxx::read_transaction txn(c);
+        std::vector<std::int64_t> ids;
+        for (const auto& row : txn.exec("SELECT id FROM matches m WHERE NOT finished AND NOT EXISTS "
+                                        "(SELECT 1 FROM leases l WHERE l.match = m.id AND l.expires > now()) "
+                                        "ORDER BY id LIMIT 1000"))
+            ids.push_back(row[0].as<std::int64_t>());
+        return ids;
+    });
+}
+
 int PostgresMatchStore::changeSignalFd() {
     if (!schemaReady || !db->listen) return -1;
     return db->listen->sock();

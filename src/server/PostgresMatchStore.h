@@ -64,6 +64,7 @@ public:
 
     Lease takeLease(std::int64_t match, const std::string& node, std::chrono::milliseconds ttl) override;
     void releaseLease(std::int64_t match, const std::string& node) override;
+    std::vector<std::int64_t> unleasedMatches() override;
     // The listening connection's socket, or -1 while it is down: it can change after drainChanges
     // (which also reconnects), so the caller asks again after every drain, and drains on a timer
     // too (every second or so) while it gets -1.
