@@ -85,7 +85,7 @@ create() {
   (umask 077 && printf '%s\n' "$password" > "$db/password")
   [ -z "$owner" ] || chown -R "$owner" "$db"
   as_owner "$bindir/initdb" -D "$db/data" -U fortlink --pwfile="$db/password" --auth=scram-sha-256 \
-    -E UTF8 --locale=C --no-instructions > "$db/initdb.log" 2>&1 ||
+    -E UTF8 --locale=C --no-instructions $([ "$fsync" = off ] && echo --no-sync) > "$db/initdb.log" 2>&1 ||
     { cat "$db/initdb.log" >&2; exit 1; }
   rm -f "$db/password"
   as_owner sh -c "cat >> '$db/data/postgresql.conf'" <<EOF

@@ -254,6 +254,9 @@ MatchStore::CreateResult PostgresMatchStore::createMatch(const NewMatch& match) 
         for (const Seat& seat : match.seats)
             txn.exec_params("INSERT INTO seats (match, colour, kind, token_hash) VALUES ($1, $2, $3, $4)", id,
                             seat.colour, seat.kind, seat.tokenHash);
+        // The other nodes learn of the match at once, so its host's token and its code are known
+        // everywhere before anyone joins.
+        txn.exec_params("SELECT pg_notify($1, $2)", changedChannel, std::to_string(id));
         txn.commit();
         return CreateResult{Created::Created, id};
     });

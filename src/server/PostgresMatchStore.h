@@ -26,7 +26,8 @@ namespace server {
 //  - appends each event in one transaction that moves the match's version from the expected one
 //    (the row lock makes a second node's transaction wait, then see the new version and give up:
 //    exactly one of two racing appends wins), and signals `fortlink_match_changed` with the
-//    match's id from inside it, so the signal goes out with the commit and only with it;
+//    match's id from inside it, so the signal goes out with the commit and only with it (a new
+//    match and a finished one are signalled the same way);
 //  - keeps leases as rows with an expiry on the database's clock, the one clock all nodes share;
 //  - listens on a connection of its own; the signal carries nothing but the match's id;
 //  - reconnects after PostgreSQL restarts or the connection drops: a call made while the database

@@ -231,11 +231,15 @@ TEST_F(PostgresStore, AnAppendSignalsEveryListeningNodeWithTheMatchOnly) {
     ASSERT_GE(b->changeSignalFd(), 0);
     const auto one = a->createMatch(sampleMatch("555555")).id;
     const auto two = a->createMatch(sampleMatch("666666")).id;
-    EXPECT_TRUE(drained(*b).empty()) << "creating a match is no change of one";
+    // A new match is heard of too, so every node knows its code and its host.
+    std::vector<std::int64_t> heard;
+    while (heard.size() < 2 && signalArrives(*b, 5000))
+        for (std::int64_t id : drained(*b)) heard.push_back(id);
+    EXPECT_EQ(heard, (std::vector<std::int64_t>{one, two}));
 
     ASSERT_EQ(a->appendEvent(two, 0, "x"), MatchStore::Appended::Appended);
     ASSERT_TRUE(signalArrives(*b, 5000));
-    std::vector<std::int64_t> heard = drained(*b);
+    heard = drained(*b);
     while (heard.empty() && signalArrives(*b, 5000)) heard = drained(*b);
     EXPECT_EQ(heard, std::vector<std::int64_t>{two});
 
