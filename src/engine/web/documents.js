@@ -188,6 +188,21 @@ mergeInto(LibraryManager.library, {
       for (const path of Object.keys(claimed)) if (docs.stored[path] === 'recent') docs.written = true;
       return true;
     },
+    // The page is hidden for good or frozen into the back/forward cache (true), or brought back
+    // from it (false). A load still reading would hold the database for every later page: it is
+    // given up, and made again when this page comes back.
+    freeze: function (docs, frozen) {
+      docs.frozen = frozen;
+      if (frozen) {
+        if (!docs.loadTx) return;
+        const tx = docs.loadTx;
+        docs.loadTx = null;
+        docs.loadAttempt += 1;
+        try { tx.abort(); } catch (ignored) {}
+      } else if (!docs.loaded && !docs.loadTx) {
+        FlDocs.load(docs);
+      }
+    },
     // What a failed copy claimed is not known to be stored: a put is written again, a delete
     // done again.
     forget: function (docs, claimed) {
@@ -215,6 +230,12 @@ mergeInto(LibraryManager.library, {
       docs.loaded = true;
       return;
     }
+    // Listened for after the page's own pagehide, which suspends the game and starts the copy of
+    // what that saved (a copy needs nothing more from the page, so it is left to finish).
+    window.addEventListener('pagehide', () => FlDocs.freeze(docs, true));
+    window.addEventListener('pageshow', (e) => {
+      if (e.persisted) FlDocs.freeze(docs, false);
+    });
     FlDocs.load(docs);
   },
 
@@ -233,26 +254,6 @@ mergeInto(LibraryManager.library, {
     if (!docs.written) return;
     docs.written = false;
     if (!FlDocs.copy(docs)) docs.written = true;
-  },
-
-  // The page is frozen into the back/forward cache (1) or brought back from it (0).
-  fl_docs_frozen__deps: ['$FlDocs'],
-  fl_docs_frozen: function (frozen) {
-    const docs = Module.flDocs;
-    if (!docs) return;
-    docs.frozen = frozen !== 0;
-    if (docs.frozen) {
-      // A load still reading would hold the database for every later page: it is given up and
-      // made again when this page comes back.
-      if (docs.loadTx) {
-        const tx = docs.loadTx;
-        docs.loadTx = null;
-        docs.loadAttempt += 1;
-        try { tx.abort(); } catch (ignored) {}
-      }
-    } else if (!docs.loaded && !docs.loadTx) {
-      FlDocs.load(docs);
-    }
   },
 
   // The page's flush of a file: the documents folder is in memory, so a flush writes nothing by
