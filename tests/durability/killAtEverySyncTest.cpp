@@ -215,7 +215,7 @@ protected:
 
     static Path lostMatch() {
         return resumeThen({"tap @btn_pause", "wait-for ScenePause 1000", "wait 600", "tap @btn_restart",
-                           "wait-for SceneResult 1000", "wait 1500", "exit"});
+                           "alert 1", "wait-for SceneResult 1000", "wait 1500", "exit"});
     }
 
     // Runs the path whole once (its points counted, its end state kept), then killed at each
