@@ -113,6 +113,10 @@ public:
     // Part of the scene's backdrop: drawn on into the margins when the window is of another shape
     // than the content area (ground that runs on past the area's edges).
     bool backdrop = false;
+    // How a backdrop picture runs on where the margins reach past it: not at all (black beyond),
+    // mirrored sideways only, or mirrored on every side, so a wide window shows no bare strip.
+    enum class MarginRepeat { None, Sideways, Everywhere };
+    MarginRepeat marginRepeat = MarginRepeat::None;
     double anchorX = 0.5, anchorY = 0.5;
     double width = 0, height = 0;  // content box in units before scaling (leaves only)
     std::string name;              // free label, shown in dumps and logs
