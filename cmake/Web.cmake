@@ -51,7 +51,7 @@ function(fortlink_web_program target)
     "@${FORTLINK_WEB_LINK_RSP}"
     -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=67108864
     -sENVIRONMENT=web -sEXIT_RUNTIME=0 -sFORCE_FILESYSTEM=1
-    -lidbfs.js "--js-library=${CMAKE_SOURCE_DIR}/src/engine/web/documents.js")
+    -lidbfs.js -lwebsocket.js "--js-library=${CMAKE_SOURCE_DIR}/src/engine/web/documents.js")
 endfunction()
 
 # The native build whose generated resources (art, sound) and page icons the site is made from:

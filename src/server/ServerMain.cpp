@@ -42,6 +42,8 @@ const char* usage =
     "  --resources DIR    the game's resource folder holding dat/maps.json (default: the installed\n"
     "                     game's, else the build's)\n"
     "  --turn-seconds N   a human's turn before it is ended for them (default 90; 0 = no timer)\n"
+    "  --rate-limit N     messages a second one connection may send on average (default 20, bursts\n"
+    "                     of twice that); a client past it is warned, then closed\n"
     "  --node NAME        this server's name in the store's match leases (default node-1)\n"
     "  --version          print the version and exit\n"
     "  -h, --help         print this help and exit\n"
@@ -55,6 +57,7 @@ struct Options {
     int port = 8080;
     fs::path data, site, resources;
     int turnSeconds = 90;
+    int rateLimit = 20;
     std::string node = "node-1";
 };
 
@@ -71,8 +74,9 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
             error = "version";
             return std::nullopt;
         }
-        static const std::vector<std::string> valued = {"--host",      "--port",         "--data", "--site",
-                                                        "--resources", "--turn-seconds", "--node"};
+        static const std::vector<std::string> valued = {"--host", "--port",      "--data",
+                                                        "--site", "--resources", "--turn-seconds",
+                                                        "--node", "--rate-limit"};
         if (std::find(valued.begin(), valued.end(), a) == valued.end()) {
             error = "unknown option \"" + a + "\"";
             return std::nullopt;
@@ -106,6 +110,8 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
             return std::nullopt;
         else if (a == "--node")
             o.node = v;
+        else if (a == "--rate-limit" && !whole(1, 100000, o.rateLimit))
+            return std::nullopt;
     }
     return o;
 }
@@ -214,7 +220,11 @@ int serverMain(int argc, char** argv) {
     settings.node = options->node;
     MatchHub hub(store, boards, timers, log, settings);
     const int restored = hub.restore();
-    HttpServer http(io, {address, static_cast<unsigned short>(options->port)}, options->site, hub, log, {});
+    HttpServer::Limits limits;
+    limits.messagesPerSecond = options->rateLimit;
+    limits.burst = 2.0 * options->rateLimit;
+    HttpServer http(io, {address, static_cast<unsigned short>(options->port)}, options->site, hub, log,
+                    limits);
     if (!http.listening()) {
         std::cerr << "fortlink-server: cannot listen on " << options->host << ":" << options->port << ": "
                   << http.error() << "\n";
