@@ -22,7 +22,9 @@ TurnController::~TurnController() { stop(); }
 void TurnController::seatsFromSlots() {
     for (int c = 1; c <= MatchState::maxColours; ++c) {
         const Slot* slot = s.players.slotOfColour(c);
-        computerSeat[static_cast<std::size_t>(c)] = slot && slot->kind == SlotKind::Computer;
+        const bool computerPlays = slot && slot->kind == SlotKind::Computer;
+        computerSeat[static_cast<std::size_t>(c)] = computerPlays;
+        plannerSeat[static_cast<std::size_t>(c)] = computerPlays && s.difficulty == expertDifficulty;
     }
 }
 
@@ -53,6 +55,17 @@ void TurnController::playEverySeat() {
     for (int c = 1; c <= MatchState::maxColours; ++c) setComputerSeat(c, true);
 }
 
+void TurnController::setPlannerSeat(int colour, bool planned) {
+    if (colour >= 1 && colour <= MatchState::maxColours) {
+        plannerSeat[static_cast<std::size_t>(colour)] = planned;
+        if (planned) computerSeat[static_cast<std::size_t>(colour)] = true;
+    }
+}
+
+bool TurnController::isPlannerSeat(int colour) const {
+    return colour >= 1 && colour <= MatchState::maxColours && plannerSeat[static_cast<std::size_t>(colour)];
+}
+
 bool TurnController::isComputerSeat(int colour) const {
     return colour >= 1 && colour <= MatchState::maxColours && computerSeat[static_cast<std::size_t>(colour)];
 }
@@ -64,6 +77,7 @@ void TurnController::start() {
 }
 
 void TurnController::stop() {
+    planPending = false;
     cancel(startTimer);
     cancel(continuationTimer);
     cancel(panelTimer);
@@ -145,6 +159,9 @@ void TurnController::pump(Next next) {
             case Step::FortMove:
                 next = fortMoveStep(next.fort);
                 break;
+            case Step::Plan:
+                next = planStep();
+                break;
             case Step::Idle:
                 break;
         }
@@ -182,7 +199,7 @@ TurnController::Next TurnController::beginTurn(bool first) {
     }
     startTimer = scheduler.after(paced(profile.computerStartMs), [this] {
         startTimer = 0;
-        computerScan();
+        pump({isPlannerSeat(s.currentColour) && ExpertPlanner::fits(s) ? Step::Plan : Step::Scan});
     });
     return {};
 }
@@ -208,11 +225,49 @@ TurnController::Next TurnController::fortMoveStep(int fortNo) {
         return {Step::Scan};
     }
     const ComputerOpponent::Decision& why = computer.lastDecision();
-    startAttack(fortNo, defender, AttackReason{why.weight, why.total, why.draw});
+    AttackReason reason;
+    reason.weight = why.weight;
+    reason.total = why.total;
+    reason.draw = why.draw;
+    startAttack(fortNo, defender, reason);
     if (profile.refreshScoresAfterComputerMove) refreshScores();
     continuationTimer = scheduler.after(battleTime() + paced(profile.continuationExtraMs), [this, defender] {
         continuationTimer = 0;
         continueAfterAttack(defender);
+    });
+    return {};
+}
+
+TurnController::Next TurnController::planStep() {
+    for (MatchListener* l : listeners) l->planStarted(s.currentColour);
+    if (!planInSlices) {
+        planner.decide(s, profile);
+        return planned();
+    }
+    planner.begin(s, profile);
+    planPending = true;
+    if (!planner.busy()) return planned();
+    return {};
+}
+
+void TurnController::planSlice() {
+    if (!planning()) return;
+    if (planner.step(1)) pump(planned());
+}
+
+TurnController::Next TurnController::planned() {
+    planPending = false;
+    const PlannedMove& move = planner.result();
+    for (MatchListener* l : listeners) l->planMade(move);
+    if (move.endsTurn()) return {Step::NextTurn};
+    const int defender = move.to;
+    AttackReason why;
+    why.plan = move.reason;
+    startAttack(move.from, defender, why);
+    if (profile.refreshScoresAfterComputerMove) refreshScores();
+    continuationTimer = scheduler.after(battleTime() + paced(profile.continuationExtraMs), [this] {
+        continuationTimer = 0;
+        pump({Step::Plan});
     });
     return {};
 }

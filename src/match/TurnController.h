@@ -4,6 +4,7 @@
 
 #include "match/BattleLog.h"
 #include "match/ComputerOpponent.h"
+#include "match/ExpertPlanner.h"
 #include "match/MatchEvents.h"
 #include "match/MatchRules.h"
 #include "match/MatchState.h"
@@ -54,6 +55,21 @@ public:
     void setComputerSeat(int colour, bool computer);
     void playEverySeat();
     bool isComputerSeat(int colour) const;
+    // A computer seat whose turns the planner plays (the expert) instead of the weighted walk.
+    // On the expert difficulty every computer slot is one; the simulator picks seats itself.
+    void setPlannerSeat(int colour, bool planned);
+    bool isPlannerSeat(int colour) const;
+    void setPlannerSettings(const PlannerSettings& settings) { planner = ExpertPlanner(settings); }
+
+    // ---- The planner in slices ----
+    // Off (the default), a planner seat decides at once when its timer fires. On, the decision
+    // only starts then, and the caller (the match screen, once a frame) runs planSlice() until
+    // planning() is false; the move follows on the slice that finishes it. The decision is the
+    // same either way.
+    void setPlanInSlices(bool on) { planInSlices = on; }
+    bool planning() const { return planner.busy() && planPending; }
+    // One root attack of the decision in progress searched; the move made when it was the last.
+    void planSlice();
 
     // The state holds a new match now (newMatchInto on the same state, by the simulator, which
     // plays thousands on one state and one controller): everything of the last match is
@@ -115,7 +131,7 @@ public:
     bool computerTimerPending() const { return startTimer != 0 || continuationTimer != 0; }
 
 private:
-    enum class Step { Idle, NextTurn, Scan, FortMove };
+    enum class Step { Idle, NextTurn, Scan, FortMove, Plan };
     struct Next {
         Step step = Step::Idle;
         int fort = 0;
@@ -128,6 +144,8 @@ private:
     Next nextTurnStep();
     Next scanStep();
     Next fortMoveStep(int fortNo);
+    Next planStep();
+    Next planned();
 
     void startAttack(int from, int to, std::optional<AttackReason> reason = std::nullopt);
     int paced(int ms) const;
@@ -147,6 +165,10 @@ private:
     ComputerOpponent computer;
     std::vector<MatchListener*> listeners;
     std::array<bool, MatchState::maxColours + 1> computerSeat{};
+    std::array<bool, MatchState::maxColours + 1> plannerSeat{};
+    ExpertPlanner planner;
+    bool planInSlices = false;
+    bool planPending = false;
     Scheduler::Handle startTimer = 0;
     Scheduler::Handle continuationTimer = 0;
     Scheduler::Handle panelTimer = 0;

@@ -118,6 +118,7 @@ private:
                                                   const std::string& pressed, double x, double y,
                                                   std::function<void()> onRelease);
     void showEndTurn(int colour, bool shown);
+    double barsBottom() const;
     void setControlsForTurn(const TurnStart& turn);
     void select(int fortNo);
     void deselect();
