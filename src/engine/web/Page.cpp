@@ -8,14 +8,11 @@
 
 #include "engine/web/Documents.h"
 
+extern "C" void fl_page_attach(engine::web::PageHost* host);  // page.js
+
 namespace engine::web {
 
 namespace {
-
-EM_JS(void, fl_page_attach, (PageHost * host), {
-    Module.flHost = host;
-    if (Module.onFortlinkHost) Module.onFortlinkHost(host);
-});
 
 char* copied(const std::string& text) {
     char* out = static_cast<char*>(std::malloc(text.size() + 1));
