@@ -6,6 +6,7 @@
 #include "app/MatchScenes.h"
 #include "matchscreen/SceneGame.h"
 #include "screens/SceneEncounters.h"
+#include "screens/SceneHistory.h"
 #include "screens/SceneLoading.h"
 #include "screens/SceneMap.h"
 #include "screens/SceneMenu.h"
@@ -45,6 +46,7 @@ void registerScenes(AppContext& app) {
     add(app, "SceneGame", [&app] { return std::make_unique<match::SceneGame>(app, app.matchSources); });
     add<screens::ScenePause>(app, "ScenePause");
     add<screens::SceneResult>(app, "SceneResult");
+    add<screens::SceneHistory>(app, "SceneHistory");
 }
 
 }  // namespace app

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <nlohmann/json_fwd.hpp>
 #include <optional>
 #include <string>
@@ -83,6 +84,9 @@ public:
                const PauseExtras& extras = {});
     void gotoloadingGame();
     void gotoSceneOptions();
+    // The match history from the menu, and the replay of one of its matches by its id.
+    void gotoSceneHistory();
+    void gotoSceneReplay(std::int64_t historyId);
     void gotoResult(const ResultArgs& args);
     // The game calls this `continue`, a C++ keyword: hides the overlay that is up.
     void continue_();
