@@ -1,6 +1,7 @@
 #include "match/MatchTimeline.h"
 
 #include <cstdlib>
+#include <nlohmann/json.hpp>
 
 namespace match {
 
@@ -64,6 +65,43 @@ MatchStory storyOf(const MatchTimeline& timeline, int colours) {
             most = moved;
             story.turningPoint = static_cast<int>(t);
         }
+    }
+    return story;
+}
+
+nlohmann::json storyToJson(const MatchStory& story) {
+    nlohmann::json held = nlohmann::json::array();
+    for (const auto& h : story.held) {
+        nlohmann::json row = nlohmann::json::array();
+        for (int c = 1; c <= story.colours; ++c) row.push_back(h[static_cast<std::size_t>(c)]);
+        held.push_back(std::move(row));
+    }
+    return {{"colours", story.colours}, {"forts", story.forts}, {"turningPoint", story.turningPoint}, {"held", held}};
+}
+
+std::optional<MatchStory> storyFromJson(const nlohmann::json& j) {
+    if (!j.is_object()) return std::nullopt;
+    MatchStory story;
+    auto whole = [&](const char* key, int& out, int lo, int hi) {
+        auto it = j.find(key);
+        if (it == j.end() || !it->is_number_integer()) return false;
+        out = it->get<int>();
+        return out >= lo && out <= hi;
+    };
+    if (!whole("colours", story.colours, 1, MatchState::maxColours) || !whole("forts", story.forts, 0, 1 << 20) ||
+        !whole("turningPoint", story.turningPoint, 0, 1 << 24))
+        return std::nullopt;
+    auto held = j.find("held");
+    if (held == j.end() || !held->is_array()) return std::nullopt;
+    for (const auto& row : *held) {
+        if (!row.is_array() || static_cast<int>(row.size()) != story.colours) return std::nullopt;
+        MatchState::PerColour h{};
+        for (int c = 1; c <= story.colours; ++c) {
+            const auto& v = row[static_cast<std::size_t>(c - 1)];
+            if (!v.is_number_integer()) return std::nullopt;
+            h[static_cast<std::size_t>(c)] = v.get<int>();
+        }
+        story.held.push_back(h);
     }
     return story;
 }

@@ -1,6 +1,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <nlohmann/json_fwd.hpp>
 #include <optional>
 #include <vector>
 
@@ -57,6 +58,10 @@ struct MatchStory {
     int turningPoint = 0;
 };
 MatchStory storyOf(const MatchTimeline& timeline, int colours);
+// {"colours", "forts", "turningPoint", "held": [[colour 1's, colour 2's, ...] per turn]}; the
+// reader answers absent for anything else.
+nlohmann::json storyToJson(const MatchStory& story);
+std::optional<MatchStory> storyFromJson(const nlohmann::json& json);
 
 // Writes the timeline as the match is played (live or replayed): a listener on its controller,
 // looking at its state. The set-up step is taken when it is built.
@@ -80,6 +85,23 @@ private:
     MatchTimeline& timeline;
     int turn = 0;
     std::optional<AttackReport> pending;
+};
+
+}  // namespace match
+
+namespace match {
+
+// A finished match made ready to watch: the board as it was set up, every step after it, its
+// story, and the state hash at the start of every turn and at the end (what a replay and the
+// match it came from must agree on).
+struct WatchedMatch {
+    MatchState start;
+    MatchState end;
+    MatchTimeline timeline;
+    MatchStory story;
+    std::vector<std::uint64_t> turnHashes;  // [t]: when turn t + 1 began; the last one at the end
+    int attacks = 0;
+    long long dice = 0;  // every die rolled, both sides of every attack
 };
 
 }  // namespace match

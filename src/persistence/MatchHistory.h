@@ -2,6 +2,7 @@
 #include <array>
 #include <cstdint>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <string>
 
 namespace persistence {
@@ -33,5 +34,14 @@ struct HistoryTotals {
     int streak = 0, bestStreak = 0;  // single-player wins in a row
     std::int64_t dice = 0;           // every die rolled, by every side
 };
+
+}  // namespace persistence
+
+namespace persistence {
+
+// The summary as JSON (the result overlay receives a finished match so), and back: absent when
+// a field is missing or of the wrong kind.
+nlohmann::json historySummaryToJson(const HistorySummary& summary);
+std::optional<HistorySummary> historySummaryFromJson(const nlohmann::json& json);
 
 }  // namespace persistence

@@ -81,7 +81,8 @@ void Scenes::pause(bool isMultiplayer, const nlohmann::json& playerTable, int ma
                            {"sceneNumber", map},
                            {"battleLog", extras.battleLog.get().is_null() ? nlohmann::json::array()
                                                                           : extras.battleLog.get()},
-                           {"luck", extras.luck.get()}});
+                           {"luck", extras.luck.get()},
+                           {"history", extras.history.get()}});
 }
 
 void Scenes::gotoloadingGame() { overlay("SceneloadingGame", nlohmann::json::object()); }
@@ -93,6 +94,7 @@ void Scenes::gotoResult(const ResultArgs& args) {
     p["r_nowturn"] = args.nowturn ? nlohmann::json(*args.nowturn) : nlohmann::json();
     p["r_isMultiplayer"] = args.isMultiplayer ? nlohmann::json(*args.isMultiplayer) : nlohmann::json();
     if (!args.luck.get().is_null()) p["r_luck"] = args.luck.get();
+    if (!args.history.get().is_null()) p["r_history"] = args.history.get();
     overlay("SceneResult", std::move(p));
 }
 
@@ -124,6 +126,7 @@ std::optional<LevelChange> Scenes::recordResult(const FinishedMatch& match) {
         deleteSave();
         if (match.opensEveryMap && database.getappHelp("isHelp").value_or(0) == 0)
             database.updataappHelp("isHelp", 1);
+        if (match.history) database.addHistory(*match.history);
         if (match.ranked) {
             rules.winorlose(match.won);
             change = rules.levelNum(match.won, match.opponents);

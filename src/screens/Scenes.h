@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engine/JsonValue.h"
+#include "persistence/MatchHistory.h"
 #include "screens/Ranking.h"
 
 namespace screens {
@@ -36,6 +37,9 @@ struct ResultArgs {
     // Colour 1's dice figures of the match ({"attacks", "captures", "expected"}), null when the
     // match kept none; the result overlay shows the luck line and adds them to the totals.
     engine::JsonValue luck = nullptr;
+    // The finished match for the history, {"summary", "record", "story"} (see FinishedMatch);
+    // null when the match kept none (the tutorial).
+    engine::JsonValue history = nullptr;
 };
 
 // What the pause overlay shows of the match beyond its controls: the battle log (newest first)
@@ -44,6 +48,7 @@ struct ResultArgs {
 struct PauseExtras {
     engine::JsonValue battleLog;
     engine::JsonValue luck;
+    engine::JsonValue history;  // the match as given up now, for the history (ResultArgs::history)
 };
 
 // A match that has ended, as the result overlay or a retreat stores it.
@@ -52,6 +57,8 @@ struct FinishedMatch {
     bool won = false;
     int opponents = 1;
     bool opensEveryMap = false;  // the result overlay sets "isHelp" on its first showing
+    // The match with its record, kept in the history in the same transaction as the result.
+    std::optional<persistence::HistoryEntry> history;
 };
 
 // The navigator (`s`): the one place that changes scenes and shows and hides overlays. Screens
@@ -100,7 +107,7 @@ public:
     int loseFen() const;
 
     // Stores a finished match as one transaction: the unfinished-match flags cleared, "isHelp",
-    // and for a ranked result winorlose and levelNum. All of it lands or, after a failed write or
+    // the match's history row, and for a ranked result winorlose and levelNum. All of it lands or, after a failed write or
     // a kill at any point, none of it, so the saved match is either still offered or the result
     // is whole. Once stored, the scores are posted ("allWin" after a ranked win, then level and
     // points) and the database is backed up. Answers levelNum's change for a ranked result.

@@ -50,6 +50,10 @@ StoryGraph::StoryGraph(presentation::ViewContext& app, engine::Group& parent, co
     turnBar->name = "story_turn";
 }
 
+StoryGraph::~StoryGraph() {
+    if (auto* r = root.get()) r->removeSelf();
+}
+
 double StoryGraph::xOf(double t) const {
     const double last = std::max<double>(1, static_cast<double>(story.held.size()) - 1);
     return left + plotW * std::clamp(t, 0.0, last) / last;

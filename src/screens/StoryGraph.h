@@ -23,6 +23,7 @@ public:
     // imageKeys[c] is colour c's image key (1..6), index 0 unused.
     StoryGraph(presentation::ViewContext& app, engine::Group& parent, const match::MatchStory& story,
                const std::vector<int>& imageKeys, double cx, double cy);
+    ~StoryGraph();
     StoryGraph(const StoryGraph&) = delete;
     StoryGraph& operator=(const StoryGraph&) = delete;
 
