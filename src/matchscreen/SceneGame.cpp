@@ -329,26 +329,28 @@ bool SceneGame::inputBlocked() const { return !state || state->matchOver; }
 
 void SceneGame::touchFort(int fortNo) {
     // A decided match takes no more input: the "win" is on its way to the result overlay.
-    if (inputBlocked() || !state->humanTurn || state->panelShowing) return;
+    if (inputBlocked()) return;
     if (banner && banner->blocking()) return;  // the hand-off: the next player has not seen it yet
-    if (!board->selected()) {
-        if (controller->canSelect(fortNo)) select(fortNo);
-        return;
+    const BoardView::Touch touch = board->touch(fortNo, *controller);
+    switch (touch.kind) {
+        case BoardView::Touch::Kind::Selected:
+            selected(fortNo);
+            break;
+        case BoardView::Touch::Kind::Attack:
+            cam->switch_(true);
+            odds->clear();
+            showEndTurn(state->currentColour, true);
+            controller->play(touch.attack);
+            break;
+        case BoardView::Touch::Kind::Cleared:
+            deselected();
+            break;
+        case BoardView::Touch::Kind::Ignored:
+            break;
     }
-    const int from = *board->selected();
-    if (controller->canAttack(from, fortNo)) {
-        cam->switch_(true);
-        board->dropSelection();
-        odds->clear();
-        showEndTurn(state->currentColour, true);
-        controller->humanAttack(from, fortNo);
-        return;
-    }
-    deselect();
 }
 
-void SceneGame::select(int fortNo) {
-    board->select(fortNo);
+void SceneGame::selected(int fortNo) {
     cam->switch_(false);
     // Read at every selection, like every setting: the options may have changed it meanwhile.
     if (app.database->getExtraSetting("odds").value_or(1) != 0)
@@ -357,6 +359,10 @@ void SceneGame::select(int fortNo) {
 
 void SceneGame::deselect() {
     board->clearSelection();
+    deselected();
+}
+
+void SceneGame::deselected() {
     odds->clear();
     cam->switch_(true);
     showEndTurn(state->currentColour, true);
@@ -372,7 +378,7 @@ void SceneGame::pressEndTurn() {
         cam->switch_(true);
         odds->clear();
     }
-    controller->endTurn();
+    controller->play(match::Move::endTurn());
 }
 
 void SceneGame::pressPause() {
@@ -427,7 +433,7 @@ void SceneGame::useMercenaries() {
         // set from the rules again so the count can never leave it wrong.
         if (controller) controller->refreshScores();
     });
-    controller->useMercenaries();
+    controller->play(match::Move::useMercenaries());
 }
 
 // ---- Board marks -----------------------------------------------------------------------

@@ -30,15 +30,16 @@ namespace match {
 
 // The match on screen: the board in its camera, the portrait bar and scores, the End Turn,
 // pause and mercenaries buttons, the weather and music of the map, the battle panel, and the
-// touch rules that turn taps on forts into selections and attacks. The rules are the match
-// core's: this scene shows a MatchState, forwards touches to the TurnController and draws what
-// it reports.
+// touches on forts, which the board view's selection rule turns into selections and attacks.
+// The rules are the match core's: this scene shows a MatchState, hands the players' moves to
+// TurnController::play and draws what it reports.
 //
 // Layers, bottom to top: camera (board picture, fort tokens, rings, arrows, shields),
 // decoration, score bar, HUD, battle panel.
 //
-// Touches on a fort (only on touch-down, during a human turn, with no panel up and no result
-// decided; the token takes the whole touch):
+// Touches on a fort (BoardView::touch; only on touch-down, during a human turn, with no panel
+// up, no result decided and no hand-off banner waiting; the token takes the whole touch), and
+// what this screen adds to each:
 //   no fort selected | own fort, 2+ troops        | select: ring, bobbing number, dragging off
 //   fort selected    | other colour, linked to it | attack: dragging on, End Turn shown
 //   fort selected    | any other                  | deselect: ring off, dragging on, End Turn shown
@@ -119,8 +120,11 @@ private:
                                                   std::function<void()> onRelease);
     void showEndTurn(int colour, bool shown);
     void setControlsForTurn(const TurnStart& turn);
-    void select(int fortNo);
+    // What the screen adds to a selection the board view made (odds, camera) and to one it
+    // cleared; deselect clears it as well.
+    void selected(int fortNo);
     void deselect();
+    void deselected();
     void showArrow(int fortNo);
     void slideScoreBar(bool show);
     int colourOf(const std::string& key) const;
