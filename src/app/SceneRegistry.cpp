@@ -5,6 +5,7 @@
 #include "app/AppContext.h"
 #include "app/MatchScenes.h"
 #include "matchscreen/SceneGame.h"
+#include "matchscreen/SceneReplay.h"
 #include "screens/SceneEncounters.h"
 #include "screens/SceneHistory.h"
 #include "screens/SceneLoading.h"
@@ -47,6 +48,7 @@ void registerScenes(AppContext& app) {
     add<screens::ScenePause>(app, "ScenePause");
     add<screens::SceneResult>(app, "SceneResult");
     add<screens::SceneHistory>(app, "SceneHistory");
+    add(app, "SceneReplay", [&app] { return std::make_unique<match::SceneReplay>(app, app.matchSources); });
 }
 
 }  // namespace app
