@@ -286,7 +286,7 @@ ReplayReport replayMatch(const Board& board, const MatchRecord& record, const Re
         controller.setComputerSeat(c, isComputerSeat(record, c));
     ReplayCheck check(state, record, report);
     controller.addListener(&check);
-    if (watch) watch(state, controller);
+    if (watch.started) watch.started(state, controller);
     controller.start();
     while (report.problem.empty() && rng.problem().empty() && report.movesPlayed < record.moves.size()) {
         const PlayedMove& next = record.moves[report.movesPlayed];
@@ -302,6 +302,7 @@ ReplayReport replayMatch(const Board& board, const MatchRecord& record, const Re
         }
     }
     if (report.problem.empty() && !rng.problem().empty()) report.problem = rng.problem();
+    if (watch.stopped) watch.stopped(state);
     controller.stop();
     controller.removeListener(&check);
     return report;

@@ -79,11 +79,14 @@ struct ReplayReport {
 // TurnController::play when the match reaches it; each move played is compared with the record
 // (who, what and the hash after it). Stops at the first difference, or after the last move.
 //
-// `watch`, when given, is called once the match is set up and its controller made, before the
-// first turn: a watcher adds its own listeners there (a replay screen keeping every step); the
-// state and the controller live until replayMatch returns.
+// `watch`, when given, is told once the match is set up and its controller made, before the
+// first turn (a watcher adds its own listeners there: a replay screen keeping every step), and
+// once more when the replay stops, with the state as it left it.
 class TurnController;
-using ReplayWatcher = std::function<void(const MatchState& state, TurnController& controller)>;
+struct ReplayWatcher {
+    std::function<void(const MatchState& state, TurnController& controller)> started;
+    std::function<void(const MatchState& state)> stopped;
+};
 ReplayReport replayMatch(const Board& board, const MatchRecord& record, const ReplayWatcher& watch = {});
 
 }  // namespace match

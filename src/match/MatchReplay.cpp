@@ -29,13 +29,19 @@ std::optional<WatchedMatch> watchMatch(const Board& board, const MatchRecord& re
     WatchedMatch watched;
     std::optional<TimelineRecorder> steps;
     std::optional<TurnHashes> hashes;
-    const ReplayReport report = replayMatch(board, record, [&](const MatchState& state, TurnController& controller) {
+    ReplayWatcher watch;
+    watch.started = [&](const MatchState& state, TurnController& controller) {
         watched.start = state;
         steps.emplace(state, watched.timeline);
         hashes.emplace(state, watched);
         controller.addListener(&*steps);
         controller.addListener(&*hashes);
-    });
+    };
+    // The last attack's panel time never runs out in a replay: its board is taken as it stands.
+    watch.stopped = [&](const MatchState&) {
+        if (steps) steps->finish();
+    };
+    const ReplayReport report = replayMatch(board, record, watch);
     if (!report.problem.empty()) {
         error = report.problem;
         return std::nullopt;

@@ -76,7 +76,10 @@ nlohmann::json storyToJson(const MatchStory& story) {
         for (int c = 1; c <= story.colours; ++c) row.push_back(h[static_cast<std::size_t>(c)]);
         held.push_back(std::move(row));
     }
-    return {{"colours", story.colours}, {"forts", story.forts}, {"turningPoint", story.turningPoint}, {"held", held}};
+    return {{"colours", story.colours},
+            {"forts", story.forts},
+            {"turningPoint", story.turningPoint},
+            {"held", held}};
 }
 
 std::optional<MatchStory> storyFromJson(const nlohmann::json& j) {
@@ -88,8 +91,8 @@ std::optional<MatchStory> storyFromJson(const nlohmann::json& j) {
         out = it->get<int>();
         return out >= lo && out <= hi;
     };
-    if (!whole("colours", story.colours, 1, MatchState::maxColours) || !whole("forts", story.forts, 0, 1 << 20) ||
-        !whole("turningPoint", story.turningPoint, 0, 1 << 24))
+    if (!whole("colours", story.colours, 1, MatchState::maxColours) ||
+        !whole("forts", story.forts, 0, 1 << 20) || !whole("turningPoint", story.turningPoint, 0, 1 << 24))
         return std::nullopt;
     auto held = j.find("held");
     if (held == j.end() || !held->is_array()) return std::nullopt;

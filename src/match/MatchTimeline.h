@@ -75,6 +75,8 @@ public:
     void attackFinished(int from, int to) override;
     void reinforced(const ReinforceReport& report) override;
     void matchDecided(const MatchResult& result, int delayMs) override;
+    // The play stopped: an attack still on its panel time is kept with the board it left.
+    void finish() { flushAttack(); }
 
 private:
     TimelineStep snapshot(TimelineStep::Kind kind) const;

@@ -8,7 +8,8 @@
 
 namespace match {
 
-MatchRecorder::MatchRecorder(RandomSource& source, MatchSaver* inner, std::function<void(const std::string&)> keep)
+MatchRecorder::MatchRecorder(RandomSource& source, MatchSaver* inner,
+                             std::function<void(const std::string&)> keep)
     : recording(source), inner(inner), keep(std::move(keep)) {}
 
 void MatchRecorder::beginNew(const NewMatchOptions& options) {

@@ -6,8 +6,8 @@
 #include <string>
 
 #include "match/MatchRecord.h"
-#include "persistence/MatchHistory.h"
 #include "match/RandomSource.h"
+#include "persistence/MatchHistory.h"
 
 namespace match {
 
@@ -44,8 +44,8 @@ public:
     // `winner` the colour that took every fort (0 when none did). The record is played again
     // through the rules on `board` for the turns, attacks, dice and story; when it does not play
     // back whole, the row is still kept (with the live figures) and `problem` says why.
-    nlohmann::json historyOf(const MatchState& live, const std::optional<Board>& board, const std::string& result,
-                             int winner, std::string& problem) const;
+    nlohmann::json historyOf(const MatchState& live, const std::optional<Board>& board,
+                             const std::string& result, int winner, std::string& problem) const;
 
     // MatchSaver: the record's text goes with the save.
     void saveMatch(const MatchState& state) override;

@@ -527,8 +527,9 @@ void SceneGame::matchDecided(const MatchResult&, int) {
 
 nlohmann::json SceneGame::historyOf(const std::string& result, int winner) const {
     std::string problem;
-    nlohmann::json entry = recorder->historyOf(
-        *state, sources.mapBoard ? sources.mapBoard(state->mapNumber) : std::nullopt, result, winner, problem);
+    nlohmann::json entry =
+        recorder->historyOf(*state, sources.mapBoard ? sources.mapBoard(state->mapNumber) : std::nullopt,
+                            result, winner, problem);
     if (!problem.empty()) app.rt.log.prt("[SceneGame]: the history cannot replay this match: " + problem);
     return entry;
 }
@@ -546,8 +547,8 @@ void SceneGame::matchEnded(const MatchResult& result) {
     for (int c = 1; c <= state->colours; ++c)
         if (state->ownsAll(c)) winner = c;
     args.history = historyOf(result.outcome == MatchOutcome::Win && !state->isMultiplayer ? "won"
-                             : state->isMultiplayer                                       ? (winner ? "won" : "given up")
-                                                                                          : "lost",
+                             : state->isMultiplayer ? (winner ? "won" : "given up")
+                                                    : "lost",
                              winner);
     app.s->gotoResult(args);
 }

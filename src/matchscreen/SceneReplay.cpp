@@ -32,9 +32,8 @@ SceneReplay::~SceneReplay() {
 
 void SceneReplay::create(const engine::SceneParams& params) {
     const nlohmann::json& p = params.get();
-    const std::int64_t id = p.is_object() && p.contains("id") && p["id"].is_number_integer()
-                                ? p["id"].get<std::int64_t>()
-                                : 0;
+    const std::int64_t id =
+        p.is_object() && p.contains("id") && p["id"].is_number_integer() ? p["id"].get<std::int64_t>() : 0;
     entry = app.database->historyEntry(id);
     if (!entry) {
         problem = "This match cannot be shown: its stored history is damaged.";
@@ -93,8 +92,8 @@ void SceneReplay::buildBoard() {
     addSeat(1, "player_0", "player_lose", 0);
     for (const Slot& slot : shown->players.slots) {
         if (slot.kind == SlotKind::None) continue;
-        addSeat(slot.colour, slotPortraitFrame(slot), slot.kind == SlotKind::Player ? "player_lose" : "robot_lose",
-                slot.slot);
+        addSeat(slot.colour, slotPortraitFrame(slot),
+                slot.kind == SlotKind::Player ? "player_lose" : "robot_lose", slot.slot);
     }
     panel = std::make_unique<BattlePanel>(app, *panelLayer, heads);
 }
@@ -186,8 +185,10 @@ void SceneReplay::goTo(std::size_t step, bool showPanel) {
 void SceneReplay::updateTexts() {
     if (!match) return;
     const int turns = std::max(1, match->timeline.turns());
-    if (auto* t = turnText.get()) t->setText("Turn " + std::to_string(std::max(1, turn())) + " of " + std::to_string(turns));
-    if (auto* k = knob.get()) k->x = trackLeft + trackWidth * (std::max(1, turn()) - 1) / std::max(1, turns - 1);
+    if (auto* t = turnText.get())
+        t->setText("Turn " + std::to_string(std::max(1, turn())) + " of " + std::to_string(turns));
+    if (auto* k = knob.get())
+        k->x = trackLeft + trackWidth * (std::max(1, turn()) - 1) / std::max(1, turns - 1);
     if (auto* s = speedText.get()) s->setText("x" + std::to_string(speed()));
     if (auto* b = playButton.get()) b->isVisible = !running;
     if (auto* b = pauseButton.get()) b->isVisible = running;
@@ -206,7 +207,8 @@ void SceneReplay::tick() {
 void SceneReplay::restartTimer() {
     app.rt.managedTimers.cancel(timer);
     if (!running) return;
-    timer = app.rt.managedTimers.performWithDelay(std::max(1, stepMs / speed()), [this](int) { tick(); }, 0);
+    timer = app.rt.managedTimers.performWithDelay(
+        std::max(1, stepMs / speed()), [this](int) { tick(); }, 0);
 }
 
 void SceneReplay::togglePlay() {
@@ -227,7 +229,8 @@ void SceneReplay::stepTurn(bool forward) {
     const int t = turn();
     const std::size_t start = match->timeline.turnStart(t);
     if (forward)
-        goTo(t >= match->timeline.turns() ? match->timeline.size() - 1 : match->timeline.turnStart(t + 1), false);
+        goTo(t >= match->timeline.turns() ? match->timeline.size() - 1 : match->timeline.turnStart(t + 1),
+             false);
     else
         goTo(at > start || t <= 1 ? (t <= 1 ? 0 : start) : match->timeline.turnStart(t - 1), false);
 }
@@ -260,7 +263,8 @@ void SceneReplay::toggleStory() {
         return;
     }
     std::vector<int> keys(MatchState::maxColours + 1, 0);
-    for (int c = 1; c <= shown->colours; ++c) keys[static_cast<std::size_t>(c)] = std::stoi(shown->colourImageKey(c));
+    for (int c = 1; c <= shown->colours; ++c)
+        keys[static_cast<std::size_t>(c)] = std::stoi(shown->colourImageKey(c));
     story = std::make_unique<screens::StoryGraph>(app, *storyLayer, match->story, keys, app._W / 2.0,
                                                   app._H / 2.0 - 40);
     story->showTurn(std::max(1, turn()));
@@ -269,14 +273,9 @@ void SceneReplay::toggleStory() {
 bool SceneReplay::exportMatch() {
     if (!entry) return false;
     const persistence::HistorySummary& s = entry->summary;
-    nlohmann::json file = {{"fortlink", "match"},
-                           {"version", 1},
-                           {"finished", s.finished},
-                           {"result", s.result},
-                           {"turns", s.turns},
-                           {"attacks", s.attacks},
-                           {"seats", s.seats},
-                           {"record", entry->record}};
+    nlohmann::json file = {{"fortlink", "match"}, {"version", 1},           {"finished", s.finished},
+                           {"result", s.result},  {"turns", s.turns},       {"attacks", s.attacks},
+                           {"seats", s.seats},    {"record", entry->record}};
     std::string stamp = s.finished;
     std::replace(stamp.begin(), stamp.end(), ' ', '-');
     std::replace(stamp.begin(), stamp.end(), ':', '-');
@@ -290,8 +289,8 @@ bool SceneReplay::exportMatch() {
     } else {
         const auto path = app.rt.files.documentsPath(name);
         ok = app.rt.files.ensureDocumentsDir() && engine::Files::writeAtomically(path, content);
-        said = ok ? "The match is saved as " + path.string() : "The match could not be saved in " +
-                                                                  app.rt.files.documentsDir().string();
+        said = ok ? "The match is saved as " + path.string()
+                  : "The match could not be saved in " + app.rt.files.documentsDir().string();
     }
     app.U->prt("[replay] " + said);
     if (auto* t = exportText.get()) {

@@ -3,9 +3,10 @@
 namespace persistence {
 
 nlohmann::json historySummaryToJson(const HistorySummary& s) {
-    return {{"finished", s.finished}, {"map", s.map},         {"board", s.board},   {"seats", s.seats},
-            {"difficulty", s.difficulty}, {"result", s.result}, {"hotSeat", s.hotSeat}, {"winner", s.winner},
-            {"turns", s.turns},       {"attacks", s.attacks}, {"dice", s.dice}};
+    return {
+        {"finished", s.finished},     {"map", s.map},         {"board", s.board},     {"seats", s.seats},
+        {"difficulty", s.difficulty}, {"result", s.result},   {"hotSeat", s.hotSeat}, {"winner", s.winner},
+        {"turns", s.turns},           {"attacks", s.attacks}, {"dice", s.dice}};
 }
 
 std::optional<HistorySummary> historySummaryFromJson(const nlohmann::json& j) {

@@ -125,7 +125,8 @@ void SceneResult::buildButtons() {
     });
     if (!story) return;
     presentation::ButtonOptions o;
-    o.defaultSrc = app.rt.display.newImage(*content, presentation::frameNames::historyPicture("result_story"));
+    o.defaultSrc =
+        app.rt.display.newImage(*content, presentation::frameNames::historyPicture("result_story"));
     o.overSrc = app.rt.display.newImage(*content, presentation::frameNames::historyPicture("result_story_1"));
     o.x = first + 3 * step;
     o.y = y;
@@ -287,7 +288,8 @@ void SceneResult::toggleStory() {
     closer->isHitTestable = true;
     closer->addTouchListener([this](const engine::TouchEvent& e) {
         if (e.phase == engine::TouchPhase::Ended)
-            app.rt.timers.performWithDelay(0, [this](int) { storyGraph.reset(); }, 1, content);
+            app.rt.timers.performWithDelay(
+                0, [this](int) { storyGraph.reset(); }, 1, content);
         return true;
     });
 }

@@ -107,9 +107,9 @@ public:
     int loseFen() const;
 
     // Stores a finished match as one transaction: the unfinished-match flags cleared, "isHelp",
-    // the match's history row, and for a ranked result winorlose and levelNum. All of it lands or, after a failed write or
-    // a kill at any point, none of it, so the saved match is either still offered or the result
-    // is whole. Once stored, the scores are posted ("allWin" after a ranked win, then level and
+    // the match's history row, and for a ranked result winorlose and levelNum. All of it lands or, after a
+    // failed write or a kill at any point, none of it, so the saved match is either still offered or the
+    // result is whole. Once stored, the scores are posted ("allWin" after a ranked win, then level and
     // points) and the database is backed up. Answers levelNum's change for a ranked result.
     std::optional<LevelChange> recordResult(const FinishedMatch& match);
 

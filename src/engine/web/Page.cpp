@@ -22,14 +22,18 @@ EM_JS(void, fl_page_attach, (PageHost * host), {
 EM_JS(int, fl_offer_download, (const char* name, const char* bytes, int length), {
     try {
         const data = HEAPU8.slice(bytes, bytes + length);
-        const url = URL.createObjectURL(new Blob([data], {type : "application/json"}));
+        const url = URL.createObjectURL(new Blob([data], {
+            type:
+                "application/json"
+        }));
         const link = document.createElement("a");
         link.href = url;
         link.download = UTF8ToString(name);
         document.body.appendChild(link);
         link.click();
         link.remove();
-        setTimeout(function() { URL.revokeObjectURL(url); }, 10000);
+        setTimeout(
+            function() { URL.revokeObjectURL(url); }, 10000);
         return 1;
     } catch (e) {
         return 0;
