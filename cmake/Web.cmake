@@ -28,7 +28,7 @@ add_link_options(-fwasm-exceptions)
 # Where the program finds its resources and the player's documents inside the page's file system.
 set(FORTLINK_WEB_RESOURCES "/resources")
 
-# The page's entry points into the program (see src/engine/web/PageHooks.cpp) and what the
+# The page's entry points into the program (see src/engine/web/Page.cpp) and what the
 # page's script uses of the runtime.
 set(FORTLINK_WEB_EXPORTS _main _malloc _free _fortlink_command _fortlink_page_point _fortlink_page_hidden
   _fortlink_back _fortlink_frame_ms)
@@ -45,13 +45,19 @@ file(WRITE "${FORTLINK_WEB_LINK_RSP}"
 # Links the program for the page: one pass per browser frame (no ASYNCIFY), growing memory for
 # the picture sheets, IndexedDB for the documents folder, the core resources preloaded.
 function(fortlink_web_program target)
+  # The page's side of src/engine/web, as JavaScript libraries: kept out of the C++ files, where
+  # the formatter would take the script for C++.
+  set(_libraries documents.js fetch.js page.js)
+  list(TRANSFORM _libraries PREPEND "${CMAKE_SOURCE_DIR}/src/engine/web/")
+  set(_library_options ${_libraries})
+  list(TRANSFORM _library_options PREPEND "--js-library=")
   set_target_properties(${target} PROPERTIES SUFFIX ".js"
-    LINK_DEPENDS "${FORTLINK_WEB_LINK_RSP};${CMAKE_SOURCE_DIR}/src/engine/web/documents.js")
+    LINK_DEPENDS "${FORTLINK_WEB_LINK_RSP};${_libraries}")
   target_link_options(${target} PRIVATE
     "@${FORTLINK_WEB_LINK_RSP}"
     -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=67108864
     -sENVIRONMENT=web -sEXIT_RUNTIME=0 -sFORCE_FILESYSTEM=1
-    -lidbfs.js "--js-library=${CMAKE_SOURCE_DIR}/src/engine/web/documents.js")
+    -lidbfs.js ${_library_options})
 endfunction()
 
 # The native build whose generated resources (art, sound) and page icons the site is made from:

@@ -7,10 +7,13 @@
 #                  number text, digest)
 #   engine (no SDL) | engine/sdl, engine/web (the backends: only they include SDL)
 #   persistence -> match (the rules) -> presentation | services -> screens -> matchscreen -> tutorial -> app
+#   match -> online's protocol (Protocol, SeedDice, MatchReplay) -> online -> screens
+#   match, persistence, online's protocol -> server (fortlink-server; nothing of the game above them)
 cd "${1:-$(dirname "$0")/../src}" || exit 2
 
 BASICS='engine/(Log|Files|Random|Alerts|AppEvents|Clock|System|EpochTime|NumberText|Digest)\.h'
-HIGH='persistence|match|matchscreen|presentation|services|screens|tutorial|app'
+HIGH='persistence|match|matchscreen|presentation|services|screens|tutorial|app|online|server'
+PROTOCOL='online/(Protocol|SeedDice|MatchReplay)\.h'
 
 # bad DIR REGEX [EXCLUDE-DIR...]: the includes in DIR's files matching REGEX.
 bad() {
@@ -37,12 +40,22 @@ bad() {
             [ -f engine/$f.$e ] && grep -HnE '#[[:space:]]*include[[:space:]]*"engine/' engine/$f.$e | grep -vE "\"$BASICS\""
         done
     done
-    bad persistence "(match|matchscreen|presentation|services|screens|tutorial|app)/|engine/" | grep -vE "\"$BASICS\""
-    bad match "(matchscreen|presentation|services|screens|tutorial|app)/|engine/" |
+    bad persistence "(match|matchscreen|presentation|services|screens|tutorial|app|online|server)/|engine/" | grep -vE "\"$BASICS\""
+    bad match "(matchscreen|presentation|services|screens|tutorial|app|online|server)/|engine/" |
         grep -vE "\"$BASICS\""
-    bad presentation "(services|screens|matchscreen|tutorial|app)/|engine/(sdl|web)/"
-    bad services "(presentation|screens|match|matchscreen|tutorial|app)/|engine/(sdl|web)/"
-    bad screens "(matchscreen|tutorial|app)/|engine/(sdl|web)/"
+    [ -d online ] && bad online "(presentation|services|screens|matchscreen|tutorial|app|server)/|engine/(sdl|web)/"
+    # The protocol is shared with the match server: the rules and the engine's basics only.
+    for f in Protocol SeedDice MatchReplay; do
+        for e in h cpp; do
+            [ -f online/$f.$e ] && grep -HnE '#[[:space:]]*include[[:space:]]*"(engine|online|persistence)/' online/$f.$e |
+                grep -vE "\"($BASICS|$PROTOCOL)\""
+        done
+    done
+    [ -d server ] && bad server "(matchscreen|presentation|services|screens|tutorial|app|online)/|engine/" |
+        grep -vE "\"($BASICS|$PROTOCOL)\""
+    bad presentation "(services|screens|matchscreen|tutorial|app|online|server)/|engine/(sdl|web)/"
+    bad services "(presentation|screens|match|matchscreen|tutorial|app|online|server)/|engine/(sdl|web)/"
+    bad screens "(matchscreen|tutorial|app|server)/|engine/(sdl|web)/"
     bad matchscreen "(tutorial|app)/|engine/(sdl|web)/"
     bad tutorial "app/|engine/(sdl|web)/"
 } | grep . && { echo "layer check: the includes above point up a layer" >&2; exit 1; }

@@ -15,9 +15,9 @@ CXXFLAGS="$(dpkg-buildflags --get CXXFLAGS) $(dpkg-buildflags --get CPPFLAGS)"
 LDFLAGS="$(dpkg-buildflags --get LDFLAGS)"
 export CFLAGS CXXFLAGS LDFLAGS
 
-cmake -S . -B build-package -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DFORTLINK_TESTS=OFF -DFORTLINK_BENCH=OFF \
-  -DCMAKE_INSTALL_BINDIR=games -DCMAKE_INSTALL_DATADIR=share/games >/dev/null
+source scripts/preset-folder.sh
+preset_folder build-package
+cmake --preset package >/dev/null
 cmake --build build-package -j"${JOBS:-$(nproc)}"
 rm -f build-package/fortlink_*.deb
 (cd build-package && cpack -G DEB)

@@ -25,15 +25,13 @@ if command -v clang++ >/dev/null 2>&1 && command -v clang >/dev/null 2>&1; then
 else
   echo "sanitize: no clang, so no fuzz targets; the suites are built with the default compiler"
 fi
-# Ninja for a new folder, as scripts/build.sh does; a folder keeps the generator it began with.
-generator=()
-if [ ! -f build-sanitize/CMakeCache.txt ] && command -v ninja >/dev/null 2>&1; then generator=(-G Ninja); fi
+source scripts/preset-folder.sh
+preset_folder build-sanitize
 mkdir -p build-sanitize
 ln -sfn ../build/resources build-sanitize/resources
 # -O1 with line tables only: the sanitizers' stacks still name file and line, and the build is
 # far cheaper than the main build's -O2 -g.
-cmake -S . -B build-sanitize "${generator[@]}" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DFORTLINK_SANITIZE=ON \
-  -DFORTLINK_ASSETS=OFF -DFORTLINK_BENCH=OFF -DFORTLINK_UNITY_SUITES=OFF \
+cmake --preset sanitize \
   -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 $lines -DNDEBUG" \
   -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O1 $lines -DNDEBUG" >/dev/null
 if [ "${FORTLINK_SANITIZE_ALL:-0}" = 1 ]; then

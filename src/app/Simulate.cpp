@@ -27,7 +27,9 @@ namespace {
 
 const char* usage =
     "usage: fortlink simulate --map N [--slots K1,K2,K3,K4,K5] [--difficulty 0|1|2] [--speed 1|2|3]\n"
-    "                         [--matches K] [--seed S] [--log FILE] [--resources DIR] [--max-turns T]\n";
+    "                         [--matches K] [--seed S] [--log FILE] [--resources DIR] [--max-turns T]\n"
+    "                         [--first computer|expert] [--play-out] [--planner-budget N]\n"
+    "  a slot is none, computer, player or expert (a computer slot the planner plays)\n";
 
 bool parseInt(const std::string& text, long long lo, long long hi, long long& out) {
     if (text.empty()) return false;
@@ -51,13 +53,15 @@ bool parseSlots(const std::string& text, SimulateOptions& options, std::string& 
     }
     bool any = false;
     for (std::size_t k = 0; k < words.size(); ++k) {
-        auto kind = match::slotKindFromText(words[k]);
+        const bool expert = words[k] == "expert";
+        auto kind = expert ? std::optional(match::SlotKind::Computer) : match::slotKindFromText(words[k]);
         if (!kind) {
             error = "--slots: slot " + std::to_string(k + 1) + " is \"" + words[k] +
-                    "\"; each slot is none, computer or player";
+                    "\"; each slot is none, computer, player or expert";
             return false;
         }
         options.slots[k] = *kind;
+        options.expertSlot[k] = expert;
         any = any || *kind != match::SlotKind::None;
     }
     if (!any) {
@@ -152,6 +156,18 @@ public:
         *out += a.captured ? ",\"captured\":true}\n" : ",\"captured\":false}\n";
     }
 
+    // The planner's decisions, timed from the start of each to its move.
+    SimulationSummary* summary = nullptr;
+    std::chrono::steady_clock::time_point planBegan;
+    void planStarted(int) override { planBegan = std::chrono::steady_clock::now(); }
+    void planMade(const match::PlannedMove& move) override {
+        const auto took = std::chrono::steady_clock::now() - planBegan;
+        const auto c = static_cast<std::size_t>(watched ? watched->currentColour : 0);
+        if (!summary || c < 1 || c > 6) return;
+        summary->planWork[c].push_back(move.work);
+        summary->planMicros[c].push_back(std::chrono::duration<double, std::micro>(took).count());
+    }
+
     void matchEnded(const match::MatchResult& r) override {
         ended = true;
         result = r;
@@ -223,6 +239,33 @@ std::optional<match::Board> loadBoard(const std::string& resources, int map, std
     return std::move(it->second);
 }
 
+template <class T>
+double mean(const std::vector<T>& values) {
+    double sum = 0;
+    for (T v : values) sum += static_cast<double>(v);
+    return values.empty() ? 0.0 : sum / static_cast<double>(values.size());
+}
+
+// The value 95 % of the list stay at or below (the nearest rank).
+template <class T>
+double percentile95(std::vector<T> values) {
+    if (values.empty()) return 0;
+    std::sort(values.begin(), values.end());
+    const std::size_t rank = (values.size() * 95 + 99) / 100;
+    return static_cast<double>(values[std::max<std::size_t>(rank, 1) - 1]);
+}
+
+// Who plays colour c: "expert" for a planner seat, else the slot's kind ("computer" for colour 1).
+std::string seatName(const SimulateOptions& options, int c) {
+    if (c == 1) return options.firstExpert ? "expert" : "computer";
+    int colour = 1;
+    for (std::size_t k = 0; k < options.slots.size(); ++k) {
+        if (options.slots[k] == match::SlotKind::None) continue;
+        if (++colour == c) return options.expertSlot[k] ? "expert" : match::slotKindText(options.slots[k]);
+    }
+    return "none";
+}
+
 }  // namespace
 
 std::optional<SimulateOptions> parseSimulateArgs(const std::vector<std::string>& args, std::string& error) {
@@ -238,11 +281,16 @@ std::optional<SimulateOptions> parseSimulateArgs(const std::vector<std::string>&
             error = "unexpected argument \"" + name + "\"";
             return std::nullopt;
         }
-        static const char* known[] = {"--map",  "--slots", "--difficulty", "--speed",    "--matches",
-                                      "--seed", "--log",   "--resources",  "--max-turns"};
+        static const char* known[] = {"--map",       "--slots", "--difficulty", "--speed",
+                                      "--matches",   "--seed",  "--log",        "--resources",
+                                      "--max-turns", "--first", "--play-out",   "--planner-budget"};
         if (std::find(std::begin(known), std::end(known), name) == std::end(known)) {
             error = "unknown option \"" + name + "\"";
             return std::nullopt;
+        }
+        if (name == "--play-out") {
+            options.playOut = true;
+            continue;
         }
         if (i + 1 >= args.size()) {
             error = name + " needs a value";
@@ -288,6 +336,18 @@ std::optional<SimulateOptions> parseSimulateArgs(const std::vector<std::string>&
             options.logFile = value;
         } else if (name == "--resources") {
             options.resources = value;
+        } else if (name == "--first") {
+            if (value != "computer" && value != "expert") {
+                error = "--first is computer or expert, got \"" + value + "\"";
+                return std::nullopt;
+            }
+            options.firstExpert = value == "expert";
+        } else if (name == "--planner-budget") {
+            if (!parseInt(value, 1, 100000000, n)) {
+                error = "--planner-budget needs a whole number of positions from 1, got \"" + value + "\"";
+                return std::nullopt;
+            }
+            options.plannerBudget = static_cast<int>(n);
         } else if (name == "--max-turns") {
             if (!parseInt(value, 1, 100000000, n)) {
                 error = "--max-turns needs a whole number from 1, got \"" + value + "\"";
@@ -315,6 +375,11 @@ std::optional<SimulationSummary> runSimulation(const SimulateOptions& options, c
     // Every match is played on this one state and controller, which keep their storage.
     match::MatchState state;
     match::TurnController controller(state, scheduler, rng);
+    if (options.plannerBudget > 0) {
+        match::PlannerSettings settings;
+        settings.nodeBudget = options.plannerBudget;
+        controller.setPlannerSettings(settings);
+    }
     for (int i = 1; i <= options.matches; ++i) {
         rng.reseed(options.seed + static_cast<std::uint64_t>(i) - 1);
         scheduler.reset();
@@ -331,8 +396,15 @@ std::optional<SimulationSummary> runSimulation(const SimulateOptions& options, c
         EventLog events(i, log ? &lines : nullptr);
         events.start(state);
         events.watched = &state;
+        if (options.playOut) state.isMultiplayer = true;  // colour 1's loss no longer ends it
         controller.newMatch();
         controller.playEverySeat();
+        controller.setPlannerSeat(1, options.firstExpert);
+        for (const match::Slot& slot : state.players.slots)
+            if (slot.kind != match::SlotKind::None &&
+                options.expertSlot[static_cast<std::size_t>(slot.slot - 1)])
+                controller.setPlannerSeat(slot.colour, true);
+        events.summary = &summary;
         controller.addListener(&events);
         controller.start();
         scheduler.runUntilIdle(
@@ -345,6 +417,8 @@ std::optional<SimulationSummary> runSimulation(const SimulateOptions& options, c
         summary.attacks += events.attacks;
         for (int c = 1; c <= state.colours; ++c)
             summary.luck[static_cast<std::size_t>(c)].add(state.luck.of(c));
+        for (int c = 1; c <= state.colours; ++c)
+            if (state.ownsAll(c)) ++summary.colourWins[static_cast<std::size_t>(c)];
         if (events.ended) {
             (events.result.outcome == match::MatchOutcome::Win ? summary.wins : summary.losses)++;
             if (events.result.nowturn >= 1 && events.result.nowturn <= 6)
@@ -417,6 +491,19 @@ int simulate(const std::vector<std::string>& args, std::ostream& out, std::ostre
         luck[std::to_string(c)] = {
             {"attacks", f.attacks}, {"captures", f.captures}, {"expected", f.expected}};
     }
+    nlohmann::ordered_json colours = nlohmann::ordered_json::object();
+    for (int c = 1; c <= summary->colours; ++c) {
+        const auto cc = static_cast<std::size_t>(c);
+        nlohmann::ordered_json one = {{"seat", seatName(*options, c)}, {"wins", summary->colourWins[cc]}};
+        if (!summary->planWork[cc].empty()) {
+            one["decisions"] = summary->planWork[cc].size();
+            one["meanWork"] = mean(summary->planWork[cc]);
+            one["p95Work"] = percentile95(summary->planWork[cc]);
+            one["meanMs"] = mean(summary->planMicros[cc]) / 1000.0;
+            one["p95Ms"] = percentile95(summary->planMicros[cc]) / 1000.0;
+        }
+        colours[std::to_string(c)] = one;
+    }
     const double k = summary->matches;
     nlohmann::ordered_json j = {
         {"matches", summary->matches},
@@ -426,6 +513,7 @@ int simulate(const std::vector<std::string>& args, std::ostream& out, std::ostre
         {"unfinished", summary->unfinished},
         {"decidingAttack", deciding},
         {"luck", luck},
+        {"colours", colours},
         {"meanTurns", summary->turns / k},
         {"meanAttacks", summary->attacks / k},
         {"matchesPerSecond", seconds > 0 ? k / seconds : 0.0},

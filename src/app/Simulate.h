@@ -30,6 +30,14 @@ struct SimulateOptions {
     std::string logFile;    // empty: no log
     std::string resources;  // empty: the build's resource folder
     int maxTurns = 10000;   // a match still open after this many turns counts as unfinished
+    // Seats the planner plays (the expert) instead of the weighted walk: colour 1 by --first,
+    // the others by an "expert" slot (a computer slot to the rules).
+    bool firstExpert = false;
+    std::array<bool, match::PlayerTable::slotCount> expertSlot{};
+    // Colour 1's loss does not end the match: it is played until one colour holds every fort,
+    // so every match has a winner whatever seat it is (the strength bench).
+    bool playOut = false;
+    int plannerBudget = 0;  // 0: the planner's shipped budget
 };
 
 // Parses the words after "simulate". On a bad option: nothing, with `error` saying what is wrong.
@@ -47,6 +55,11 @@ struct SimulationSummary {
     long long attacks = 0;
     // Every colour's attacks, captures and expected captures summed over the matches.
     std::array<match::LuckFigures, 7> luck{};
+    // By colour: matches it ended holding every fort, and each planner decision's work
+    // (positions evaluated) and time in microseconds.
+    std::array<int, 7> colourWins{};
+    std::array<std::vector<int>, 7> planWork{};
+    std::array<std::vector<double>, 7> planMicros{};
 };
 
 // Plays the matches on `board`; writes the event log into `log` when given. Errors of set-up

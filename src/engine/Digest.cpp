@@ -13,4 +13,22 @@ std::string hmacSha512(std::string_view key, std::string_view text) {
     return std::string(reinterpret_cast<const char*>(digest), len);
 }
 
+std::string sha256(std::string_view text) {
+    unsigned char digest[EVP_MAX_MD_SIZE];
+    unsigned int len = 0;
+    EVP_Digest(text.data(), text.size(), digest, &len, EVP_sha256(), nullptr);
+    return std::string(reinterpret_cast<const char*>(digest), len);
+}
+
+std::string hexText(std::string_view bytes) {
+    static const char digits[] = "0123456789abcdef";
+    std::string out;
+    out.reserve(bytes.size() * 2);
+    for (unsigned char c : bytes) {
+        out += digits[c >> 4];
+        out += digits[c & 15];
+    }
+    return out;
+}
+
 }  // namespace engine

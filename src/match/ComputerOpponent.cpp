@@ -34,7 +34,7 @@ double ComputerOpponent::hardHoldFactor(int colour) const {
 }
 
 double ComputerOpponent::attackScale(int troops) const {
-    if (!profile.hardTerms || state.difficulty != 2) return 1;
+    if (!profile.hardTerms || (state.difficulty != 2 && state.difficulty != expertDifficulty)) return 1;
     return troops <= 6 ? 0.5 : 1;
 }
 
@@ -93,7 +93,7 @@ int ComputerOpponent::attackTarget(int fortNo) {
     double h;
     if (profile.holdFactorDrawnOnce)
         h = state.holdFactor[static_cast<std::size_t>(colour)];
-    else if (profile.hardTerms && state.difficulty == 2)
+    else if (profile.hardTerms && (state.difficulty == 2 || state.difficulty == expertDifficulty))
         h = hardHoldFactor(colour);
     else
         h = rng.range(0, 5);

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "match/ExpertPlanner.h"
 #include "match/MatchRules.h"
 #include "match/MatchState.h"
 #include "match/Move.h"
@@ -20,12 +21,14 @@ struct TurnStart {
     bool showMercenaries = false;  // colour 1's turn in a match where the bonus is still ready
 };
 
-// Why the computer attacked: the weight of the option it chose, the total of all its options
-// (hold first, then each link) and the whole number it drew from 0 to the total rounded down.
+// Why the computer attacked. The weighted walk: the weight of the option it chose, the total of
+// all its options (hold first, then each link) and the whole number it drew from 0 to the total
+// rounded down. The planner (the expert): what the capture would do, in `plan`.
 struct AttackReason {
     double weight = 0;
     double total = 0;
     int draw = 0;
+    std::optional<PlanReason> plan;
 };
 
 struct AttackReport {
@@ -68,6 +71,10 @@ public:
     virtual void attackStarted(int from, int to) { (void)from, (void)to; }
     virtual void attackResolved(const AttackReport& report) { (void)report; }
     virtual void attackFinished(int from, int to) { (void)from, (void)to; }
+
+    // A planner seat starts a decision, and has made it (the move follows at once).
+    virtual void planStarted(int colour) { (void)colour; }
+    virtual void planMade(const PlannedMove& move) { (void)move; }
 
     // Colour 1 took the mercenaries; its reserve already holds the 10 troops.
     virtual void mercenariesUsed() {}

@@ -408,7 +408,7 @@ void refreshScores(MatchState& state) {
 
 namespace {
 bool hidesNumbers(const MatchState& state, const RulesProfile& profile) {
-    return profile.hiddenNumbers && state.difficulty == 2;
+    return profile.hiddenNumbers && (state.difficulty == 2 || state.difficulty == expertDifficulty);
 }
 }  // namespace
 

@@ -75,7 +75,7 @@ public:
     int currentColour = 1;
     bool isMultiplayer = false;
     bool mercenaryReady = true;
-    int difficulty = 1;  // "ishard": 0 easy, 1 normal, 2 hard
+    int difficulty = 1;  // "ishard": 0 easy, 1 normal, 2 hard, 3 expert
     int speed = 1;       // "speed": 1, 2 or 3
     int battleTime = 2000;
     PerColour reserve{};
@@ -211,6 +211,9 @@ void MatchState::forEachFortOf(int colour, F&& f) const {
         for (Word m = set[w]; m != 0; m &= m - 1)
             f(forts[static_cast<std::size_t>(w * GroupCache::wordBits + std::countr_zero(m))]);
 }
+
+// "ishard" of the expert: every computer seat plays by the planner, numbers hidden as on hard.
+inline constexpr int expertDifficulty = 3;
 
 // 2000, 1000 or 500 ms for speed 1, 2 or 3; any other value plays as the default speed 1.
 int battleTimeForSpeed(int speed);

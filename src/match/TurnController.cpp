@@ -22,7 +22,9 @@ TurnController::~TurnController() { stop(); }
 void TurnController::seatsFromSlots() {
     for (int c = 1; c <= MatchState::maxColours; ++c) {
         const Slot* slot = s.players.slotOfColour(c);
-        computerSeat[static_cast<std::size_t>(c)] = slot && slot->kind == SlotKind::Computer;
+        const bool computerPlays = slot && slot->kind == SlotKind::Computer;
+        computerSeat[static_cast<std::size_t>(c)] = computerPlays;
+        plannerSeat[static_cast<std::size_t>(c)] = computerPlays && s.difficulty == expertDifficulty;
     }
 }
 
@@ -53,6 +55,17 @@ void TurnController::playEverySeat() {
     for (int c = 1; c <= MatchState::maxColours; ++c) setComputerSeat(c, true);
 }
 
+void TurnController::setPlannerSeat(int colour, bool planned) {
+    if (colour >= 1 && colour <= MatchState::maxColours) {
+        plannerSeat[static_cast<std::size_t>(colour)] = planned;
+        if (planned) computerSeat[static_cast<std::size_t>(colour)] = true;
+    }
+}
+
+bool TurnController::isPlannerSeat(int colour) const {
+    return colour >= 1 && colour <= MatchState::maxColours && plannerSeat[static_cast<std::size_t>(colour)];
+}
+
 bool TurnController::isComputerSeat(int colour) const {
     return colour >= 1 && colour <= MatchState::maxColours && computerSeat[static_cast<std::size_t>(colour)];
 }
@@ -64,6 +77,7 @@ void TurnController::start() {
 }
 
 void TurnController::stop() {
+    planPending = false;
     cancel(startTimer);
     cancel(continuationTimer);
     cancel(panelTimer);
@@ -89,26 +103,31 @@ std::optional<std::string> TurnController::refusal(const Move& move) const {
 
 TurnController::MoveResult TurnController::play(const Move& move) {
     if (std::optional<std::string> why = refusal(move)) return {std::move(why)};
-    pump(apply(move, false));
+    pump(apply(move, By::Outside));
     return {};
 }
 
-TurnController::Next TurnController::apply(const Move& move, bool computerPlays,
-                                           std::optional<AttackReason> reason) {
+TurnController::Next TurnController::apply(const Move& move, By by, std::optional<AttackReason> reason) {
     switch (move.kind) {
         case Move::Kind::Attack: {
             const int colour = s.currentColour;
             startAttack(move.from, move.to, std::move(reason));
-            if (computerPlays ? profile.refreshScoresAfterComputerMove
-                              : profile.refreshScoresAfterHumanAttack && colour == 1)
+            if (by != By::Outside ? profile.refreshScoresAfterComputerMove
+                                  : profile.refreshScoresAfterHumanAttack && colour == 1)
                 refreshScores();
             moved(colour, move);
-            if (computerPlays) {
+            if (by == By::Walk) {
                 const int defender = move.to;
                 continuationTimer =
                     scheduler.after(battleTime() + paced(profile.continuationExtraMs), [this, defender] {
                         continuationTimer = 0;
                         continueAfterAttack(defender);
+                    });
+            } else if (by == By::Planner) {
+                continuationTimer =
+                    scheduler.after(battleTime() + paced(profile.continuationExtraMs), [this] {
+                        continuationTimer = 0;
+                        pump({Step::Plan});
                     });
             }
             return {};
@@ -167,6 +186,9 @@ void TurnController::pump(Next next) {
             case Step::FortMove:
                 next = fortMoveStep(next.fort);
                 break;
+            case Step::Plan:
+                next = planStep();
+                break;
             case Step::Idle:
                 break;
         }
@@ -204,7 +226,7 @@ TurnController::Next TurnController::beginTurn(bool first) {
     }
     startTimer = scheduler.after(paced(profile.computerStartMs), [this] {
         startTimer = 0;
-        computerScan();
+        pump({isPlannerSeat(s.currentColour) && ExpertPlanner::fits(s) ? Step::Plan : Step::Scan});
     });
     return {};
 }
@@ -227,7 +249,7 @@ TurnController::Next TurnController::scanStep() {
     // The walk is over: a colour that still owns forts ends its turn by a move; one without
     // forts (skipped) plays none.
     if (s.fortCountOf(s.currentColour) == 0) return {Step::NextTurn};
-    return apply(Move::endTurn(), true);
+    return apply(Move::endTurn(), By::Walk);
 }
 
 TurnController::Next TurnController::fortMoveStep(int fortNo) {
@@ -245,7 +267,45 @@ TurnController::Next TurnController::fortMoveStep(int fortNo) {
         return {Step::Scan};
     }
     const ComputerOpponent::Decision& why = computer.lastDecision();
-    return apply(move, true, AttackReason{why.weight, why.total, why.draw});
+    AttackReason reason;
+    reason.weight = why.weight;
+    reason.total = why.total;
+    reason.draw = why.draw;
+    return apply(move, By::Walk, reason);
+}
+
+TurnController::Next TurnController::planStep() {
+    for (MatchListener* l : listeners) l->planStarted(s.currentColour);
+    if (!planInSlices) {
+        planner.decide(s, profile);
+        return planned();
+    }
+    planner.begin(s, profile);
+    planPending = true;
+    if (!planner.busy()) return planned();
+    return {};
+}
+
+void TurnController::planSlice() {
+    if (!planning()) return;
+    if (planner.step(1)) pump(planned());
+}
+
+TurnController::Next TurnController::planned() {
+    planPending = false;
+    const PlannedMove& move = planner.result();
+    for (MatchListener* l : listeners) l->planMade(move);
+    if (move.endsTurn()) {
+        if (s.fortCountOf(s.currentColour) == 0) return {Step::NextTurn};
+        return apply(Move::endTurn(), By::Planner);
+    }
+    // As the walk's, the planner's attacks pass the rules' check like every player's; one refused
+    // (a fault of the planner) ends its turn rather than asking it again for the same answer.
+    const Move attack = Move::attack(move.from, move.to);
+    if (moveRefusal(s, attack, profile)) return apply(Move::endTurn(), By::Planner);
+    AttackReason why;
+    why.plan = move.reason;
+    return apply(attack, By::Planner, why);
 }
 
 void TurnController::continueAfterAttack(int defender) {

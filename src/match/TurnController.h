@@ -4,6 +4,7 @@
 
 #include "match/BattleLog.h"
 #include "match/ComputerOpponent.h"
+#include "match/ExpertPlanner.h"
 #include "match/MatchEvents.h"
 #include "match/MatchRules.h"
 #include "match/MatchState.h"
@@ -56,6 +57,21 @@ public:
     void setComputerSeat(int colour, bool computer);
     void playEverySeat();
     bool isComputerSeat(int colour) const;
+    // A computer seat whose turns the planner plays (the expert) instead of the weighted walk.
+    // On the expert difficulty every computer slot is one; the simulator picks seats itself.
+    void setPlannerSeat(int colour, bool planned);
+    bool isPlannerSeat(int colour) const;
+    void setPlannerSettings(const PlannerSettings& settings) { planner = ExpertPlanner(settings); }
+
+    // ---- The planner in slices ----
+    // Off (the default), a planner seat decides at once when its timer fires. On, the decision
+    // only starts then, and the caller (the match screen, once a frame) runs planSlice() until
+    // planning() is false; the move follows on the slice that finishes it. The decision is the
+    // same either way.
+    void setPlanInSlices(bool on) { planInSlices = on; }
+    bool planning() const { return planner.busy() && planPending; }
+    // One root attack of the decision in progress searched; the move made when it was the last.
+    void planSlice();
 
     // The state holds a new match now (newMatchInto on the same state, by the simulator, which
     // plays thousands on one state and one controller): everything of the last match is
@@ -123,7 +139,7 @@ public:
     bool computerTimerPending() const { return startTimer != 0 || continuationTimer != 0; }
 
 private:
-    enum class Step { Idle, NextTurn, Scan, FortMove };
+    enum class Step { Idle, NextTurn, Scan, FortMove, Plan };
     struct Next {
         Step step = Step::Idle;
         int fort = 0;
@@ -136,9 +152,14 @@ private:
     Next nextTurnStep();
     Next scanStep();
     Next fortMoveStep(int fortNo);
-    // A move of the current colour (colour 1 for the mercenaries), by an outside player or a
-    // computer seat, already found legal: its effects, movePlayed, and what runs next.
-    Next apply(const Move& move, bool computerPlays, std::optional<AttackReason> reason = std::nullopt);
+    Next planStep();
+    Next planned();
+    // Who hands a move in: a player from outside (play), the computer's walk or the planner; the
+    // computer's own go on after the panel time with their next decision.
+    enum class By { Outside, Walk, Planner };
+    // A move of the current colour (colour 1 for the mercenaries), already found legal: its
+    // effects, movePlayed, and what runs next.
+    Next apply(const Move& move, By by, std::optional<AttackReason> reason = std::nullopt);
     void passTurn();
     void moved(int colour, const Move& move);
 
@@ -160,6 +181,10 @@ private:
     ComputerOpponent computer;
     std::vector<MatchListener*> listeners;
     std::array<bool, MatchState::maxColours + 1> computerSeat{};
+    std::array<bool, MatchState::maxColours + 1> plannerSeat{};
+    ExpertPlanner planner;
+    bool planInSlices = false;
+    bool planPending = false;
     Scheduler::Handle startTimer = 0;
     Scheduler::Handle continuationTimer = 0;
     Scheduler::Handle panelTimer = 0;

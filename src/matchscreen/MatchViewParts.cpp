@@ -33,6 +33,12 @@ engine::Ref<engine::Image> newBoardPicture(presentation::ViewContext& app, engin
         strip->x = W / 2 - pw + 2.0 * f.x + f.width;
         strip->y = H / 2 - ph + 2.0 * f.y + f.height;
         strip->backdrop = true;
+        // A window wider than the backdrop (a long phone) would show bare black past it; the
+        // strips run on as their own mirror image instead. The side strips only sideways, so they
+        // never cover the top and bottom strips' ground above and below the board.
+        bool side = i >= 3;
+        strip->marginRepeat = side ? engine::DisplayObject::MarginRepeat::Sideways
+                                   : engine::DisplayObject::MarginRepeat::Everywhere;
     }
     auto picture = app.rt.display.newImage(board, "map/bg_" + std::to_string(map) + ".png");
     picture->x = W / 2;

@@ -209,6 +209,7 @@ void SceneGame::buildHud() {
     scoreBarFrame->x = W / 2;
     scoreBarFrame->y = 50;
     topBar = app.frame(*hudLayer, "bar");
+    topBar->minTouchSide = app.ui->minimumTouchSide();  // the thin bar's toggle, a fingertip high
     topBar->x = W / 2;
     topBar->y = 21;
 
@@ -362,7 +363,16 @@ void SceneGame::selected(int fortNo) {
     cam->switch_(false);
     // Read at every selection, like every setting: the options may have changed it meanwhile.
     if (app.database->getExtraSetting("odds").value_or(1) != 0)
-        odds->show(*state, controller->rules(), fortNo, board->allTokens());
+        odds->show(*state, controller->rules(), fortNo, board->allTokens(), barsBottom());
+}
+
+// The lowest edge of the bars over the board, the score bar's at rest: it may slide back in at any
+// time, and its scores stand over the board until then.
+double SceneGame::barsBottom() const {
+    double bottom = 0;
+    for (const engine::Image* bar : {topBar.get(), scoreBarFrame.get()})
+        if (bar) bottom = std::max(bottom, bar->y + bar->height * bar->yScale / 2);
+    return bottom;
 }
 
 void SceneGame::deselect() {

@@ -120,6 +120,7 @@ private:
                                                   const std::string& pressed, double x, double y,
                                                   std::function<void()> onRelease);
     void showEndTurn(int colour, bool shown);
+    double barsBottom() const;
     void setControlsForTurn(const TurnStart& turn);
     // What the screen adds to a selection the board view made (odds, camera) and to one it
     // cleared; deselect clears it as well.

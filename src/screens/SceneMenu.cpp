@@ -95,11 +95,17 @@ void SceneMenu::makeButtons() {
              app.U->prt("connect");
              app.hooks.gameNetworkShow("leaderboards");
          }},
-        {"btn_facebook", [this] { app.rt.system.openURL(app.settings.get("socialPage")); }},
     };
+    // A page button without an address would only open an error page: it is left out until the
+    // build's settings name the page.
+    auto addPage = [&](const std::string& frame, const std::string& setting) {
+        std::string address = app.settings.get(setting);
+        if (address.empty()) return;
+        row.push_back({frame, [this, address] { app.rt.system.openURL(address); }});
+    };
+    addPage("btn_facebook", "socialPage");
     // Android stores do not carry the maker's catalogue page of the other store.
-    if (!app.RE.isAndroid)
-        row.push_back({"btn_moregame", [this] { app.rt.system.openURL(app.settings.get("catalogPage")); }});
+    if (!app.RE.isAndroid) addPage("btn_moregame", "catalogPage");
 
     double spacing = std::min(150.0, app._W / (row.size() + 1.0));
     double left = app._W / 2.0 - spacing * (row.size() - 1) / 2.0;

@@ -7,7 +7,7 @@ namespace screens {
 
 namespace {
 
-constexpr double panelScale = 0.7;
+constexpr double optionsPanelScale = 0.7;
 // Three switches share the row the two audio switches had, each a little smaller.
 constexpr double toggleScale = 0.8;
 
@@ -26,8 +26,8 @@ void SceneOptions::create(const engine::SceneParams&) {
     auto bg = app.frame(g, "help_arms_bg");
     bg->x = cx;
     bg->y = cy;
-    bg->xScale = bg->yScale = panelScale;
-    double pw = bg->width * panelScale, ph = bg->height * panelScale;
+    bg->xScale = bg->yScale = optionsPanelScale;
+    double pw = bg->width * optionsPanelScale, ph = bg->height * optionsPanelScale;
     if (pw <= 0 || ph <= 0) pw = 640, ph = 440;  // no art: lay out as if the panel were there
 
     presentation::ButtonOptions close;
@@ -40,7 +40,7 @@ void SceneOptions::create(const engine::SceneParams&) {
     close.x = cx + pw / 2 - 20;
     close.y = cy - ph / 2 + 20;
     auto closeButton = app.ui->newButton(g, std::move(close));
-    closeButton->xScale = closeButton->yScale = panelScale;
+    closeButton->xScale = closeButton->yScale = optionsPanelScale;
     closeButton->name = "help_arms_close";
 
     makeToggles(cx, cy - ph * 0.16, pw * 0.3);

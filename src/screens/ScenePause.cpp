@@ -40,7 +40,7 @@ void ScenePause::create(const engine::SceneParams& params) {
     });
     button("btn_restart", cx, top + step, [this] {
         app.music->ui_correct();
-        giveUp();
+        askGiveUp();
     });
     button("btn_menu", cx, top + 2 * step, [this] {
         app.music->ui_correct();
@@ -92,6 +92,16 @@ engine::Ref<presentation::Button> ScenePause::button(const std::string& frame, d
     auto b = app.ui->newButton(*panel, std::move(o));
     b->name = frame;
     return b;
+}
+
+// Give Up sits right under Resume and costs a ranked loss, so a slip of the finger is asked about
+// first; only "Give up" goes on.
+void ScenePause::askGiveUp() {
+    if (giveUpQuestion) return;
+    giveUpQuestion = app.rt.alerts.show("", giveUpMessage, {"Give up", "Keep playing"}, [this](int answer) {
+        giveUpQuestion = 0;
+        if (answer == 1) giveUp();
+    });
 }
 
 void ScenePause::giveUp() {
@@ -149,6 +159,8 @@ void ScenePause::dump(nlohmann::json& out) const {
 
 void ScenePause::exit() {
     app.U->prt("Overlay removed: " + name());
+    if (giveUpQuestion) app.rt.alerts.cancel(giveUpQuestion);
+    giveUpQuestion = 0;
     log.reset();
     for (int i = 0; i < 3; ++i) {
         if (auto* item = speedItems[i].get()) item->removeTouchListener(speedListeners[i]);

@@ -23,6 +23,7 @@ class ScenePause : public engine::Scene {
 public:
     static constexpr int dropMs = 500;
     static constexpr double panelScale = 0.8;
+    static constexpr const char* giveUpMessage = "Give up this match?";
 
     explicit ScenePause(screens::ScreenContext& app) : app(app) {}
 
@@ -39,6 +40,7 @@ public:
 private:
     engine::Ref<presentation::Button> button(const std::string& frame, double x, double y,
                                              std::function<void()> onRelease);
+    void askGiveUp();
     void giveUp();
     void selectSpeed(int speed);
     void openLog();
@@ -55,6 +57,7 @@ private:
     engine::Ref<engine::Group> panel;
     std::array<engine::Ref<presentation::Button>, 3> speedItems;
     std::array<int, 3> speedListeners{};
+    int giveUpQuestion = 0;  // the alert asking before a give-up, while it is up
 };
 
 }  // namespace screens

@@ -13,7 +13,7 @@ namespace screens {
 
 namespace {
 
-constexpr double panelScale = 0.7;
+constexpr double loadingPanelScale = 0.7;
 constexpr double buttonScale = 0.75;
 
 // The ranking names its leaderboards "kv001.leaderboard.001" to "...003"; the hook numbers them.
@@ -36,8 +36,8 @@ void SceneloadingGame::create(const engine::SceneParams&) {
     auto panel = app.frame(view(), "help_arms_bg");
     panel->x = cx;
     panel->y = cy;
-    panel->xScale = panel->yScale = panelScale;
-    double pw = panel->width * panelScale, ph = panel->height * panelScale;
+    panel->xScale = panel->yScale = loadingPanelScale;
+    double pw = panel->width * loadingPanelScale, ph = panel->height * loadingPanelScale;
     if (pw <= 0 || ph <= 0) pw = 640, ph = 440;  // no art: lay out as if the panel were there
 
     auto title = app.frame(view(), "save_top");

@@ -115,7 +115,7 @@ Ranking Scenes::ranking() const {
 
 std::optional<LevelChange> Scenes::recordResult(const FinishedMatch& match) {
     persistence::Database& database = *app.database;
-    // The leaderboards are another file: they hear of the result only once it is stored.
+    // The leaderboards are another file: the posts wait in the outbox, stored with the result.
     std::vector<std::pair<std::string, int>> posts;
     Ranking rules(database,
                   [&posts](const std::string& board, int value) { posts.emplace_back(board, value); });
@@ -123,6 +123,7 @@ std::optional<LevelChange> Scenes::recordResult(const FinishedMatch& match) {
     bool stored = false;
     {
         persistence::Database::Transaction result = database.transaction();
+        // --- everything a result changes is written from here ...
         deleteSave();
         if (match.opensEveryMap && database.getappHelp("isHelp").value_or(0) == 0)
             database.updataappHelp("isHelp", 1);
@@ -130,15 +131,26 @@ std::optional<LevelChange> Scenes::recordResult(const FinishedMatch& match) {
         if (match.ranked) {
             rules.winorlose(match.won);
             change = rules.levelNum(match.won, match.opponents);
+            if (match.won)
+                posts.insert(posts.begin(), {leaderboardWins, database.getappHelp("allWin").value_or(0)});
+            if (match.luck) database.addLuckTotals(*match.luck);
         }
+        for (const auto& [board, value] : posts) database.queuePost(board.back() - '0', value);
+        // --- ... to here.
         stored = result.commit();
     }
     if (!stored) return change;  // the write failure was reported; nothing changed to post
-    if (match.ranked && match.won)
-        posts.insert(posts.begin(), {leaderboardWins, database.getappHelp("allWin").value_or(0)});
-    for (const auto& [board, value] : posts) app.hooks.gameNetworkPost(board.back() - '0', value);
+    sendPosts();
     database.backup();
     return change;
+}
+
+void Scenes::sendPosts() {
+    persistence::Database& database = *app.database;
+    const std::vector<persistence::Database::PendingPost> pending = database.pendingPosts();
+    if (pending.empty()) return;
+    for (const auto& post : pending) app.hooks.gameNetworkPostOnce(post.board, post.value, post.key);
+    database.postsDelivered(pending.back().post);
 }
 
 void Scenes::winorlose(bool won) { ranking().winorlose(won); }

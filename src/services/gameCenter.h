@@ -53,6 +53,9 @@ public:
     // complete on iOS).
     void request(const std::string &name, const Identifiers &ids, std::optional<double> value = std::nullopt,
                  Callback callback = {});
+    // "setHighScore" for a post that may come again (the game's outbox): the key names it, so the
+    // service counts it once. Dropped, as every post, while not logged in.
+    void postScore(const Identifiers &ids, double value, const std::string &postKey);
     // "leaderboards", "achievements" or "friendRequest".
     void show(const std::string &name);
     bool isLoggedToGC() const { return loggedIn; }

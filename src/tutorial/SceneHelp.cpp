@@ -129,6 +129,7 @@ void SceneHelp::buildBars() {
     bar1->x = W / 2;
     bar1->y = 50;
     topBar = app.frame(*barLayer, "bar");
+    topBar->minTouchSide = app.ui->minimumTouchSide();  // the thin bar's toggle, a fingertip high
     topBar->x = W / 2;
     topBar->y = 21;
     topBar->name = "bar";
@@ -199,6 +200,7 @@ void SceneHelp::buildLesson() {
         area->isVisible = false;
         area->isHitTestable = false;
         area->name = "stepArea_" + std::to_string(i + 1);
+        area->minTouchSide = app.ui->minimumTouchSide();  // the lesson's small target, a fingertip wide
         area->addTouchListener([this, i](const engine::TouchEvent& e) {
             if (e.phase == engine::TouchPhase::Ended && lesson) lesson->stepAreaTapped(i + 1);
             return true;

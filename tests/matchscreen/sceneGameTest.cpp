@@ -321,6 +321,7 @@ TEST_F(SceneGameTest, PauseThenRestartRanksALoss) {
     ASSERT_TRUE(world.tapShown("btn_pause"));
     world.run(600);
     ASSERT_TRUE(world.tapShown("btn_restart"));
+    ASSERT_TRUE(world.rt->alerts.answer(1));
     world.run(1200);
     EXPECT_EQ(world.rt->scenes.overlayName(), "SceneResult");
     EXPECT_EQ(world.isover("isgameover"), "true");

@@ -75,6 +75,33 @@ TEST_F(MenuTest, OutsidePageButtonsOpenTheConfiguredAddresses) {
     EXPECT_NE(world.named("btn_gamecenter"), nullptr);
 }
 
+TEST(MenuPages, AnOutsidePageButtonWithoutAnAddressIsNotShown) {
+    struct Case {
+        const char* social;
+        const char* catalog;
+        bool socialShown, catalogShown;
+    };
+    for (const Case& c : {Case{"", "https://catalog.example/games", false, true},
+                          Case{"https://social.example/page", "", true, false}, Case{"", "", false, false}}) {
+        SCOPED_TRACE(std::string(c.social) + " | " + c.catalog);
+        GameWorld world;
+        world.settings.set("socialPage", c.social);
+        world.settings.set("catalogPage", c.catalog);
+        world.start([](engine::Runtime& rt) { GameWorld::standIn(rt, "SceneMap"); },
+                    *engine::DeviceProfiles::find("iPhone"));
+        world.run(600);
+        EXPECT_EQ(world.named("btn_facebook") != nullptr, c.socialShown);
+        EXPECT_EQ(world.named("btn_moregame") != nullptr, c.catalogShown);
+        // The buttons left stay centred as a row.
+        auto* options = world.named("btn_option");
+        auto* board = world.named("btn_gamecenter");
+        ASSERT_TRUE(options && board);
+        int shown = 2 + c.socialShown + c.catalogShown;
+        double spacing = board->x - options->x;
+        EXPECT_NEAR(options->x + spacing * (shown - 1) / 2.0, world.app->_W / 2.0, 0.5);
+    }
+}
+
 TEST_F(MenuTest, AndroidShowsThePlayServicesButtonAndNoCataloguePage) {
     engine::DeviceInfo android;
     android.model = "Nexus 5";

@@ -42,6 +42,7 @@ TEST_F(ScenePauseTest, GivingUpAMultiplayerMatchShowsNoWinnerAndChangesNoCounter
     world.startMatch(7, "player,computer,none,none,none");
     openPause();
     ASSERT_TRUE(world.tapShown("btn_restart"));
+    ASSERT_TRUE(world.rt->alerts.answer(1));
     world.run(1200);
     auto* result = dynamic_cast<screens::SceneResult*>(world.rt->scenes.overlay());
     ASSERT_NE(result, nullptr);
@@ -54,6 +55,32 @@ TEST_F(ScenePauseTest, GivingUpAMultiplayerMatchShowsNoWinnerAndChangesNoCounter
     EXPECT_EQ(world.isover("isgameover"), "true");
     // The match beneath is over: its timers are gone and it takes no input.
     EXPECT_TRUE(world.state().matchOver);
+}
+
+TEST_F(ScenePauseTest, GiveUpAsksFirstAndOnlyGiveUpEndsTheMatch) {
+    world.startMatch(7, "computer,none,none,none,none");
+    openPause();
+    ASSERT_TRUE(world.tapShown("btn_restart"));
+    ASSERT_EQ(world.rt->alerts.pending().size(), 1u);
+    const auto& question = world.rt->alerts.pending().front();
+    EXPECT_EQ(question.message, "Give up this match?");
+    EXPECT_EQ(question.buttons, (std::vector<std::string>{"Give up", "Keep playing"}));
+
+    ASSERT_TRUE(world.rt->alerts.answer(2));  // Keep playing
+    world.run(1200);
+    EXPECT_EQ(world.rt->scenes.overlayName(), "ScenePause");
+    EXPECT_EQ(world.appHelp("all"), 0);
+    EXPECT_EQ(world.app->database->getwinner()->point, 200);
+    EXPECT_EQ(world.isover("isgameover"), "false");
+    EXPECT_FALSE(world.state().matchOver);
+
+    ASSERT_TRUE(world.tapShown("btn_restart"));
+    ASSERT_TRUE(world.rt->alerts.answer(1));  // Give up: a ranked loss
+    world.run(1200);
+    EXPECT_EQ(world.rt->scenes.overlayName(), "SceneResult");
+    EXPECT_EQ(world.appHelp("all"), 1);
+    EXPECT_EQ(world.app->database->getwinner()->point, 197);
+    EXPECT_EQ(world.isover("isgameover"), "true");
 }
 
 }  // namespace

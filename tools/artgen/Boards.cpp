@@ -268,6 +268,68 @@ uint8_t channel(double v) { return uint8_t(std::clamp(v, 0.0, 1.0) * 255 + 0.5);
 
 }  // namespace
 
+namespace {
+
+// The ground past a board's edge: the same seed and noise as drawBoard, sampled in board units,
+// so it runs on with the same patches and shores, a touch darker like the board's vignetted rim.
+struct RimGround {
+    RimGround(int map, Terrain terrain)
+        : terrain(terrain), seed(uint32_t(map) * 7919u + 17u), g(groundOf(terrain)) {
+        if (terrain == Terrain::Snow || terrain == Terrain::Tundra) g.shade = hex(0x7a96c0);
+        hasWater = g.waterAmount > 0 || terrain == Terrain::Coast || terrain == Terrain::Islands ||
+                   terrain == Terrain::River;
+        bool themeSea = terrain == Terrain::Coast || terrain == Terrain::Islands || terrain == Terrain::River;
+        threshold = themeSea ? 0.5 : 0.72 - g.waterAmount * 0.55;
+    }
+    Rgb at(double x, double y) const {
+        double patch = fbm(x / 150.0, y / 150.0, seed + 7, 4);
+        Rgb c = mix(g.low, g.high, std::clamp((patch - 0.32) / 0.36, 0.0, 1.0));
+        double slope = (fbm((x - 1) / 240.0, (y - 1) / 240.0, seed + 5, 3) -
+                        fbm((x + 1) / 240.0, (y + 1) / 240.0, seed + 5, 3)) *
+                       38 * g.relief;
+        c = slope > 0 ? lighter(c, std::min(0.14, slope)) : mix(c, g.shade, std::min(0.22, -slope));
+        if (hasWater) {
+            double depth = wetness(terrain, x, y, seed + 3) - threshold;
+            if (depth > 0)
+                c = mix(g.water, g.waterDeep, std::clamp(depth * 5, 0.0, 1.0));
+            else if (depth > -0.025)
+                c = mix(g.shore, c, -depth / 0.025);
+        }
+        return c;
+    }
+    static Rgb darkened(Rgb c) { return mix(c, Rgb{0.1, 0.05, 0.02}, 0.3); }
+
+    Terrain terrain;
+    uint32_t seed;
+    Ground g;
+    bool hasWater = false;
+    double threshold = 0;
+};
+
+// The board's outer band fades into the ground beyond it, so a screen wider than the board shows
+// no hard line where the picture ends.
+void fadeIntoRim(cairo_surface_t* surface, const RimGround& rim) {
+    constexpr int band = 28;
+    cairo_surface_flush(surface);
+    auto* px = reinterpret_cast<uint32_t*>(cairo_image_surface_get_data(surface));
+    const int W = cairo_image_surface_get_width(surface), H = cairo_image_surface_get_height(surface);
+    const int stride = cairo_image_surface_get_stride(surface) / 4;
+    for (int j = 0; j < H; ++j)
+        for (int i = 0; i < W; ++i) {
+            int e = std::min({i, W - 1 - i, j, H - 1 - j});
+            if (e >= band) continue;
+            double t = 1 - (e + 0.5) / band;
+            t = t * t * (3 - 2 * t);
+            uint32_t& p = px[j * stride + i];
+            Rgb was{((p >> 16) & 0xff) / 255.0, ((p >> 8) & 0xff) / 255.0, (p & 0xff) / 255.0};
+            Rgb c = mix(was, RimGround::darkened(rim.at(i + 0.5, j + 0.5)), t);
+            p = 0xff000000u | uint32_t(channel(c.r)) << 16 | uint32_t(channel(c.g)) << 8 | channel(c.b);
+        }
+    cairo_surface_mark_dirty(surface);
+}
+
+}  // namespace
+
 SurfacePtr drawBoard(int map, Terrain terrain, const std::optional<Board>& board, DrawnRoads* drawn) {
     const int W = boardWidth, H = boardHeight;
     uint32_t seed = uint32_t(map) * 7919u + 17u;
@@ -534,42 +596,19 @@ SurfacePtr drawBoard(int map, Terrain terrain, const std::optional<Board>& board
     std::sort(props.begin(), props.end(), [](const Prop& a, const Prop& b) { return a.y < b.y; });
     for (const Prop& p : props) drawProp(cr, p, terrain);
 
+    fadeIntoRim(surface.get(), RimGround(map, terrain));
     return surface;
 }
 
 SurfacePtr drawBackdrop(int map, Terrain terrain) {
-    // The same seed and noise as drawBoard, sampled in board units, so the ground runs on past
-    // the picture's edge with the same patches and shores.
-    uint32_t seed = uint32_t(map) * 7919u + 17u;
-    Ground g = groundOf(terrain);
-    if (terrain == Terrain::Snow || terrain == Terrain::Tundra) g.shade = hex(0x7a96c0);
+    const RimGround rim(map, terrain);
     const int W = backdropWidth / backdropScale, H = backdropHeight / backdropScale;
     const double left = (boardWidth - backdropWidth) / 2.0, top = (boardHeight - backdropHeight) / 2.0;
-    bool hasWater = g.waterAmount > 0 || terrain == Terrain::Coast || terrain == Terrain::Islands ||
-                    terrain == Terrain::River;
-    bool themeSea = terrain == Terrain::Coast || terrain == Terrain::Islands || terrain == Terrain::River;
-    double threshold = themeSea ? 0.5 : 0.72 - g.waterAmount * 0.55;
     SurfacePtr surface = makeSurface(W, H);
     cairo_surface_flush(surface.get());
     auto* px = reinterpret_cast<uint32_t*>(cairo_image_surface_get_data(surface.get()));
     int stride = cairo_image_surface_get_stride(surface.get()) / 4;
     const double d = backdropScale;
-    auto groundAt = [&](double x, double y) {
-        double patch = fbm(x / 150.0, y / 150.0, seed + 7, 4);
-        Rgb c = mix(g.low, g.high, std::clamp((patch - 0.32) / 0.36, 0.0, 1.0));
-        double slope = (fbm((x - 1) / 240.0, (y - 1) / 240.0, seed + 5, 3) -
-                        fbm((x + 1) / 240.0, (y + 1) / 240.0, seed + 5, 3)) *
-                       38 * g.relief;
-        c = slope > 0 ? lighter(c, std::min(0.14, slope)) : mix(c, g.shade, std::min(0.22, -slope));
-        if (hasWater) {
-            double depth = wetness(terrain, x, y, seed + 3) - threshold;
-            if (depth > 0)
-                c = mix(g.water, g.waterDeep, std::clamp(depth * 5, 0.0, 1.0));
-            else if (depth > -0.025)
-                c = mix(g.shore, c, -depth / 0.025);
-        }
-        return c;
-    };
     for (int j = 0; j < H; ++j) {
         for (int i = 0; i < W; ++i) {
             // Every design unit the pixel covers, averaged: the game scales this picture up
@@ -577,13 +616,12 @@ SurfacePtr drawBackdrop(int map, Terrain terrain) {
             Rgb c{0, 0, 0};
             for (int sy = 0; sy < backdropScale; ++sy)
                 for (int sx = 0; sx < backdropScale; ++sx) {
-                    Rgb s = groundAt(left + i * d + sx + 0.5, top + j * d + sy + 0.5);
+                    Rgb s = rim.at(left + i * d + sx + 0.5, top + j * d + sy + 0.5);
                     c.r += s.r / (d * d);
                     c.g += s.g / (d * d);
                     c.b += s.b / (d * d);
                 }
-            // a touch darker than the board, like its vignetted rim, so the seam does not glare
-            c = mix(c, Rgb{0.1, 0.05, 0.02}, 0.3);
+            c = RimGround::darkened(c);
             px[j * stride + i] =
                 0xff000000u | uint32_t(channel(c.r)) << 16 | uint32_t(channel(c.g)) << 8 | channel(c.b);
         }

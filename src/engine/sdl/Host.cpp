@@ -20,10 +20,7 @@
 #ifdef __EMSCRIPTEN__
 #include <sstream>
 
-#include "engine/web/Documents.h"
 #include "engine/web/MainLoop.h"
-#include "engine/web/Page.h"
-#include "engine/web/Resources.h"
 #endif
 
 namespace engine::sdl {
@@ -420,92 +417,67 @@ int runScript(Session& s) {
 }
 
 #ifdef __EMSCRIPTEN__
-// What the page's script may ask of the game running in it (see engine/web/Page.h).
-class PageLink : public web::PageHost {
+// The session as the page runs it (engine/web/MainLoop.h), and what the page's script may ask of
+// it (engine/web/Page.h).
+class SessionInPage : public web::PageGame, public web::PageHost {
 public:
-    explicit PageLink(Session& s)
-        : s(s),
-          runner(*s.rt, [this](const std::string& file, std::string& error) { return shot(file, error); }) {}
+    SessionInPage(std::unique_ptr<Session> s, StartFn start) : s(std::move(s)), start(std::move(start)) {}
+
+    bool open() override {
+        if (!openSession(*s, start)) return false;
+        runner = std::make_unique<ScriptRunner>(
+            *s->rt, [this](const std::string& file, std::string& error) { return shot(file, error); });
+        return true;
+    }
+    web::PageHost& host() override { return *this; }
+    void holdScenesWhile(std::function<bool()> pending) override {
+        s->rt->scenes.holdWhile(std::move(pending));
+    }
+    bool pass() override { return windowPass(*s); }
+    void close() override {
+        // The session (and SDL after it) ends in the desktop's order.
+        runner.reset();
+        if (s->rt) closeSession(*s);
+        s.reset();
+        shutDownSdl();
+    }
 
     std::string command(const std::string& line) override {
         std::ostringstream out;
         std::string error;
-        const bool ok = runner.execute(line, out, error);
+        const bool ok = runner->execute(line, out, error);
         return ok ? out.str() : "error: " + error;
     }
     Point pagePoint(double x, double y) const override {
         // The window's size is the canvas's in CSS pixels, which is what the page speaks in.
         int w = 1, h = 1;
-        SDL_GetWindowSize(s.win.window, &w, &h);
-        ContentArea::Viewport v = s.rt->content.viewport(w, h);
+        SDL_GetWindowSize(s->win.window, &w, &h);
+        ContentArea::Viewport v = s->rt->content.viewport(w, h);
         return {v.offsetX + x * v.scaleX, v.offsetY + y * v.scaleY};
     }
     void setHidden(bool hidden) override {
         if (hidden)
-            s.rt->suspend();
+            s->rt->suspend();
         else
-            s.rt->resume();
+            s->rt->resume();
     }
     void back() override {
-        s.rt->deviceKey({"back", KeyEvent::Phase::Down});
-        s.rt->deviceKey({"back", KeyEvent::Phase::Up});
+        s->rt->deviceKey({"back", KeyEvent::Phase::Down});
+        s->rt->deviceKey({"back", KeyEvent::Phase::Up});
     }
-    double lastPassMs() const override { return s.lastPassMs; }
+    double lastPassMs() const override { return s->lastPassMs; }
 
 private:
     bool shot(const std::string& file, std::string& error) {
         int w = 1, h = 1;
-        SDL_GetRendererOutputSize(s.win.renderer, &w, &h);
-        SurfaceTarget screen(*s.assets, s.rt->content, w, h);
-        return screen.screenshot(s.rt->display.stage(), file, error);
+        SDL_GetRendererOutputSize(s->win.renderer, &w, &h);
+        SurfaceTarget screen(*s->assets, s->rt->content, w, h);
+        return screen.screenshot(s->rt->display.stage(), file, error);
     }
-    Session& s;
-    ScriptRunner runner;
+    std::unique_ptr<Session> s;
+    StartFn start;
+    std::unique_ptr<ScriptRunner> runner;
 };
-
-// The page: the documents folder comes back from the browser's storage first, then each browser
-// frame runs one pass. The browser owns the loop from here on, so this does not return.
-void runInPage(std::unique_ptr<Session> owned, const StartFn& start) {
-    std::string& documents = owned->cfg.options.documents;
-    if (documents.empty()) documents = Files::defaultDocumentsDir().string();
-    web::mountDocuments(documents);
-    // Held through a pointer the last pass can empty: the session (and SDL after it) ends from
-    // inside the loop, in the desktop's order, before the loop lets go of this function.
-    auto session = std::make_shared<std::unique_ptr<Session>>(std::move(owned));
-    auto link = std::make_shared<std::unique_ptr<PageLink>>();
-    web::runEachFrame([session, link, start]() {
-        Session& s = **session;
-        const auto end = [&] {
-            web::attachPage(nullptr);
-            link->reset();
-            session->reset();
-            shutDownSdl();
-        };
-        if (!s.rt) {
-            if (!web::documentsLoaded()) return true;
-            if (!openSession(s, start)) {
-                end();
-                return false;
-            }
-            // The menu is up with what the first load brought; from here a scene change waits
-            // until the rest of the pictures have arrived.
-            s.rt->scenes.holdWhile([] { return web::resourcesPending(); });
-            *link = std::make_unique<PageLink>(s);
-            web::attachPage(link->get());
-        }
-        const bool goOn = windowPass(s);
-        // Whatever the pass saved (records, database commits) goes to the browser's storage now.
-        web::syncDocumentsIfWritten();
-        if (!goOn) {
-            web::attachPage(nullptr);
-            link->reset();
-            closeSession(s);
-            web::syncDocumentsIfWritten();
-            end();
-        }
-        return goOn;
-    });
-}
 #endif
 
 }  // namespace
@@ -534,7 +506,10 @@ int runHost(const HostConfig& cfg, Log& log, const StartFn& start, const StopFn&
     }
     auto session = std::make_unique<Session>(cfg, log, stop);
 #ifdef __EMSCRIPTEN__
-    if (!o.headless) runInPage(std::move(session), start);
+    if (!o.headless) {
+        std::string documents = o.documents.empty() ? Files::defaultDocumentsDir().string() : o.documents;
+        web::runInPage(std::make_unique<SessionInPage>(std::move(session), start), documents);
+    }
 #endif
     if (!openSession(*session, start)) {
         session.reset();

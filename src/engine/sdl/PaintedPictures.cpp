@@ -5,25 +5,22 @@
 #include <cstring>
 #include <functional>
 
+#include "engine/sdl/PixelMath.h"
+
 namespace engine::sdl {
 
 namespace {
-constexpr std::uint64_t keepFrames = 120;
+// Frames a painted look may go undrawn before its canvas is dropped (about two seconds).
+constexpr std::uint64_t paintedKeepFrames = 120;
 
 bool sameLook(const Affine& x, const Affine& y) {
     return x.a == y.a && x.b == y.b && x.c == y.c && x.d == y.d && x.tx == y.tx && x.ty == y.ty;
 }
 
-// x * k / 255 for bytes, without the division (exact for every pair of bytes).
-inline Uint32 times(Uint32 x, Uint32 k) {
-    const Uint32 v = x * k + 128;
-    return (v + (v >> 8)) >> 8;
-}
-
 // ARGB8888 times the fade and tint.
 inline Uint32 modulated(Uint32 p, Uint32 alpha, SDL_Color t) {
-    return times(p >> 24, alpha) << 24 | times((p >> 16) & 0xff, t.r) << 16 |
-           times((p >> 8) & 0xff, t.g) << 8 | times(p & 0xff, t.b);
+    return byteTimes(p >> 24, alpha) << 24 | byteTimes((p >> 16) & 0xff, t.r) << 16 |
+           byteTimes((p >> 8) & 0xff, t.g) << 8 | byteTimes(p & 0xff, t.b);
 }
 // The smallest i >= 0 with f + i * df >= 0 (df > 0): estimated in floating point, then settled
 // exactly (an integer division per row costs more than the estimate).
@@ -144,7 +141,7 @@ void modulateRow(Uint32* out, const Uint32* from, int n, Uint8 alpha, SDL_Color 
             std::memcpy(out + i, &q, sizeof q);
         }
 #endif
-        for (; i < n; ++i) out[i] = (from[i] & 0xffffffu) | times(from[i] >> 24, alpha) << 24;
+        for (; i < n; ++i) out[i] = (from[i] & 0xffffffu) | byteTimes(from[i] >> 24, alpha) << 24;
         return;
     }
     for (int i = 0; i < n; ++i) out[i] = modulated(from[i], alpha, tint);
@@ -160,9 +157,9 @@ PaintedPictures::~PaintedPictures() {
 
 void PaintedPictures::beginFrame() {
     usesThisFrame.clear();
-    if (++frame % 60 != 0 || frame <= keepFrames) return;
+    if (++frame % 60 != 0 || frame <= paintedKeepFrames) return;
     for (auto it = canvases.begin(); it != canvases.end();) {
-        if (it->second.lastUsed + keepFrames < frame) {
+        if (it->second.lastUsed + paintedKeepFrames < frame) {
             if (it->second.tex) SDL_DestroyTexture(it->second.tex);
             it = canvases.erase(it);
         } else {
@@ -170,7 +167,7 @@ void PaintedPictures::beginFrame() {
         }
     }
     for (auto it = frames.begin(); it != frames.end();) {
-        if (it->second.lastUsed + keepFrames < frame) {
+        if (it->second.lastUsed + paintedKeepFrames < frame) {
             SDL_FreeSurface(it->second.pixels);
             it = frames.erase(it);
         } else {

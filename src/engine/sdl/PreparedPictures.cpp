@@ -2,6 +2,8 @@
 
 #include <functional>
 
+#include "engine/sdl/PixelMath.h"
+
 namespace engine::sdl {
 
 namespace {
@@ -9,12 +11,6 @@ namespace {
 // asked for again is prepared (about two seconds each).
 constexpr std::uint64_t keepFrames = 120;
 constexpr std::uint64_t recallFrames = 120;
-
-// x * k / 255 for bytes, rounded, without the division.
-inline Uint32 times(Uint32 x, Uint32 k) {
-    const Uint32 v = x * k + 128;
-    return (v + (v >> 8)) >> 8;
-}
 
 std::size_t mix(std::size_t h, std::size_t v) {
     return h ^ (v + 0x9e3779b97f4a7c15ull + (h << 6) + (h >> 2));
@@ -29,8 +25,8 @@ void modulate(SDL_Surface* s, Uint8 alpha, SDL_Color tint) {
             auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(s->pixels) + y * s->pitch);
             for (int x = 0; x < s->w; ++x) {
                 const Uint32 p = row[x];
-                row[x] = times(p >> 24, alpha) << 24 | times((p >> 16) & 0xff, tint.r) << 16 |
-                         times((p >> 8) & 0xff, tint.g) << 8 | times(p & 0xff, tint.b);
+                row[x] = byteTimes(p >> 24, alpha) << 24 | byteTimes((p >> 16) & 0xff, tint.r) << 16 |
+                         byteTimes((p >> 8) & 0xff, tint.g) << 8 | byteTimes(p & 0xff, tint.b);
             }
         }
         SDL_UnlockSurface(s);

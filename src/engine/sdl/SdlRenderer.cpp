@@ -146,7 +146,12 @@ void SdlRenderer::drawMargins(const Group& stage, const Affine& toPixels, const 
         SDL_RenderSetClipRect(renderer, &margin);
         for (const Placed& p : backdrop) {
             const Affine parent = toPixels * p.parent;
-            if (p.o->backdrop) {
+            if (p.o->backdrop && p.o->marginRepeat != DisplayObject::MarginRepeat::None &&
+                p.o->kind() == DisplayKind::Image) {
+                drawMirrored(static_cast<const Image&>(*p.o), parent * p.o->localTransform(),
+                             p.alpha * std::min(1.0, p.o->alpha), w, h,
+                             p.o->marginRepeat == DisplayObject::MarginRepeat::Everywhere);
+            } else if (p.o->backdrop) {
                 drawObject(*p.o, parent, p.alpha);
             } else if (p.o->kind() == DisplayKind::Rect) {
                 if (!p.o->isVisible || p.o->alpha <= 0) continue;
@@ -157,7 +162,7 @@ void SdlRenderer::drawMargins(const Group& stage, const Affine& toPixels, const 
                                 Affine{}, c);
             } else {
                 drawMirrored(static_cast<const Image&>(*p.o), parent * p.o->localTransform(),
-                             p.alpha * std::min(1.0, p.o->alpha), w, h);
+                             p.alpha * std::min(1.0, p.o->alpha), w, h, true);
             }
         }
     }
@@ -165,12 +170,13 @@ void SdlRenderer::drawMargins(const Group& stage, const Affine& toPixels, const 
 
 // The picture and its mirror images around it, as far as the output reaches: each neighbour is
 // flipped across the shared edge, so the picture runs on without a seam.
-void SdlRenderer::drawMirrored(const Image& img, const Affine& m, double alpha, int w, int h) {
+void SdlRenderer::drawMirrored(const Image& img, const Affine& m, double alpha, int w, int h, bool vertical) {
     const Bounds b = img.localBox();
     const double bw = b.xMax - b.xMin, bh = b.yMax - b.yMin;
     const double pw = bw * std::abs(m.a), ph = bh * std::abs(m.d);
     if (pw < 1 || ph < 1) return;
-    const int nx = std::min(8, int(std::ceil(w / pw)) + 1), ny = std::min(8, int(std::ceil(h / ph)) + 1);
+    const int nx = std::min(8, int(std::ceil(w / pw)) + 1),
+              ny = vertical ? std::min(8, int(std::ceil(h / ph)) + 1) : 0;
     const double cx = (b.xMin + b.xMax) / 2, cy = (b.yMin + b.yMax) / 2;
     for (int j = -ny; j <= ny; ++j) {
         for (int i = -nx; i <= nx; ++i) {

@@ -22,7 +22,8 @@ namespace engine::sdl {
 //
 // With one scale on an output of another shape, the scene is drawn clipped to the content area
 // (what waits off-screen stays unseen) and the margins show the scene's backdrop:
-//   - every object marked `backdrop` (ground drawn on past the area's edges), as it stands;
+//   - every object marked `backdrop` (ground drawn on past the area's edges), as it stands, or
+//     repeated mirror-wise past its own edges when its marginRepeat says so;
 //   - every picture that covers the whole area, repeated mirror-wise beyond its edges, so the
 //     seam at the edge is invisible (the margins of a menu continue its background);
 //   - every box that covers the whole area (a dim layer), over the whole margin;
@@ -74,7 +75,7 @@ private:
     void findBackdrop(const DisplayObject& o, const Affine& parent, double parentAlpha,
                       std::vector<Placed>& out) const;
     void drawMargins(const Group& stage, const Affine& toPixels, const SDL_Rect& inside, int w, int h);
-    void drawMirrored(const Image& img, const Affine& m, double alpha, int w, int h);
+    void drawMirrored(const Image& img, const Affine& m, double alpha, int w, int h, bool vertical);
     void drawImage(const Image& img, const Affine& m, double alpha);
     void drawText(const Text& t, const Affine& m, double alpha);
     void drawRect(const Rect& r, const Affine& m, double alpha);

@@ -15,4 +15,24 @@ std::string hmacSha512(std::string_view key, std::string_view text) {
     return std::string(reinterpret_cast<const char*>(digest), sizeof digest);
 }
 
+std::string sha256(std::string_view text) {
+    unsigned char digest[32];
+    const mbedtls_md_info_t* info = mbedtls_md_info_from_type(MBEDTLS_MD_SHA256);
+    if (!info ||
+        mbedtls_md(info, reinterpret_cast<const unsigned char*>(text.data()), text.size(), digest) != 0)
+        return {};
+    return std::string(reinterpret_cast<const char*>(digest), sizeof digest);
+}
+
+std::string hexText(std::string_view bytes) {
+    static const char digits[] = "0123456789abcdef";
+    std::string out;
+    out.reserve(bytes.size() * 2);
+    for (unsigned char c : bytes) {
+        out += digits[c >> 4];
+        out += digits[c & 15];
+    }
+    return out;
+}
+
 }  // namespace engine

@@ -3,12 +3,18 @@
 // game's own turn of the loop, as on the desktop.
 #include "engine/HttpRequest.h"
 
-#include <emscripten.h>
-
 #include <cctype>
 #include <cstdlib>
 
 #include "engine/HttpAddress.h"
+
+// In fetch.js.
+extern "C" {
+char* fl_url_parts(const char* url);
+void fl_fetch_start(int id, const char* method, const char* url, const char* body, const char* type,
+                    int maxBytes, int timeoutMs);
+char* fl_fetch_take(int id);
+}
 
 namespace engine {
 
@@ -16,59 +22,6 @@ namespace {
 
 constexpr int maxBody = 1 << 20;  // as on the desktop: larger is not a lookup answer
 constexpr int totalTimeoutMs = 20000;
-
-// Scheme and host of an address by the browser's own URL parser; empty scheme when it is none.
-EM_JS(char*, fl_url_parts, (const char* url), {
-    try {
-        const u = new URL(UTF8ToString(url));
-        const text = u.protocol.slice(0, -1).toLowerCase() + ' ' + u.hostname.toLowerCase();
-        return stringToNewUTF8(text);
-    } catch (e) {
-        return stringToNewUTF8(' ');
-    }
-});
-
-// Starts a request; its answer is kept under `id` until fl_fetch_take.
-EM_JS(void, fl_fetch_start,
-      (int id, const char* method, const char* url, const char* body, const char* type, int maxBytes,
-       int timeoutMs),
-      {
-          const answers = (Module.flFetch = Module.flFetch || {});
-          const request = {method : UTF8ToString(method), redirect : 'error', cache : 'no-store'};
-          const text = UTF8ToString(body);
-          const contentType = UTF8ToString(type);
-          if (request.method != = 'GET' && request.method != = 'HEAD') request.body = text;
-          if (contentType) request.headers = {'Content-Type' : contentType};
-          const abort = new AbortController();
-          request.signal = abort.signal;
-          const timer = setTimeout(() = > abort.abort(), timeoutMs);
-          fetch(UTF8ToString(url), request)
-              .then(async(r) = >
-                               {
-                                   const answer = await r.text();
-                                   if (answer.length > maxBytes) throw new Error('answer too large');
-                                   answers[id] = {status : r.status, body : answer, error : ""};
-                               })
-              .catch((e) = >
-                           {
-                               answers[id] = {
-                                   status : 0,
-                                   body : "",
-                                   error : String(e && e.message || e) || "failed"
-                               };
-                           })
-              .finally(() = > clearTimeout(timer));
-      });
-
-// "status\nerror\nbody" of a finished request (and forgets it), or null while it runs.
-EM_JS(char*, fl_fetch_take, (int id), {
-    const answers = Module.flFetch || {};
-    const a = answers[id];
-    if (!a) return 0;
-    delete answers[id];
-    const nl = String.fromCharCode(10);  // no backslashes: this text passes through the preprocessor
-    return stringToNewUTF8(a.status + nl + a.error.split(nl).join(' ') + nl + a.body);
-});
 
 }  // namespace
 

@@ -8,37 +8,12 @@
 
 #include "engine/web/Documents.h"
 
+extern "C" void fl_page_attach(engine::web::PageHost* host);  // page.js
+extern "C" int fl_offer_download(const char* name, const char* bytes, int length);  // page.js
+
 namespace engine::web {
 
 namespace {
-
-EM_JS(void, fl_page_attach, (PageHost * host), {
-    Module.flHost = host;
-    if (Module.onFortlinkHost) Module.onFortlinkHost(host);
-});
-
-// The bytes go over as they are (the length is given: a match file is plain JSON, but nothing
-// here relies on that), into a blob the browser saves under the name.
-EM_JS(int, fl_offer_download, (const char* name, const char* bytes, int length), {
-    try {
-        const data = HEAPU8.slice(bytes, bytes + length);
-        const url = URL.createObjectURL(new Blob([data], {
-            type:
-                "application/json"
-        }));
-        const link = document.createElement("a");
-        link.href = url;
-        link.download = UTF8ToString(name);
-        document.body.appendChild(link);
-        link.click();
-        link.remove();
-        setTimeout(
-            function() { URL.revokeObjectURL(url); }, 10000);
-        return 1;
-    } catch (e) {
-        return 0;
-    }
-});
 
 char* copied(const std::string& text) {
     char* out = static_cast<char*>(std::malloc(text.size() + 1));

@@ -1,0 +1,328 @@
+#include "online/MatchReplay.h"
+
+#include "match/MatchRules.h"
+
+namespace online {
+
+namespace {
+
+// A computer-only board that no one can win (every fort full, nobody attacks) would turn the
+// turn cycle forever; a move that runs this many timer steps is stopped and the match ended.
+constexpr int maxStepsPerMove = 200000;
+
+std::uint64_t fnv(std::uint64_t h, long long v) {
+    for (int i = 0; i < 8; ++i) {
+        h ^= static_cast<std::uint64_t>(v >> (8 * i)) & 0xff;
+        h *= 1099511628211ull;
+    }
+    return h;
+}
+
+}  // namespace
+
+const char* seatKindText(SeatKind kind) {
+    switch (kind) {
+        case SeatKind::None:
+            return "none";
+        case SeatKind::Computer:
+            return "computer";
+        case SeatKind::Online:
+            return "online";
+    }
+    return "none";
+}
+
+std::optional<SeatKind> seatKindFromText(const std::string& text) {
+    if (text == "none") return SeatKind::None;
+    if (text == "computer") return SeatKind::Computer;
+    if (text == "online") return SeatKind::Online;
+    return std::nullopt;
+}
+
+nlohmann::json MatchSetup::toJson() const {
+    nlohmann::json kinds = nlohmann::json::array();
+    for (SeatKind k : slots) kinds.push_back(seatKindText(k));
+    return {{"map", map}, {"slots", kinds}, {"difficulty", difficulty}};
+}
+
+std::optional<MatchSetup> MatchSetup::fromJson(const nlohmann::json& j, std::string& error) {
+    MatchSetup setup;
+    if (!j.is_object() || !j.contains("map") || !j["map"].is_number_integer() || !j.contains("slots") ||
+        !j["slots"].is_array() || j["slots"].size() != 5) {
+        error = "The set-up needs a map and five slots.";
+        return std::nullopt;
+    }
+    setup.map = j["map"].get<int>();
+    for (std::size_t i = 0; i < 5; ++i) {
+        const nlohmann::json& k = j["slots"][i];
+        std::optional<SeatKind> kind = k.is_string() ? seatKindFromText(k.get<std::string>()) : std::nullopt;
+        if (!kind) {
+            error = "A slot is \"none\", \"computer\" or \"online\".";
+            return std::nullopt;
+        }
+        setup.slots[i] = *kind;
+    }
+    if (j.contains("difficulty")) {
+        if (!j["difficulty"].is_number_integer() || j["difficulty"].get<int>() < 0 ||
+            j["difficulty"].get<int>() > 2) {
+            error = "The difficulty is 0, 1 or 2.";
+            return std::nullopt;
+        }
+        setup.difficulty = j["difficulty"].get<int>();
+    }
+    if (setup.colourCount() < 2) {
+        error = "A match needs at least one opponent.";
+        return std::nullopt;
+    }
+    return setup;
+}
+
+std::array<int, 5> MatchSetup::colours() const {
+    std::array<int, 5> out{};
+    int next = 2;
+    for (std::size_t i = 0; i < 5; ++i) out[i] = slots[i] == SeatKind::None ? 0 : next++;
+    return out;
+}
+
+int MatchSetup::colourCount() const {
+    int p = 1;
+    for (SeatKind k : slots) p += k != SeatKind::None;
+    return p;
+}
+
+nlohmann::json Move::toJson() const {
+    switch (kind) {
+        case Kind::Attack:
+            return {{"kind", "attack"}, {"from", from}, {"to", to}};
+        case Kind::EndTurn:
+            return {{"kind", "endTurn"}};
+        case Kind::Mercenaries:
+            return {{"kind", "mercenaries"}};
+    }
+    return {};
+}
+
+std::optional<Move> Move::fromJson(const nlohmann::json& j) {
+    if (!j.is_object() || !j.contains("kind") || !j["kind"].is_string()) return std::nullopt;
+    const std::string kind = j["kind"].get<std::string>();
+    Move m;
+    if (kind == "endTurn")
+        m.kind = Kind::EndTurn;
+    else if (kind == "mercenaries")
+        m.kind = Kind::Mercenaries;
+    else if (kind == "attack") {
+        if (!j.contains("from") || !j.contains("to") || !j["from"].is_number_integer() ||
+            !j["to"].is_number_integer())
+            return std::nullopt;
+        const long long from = j["from"].get<long long>(), to = j["to"].get<long long>();
+        if (from < 1 || from > 10000 || to < 1 || to > 10000) return std::nullopt;
+        m.kind = Kind::Attack;
+        m.from = static_cast<int>(from);
+        m.to = static_cast<int>(to);
+    } else
+        return std::nullopt;
+    return m;
+}
+
+// Hears the hand-over of the result, which the controller gives only to its listeners.
+class MatchReplay::Ending : public match::MatchListener {
+public:
+    explicit Ending(MatchReplay& replay) : replay(replay) {}
+    void matchEnded(const match::MatchResult& result) override { replay.ended = result; }
+
+private:
+    MatchReplay& replay;
+};
+
+std::unique_ptr<MatchReplay> MatchReplay::start(const match::Board& board, const MatchSetup& setup,
+                                                const std::array<match::SlotKind, 5>& slotKinds,
+                                                match::RandomSource& draws, std::string& error) {
+    std::unique_ptr<MatchReplay> r(new MatchReplay());
+    match::NewMatchOptions options;
+    options.mapNumber = setup.map;
+    options.slots = slotKinds;
+    options.difficulty = setup.difficulty;
+    r->random.use(draws);
+    error = match::newMatchInto(r->s, board, options, r->random);
+    if (!error.empty()) return nullptr;
+    r->controller = std::make_unique<match::TurnController>(r->s, r->clock, r->random);
+    r->ending = std::make_unique<Ending>(*r);
+    r->controller->addListener(r->ending.get());
+    r->controller->start();
+    if (!r->settle()) {
+        error = "the match could not be started";
+        return nullptr;
+    }
+    return r;
+}
+
+MatchReplay::~MatchReplay() {
+    if (controller) controller->stop();
+}
+
+int MatchReplay::awaiting() const {
+    if (s.matchOver || !s.humanTurn) return 0;
+    return s.currentColour;
+}
+
+std::string MatchReplay::refusal(int colour, const Move& move) const {
+    if (s.matchOver) return "The match is over.";
+    if (awaiting() != colour) return "It is not your turn.";
+    switch (move.kind) {
+        case Move::Kind::Attack:
+            if (move.from < 1 || move.from > s.fortCount() || move.to < 1 || move.to > s.fortCount())
+                return "There is no such fort.";
+            if (s.fort(move.from).getFlag() != colour) return "That fort is not yours.";
+            if (s.fort(move.from).getNumber() < 2) return "A fort needs at least 2 troops to attack.";
+            if (!s.fort(move.from).linksTo(move.to)) return "Those forts are not linked.";
+            if (s.fort(move.to).getFlag() == colour) return "You cannot attack your own fort.";
+            return controller->canAttack(move.from, move.to) ? "" : "That attack is not allowed now.";
+        case Move::Kind::EndTurn:
+            return "";
+        case Move::Kind::Mercenaries:
+            if (colour != 1 || !s.mercenaryReady || s.isMultiplayer)
+                return "The mercenaries are not available.";
+            return "";
+    }
+    return "Unknown move.";
+}
+
+bool MatchReplay::play(const Move& move, match::RandomSource& draws) {
+    random.use(draws);
+    switch (move.kind) {
+        case Move::Kind::Attack:
+            if (!controller->play(match::Move::attack(move.from, move.to))) return false;
+            break;
+        case Move::Kind::EndTurn:
+            if (!controller->play(match::Move::endTurn())) return false;
+            break;
+        case Move::Kind::Mercenaries:
+            if (!controller->play(match::Move::useMercenaries())) return false;
+            break;
+    }
+    return settle();
+}
+
+bool MatchReplay::timeOut(match::RandomSource& draws) {
+    random.use(draws);
+    if (!controller->play(match::Move::endTurn())) return false;
+    return settle();
+}
+
+void MatchReplay::setComputer(int colour, bool computer) { controller->setComputerSeat(colour, computer); }
+
+bool MatchReplay::settle() {
+    int steps = 0;
+    clock.runUntilIdle([&] { return ++steps > maxStepsPerMove; });
+    if (steps > maxStepsPerMove) {
+        controller->abandon();
+        return false;
+    }
+    return true;
+}
+
+std::string MatchReplay::applyEvent(const nlohmann::json& event, match::RandomSource& draws) {
+    const std::string t = event.value("t", "");
+    const int colour = event.value("colour", 0);
+    if (t == "move") {
+        std::optional<Move> move = event.contains("move") ? Move::fromJson(event["move"]) : std::nullopt;
+        if (!move) return "the move cannot be read";
+        std::string why = refusal(colour, *move);
+        if (!why.empty()) return why;
+        return play(*move, draws) ? "" : "the rules stopped short";
+    }
+    if (t == "timeout") {
+        if (awaiting() != colour) return "it is not that colour's turn";
+        if (event.value("takeover", false)) setComputer(colour, true);
+        return timeOut(draws) ? "" : "the rules stopped short";
+    }
+    if (t == "return") {
+        setComputer(colour, false);
+        return "";
+    }
+    return "";
+}
+
+std::array<match::SlotKind, 5> rulesSlots(const MatchSetup& setup, const std::vector<int>& computerColours) {
+    std::array<match::SlotKind, 5> kinds{};
+    const std::array<int, 5> colours = setup.colours();
+    for (std::size_t i = 0; i < 5; ++i) {
+        switch (setup.slots[i]) {
+            case SeatKind::None:
+                kinds[i] = match::SlotKind::None;
+                break;
+            case SeatKind::Computer:
+                kinds[i] = match::SlotKind::Computer;
+                break;
+            case SeatKind::Online: {
+                bool given = false;
+                for (int c : computerColours) given = given || c == colours[i];
+                kinds[i] = given ? match::SlotKind::Computer : match::SlotKind::Player;
+                break;
+            }
+        }
+    }
+    return kinds;
+}
+
+namespace {
+
+std::vector<int> drawsOf(const nlohmann::json& event) {
+    std::vector<int> out;
+    auto it = event.find("draws");
+    if (it == event.end() || !it->is_array()) return out;
+    for (const nlohmann::json& d : *it)
+        if (d.is_number_integer()) out.push_back(d.get<int>());
+    return out;
+}
+
+}  // namespace
+
+bool diceVerified(const match::Board& board, const MatchSetup& setup, const std::string& seed,
+                  const std::string& publishedHash, const std::vector<nlohmann::json>& events) {
+    if (seed.empty() || seedHash(seed) != publishedHash) return false;
+    SeedStream stream(seed);
+    RecordingRandom recorder(stream);
+    std::unique_ptr<MatchReplay> replay;
+    for (const nlohmann::json& event : events) {
+        const std::string t = event.value("t", "");
+        if (t == "start") {
+            std::vector<int> computers;
+            if (event.contains("computers") && event["computers"].is_array())
+                for (const nlohmann::json& c : event["computers"])
+                    if (c.is_number_integer()) computers.push_back(c.get<int>());
+            std::string error;
+            replay = MatchReplay::start(board, setup, rulesSlots(setup, computers), recorder, error);
+            if (!replay) return false;
+        } else if (!replay) {
+            if (event.contains("draws")) return false;
+            continue;
+        } else if (!replay->applyEvent(event, recorder).empty()) {
+            return false;
+        }
+        if (recorder.take() != drawsOf(event)) return false;
+    }
+    return replay != nullptr;
+}
+
+std::string MatchReplay::stateHash() const {
+    std::uint64_t h = 1469598103934665603ull;
+    h = fnv(h, s.currentColour);
+    h = fnv(h, s.humanTurn);
+    h = fnv(h, s.matchOver);
+    h = fnv(h, s.mercenaryReady);
+    for (const match::Fort& f : s.allForts()) {
+        h = fnv(h, f.getFlag());
+        h = fnv(h, f.getNumber());
+    }
+    for (int c = 1; c <= match::MatchState::maxColours; ++c) {
+        h = fnv(h, s.reserve[static_cast<std::size_t>(c)]);
+        h = fnv(h, s.raceTable[static_cast<std::size_t>(c)]);
+    }
+    static const char digits[] = "0123456789abcdef";
+    std::string out(16, '0');
+    for (int i = 15; i >= 0; --i, h >>= 4) out[static_cast<std::size_t>(i)] = digits[h & 15];
+    return out;
+}
+
+}  // namespace online

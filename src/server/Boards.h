@@ -1,0 +1,28 @@
+#pragma once
+#include <filesystem>
+#include <string>
+
+#include "match/Board.h"
+
+namespace engine {
+class Log;
+}
+
+namespace server {
+
+// The free-match boards the server plays on: dat/maps.json of the game's resource folder, read
+// once at start by the same index builder the game uses, so a board means the same on every side.
+class Boards {
+public:
+    // Empty (and error() says why) when the document is missing or holds no board.
+    Boards(const std::filesystem::path& resources, engine::Log& log);
+    const match::Board* board(int map) const;
+    bool empty() const { return index.empty(); }
+    const std::string& error() const { return failure; }
+
+private:
+    match::BoardIndex index;
+    std::string failure;
+};
+
+}  // namespace server

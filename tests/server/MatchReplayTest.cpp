@@ -1,0 +1,154 @@
+#include <gtest/gtest.h>
+
+#include <map>
+
+#include "engine/Log.h"
+#include "online/MatchReplay.h"
+#include "server/Boards.h"
+
+using online::MatchReplay;
+using online::MatchSetup;
+using online::Move;
+using online::SeatKind;
+
+namespace {
+
+// A plain player for tests: attacks wherever it has more troops than the neighbour, else ends
+// its turn.
+Move replayBotMove(const match::MatchState& s, int colour) {
+    for (const match::Fort& f : s.allForts()) {
+        if (f.getFlag() != colour || f.getNumber() < 2) continue;
+        for (int to : f.linkTable)
+            if (s.fort(to).getFlag() != colour && s.fort(to).getNumber() < f.getNumber())
+                return {Move::Kind::Attack, f.no, to};
+    }
+    return {};
+}
+
+const server::Boards& replayBoards() {
+    static engine::Log log(false);
+    static server::Boards boards(FORTLINK_SOURCE_RESOURCES, log);
+    return boards;
+}
+
+MatchSetup twoOnlineOneComputer() {
+    MatchSetup setup;
+    setup.map = 7;
+    setup.slots = {SeatKind::Online, SeatKind::Computer, SeatKind::Online, SeatKind::None, SeatKind::None};
+    return setup;
+}
+
+// The server's side and a client's side of one match: the server draws from the seed, the client
+// plays the draws it was sent.
+struct TwoSides {
+    std::string seed = "00112233445566778899aabbccddeeff";
+    online::SeedStream stream{seed};
+    online::RecordingRandom recorder{stream};
+    online::ScriptedRandom script;
+    std::unique_ptr<MatchReplay> server, client;
+    std::vector<nlohmann::json> log;
+
+    explicit TwoSides(const MatchSetup& setup) {
+        const match::Board* board = replayBoards().board(setup.map);
+        EXPECT_NE(board, nullptr);
+        std::string error;
+        server = MatchReplay::start(*board, setup, online::rulesSlots(setup, {}), recorder, error);
+        nlohmann::json start = {
+            {"t", "start"}, {"computers", nlohmann::json::array()}, {"draws", recorder.take()}};
+        script.load(start["draws"].get<std::vector<int>>());
+        client = MatchReplay::start(*board, setup, online::rulesSlots(setup, {}), script, error);
+        log.push_back(start);
+    }
+
+    // Plays one event on both sides; the client must use exactly the draws it got.
+    void both(nlohmann::json event) {
+        ASSERT_EQ(server->applyEvent(event, recorder), "");
+        event["draws"] = recorder.take();
+        script.load(event["draws"].get<std::vector<int>>());
+        ASSERT_EQ(client->applyEvent(event, script), "");
+        EXPECT_FALSE(script.broken());
+        EXPECT_TRUE(script.exhausted());
+        log.push_back(event);
+    }
+};
+
+}  // namespace
+
+TEST(MatchReplay, AClientPlayingTheSentDrawsKeepsTheServersStateAndVerifiesTheDice) {
+    TwoSides sides(twoOnlineOneComputer());
+    ASSERT_TRUE(sides.server && sides.client);
+    EXPECT_EQ(sides.server->stateHash(), sides.client->stateHash());
+    int moves = 0;
+    while (!sides.server->over() && moves < 4000) {
+        const int colour = sides.server->awaiting();
+        ASSERT_NE(colour, 0);
+        const Move move = replayBotMove(sides.server->state(), colour);
+        sides.both({{"t", "move"}, {"colour", colour}, {"move", move.toJson()}});
+        if (::testing::Test::HasFatalFailure()) return;
+        ASSERT_EQ(sides.server->stateHash(), sides.client->stateHash()) << "after move " << moves;
+        ++moves;
+    }
+    ASSERT_TRUE(sides.server->over());
+    EXPECT_TRUE(sides.client->over());
+    EXPECT_GT(moves, 20) << "a whole match of three sides";
+    EXPECT_EQ(sides.server->result().has_value(), true);
+    const match::Board& board = *replayBoards().board(7);
+    const MatchSetup setup = twoOnlineOneComputer();
+    EXPECT_TRUE(online::diceVerified(board, setup, sides.seed, online::seedHash(sides.seed), sides.log));
+
+    // One die changed anywhere, or another seed, and the check says so.
+    std::vector<nlohmann::json> forged = sides.log;
+    nlohmann::json& draws = forged[forged.size() / 2]["draws"];
+    ASSERT_FALSE(draws.empty());
+    draws[0] = draws[0].get<int>() == 1 ? 2 : 1;
+    EXPECT_FALSE(online::diceVerified(board, setup, sides.seed, online::seedHash(sides.seed), forged));
+    EXPECT_FALSE(
+        online::diceVerified(board, setup, "ff" + sides.seed, online::seedHash(sides.seed), sides.log));
+}
+
+TEST(MatchReplay, RefusesMovesTheRulesRefuse) {
+    TwoSides sides(twoOnlineOneComputer());
+    const match::MatchState& s = sides.server->state();
+    const int colour = sides.server->awaiting();
+    ASSERT_EQ(colour, 1);
+    int own = 0, enemy = 0, weak = 0;
+    for (const match::Fort& f : s.allForts()) {
+        if (f.getFlag() == colour && f.getNumber() >= 2 && !own) own = f.no;
+        if (f.getFlag() == colour && f.getNumber() == 1 && !weak) weak = f.no;
+        if (f.getFlag() != colour && !enemy) enemy = f.no;
+    }
+    int notLinked = 0;
+    for (const match::Fort& f : s.allForts())
+        if (f.no != own && !s.fort(own).linksTo(f.no) && f.getFlag() != colour) notLinked = f.no;
+    struct Case {
+        int colour;
+        Move move;
+        const char* why;
+    };
+    const std::vector<Case> cases = {
+        {2, {}, "It is not your turn."},
+        {1, {Move::Kind::Attack, 0, 1}, "There is no such fort."},
+        {1, {Move::Kind::Attack, own, 999}, "There is no such fort."},
+        {1, {Move::Kind::Attack, enemy, own}, "That fort is not yours."},
+        {1, {Move::Kind::Attack, own, notLinked}, "Those forts are not linked."},
+        {1, {Move::Kind::Mercenaries, 0, 0}, "The mercenaries are not available."},
+    };
+    const std::string before = sides.server->stateHash();
+    for (const Case& c : cases) EXPECT_EQ(sides.server->refusal(c.colour, c.move), c.why);
+    if (weak) {
+        EXPECT_EQ(sides.server->refusal(1, {Move::Kind::Attack, weak, enemy}),
+                  "A fort needs at least 2 troops to attack.");
+    }
+    EXPECT_EQ(sides.server->stateHash(), before);
+}
+
+TEST(MatchReplay, ATimedOutSeatTakenOverIsPlayedByTheComputer) {
+    TwoSides sides(twoOnlineOneComputer());
+    // Colour 1 times out with takeover: from then on colour 1's turns pass without waiting on it.
+    sides.both({{"t", "timeout"}, {"colour", 1}, {"takeover", true}});
+    EXPECT_TRUE(sides.server->isComputer(1));
+    EXPECT_NE(sides.server->awaiting(), 1);
+    EXPECT_EQ(sides.server->stateHash(), sides.client->stateHash());
+    sides.both({{"t", "return"}, {"colour", 1}});
+    EXPECT_FALSE(sides.client->isComputer(1));
+}
