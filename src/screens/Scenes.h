@@ -111,7 +111,8 @@ public:
     int loseFen() const;
 
     // Stores a finished match as one transaction: the unfinished-match flags cleared, "isHelp",
-    // the match's history row, and for a ranked result winorlose, levelNum, the luck totals and the leaderboard posts
+    // the match's history row, and for a ranked result winorlose, levelNum, the luck totals and the
+    // leaderboard posts
     // ("allWin" after a ranked win, then level and points) queued in the outbox. All of it lands
     // or, after a failed write or a kill at any point, none of it, so the saved match is either
     // still offered or the result is whole. Once stored, the outbox is sent (sendPosts) and the

@@ -58,10 +58,20 @@ void play(MatchWorld& w, Player player, int humanTurns) {
     }
 }
 
+// From the pause overlay, as a player can: during a human turn.
 void giveUp(MatchWorld& w) {
+    for (int waited = 0; waited < 600000 && !resultUp(w); waited += 100) {
+        const match::MatchState& s = w.state();
+        const bool banner = w.game()->turnBanner() && w.game()->turnBanner()->blocking();
+        if (s.humanTurn && !s.panelShowing && !banner) break;
+        w.run(100);
+    }
+    if (resultUp(w)) return;
     w.game()->pressPause();
     w.run(700);
     ASSERT_TRUE(w.tapShown("btn_restart"));
+    w.run(100);
+    ASSERT_TRUE(w.rt->alerts.answer(1)) << "giving up asks first";
     w.run(200);
 }
 
@@ -111,7 +121,9 @@ TEST_P(HistoryReplayTest, StoredHistoryPlaysBackToTheEndState) {
     const auto list = w.app->database->historyList();
     ASSERT_EQ(list.size(), 1u);
     const persistence::HistorySummary& row = list.front();
-    if (!c.expected.empty()) EXPECT_EQ(row.result, c.expected);
+    if (!c.expected.empty()) {
+        EXPECT_EQ(row.result, c.expected);
+    }
     EXPECT_EQ(row.hotSeat, end.isMultiplayer);
     EXPECT_EQ(row.difficulty, c.difficulty);
     auto entry = w.app->database->historyEntry(row.id);
@@ -127,7 +139,9 @@ TEST_P(HistoryReplayTest, StoredHistoryPlaysBackToTheEndState) {
         EXPECT_EQ(last.troops[static_cast<std::size_t>(f.no - 1)], f.getNumber()) << "fort " << f.no;
     }
     EXPECT_EQ(watched->turnHashes.size(), static_cast<std::size_t>(row.turns) + 1);
-    if (c.mercenaries) EXPECT_FALSE(end.mercenaryReady);
+    if (c.mercenaries) {
+        EXPECT_FALSE(end.mercenaryReady);
+    }
     std::cout << "[history] " << c.name << ": " << row.result << " after " << row.turns << " turns, "
               << row.attacks << " attacks, " << entry->record["moves"].size() << " moves, "
               << entry->record["draws"].size() << " draws\n";

@@ -8,7 +8,7 @@
 
 #include "engine/web/Documents.h"
 
-extern "C" void fl_page_attach(engine::web::PageHost* host);  // page.js
+extern "C" void fl_page_attach(engine::web::PageHost* host);                        // page.js
 extern "C" int fl_offer_download(const char* name, const char* bytes, int length);  // page.js
 
 namespace engine::web {
