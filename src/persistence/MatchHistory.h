@@ -29,7 +29,8 @@ struct HistoryEntry {
 
 // Figures over every match ever stored, also those the history has since dropped.
 struct HistoryTotals {
-    std::array<int, 3> matches{}, wins{};  // single-player, by difficulty 0 easy .. 2 hard
+    static constexpr int difficulties = 4;            // easy, normal, hard, expert
+    std::array<int, difficulties> matches{}, wins{};  // single-player, by difficulty 0 easy .. 3 expert
     int hotSeat = 0;
     int streak = 0, bestStreak = 0;  // single-player wins in a row
     std::int64_t dice = 0;           // every die rolled, by every side

@@ -87,6 +87,8 @@ std::vector<TableSchema> tableSchemas() {
           {"wins1", 0},
           {"matches2", 0},
           {"wins2", 0},
+          {"matches3", 0},
+          {"wins3", 0},
           {"hotSeat", 0},
           {"streak", 0},
           {"bestStreak", 0},
@@ -355,7 +357,7 @@ bool addTotal(SqliteDb& db, const char* name, int amount) {
 // Only single-player results make the streak: a hot-seat match is won by whoever sat there.
 bool addToTotals(SqliteDb& db, const HistorySummary& s) {
     if (s.hotSeat) return addTotal(db, "hotSeat", 1) && addTotal(db, "dice", s.dice);
-    const int d = std::clamp(s.difficulty, 0, 2);
+    const int d = std::clamp(s.difficulty, 0, HistoryTotals::difficulties - 1);
     const bool won = s.result == "won";
     const std::string matches = "matches" + std::to_string(d), wins = "wins" + std::to_string(d);
     return addTotal(db, matches.c_str(), 1) && addTotal(db, wins.c_str(), won ? 1 : 0) &&
@@ -476,7 +478,7 @@ HistoryTotals Database::historyTotals() const {
         if (!query.isNumber(1)) continue;
         const std::string name = query.columnText(0);
         const std::int64_t v = query.columnInt64(1);
-        for (int d = 0; d < 3; ++d) {
+        for (int d = 0; d < HistoryTotals::difficulties; ++d) {
             if (name == "matches" + std::to_string(d))
                 t.matches[static_cast<std::size_t>(d)] = static_cast<int>(v);
             if (name == "wins" + std::to_string(d)) t.wins[static_cast<std::size_t>(d)] = static_cast<int>(v);

@@ -22,7 +22,18 @@ constexpr double rowWidth = 820;
 // A finger that moves less than this between touch and release taps rather than drags.
 constexpr double tapSlop = 12;
 
-const char* difficultyName(int d) { return d <= 0 ? "Easy" : d == 1 ? "Normal" : "Hard"; }
+const char* difficultyName(int d) {
+    switch (d) {
+        case 0:
+            return "Easy";
+        case 1:
+            return "Normal";
+        case 2:
+            return "Hard";
+        default:
+            return "Expert";
+    }
+}
 
 std::string groupedThousands(std::int64_t n) {
     std::string digits = std::to_string(n), out;
@@ -47,7 +58,7 @@ SceneHistory::~SceneHistory() {
 std::vector<std::string> SceneHistory::totalsLines(const persistence::HistoryTotals& t,
                                                    const std::vector<std::string>& luck) {
     std::string first;
-    for (int d = 0; d < 3; ++d) {
+    for (int d = 0; d < persistence::HistoryTotals::difficulties; ++d) {
         const auto i = static_cast<std::size_t>(d);
         if (!first.empty()) first += "   ";
         first += std::string(difficultyName(d)) + ": " + std::to_string(t.wins[i]) + " won of " +

@@ -127,8 +127,8 @@ TEST_F(HistoryTest, TotalsCountEveryMatchAndTheBestStreak) {
     db.addHistory(entry("won", 0));
     db.addHistory(entry("lost", 2, true));
     const auto t = db.historyTotals();
-    EXPECT_EQ(t.matches, (std::array<int, 3>{1, 8, 0}));
-    EXPECT_EQ(t.wins, (std::array<int, 3>{1, 6, 0}));
+    EXPECT_EQ(t.matches, (std::array<int, 4>{1, 8, 0, 0}));
+    EXPECT_EQ(t.wins, (std::array<int, 4>{1, 6, 0, 0}));
     EXPECT_EQ(t.hotSeat, 1);
     EXPECT_EQ(t.bestStreak, 3);
     EXPECT_EQ(t.streak, 2) << "the easy win after the last normal one continues it; hot-seat leaves it";
