@@ -104,7 +104,7 @@ bool OnlineSession::sendMove(const Move& move) {
     if (!myTurn() || !replay || !replay->refusal(myColour, move).empty()) return false;
     json msg = makeMessage("move");
     msg["seq"] = version();
-    msg["move"] = move.toJson();
+    msg["move"] = online::moveJson(move);
     send(msg);
     return true;
 }
