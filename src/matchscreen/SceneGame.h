@@ -15,6 +15,7 @@
 #include "matchscreen/FortBoard.h"
 #include "matchscreen/MatchSources.h"
 #include "matchscreen/OddsBadges.h"
+#include "matchscreen/OnlinePlay.h"
 #include "matchscreen/PortraitBar.h"
 #include "matchscreen/TimerScheduler.h"
 #include "matchscreen/TurnBanner.h"
@@ -99,6 +100,8 @@ public:
     const TurnBanner* turnBanner() const { return banner.get(); }
     const TurnController* turnController() const { return controller.get(); }
     bool inputBlocked() const;
+    // The online match's side of the screen; null for a match on this device.
+    const OnlinePlay* online() const { return onlinePlay.get(); }
     const std::string& failure() const { return setupError; }
 
     // MatchListener
@@ -151,6 +154,9 @@ private:
     SeededRandom rng;
     TimerScheduler scheduler;
     std::unique_ptr<TurnController> controller;
+    // An online match (mode "online"): the server's events drive the controller, touches become
+    // moves handed to the session.
+    std::unique_ptr<OnlinePlay> onlinePlay;
 
     HeadPortrait heads;
     std::unique_ptr<Camera> cam;
