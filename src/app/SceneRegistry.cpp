@@ -6,7 +6,9 @@
 #include "app/MatchScenes.h"
 #include "app/OnlineWiring.h"
 #include "matchscreen/SceneGame.h"
+#include "matchscreen/SceneReplay.h"
 #include "screens/SceneEncounters.h"
+#include "screens/SceneHistory.h"
 #include "screens/SceneJoin.h"
 #include "screens/SceneLoading.h"
 #include "screens/SceneLobby.h"
@@ -51,6 +53,8 @@ void registerScenes(AppContext& app) {
     add<screens::SceneJoin>(app, "SceneJoin");
     add<screens::ScenePause>(app, "ScenePause");
     add<screens::SceneResult>(app, "SceneResult");
+    add<screens::SceneHistory>(app, "SceneHistory");
+    add(app, "SceneReplay", [&app] { return std::make_unique<match::SceneReplay>(app, app.matchSources); });
 }
 
 }  // namespace app

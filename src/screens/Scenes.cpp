@@ -1,6 +1,7 @@
 #include "screens/Scenes.h"
 
 #include <nlohmann/json.hpp>
+#include <string_view>
 
 #include "persistence/database.h"
 #include "screens/ScreenContext.h"
@@ -47,6 +48,8 @@ void Scenes::overlay(const std::string& name, nlohmann::json params) {
 
 void Scenes::gotoSceneMenu() { fadeTo("SceneMenu", nlohmann::json::object()); }
 void Scenes::gotoSceneMap() { fadeTo("SceneMap", nlohmann::json::object()); }
+void Scenes::gotoSceneHistory() { fadeTo("SceneHistory", nlohmann::json::object()); }
+void Scenes::gotoSceneReplay(std::int64_t historyId) { fadeTo("SceneReplay", {{"id", historyId}}); }
 void Scenes::gotoSceneEncounters(int map) { fadeTo("SceneEncounters", {{"map", map}}); }
 
 void Scenes::gotoSceneLobby() { fadeTo("SceneLobby", nlohmann::json::object()); }
@@ -82,7 +85,8 @@ void Scenes::pause(bool isMultiplayer, const nlohmann::json& playerTable, int ma
                            {"sceneNumber", map},
                            {"battleLog", extras.battleLog.get().is_null() ? nlohmann::json::array()
                                                                           : extras.battleLog.get()},
-                           {"luck", extras.luck.get()}});
+                           {"luck", extras.luck.get()},
+                           {"history", extras.history.get()}});
 }
 
 void Scenes::gotoloadingGame() { overlay("SceneloadingGame", nlohmann::json::object()); }
@@ -95,6 +99,7 @@ void Scenes::gotoResult(const ResultArgs& args) {
     p["r_isMultiplayer"] = args.isMultiplayer ? nlohmann::json(*args.isMultiplayer) : nlohmann::json();
     if (!args.luck.get().is_null()) p["r_luck"] = args.luck.get();
     if (args.online) p["r_online"] = true;
+    if (!args.history.get().is_null()) p["r_history"] = args.history.get();
     overlay("SceneResult", std::move(p));
 }
 
@@ -127,6 +132,7 @@ std::optional<LevelChange> Scenes::recordResult(const FinishedMatch& match) {
         deleteSave();
         if (match.opensEveryMap && database.getappHelp("isHelp").value_or(0) == 0)
             database.updataappHelp("isHelp", 1);
+        if (match.history) database.addHistory(*match.history);
         if (match.ranked) {
             rules.winorlose(match.won);
             change = rules.levelNum(match.won, match.opponents);
@@ -142,6 +148,20 @@ std::optional<LevelChange> Scenes::recordResult(const FinishedMatch& match) {
     sendPosts();
     database.backup();
     return change;
+}
+
+void Scenes::postHeldScores() {
+    persistence::Database& database = *app.database;
+    screens::ScreenContext& ctx = app;
+    // The hook names the boards by the identifiers' last digit.
+    auto post = [&ctx](std::string_view board, int value) {
+        ctx.hooks.gameNetworkPost(board.back() - '0', value);
+    };
+    if (auto held = database.getwinner()) {
+        post(leaderboardLevel, held->level);
+        post(leaderboardPoints, held->point);
+    }
+    if (auto wins = database.getappHelp("allWin")) post(leaderboardWins, *wins);
 }
 
 void Scenes::sendPosts() {
