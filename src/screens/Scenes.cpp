@@ -80,7 +80,8 @@ void Scenes::pause(bool isMultiplayer, const nlohmann::json& playerTable, int ma
                            {"sceneNumber", map},
                            {"battleLog", extras.battleLog.get().is_null() ? nlohmann::json::array()
                                                                           : extras.battleLog.get()},
-                           {"luck", extras.luck.get()}});
+                           {"luck", extras.luck.get()},
+                           {"fortPlaces", extras.fortPlaces.get()}});
 }
 
 void Scenes::gotoloadingGame() { overlay("SceneloadingGame", nlohmann::json::object()); }

@@ -44,6 +44,9 @@ struct ResultArgs {
 struct PauseExtras {
     engine::JsonValue battleLog;
     engine::JsonValue luck;
+    // Where each fort stands on the screen under the overlay, {"N": [x, y]}: the log shows a
+    // row's two forts there.
+    engine::JsonValue fortPlaces;
 };
 
 // A match that has ended, as the result overlay or a retreat stores it.
