@@ -109,7 +109,8 @@ void ScenePause::showForts(int from, int to) {
     back->isHitTestable = true;
     back->addTouchListener([this](const engine::TouchEvent& e) {
         if (e.phase == engine::TouchPhase::Ended)
-            app.rt.timers.performWithDelay(0, [this](int) { hideForts(); }, 1, engine::DisplayRef(marks));
+            app.rt.timers.performWithDelay(
+                0, [this](int) { hideForts(); }, 1, engine::DisplayRef(marks));
         return true;
     });
     marksTimer = app.rt.timers.performWithDelay(fortsShownMs, [this](int) { hideForts(); });

@@ -178,8 +178,8 @@ TEST_F(ScenePauseTest, ALongLogScrollsByDragWithinItsRows) {
     // A drag up shows later rows, never past the last; a drag down comes back to the first.
     const double x = world.app->_W / 2.0, y = world.app->_H / 2.0 + 150;
     world.rt->input.touch(engine::TouchPhase::Began, 1, x, y);
-    world.rt->input.touch(engine::TouchPhase::Moved, 1, x, y - 1000);
-    world.rt->input.touch(engine::TouchPhase::Ended, 1, x, y - 1000);
+    world.rt->input.touch(engine::TouchPhase::Moved, 1, x, y - 3000);
+    world.rt->input.touch(engine::TouchPhase::Ended, 1, x, y - 3000);
     EXPECT_DOUBLE_EQ(log->scrollOffset(), log->maxScroll());
     EXPECT_EQ(log->shownRows().back(), 11) << "the oldest row comes into view, whole";
     double rightmost = 0;
