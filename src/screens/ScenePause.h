@@ -56,6 +56,7 @@ private:
     engine::JsonValue battleLog;  // an array once created
     engine::JsonValue luck;
     engine::JsonValue fortPlaces;
+    engine::JsonValue history;
     std::unique_ptr<BattleLogPanel> log;
     engine::Ref<engine::Group> marks;  // a log row's forts shown on the board
     engine::TimerHandle marksTimer{};
