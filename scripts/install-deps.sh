@@ -9,6 +9,7 @@ PACKAGES=(
   libsqlite3-dev nlohmann-json3-dev libssl-dev libcurl4-openssl-dev
   libcairo2-dev libmp3lame-dev
   libboost1.81-dev libqrencode-dev
+  postgresql-15 libpqxx-dev nginx
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   fonts-cabin fonts-dejavu-core
   ca-certificates xdg-utils

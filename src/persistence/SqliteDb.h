@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -111,7 +112,10 @@ public:
     //
     // With a backup file named, a damaged file is replaced by that backup when the backup passes
     // quick_check too (Outcome::RestoredBackup); only without a sound backup does a fresh file
-    // start.
+    // start. A missing or empty file, a folder in its place or a file that cannot be opened is
+    // restored from a sound backup the same way (a folder is kept aside and a fresh file started
+    // when there is no sound backup; without a backup named it is left alone). A backup that is there but not
+    // sound is named in the log; the next backup replaces it.
     static Opened openChecked(const std::filesystem::path& file, engine::Log& log, const Stamp& stamp,
                               const std::filesystem::path& backup = {});
     static std::string utcStamp();
@@ -133,6 +137,9 @@ struct SqliteDb::Opened {
     SqliteDb db;
     Outcome outcome = Outcome::Failed;
     std::filesystem::path movedTo;  // where a damaged file went, empty otherwise
+    // When the backup that came back was written (RestoredBackup only): anything the player saved
+    // after it is not in the restored file.
+    std::optional<std::filesystem::file_time_type> backupWritten;
 };
 
 }  // namespace persistence

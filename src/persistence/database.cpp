@@ -66,6 +66,10 @@ std::vector<TableSchema> tableSchemas() {
         {"CREATE TABLE luckTotals (name integer, attacks integer, captures integer, expected real)",
          "INSERT INTO luckTotals (name, attacks, captures, expected) VALUES (?1, ?2, ?3, ?4)",
          {{"player", 0, 0, 0}}},
+        // The leaderboard posts of a stored result until the leaderboard service has them.
+        {"CREATE TABLE leaderboardOutbox (post INTEGER PRIMARY KEY, board integer, value real, key text)",
+         "",
+         {}},
     };
 }
 
@@ -100,27 +104,29 @@ Database::Database(const engine::Files& files, engine::Log& log, const SqliteDb:
     db = std::move(opened.db);
     damagedCopy = opened.movedTo;
     outcome = opened.outcome;
+    backupWritten = opened.backupWritten;
 }
 
 Database::Transaction::Transaction(Database& database) : database(database) {
-    if (database.db.inTransaction()) return;
-    owner = database.wrote(database.db.exec("BEGIN IMMEDIATE"));
+    if (database.depth++ > 0) return;
+    owner = true;
     database.doomed = false;
+    database.wrote(database.db.exec("BEGIN IMMEDIATE"));
 }
 
 Database::Transaction::~Transaction() {
-    if (owner && !done) database.db.exec("ROLLBACK");
+    if (owner && !done && database.db.inTransaction()) database.db.exec("ROLLBACK");
+    if (--database.depth == 0) database.doomed = false;
 }
 
 bool Database::Transaction::commit() {
     if (done) return false;
     done = true;
     if (!owner) return !database.doomed;
-    if (database.doomed || !database.db.exec("COMMIT")) {
-        database.db.exec("ROLLBACK");
-        // The failed write was reported already; a failed commit is reported here.
-        if (!database.doomed) database.wrote(false);
-        database.doomed = false;
+    if (database.doomed) return false;  // rolled back and reported when it failed
+    if (!database.db.exec("COMMIT")) {
+        if (database.db.inTransaction()) database.db.exec("ROLLBACK");
+        database.wrote(false);
         return false;
     }
     return true;
@@ -128,13 +134,29 @@ bool Database::Transaction::commit() {
 
 bool Database::wrote(bool ok) {
     if (ok) return true;
-    if (db.inTransaction()) doomed = true;
+    if (depth > 0) {
+        if (doomed) return false;  // this transaction's failure has been reported already
+        doomed = true;
+        if (db.inTransaction()) db.exec("ROLLBACK");
+    }
     if (onWriteFailure) onWriteFailure();
     return false;
 }
 
-// Every single update goes through here, so that none fails unnoticed.
-bool Database::update(Statement statement) { return wrote(statement.run()); }
+// Every single update goes through here, so that none fails unnoticed and none runs on its own
+// after its transaction has failed.
+bool Database::update(Statement statement) {
+    if (!writable()) return false;
+    return wrote(statement.run());
+}
+
+// Several statements as one: inside a transaction a failure dooms it; on their own they are a
+// savepoint of their own.
+template <typename Body>
+bool Database::atomicWrite(Body&& body) {
+    if (!writable()) return false;
+    return wrote(atomically(db, std::forward<Body>(body)));
+}
 
 bool Database::backup() { return wrote(db.backupTo(backupFile)); }
 
@@ -149,8 +171,14 @@ void Database::createTables() {
         const bool made = db.exec(schema.create) && insertRows(db, schema);
         if (!made) db.exec("ROLLBACK TO createTable");
         db.exec("RELEASE createTable");
+        // A full disk or an I/O error rolls the whole batch back: the tables after it wait for the
+        // next start rather than being made one by one outside it.
+        if (outer && !db.inTransaction()) {
+            wrote(false);
+            return;
+        }
     }
-    if (outer && !wrote(db.exec("COMMIT"))) db.exec("ROLLBACK");
+    if (outer && !wrote(db.exec("COMMIT")) && db.inTransaction()) db.exec("ROLLBACK");
 }
 
 std::optional<int> Database::getappHelp(const std::string& name) const {
@@ -197,14 +225,14 @@ std::vector<int> Database::getvectory() const {
 // The window is rewritten as a whole, so a failure part-way keeps the previous window rather
 // than a mix of two.
 void Database::updatavectory(const std::vector<int>& values) {
-    wrote(atomically(db, [&] {
+    atomicWrite([&] {
         Statement update = db.prepare("UPDATE victory SET value = ?1 WHERE id = ?2");
         for (size_t i = 0; i < values.size(); ++i) {
             update.reset();
             if (!update.bind(1, values[i]).bind(2, static_cast<int>(i) + 1).run()) return false;
         }
         return true;
-    }));
+    });
 }
 
 std::optional<std::string> Database::getisover(const std::string& name) const {
@@ -243,14 +271,14 @@ std::vector<int> Database::getRaceTable(int name) const {
 }
 
 void Database::saveRaceTable(int name, const std::vector<int>& races) {
-    wrote(atomically(db, [&] {
+    atomicWrite([&] {
         Statement insert = db.prepare("INSERT INTO raceTable (name, flag, race) VALUES (?1, ?2, ?3)");
         for (size_t i = 0; i < races.size(); ++i) {
             insert.reset();
             if (!insert.bind(1, name).bind(2, static_cast<int>(i) + 1).bind(3, races[i]).run()) return false;
         }
         return true;
-    }));
+    });
 }
 
 std::optional<int> Database::getExtraSetting(const std::string& name) const {
@@ -262,7 +290,8 @@ std::optional<int> Database::getExtraSetting(const std::string& name) const {
 }
 
 void Database::updateExtraSetting(const std::string& name, int value) {
-    db.prepare("UPDATE extraSettings SET value = ?1 WHERE name = ?2").bind(1, value).bind(2, name).run();
+    update(std::move(
+        db.prepare("UPDATE extraSettings SET value = ?1 WHERE name = ?2").bind(1, value).bind(2, name)));
 }
 
 std::optional<LuckTotals> Database::getLuckTotals() const {
@@ -282,15 +311,15 @@ std::optional<LuckTotals> Database::getLuckTotals() const {
 // One statement adds the match to the totals, so they take the whole match or none of it; a
 // damaged row is left as it is rather than turned into numbers nobody counted.
 void Database::addLuckTotals(const LuckTotals& match) {
-    db.prepare(
-          "UPDATE luckTotals SET attacks = attacks + ?1, captures = captures + ?2, expected = expected + ?3 "
-          "WHERE name = ?4 AND typeof(attacks) = 'integer' AND typeof(captures) = 'integer' "
-          "AND typeof(expected) IN ('real', 'integer')")
-        .bind(1, match.attacks)
-        .bind(2, match.captures)
-        .bind(3, match.expected)
-        .bind(4, "player")
-        .run();
+    update(std::move(
+        db.prepare("UPDATE luckTotals SET attacks = attacks + ?1, captures = captures + ?2, expected = "
+                   "expected + ?3 "
+                   "WHERE name = ?4 AND typeof(attacks) = 'integer' AND typeof(captures) = 'integer' "
+                   "AND typeof(expected) IN ('real', 'integer')")
+            .bind(1, match.attacks)
+            .bind(2, match.captures)
+            .bind(3, match.expected)
+            .bind(4, "player")));
 }
 
 std::vector<GameInfo> Database::getInfo() const {
@@ -299,6 +328,26 @@ std::vector<GameInfo> Database::getInfo() const {
     while (query.next())
         rows.push_back(GameInfo{query.columnText(0), query.columnInt(1), query.columnText(2)});
     return rows;
+}
+
+void Database::queuePost(int board, double value) {
+    update(std::move(db.prepare("INSERT INTO leaderboardOutbox (board, value, key) "
+                                "VALUES (?1, ?2, lower(hex(randomblob(16))))")
+                         .bind(1, board)
+                         .bind(2, value)));
+}
+
+std::vector<Database::PendingPost> Database::pendingPosts() const {
+    Statement query = db.prepare("SELECT post, board, value, key FROM leaderboardOutbox ORDER BY post");
+    std::vector<PendingPost> posts;
+    while (query.next())
+        posts.push_back(PendingPost{query.columnInt64(0), query.columnInt(1), query.columnDouble(2),
+                                    query.columnText(3)});
+    return posts;
+}
+
+void Database::postsDelivered(int64_t lastPost) {
+    update(std::move(db.prepare("DELETE FROM leaderboardOutbox WHERE post <= ?1").bind(1, lastPost)));
 }
 
 }  // namespace persistence

@@ -41,6 +41,8 @@ void SceneResult::create(const engine::SceneParams& params) {
     finished.won = type != "lose";
     finished.opponents = match::opponentCountFromJson(players.get());
     finished.opensEveryMap = true;
+    if (luck && finished.ranked)
+        finished.luck = persistence::LuckTotals{luck->attacks, luck->captures, luck->expected};
     change = app.s->recordResult(finished);
 
     auto dim = app.rt.display.newImage(view(), "image/pause_bg.png");
@@ -210,11 +212,9 @@ void SceneResult::buildSinglePlayer() {
 }
 
 // The player's own answer to "are the dice rigged?": captures won minus the captures the exact
-// odds expected, in the default brown. The match's figures join the totals here, once, where the
-// result is ranked.
+// odds expected, in the default brown. The match's figures joined the totals with the result.
 void SceneResult::showLuck(double x, double y) {
     if (!luck) return;
-    app.database->addLuckTotals({luck->attacks, luck->captures, luck->expected});
     luckLine = app.rt.display.newText(
         *content, {"Luck: " + luck->luckText() + " captures", app.front, 20 + app.frontSize, std::nullopt});
     luckLine->x = x + app.frontX;

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "engine/JsonValue.h"
+#include "persistence/database.h"
 #include "screens/Ranking.h"
 
 namespace screens {
@@ -51,6 +52,9 @@ struct FinishedMatch {
     bool won = false;
     int opponents = 1;
     bool opensEveryMap = false;  // the result overlay sets "isHelp" on its first showing
+    // Colour 1's dice figures of a ranked match, added to the player's totals; absent when the
+    // match kept none.
+    std::optional<persistence::LuckTotals> luck;
 };
 
 // The navigator (`s`): the one place that changes scenes and shows and hides overlays. Screens
@@ -96,11 +100,23 @@ public:
     int loseFen() const;
 
     // Stores a finished match as one transaction: the unfinished-match flags cleared, "isHelp",
-    // and for a ranked result winorlose and levelNum. All of it lands or, after a failed write or
-    // a kill at any point, none of it, so the saved match is either still offered or the result
-    // is whole. Once stored, the scores are posted ("allWin" after a ranked win, then level and
-    // points) and the database is backed up. Answers levelNum's change for a ranked result.
+    // and for a ranked result winorlose, levelNum, the luck totals and the leaderboard posts
+    // ("allWin" after a ranked win, then level and points) queued in the outbox. All of it lands
+    // or, after a failed write or a kill at any point, none of it, so the saved match is either
+    // still offered or the result is whole. Once stored, the outbox is sent (sendPosts) and the
+    // database is backed up. Answers levelNum's change for a ranked result.
+    //
+    // Whatever else a result changes in the progress database joins by being written inside the
+    // block marked in recordResult: every Database write there is part of the one transaction,
+    // and one that fails rolls all of it back.
     std::optional<LevelChange> recordResult(const FinishedMatch& match);
+    // Hands every queued post to the leaderboard service, oldest first, each under its own key,
+    // then lets them go in one write. Killed part-way, the next start sends them again and the
+    // service knows the ones it has. Start-up calls it once the service is up.
+    void sendPosts();
+    // Posts the level, points and wins the player holds now: after a login the player asked for
+    // late, what was earned before it had been dropped.
+    void postHeldScores();
 
 private:
     Ranking ranking() const;
