@@ -21,6 +21,8 @@ bool LaunchOptions::parse(const std::vector<std::string>& args, LaunchOptions& o
             out.help = true;
         else if (a == "--version")
             out.version = true;
+        else if (a == "--check-data")
+            out.checkData = true;
         else if (a == "--headless")
             out.headless = true;
         else if (a == "--fullscreen")
@@ -130,6 +132,9 @@ std::string LaunchOptions::helpText() {
            "  --server URL          the match server of online matches (the setting \"server\",\n"
            "                        default ws://127.0.0.1:8080/ws; fortlink-server serves it at /ws)\n"
            "  --version             print the version and exit\n"
+           "  --check-data          read every data file of the resources as the game does (the\n"
+           "                        boards with the board rules, the frame tables, the settings),\n"
+           "                        print each fault as file: where: what; status 1 on any\n"
            "  --help                this text\n";
 }
 
