@@ -39,10 +39,18 @@ inline fs::path freshDir() {
     return made ? fs::path(made) : fs::path();
 }
 
+// A copy that keeps each file's time, which the game compares (a match saved after the last
+// backup of the progress database).
 inline void copyTree(const fs::path& from, const fs::path& to) {
     std::error_code ec;
     fs::remove_all(to, ec);
     fs::copy(from, to, fs::copy_options::recursive);
+    for (auto it = fs::recursive_directory_iterator(from, ec);
+         !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
+        std::error_code one;
+        const fs::path target = to / fs::relative(it->path(), from, one);
+        fs::last_write_time(target, fs::last_write_time(it->path(), one), one);
+    }
 }
 
 inline void touch(const fs::path& file) { std::ofstream(file) << ""; }
