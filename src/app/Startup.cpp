@@ -100,6 +100,7 @@ std::unique_ptr<AppContext> startUp(engine::Runtime& rt, engine::Settings& setti
     app.special = std::make_unique<presentation::Special>(rt.managedTimers, rt.managedTransitions,
                                                           rt.transitions, rt.display.contentHeight());
     app.ui = std::make_unique<presentation::Ui>(rt.display, rt.input, highResolution(rt));
+    app.ui->setMinimumTouchSide(presentation::minimumTouchSide(rt.display.contentHeight()));
     app.s = std::make_unique<screens::Scenes>(app);
 
     app.audiobase = std::make_unique<presentation::Audiobase>(rt.audio, rt.appEvents, rt.files, rt.log);
@@ -109,6 +110,7 @@ std::unique_ptr<AppContext> startUp(engine::Runtime& rt, engine::Settings& setti
     app.database->setWriteFailureHandler([&writeFailures] { writeFailures.report(); });
     // The leaderboards show the player's dice totals beside the boards.
     app.hooks.setLeaderboardNotes([&app] { return screens::luckTotalsLines(*app.database); });
+    app.hooks.setScoreCatchUp([&app] { app.s->postHeldScores(); });
     app.database->createTables();
     tellWhatWasRestored(app);
 

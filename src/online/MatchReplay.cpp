@@ -191,13 +191,13 @@ bool MatchReplay::play(const Move& move, match::RandomSource& draws) {
     random.use(draws);
     switch (move.kind) {
         case Move::Kind::Attack:
-            if (!controller->humanAttack(move.from, move.to)) return false;
+            if (!controller->play(match::Move::attack(move.from, move.to))) return false;
             break;
         case Move::Kind::EndTurn:
-            if (!controller->endTurn()) return false;
+            if (!controller->play(match::Move::endTurn())) return false;
             break;
         case Move::Kind::Mercenaries:
-            if (!controller->useMercenaries()) return false;
+            if (!controller->play(match::Move::useMercenaries())) return false;
             break;
     }
     return settle();
@@ -205,7 +205,7 @@ bool MatchReplay::play(const Move& move, match::RandomSource& draws) {
 
 bool MatchReplay::timeOut(match::RandomSource& draws) {
     random.use(draws);
-    if (!controller->endTurn()) return false;
+    if (!controller->play(match::Move::endTurn())) return false;
     return settle();
 }
 

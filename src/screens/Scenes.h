@@ -115,6 +115,9 @@ public:
     // service knows the ones it has; one the service cannot take now (its file is full) waits
     // with the ones after it. Start-up calls it once the service is up.
     void sendPosts();
+    // Posts the level, points and wins the player holds now: after a login the player asked for
+    // late, what was earned before it had been dropped.
+    void postHeldScores();
 
 private:
     Ranking ranking() const;
