@@ -64,6 +64,7 @@ struct Progress {
     std::string luck;         // the luck totals row, as text
     std::string scores;       // every leaderboard's best and last value, as text
     int outbox = 0;           // posts not yet handed to the leaderboards
+    int history = 0;          // matches kept in the history, each with its record
     bool backupSound = true;  // no backup, or one that passes quick_check
 
     bool sameCounters(const Progress& o) const {
@@ -72,7 +73,7 @@ struct Progress {
     }
     bool operator==(const Progress& o) const {
         return sameCounters(o) && isgameover == o.isgameover && isMultiplayer == o.isMultiplayer &&
-               luck == o.luck && scores == o.scores && outbox == o.outbox;
+               luck == o.luck && scores == o.scores && outbox == o.outbox && history == o.history;
     }
     std::string text() const {
         std::ostringstream out;
@@ -80,7 +81,7 @@ struct Progress {
             << " allWin=" << allWin << " winnerNum=" << winnerNum << " helpNum=" << helpNum
             << " isHelp=" << isHelp << " level=" << level << " point=" << point << " window=";
         for (int v : window) out << v;
-        out << " luck=" << luck << " scores=" << scores << " outbox=" << outbox;
+        out << " luck=" << luck << " scores=" << scores << " outbox=" << outbox << " history=" << history;
         return out.str();
     }
 };
@@ -120,6 +121,7 @@ inline Progress readProgress(const fs::path& documents) {
             p.luck = std::to_string(luck->attacks) + "/" + std::to_string(luck->captures) + "/" +
                      std::to_string(luck->expected);
         p.outbox = int(db.pendingPosts().size());
+        p.history = int(db.historyList().size());
     }
     p.scores = leaderboardScores(documents);
     const fs::path backup = documents / persistence::Database::backupName;

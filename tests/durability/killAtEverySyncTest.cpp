@@ -199,6 +199,7 @@ TEST_F(KillAtEverySyncTest, AWonMatchKilledAtAnySyncIsStillResumableOrRankedWhol
     const Progress after = readProgress(root / "end");
     EXPECT_EQ(after.isgameover, "true");
     EXPECT_EQ(after.allWin, 1);
+    EXPECT_EQ(after.history, 1) << "the match is kept in the history with its result";
     EXPECT_EQ(after.luck.rfind("1/1/", 0), 0u) << after.luck;  // the winning attack joined the totals
     EXPECT_EQ(after.scores,
               "GPGS-LEADERBOARD-LEVEL:1/1 GPGS-LEADERBOARD-POINTS:212/212 GPGS-LEADERBOARD-WINS:1/1 posts:3")
@@ -223,6 +224,7 @@ TEST_F(KillAtEverySyncTest, ALostMatchKilledAtAnySyncIsStillResumableOrRankedWho
     EXPECT_EQ(after.isgameover, "true");
     EXPECT_EQ(after.all, 1);
     EXPECT_EQ(after.allWin, 0);
+    EXPECT_EQ(after.history, 1) << "the given-up match is kept in the history with its result";
     EXPECT_EQ(after.scores, "GPGS-LEADERBOARD-LEVEL:1/1 GPGS-LEADERBOARD-POINTS:197/197 posts:2")
         << "level and points each posted once";
     std::cout << "[durability] lost match, consent yes: " << tally.text() << "\n";
