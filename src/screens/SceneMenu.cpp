@@ -107,9 +107,7 @@ void SceneMenu::makeButtons() {
     double spacing = std::min(150.0, app._W / (row.size() + 1.0));
     double left = app._W / 2.0 - spacing * (row.size() - 1) / 2.0;
     for (size_t i = 0; i < row.size(); ++i) {
-        presentation::ButtonOptions o;
-        o.defaultSrc = app.frame(view(), row[i].frame);
-        o.overSrc = app.frame(view(), row[i].frame + "_1");
+        presentation::ButtonOptions o = presentation::framePair(app, view(), row[i].frame);
         o.onRelease = [this, act = row[i].act](const presentation::ButtonEvent&) {
             app.music->ui_correct();
             act();
