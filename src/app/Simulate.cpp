@@ -26,7 +26,7 @@ namespace app {
 namespace {
 
 const char* usage =
-    "usage: fortlink simulate --map N [--slots K1,K2,K3,K4,K5] [--difficulty 0|1|2] [--speed 1|2|3]\n"
+    "usage: fortlink simulate --map N [--slots K1,K2,K3,K4,K5] [--difficulty 0|1|2|3] [--speed 1|2|3]\n"
     "                         [--matches K] [--seed S] [--log FILE] [--resources DIR] [--max-turns T]\n"
     "                         [--first computer|expert] [--play-out] [--planner-budget N]\n"
     "  a slot is none, computer, player or expert (a computer slot the planner plays)\n";
@@ -308,8 +308,11 @@ std::optional<SimulateOptions> parseSimulateArgs(const std::vector<std::string>&
         } else if (name == "--slots") {
             if (!parseSlots(value, options, error)) return std::nullopt;
         } else if (name == "--difficulty") {
-            if (!parseInt(value, 0, 2, n)) {
-                error = "--difficulty is 0 (easy), 1 (normal) or 2 (hard), got \"" + value + "\"";
+            if (!parseInt(value, 0, 3, n)) {
+                error =
+                    "--difficulty is 0 (easy), 1 (normal), 2 (hard) or 3 (expert: every computer slot "
+                    "plans), got \"" +
+                    value + "\"";
                 return std::nullopt;
             }
             options.difficulty = static_cast<int>(n);

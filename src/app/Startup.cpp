@@ -101,6 +101,7 @@ std::unique_ptr<AppContext> startUp(engine::Runtime& rt, engine::Settings& setti
     app.database->setWriteFailureHandler([&writeFailures] { writeFailures.report(); });
     // The leaderboards show the player's dice totals beside the boards.
     app.hooks.setLeaderboardNotes([&app] { return screens::luckTotalsLines(*app.database); });
+    app.hooks.setScoreCatchUp([&app] { app.s->postHeldScores(); });
     app.database->createTables();
     tellWhatWasRestored(app);
 

@@ -29,6 +29,42 @@ double chanceAgainst(int attackers, double defenders) {
 
 }  // namespace
 
+std::string reasonWords(const PlanReason& why, const std::string& side) {
+    switch (why.kind) {
+        case PlanReason::Kind::EndTurn:
+            return "ends the turn: no attack worth its risk";
+        case PlanReason::Kind::CutsGroup:
+            return "cuts " + side + "'s group (-" + std::to_string(why.amount) + " yield)";
+        case PlanReason::Kind::GainsYield:
+            return "expected +" + std::to_string(why.amount) + " yield";
+        case PlanReason::Kind::SafeCapture:
+            return "a likely capture from " + side;
+        case PlanReason::Kind::Weakens:
+            return "wears " + side + " down";
+    }
+    return {};
+}
+
+namespace {
+constexpr std::pair<PlanReason::Kind, const char*> kindWords[] = {
+    {PlanReason::Kind::EndTurn, "endTurn"},       {PlanReason::Kind::CutsGroup, "cutsGroup"},
+    {PlanReason::Kind::GainsYield, "gainsYield"}, {PlanReason::Kind::SafeCapture, "safeCapture"},
+    {PlanReason::Kind::Weakens, "weakens"},
+};
+}  // namespace
+
+const char* reasonKindText(PlanReason::Kind kind) {
+    for (const auto& [k, word] : kindWords)
+        if (k == kind) return word;
+    return "endTurn";
+}
+
+std::optional<PlanReason::Kind> reasonKindFromText(const std::string& text) {
+    for (const auto& [k, word] : kindWords)
+        if (text == word) return k;
+    return std::nullopt;
+}
+
 ExpertPlanner::ExpertPlanner(PlannerSettings settings) : config(settings) {}
 
 PlannedMove ExpertPlanner::decide(const MatchState& state, const RulesProfile& profile, int hiddenFrom) {
@@ -101,6 +137,13 @@ bool ExpertPlanner::step(int count) {
         rootValues[nextRoot] = attackValue(root, rootMoves[nextRoot], config.depth - 1, nodes + share);
     }
     if (nextRoot >= deepened || config.depth <= 1) finish();
+    return !running;
+}
+
+bool ExpertPlanner::stepFor(int positions) {
+    const int until = nodes + std::max(positions, 1);
+    while (running && !step(1) && nodes < until) {
+    }
     return !running;
 }
 

@@ -1,6 +1,8 @@
 #pragma once
 #include <array>
 #include <cstdint>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "match/MatchState.h"
@@ -21,6 +23,13 @@ struct PlanReason {
     int colour = 0;  // the colour the move is about (the defender's), 0 for none
     int amount = 0;
 };
+
+// The reason in a few words, `side` naming the colour it is about ("cuts Red's group").
+std::string reasonWords(const PlanReason& why, const std::string& side);
+// The kind as a word for stored and dumped logs: "endTurn", "cutsGroup", "gainsYield",
+// "safeCapture", "weakens"; and back (nothing for another word).
+const char* reasonKindText(PlanReason::Kind kind);
+std::optional<PlanReason::Kind> reasonKindFromText(const std::string& text);
 
 // The planner's answer for one position: an attack, or the end of the turn.
 struct PlannedMove {
@@ -47,9 +56,12 @@ struct PlannerWeights {
 
 struct PlannerSettings {
     int nodeBudget = 6000;  // positions evaluated per decision, the whole of its work
-    int depth = 3;          // own attacks looked ahead, the root's included
-    int rootBreadth = 10;   // root attacks searched deeper than one step
-    int breadth = 4;        // attacks searched deeper below the root
+    // Positions per slice when a decision is spread over frames: about 1 ms of this machine, a
+    // few in a phone's browser, well inside a frame.
+    int sliceWork = 2000;
+    int depth = 3;         // own attacks looked ahead, the root's included
+    int rootBreadth = 10;  // root attacks searched deeper than one step
+    int breadth = 4;       // attacks searched deeper below the root
     PlannerWeights weights;
 };
 
@@ -74,6 +86,12 @@ public:
     void begin(const MatchState& state, const RulesProfile& profile, int hiddenFrom = 0);
     // Searches up to `rootMoves` more root attacks; true once the decision is made.
     bool step(int rootMoves = 1);
+    // Searches root attacks (at least one) until `positions` more positions were evaluated, or
+    // the decision is made; true then. A slice of the game's frame is a number of positions, not
+    // a time, so a match plays the same frame for frame on every machine.
+    bool stepFor(int positions);
+    // Positions evaluated so far in the decision in progress (or the last one).
+    int workDone() const { return nodes; }
     bool busy() const { return running; }
     const PlannedMove& result() const { return answer; }
 

@@ -78,6 +78,7 @@ void TurnController::start() {
 
 void TurnController::stop() {
     planPending = false;
+    cancel(sliceTimer);
     cancel(startTimer);
     cancel(continuationTimer);
     cancel(panelTimer);
@@ -280,14 +281,25 @@ TurnController::Next TurnController::planStep() {
         return planned();
     }
     planner.begin(s, profile);
-    planPending = true;
     if (!planner.busy()) return planned();
+    planPending = true;
+    sliceTimer = scheduler.after(1, [this] {
+        sliceTimer = 0;
+        planSlice();
+    });
     return {};
 }
 
 void TurnController::planSlice() {
-    if (!planning()) return;
-    if (planner.step(1)) pump(planned());
+    if (!planPending) return;
+    if (planner.stepFor(planner.settings().sliceWork)) {
+        pump(planned());
+        return;
+    }
+    sliceTimer = scheduler.after(1, [this] {
+        sliceTimer = 0;
+        planSlice();
+    });
 }
 
 TurnController::Next TurnController::planned() {
@@ -421,6 +433,8 @@ void TurnController::handOver(const MatchResult& result) {
 }
 
 void TurnController::cancelComputerTimers() {
+    planPending = false;
+    cancel(sliceTimer);
     cancel(startTimer);
     cancel(continuationTimer);
 }

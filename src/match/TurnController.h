@@ -64,14 +64,12 @@ public:
     void setPlannerSettings(const PlannerSettings& settings) { planner = ExpertPlanner(settings); }
 
     // ---- The planner in slices ----
-    // Off (the default), a planner seat decides at once when its timer fires. On, the decision
-    // only starts then, and the caller (the match screen, once a frame) runs planSlice() until
-    // planning() is false; the move follows on the slice that finishes it. The decision is the
-    // same either way.
+    // Off (the default), a planner seat decides at once when its timer fires. On (the match
+    // screen), the decision then runs a slice of PlannerSettings::sliceWork positions at a time,
+    // each on a call 1 ms after the last, which the screen's timers run once a frame; the move
+    // follows on the slice that finishes it. The decision is the same either way.
     void setPlanInSlices(bool on) { planInSlices = on; }
-    bool planning() const { return planner.busy() && planPending; }
-    // One root attack of the decision in progress searched; the move made when it was the last.
-    void planSlice();
+    bool planning() const { return planPending; }
 
     // The state holds a new match now (newMatchInto on the same state, by the simulator, which
     // plays thousands on one state and one controller): everything of the last match is
@@ -136,7 +134,7 @@ public:
 
     const MatchState& state() const { return s; }
     const RulesProfile& rules() const { return profile; }
-    bool computerTimerPending() const { return startTimer != 0 || continuationTimer != 0; }
+    bool computerTimerPending() const { return startTimer != 0 || continuationTimer != 0 || sliceTimer != 0; }
 
 private:
     enum class Step { Idle, NextTurn, Scan, FortMove, Plan };
@@ -185,6 +183,8 @@ private:
     ExpertPlanner planner;
     bool planInSlices = false;
     bool planPending = false;
+    Scheduler::Handle sliceTimer = 0;
+    void planSlice();
     Scheduler::Handle startTimer = 0;
     Scheduler::Handle continuationTimer = 0;
     Scheduler::Handle panelTimer = 0;

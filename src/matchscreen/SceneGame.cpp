@@ -1,11 +1,13 @@
 #include "matchscreen/SceneGame.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <nlohmann/json.hpp>
 #include <set>
 
 #include "engine/Easing.h"
+#include "match/AttackOdds.h"
 #include "match/MatchRules.h"
 #include "match/battleLogJson.h"
 #include "match/playerTableJson.h"
@@ -66,6 +68,7 @@ void SceneGame::create(const engine::SceneParams& params) {
     controller =
         std::make_unique<TurnController>(*state, scheduler, rng, RulesProfile::freeMatch(), sources.saver);
     controller->addListener(this);
+    controller->setPlanInSlices(true);  // the expert thinks a slice a frame: no frame stutters
     state->addObserver(board.get());
 
     cam->setClampingBounds(0, 100, app._W, app._H + 100);
@@ -107,6 +110,7 @@ void SceneGame::enter(const engine::SceneParams&) {
 }
 
 void SceneGame::exit() {
+    clearHint();
     hud.stopListening();
     if (controller) controller->stop();
     if (cam) cam->cleanUp();
@@ -216,6 +220,8 @@ void SceneGame::buildHud() {
     auto marker = app.frame(*hudLayer, "specialHelp");
     marker->isVisible = false;
     hud.setMarker(marker);
+    hintButton = presentation::frameButton(app, *hudLayer, "btn_hint", 80, H - 80, [this] { pressHint(); });
+    hintButton->isVisible = false;
 }
 
 void SceneGame::buildPortrait(int colour, const std::string& face, const std::string& eliminated, double x) {
@@ -309,6 +315,7 @@ void SceneGame::showEndTurn(int colour, bool shown) {
 void SceneGame::setControlsForTurn(const TurnStart& turn) {
     if (auto* p = pauseButton.get()) p->isVisible = turn.human;
     if (auto* m = mercenaryButton.get()) m->isVisible = turn.human && turn.showMercenaries;
+    if (auto* h = hintButton.get()) h->isVisible = turn.human;
     if (turn.human) showEndTurn(turn.colour, true);
 }
 
@@ -320,6 +327,7 @@ void SceneGame::touchFort(int fortNo) {
     // A decided match takes no more input: the "win" is on its way to the result overlay.
     if (inputBlocked()) return;
     if (banner && banner->blocking()) return;  // the hand-off: the next player has not seen it yet
+    clearHint();
     const BoardView::Touch touch = board->touch(fortNo, *controller);
     switch (touch.kind) {
         case BoardView::Touch::Kind::Selected:
@@ -371,6 +379,7 @@ void SceneGame::pressEndTurn() {
     endTurnLocked = true;
     app.rt.managedTimers.performWithDelay(endTurnGuardMs, [this](int) { endTurnLocked = false; });
     app.music->ui_correct();
+    clearHint();
     if (board->selected()) {
         board->clearSelection();
         cam->switch_(true);
@@ -420,6 +429,106 @@ void SceneGame::useMercenaries() {
     controller->play(match::Move::useMercenaries());
 }
 
+// ---- The hint ---------------------------------------------------------------------------
+
+void SceneGame::pressHint() {
+    if (inputBlocked() || !state->humanTurn || state->panelShowing || !ExpertPlanner::fits(*state)) return;
+    if (banner && banner->blocking()) return;
+    app.music->ui_correct();
+    if (hint || hintRunning) {
+        clearHint();
+        return;
+    }
+    if (board->selected()) deselect();
+    // Planned for the colour at play, from what it can see: numbers hidden from it are not read.
+    hintPlanner.begin(*state, controller->rules(), state->currentColour);
+    hintRunning = true;
+    hintSlice();
+}
+
+void SceneGame::hintSlice() {
+    if (!hintRunning) return;
+    if (hintPlanner.stepFor(hintPlanner.settings().sliceWork)) {
+        hintRunning = false;
+        showHint(hintPlanner.result());
+        return;
+    }
+    // The rest on the next frames, a slice each, as the computer's planning runs.
+    hintTimer = app.rt.managedTimers.performWithDelay(1, [this](int) {
+        hintTimer = {};
+        hintSlice();
+    });
+}
+
+void SceneGame::showHint(const PlannedMove& move) {
+    hint = move;
+    if (move.endsTurn()) {
+        pulseEndTurn(true);
+        return;
+    }
+    auto& d = app.rt.display;
+    hintMarks = d.newGroup(*boardLayer);
+    hintMarks->name = "hint";
+    const engine::Group* from = board->at(move.from).group();
+    const engine::Group* to = board->at(move.to).group();
+    if (!from || !to) return;
+    auto ring = app.frame(*hintMarks, "hint_ring");
+    ring->x = from->x;
+    ring->y = from->y;
+    app.special->rotate(ring, 360, 6000, 0);
+    // The arrow runs from the ring's rim to the target's, turned along the line between them.
+    const double dx = to->x - from->x, dy = to->y - from->y;
+    const double length = std::max(std::hypot(dx, dy) - 70, 30.0);
+    auto arrow = app.frame(*hintMarks, "hint_arrow");
+    arrow->x = (from->x + to->x) / 2;
+    arrow->y = (from->y + to->y) / 2;
+    arrow->xScale = length / 200.0;
+    arrow->yScale = 0.8;
+    arrow->rotation = std::atan2(dy, dx) * 180.0 / M_PI;
+    auto badge = app.frame(*hintMarks, "odds_badge");
+    badge->x = arrow->x;
+    badge->y = arrow->y - 26;
+    auto odds =
+        d.newText(*hintMarks, {percentText(move.chance), app.front, 22 + app.frontSize, std::nullopt});
+    odds->x = badge->x + app.frontX;
+    odds->y = badge->y - 2 + app.frontY;
+    odds->name = "hintOdds";
+}
+
+void SceneGame::clearHint() {
+    hintRunning = false;
+    if (hintTimer) app.rt.managedTimers.cancel(hintTimer);
+    hintTimer = {};
+    hint.reset();
+    if (auto* g = hintMarks.get()) g->removeSelf();
+    hintMarks = {};
+    pulseEndTurn(false);
+}
+
+void SceneGame::pulseEndTurn(bool on) {
+    if (pulseTimer) app.rt.managedTimers.cancel(pulseTimer);
+    pulseTimer = {};
+    auto button = endTurnButtons[static_cast<std::size_t>(state ? state->currentColour : 0)];
+    if (auto* b = button.get()) b->alpha = 1;
+    if (!on || !button) return;
+    pulseTimer = app.rt.managedTimers.performWithDelay(
+        400,
+        [button](int run) {
+            if (auto* b = button.get()) b->alpha = run % 2 == 1 ? 0.45 : 1.0;
+        },
+        0);
+}
+
+nlohmann::json SceneGame::hintToJson() const {
+    if (hintRunning) return {{"thinking", true}, {"work", hintPlanner.workDone()}};
+    if (!hint) return nullptr;
+    const int aboutKey = hint->reason.colour > 0 ? std::stoi(state->colourImageKey(hint->reason.colour)) : 0;
+    const std::string words = reasonWords(hint->reason, TurnBanner::sideName(aboutKey));
+    if (hint->endsTurn()) return {{"endTurn", true}, {"reason", words}, {"work", hint->work}};
+    return {{"from", hint->from}, {"to", hint->to},     {"capture", hint->chance},
+            {"reason", words},    {"work", hint->work}, {"endTurn", false}};
+}
+
 // ---- Board marks -----------------------------------------------------------------------
 
 void SceneGame::showArrow(int fortNo) {
@@ -458,6 +567,8 @@ void SceneGame::colourEliminated(int colour, bool) {
 }
 
 void SceneGame::turnEnded(int colour) {
+    clearHint();
+    if (auto* h = hintButton.get()) h->isVisible = false;
     showEndTurn(colour, false);
     if (!controller->isComputerSeat(colour)) fastTurns->humanTurnEnded(app.rt.clock.now());
 }
@@ -473,7 +584,10 @@ void SceneGame::scoresChanged(const MatchState& s) {
     hud.showScores(s);  // the count-up owns colour 1's text until it ends
 }
 
-void SceneGame::attackStarted(int from, int to) { board->showAttack(from, to); }
+void SceneGame::attackStarted(int from, int to) {
+    clearHint();
+    board->showAttack(from, to);
+}
 
 double SceneGame::screenY(int fortNo) const { return fortScreenPosition(fortNo).y; }
 
@@ -488,6 +602,8 @@ void SceneGame::attackFinished(int from, int to) { board->endAttack(*panel, from
 void SceneGame::matchDecided(const MatchResult&, int) {
     // From here on the screen takes no input (inputBlocked); a pending selection ends.
     if (board->selected()) deselect();
+    clearHint();
+    if (auto* h = hintButton.get()) h->isVisible = false;
     fastTurns->showMarker(false);
 }
 
@@ -516,6 +632,7 @@ std::vector<std::string> SceneGame::visibleButtons() const {
         if (auto* button = b.get(); button && button->isVisible) names.push_back(button->name);
     if (auto* p = pauseButton.get(); p && p->isVisible) names.push_back(p->name);
     if (auto* m = mercenaryButton.get(); m && m->isVisible) names.push_back(m->name);
+    if (auto* h = hintButton.get(); h && h->isVisible) names.push_back(h->name);
     return names;
 }
 
@@ -564,6 +681,7 @@ void SceneGame::dump(nlohmann::json& out) const {
     m["log"] = controller ? battleLogToJson(controller->battleLog(), *state) : nlohmann::json::array();
     m["banner"] = banner && banner->shownSide() ? nlohmann::json(*banner->shownSide()) : nlohmann::json();
     m["fast"] = controller && controller->fastTurns();
+    m["hint"] = hintToJson();
 }
 
 }  // namespace match

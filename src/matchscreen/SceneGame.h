@@ -78,6 +78,13 @@ public:
     void pressPause();
     void useMercenaries();
     void toggleScoreBar();
+    // The planner's suggestion for the human at play: worked out over frames like a computer's
+    // move, then shown (a ring on the fort to attack from and an arrow with the odds to the
+    // target, or End Turn pulsing). It changes nothing in the match; any touch on the board, an
+    // attack or the end of the turn takes it away, and a second press too.
+    void pressHint();
+    const std::optional<PlannedMove>& shownHint() const { return hint; }
+    bool hintThinking() const { return hintRunning; }
 
     // What the screen shows, for dumps and tests.
     const MatchState* matchState() const override { return state ? &*state : nullptr; }
@@ -125,6 +132,11 @@ private:
     void deselect();
     void deselected();
     void showArrow(int fortNo);
+    void hintSlice();
+    void showHint(const PlannedMove& move);
+    void clearHint();
+    void pulseEndTurn(bool on);
+    nlohmann::json hintToJson() const;
     int colourOf(const std::string& key) const;
     double screenY(int fortNo) const;
 
@@ -151,7 +163,12 @@ private:
     PortraitBar portraits;
     MatchHud hud;
     std::array<engine::Ref<presentation::Button>, MatchState::maxColours + 1> endTurnButtons{};
-    engine::Ref<presentation::Button> pauseButton, mercenaryButton;
+    engine::Ref<presentation::Button> pauseButton, mercenaryButton, hintButton;
+    ExpertPlanner hintPlanner;
+    bool hintRunning = false;
+    std::optional<PlannedMove> hint;
+    engine::Ref<engine::Group> hintMarks;
+    engine::TimerHandle hintTimer, pulseTimer;
     std::array<engine::Ref<engine::Image>, 2> weather{};
 
     bool endTurnLocked = false;

@@ -91,6 +91,7 @@ inline std::vector<std::string> uiFrames() {
     addPair(n, "btn_easy");
     addPair(n, "btn_normal");
     addPair(n, "btn_hard");
+    addPair(n, "btn_expert");
     add(n, "+score");
     add(n, "-score");
     // Result overlay and level bar.
@@ -151,6 +152,10 @@ inline std::vector<std::string> appUiFrames() {
     detail::addPair(n, "btn_log");
     n.push_back("odds_badge");
     n.push_back("fast_marker");
+    // The planner's hint: its button, the ring round the fort to attack from, the arrow.
+    detail::addPair(n, "btn_hint");
+    n.push_back("hint_ring");
+    n.push_back("hint_arrow");
     return n;
 }
 

@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "match/AttackOdds.h"
+#include "match/ExpertPlanner.h"
 #include "presentation/ViewContext.h"
 #include "presentation/frameNames.h"
 
@@ -59,7 +60,16 @@ BattleLogPanel::RowText BattleLogPanel::rowText(const nlohmann::json& e) {
                dice(e.value("defenderDice", nlohmann::json())) + " = " +
                std::to_string(number(e, "defenderTotal"));
     const nlohmann::json reason = e.value("reason", nlohmann::json());
-    if (reason.is_object()) {
+    const auto plan = reason.is_object() && reason.contains("plan") && reason["plan"].is_string()
+                          ? match::reasonKindFromText(reason["plan"].get<std::string>())
+                          : std::nullopt;
+    if (plan) {
+        match::PlanReason why;
+        why.kind = *plan;
+        why.amount = number(reason, "amount");
+        t.detail +=
+            "   expert: " + match::reasonWords(why, sideName(reason.value("aboutKey", nlohmann::json())));
+    } else if (reason.is_object()) {
         // The computer drew a whole number from 0 to its total; this attack's weight took it.
         t.detail += "   computer: weight " + oneDecimal(reason.value("weight", 0.0)) + " of " +
                     oneDecimal(reason.value("total", 0.0)) + ", drew " +

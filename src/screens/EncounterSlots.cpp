@@ -65,6 +65,7 @@ nlohmann::json EncounterSlots::playerTable() const {
 }
 
 int difficultyShown(std::optional<int> ishard) {
+    if (ishard == 3) return 3;
     if (ishard == 2) return 2;
     if (ishard == 0) return 0;
     return 1;

@@ -36,8 +36,8 @@ private:
                                              match::SlotKind::Computer};
 };
 
-// The difficulty item selected for a stored "ishard": 2 hard, 0 easy, anything else (or no
-// stored value) normal.
+// The difficulty item selected for a stored "ishard": 3 expert, 2 hard, 0 easy, anything else
+// (or no stored value) normal.
 int difficultyShown(std::optional<int> ishard);
 
 }  // namespace screens

@@ -10,10 +10,10 @@ namespace screens {
 
 namespace {
 
-const char* const difficultyFrames[] = {"btn_easy", "btn_normal", "btn_hard"};
-// The three items share the left column with the map picture, so they stand a little smaller.
-constexpr double itemScale = 0.7;
-constexpr double itemSpacing = 124;
+const char* const difficultyFrames[] = {"btn_easy", "btn_normal", "btn_hard", "btn_expert"};
+// The four items share the left column with the map picture, so they stand a little smaller.
+constexpr double itemScale = 0.62;
+constexpr double itemSpacing = 108;
 
 }  // namespace
 
@@ -45,12 +45,12 @@ void SceneEncounters::create(const engine::SceneParams& sceneParams) {
 }
 
 void SceneEncounters::makeDifficulty(double cx, double y) {
-    for (int i = 0; i < 3; ++i) {
+    for (int i = 0; i < difficultyCount; ++i) {
         presentation::ButtonOptions o;
         // Unselected look as child 1, selected as child 2.
         o.defaultSrc = app.frame(view(), std::string(difficultyFrames[i]) + "_1");
         o.overSrc = app.frame(view(), difficultyFrames[i]);
-        o.x = cx + itemSpacing * (i - 1);
+        o.x = cx + itemSpacing * (i - (difficultyCount - 1) / 2.0);
         o.y = y;
         auto item = app.ui->newImage(view(), std::move(o));
         item->xScale = item->yScale = itemScale;
@@ -58,11 +58,13 @@ void SceneEncounters::makeDifficulty(double cx, double y) {
         difficulty[static_cast<size_t>(i)] = item;
     }
     minusScore = app.frame(view(), "-score");
-    minusScore->x = cx - itemSpacing;
+    minusScore->x = difficulty[0]->x;
     minusScore->y = y + 40;
     minusScore->xScale = minusScore->yScale = itemScale;
+    minusScore->name = "-score";
     plusScore = app.frame(view(), "+score");
-    plusScore->x = cx + itemSpacing;
+    plusScore->name = "+score";
+    plusScore->x = difficulty[2]->x;
     plusScore->y = y + 40;
     plusScore->xScale = plusScore->yScale = itemScale;
     selectDifficulty(difficultyShown(app.database->getappHelp("ishard")));
@@ -133,13 +135,18 @@ void SceneEncounters::makeStartAndBack(double startX, double startY) {
 }
 
 void SceneEncounters::selectDifficulty(int ishard) {
-    for (int i = 0; i < 3; ++i)
+    for (int i = 0; i < difficultyCount; ++i)
         if (auto* item = difficulty[static_cast<size_t>(i)].get()) {
             if (auto* off = item->child(1)) off->isVisible = i != ishard;
             if (auto* on = item->child(2)) on->isVisible = i == ishard;
         }
     if (auto* m = minusScore.get()) m->isVisible = ishard == 0;
-    if (auto* p = plusScore.get()) p->isVisible = ishard == 2;
+    // Hard and expert both score more; the caption stands under the one chosen.
+    if (auto* p = plusScore.get()) {
+        p->isVisible = ishard >= 2;
+        if (ishard >= 2 && difficulty[static_cast<size_t>(ishard)])
+            p->x = difficulty[static_cast<size_t>(ishard)]->x;
+    }
 }
 
 void SceneEncounters::showSlot(int slot) {
@@ -167,7 +174,7 @@ void SceneEncounters::start() {
 void SceneEncounters::enter(const engine::SceneParams&) {
     const std::string& from = app.rt.scenes.previousName();
     if (!from.empty() && from != name()) app.rt.scenes.removeScene(from);
-    for (int i = 0; i < 3; ++i) {
+    for (int i = 0; i < difficultyCount; ++i) {
         auto* item = difficulty[static_cast<size_t>(i)].get();
         if (!item) continue;
         difficultyListeners[static_cast<size_t>(i)] =
@@ -183,7 +190,7 @@ void SceneEncounters::enter(const engine::SceneParams&) {
 }
 
 void SceneEncounters::exit() {
-    for (int i = 0; i < 3; ++i) {
+    for (int i = 0; i < difficultyCount; ++i) {
         if (auto* item = difficulty[static_cast<size_t>(i)].get())
             item->removeTouchListener(difficultyListeners[static_cast<size_t>(i)]);
         difficultyListeners[static_cast<size_t>(i)] = 0;

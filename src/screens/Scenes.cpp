@@ -1,6 +1,7 @@
 #include "screens/Scenes.h"
 
 #include <nlohmann/json.hpp>
+#include <string_view>
 
 #include "persistence/database.h"
 #include "screens/ScreenContext.h"
@@ -138,6 +139,20 @@ std::optional<LevelChange> Scenes::recordResult(const FinishedMatch& match) {
     sendPosts();
     database.backup();
     return change;
+}
+
+void Scenes::postHeldScores() {
+    persistence::Database& database = *app.database;
+    screens::ScreenContext& ctx = app;
+    // The hook names the boards by the identifiers' last digit.
+    auto post = [&ctx](std::string_view board, int value) {
+        ctx.hooks.gameNetworkPost(board.back() - '0', value);
+    };
+    if (auto held = database.getwinner()) {
+        post(leaderboardLevel, held->level);
+        post(leaderboardPoints, held->point);
+    }
+    if (auto wins = database.getappHelp("allWin")) post(leaderboardWins, *wins);
 }
 
 void Scenes::sendPosts() {

@@ -114,6 +114,9 @@ public:
     // then lets them go in one write. Killed part-way, the next start sends them again and the
     // service knows the ones it has. Start-up calls it once the service is up.
     void sendPosts();
+    // Posts the level, points and wins the player holds now: after a login the player asked for
+    // late, what was earned before it had been dropped.
+    void postHeldScores();
 
 private:
     Ranking ranking() const;

@@ -20,6 +20,11 @@ void ServiceHooks::setLeaderboardNotes(std::function<std::vector<std::string>()>
     if (platform) platform->setLeaderboardNotes(leaderboardNotes);
 }
 
+void ServiceHooks::setScoreCatchUp(std::function<void()> postHeldScores) {
+    scoreCatchUp = std::move(postHeldScores);
+    if (platform) platform->gameNetwork.setCatchUp(scoreCatchUp);
+}
+
 void ServiceHooks::setLeaderboardLook(engine::LeaderboardScreen::Look look) {
     leaderboardLook = std::move(look);
     if (platform) platform->leaderboardScreen.setLook(*leaderboardLook);
@@ -35,6 +40,7 @@ PlatformServices& ServiceHooks::services() {
         platform = std::make_unique<PlatformServices>(
             PlatformServices::Needs{rt, settings, RE, *records, engine::EpochTime::wallClockSeconds()});
         if (leaderboardNotes) platform->setLeaderboardNotes(leaderboardNotes);
+        if (scoreCatchUp) platform->gameNetwork.setCatchUp(scoreCatchUp);
         if (leaderboardLook) platform->leaderboardScreen.setLook(*leaderboardLook);
     }
     return *platform;

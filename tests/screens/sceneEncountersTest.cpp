@@ -105,6 +105,26 @@ TEST_F(SceneEncountersTest, TheDifficultyIsStoredWhenTappedAndShownOnTheNextVisi
     EXPECT_EQ(world.app->database->getappHelp("ishard"), 0);
 }
 
+TEST_F(SceneEncountersTest, ExpertIsAFourthDifficultyStoredAsThreeWithThePlusCaptionUnderIt) {
+    world.tapOn("btn_expert");
+    EXPECT_EQ(world.app->database->getappHelp("ishard"), 3);
+    auto* expert = dynamic_cast<engine::Group*>(world.named("btn_expert"));
+    auto* hard = dynamic_cast<engine::Group*>(world.named("btn_hard"));
+    ASSERT_TRUE(expert && hard);
+    EXPECT_TRUE(expert->child(2)->isVisible);
+    EXPECT_FALSE(hard->child(2)->isVisible);
+    auto* plus = world.named("+score");
+    ASSERT_NE(plus, nullptr);
+    EXPECT_TRUE(plus->isShownOnStage());
+    EXPECT_DOUBLE_EQ(plus->x, expert->x);
+    // Shown again on the next visit.
+    world.tapOn("enemies_back");
+    world.run(600);
+    open(3);
+    expert = dynamic_cast<engine::Group*>(world.named("btn_expert"));
+    EXPECT_TRUE(expert->child(2)->isVisible);
+}
+
 TEST_F(SceneEncountersTest, TheHintPanelShowsTheWinsStillNeededAndTheHintsHeld) {
     struct Case {
         int winnerNum, helpNum;
