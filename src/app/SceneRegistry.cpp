@@ -5,7 +5,9 @@
 #include "app/AppContext.h"
 #include "app/MatchScenes.h"
 #include "matchscreen/SceneGame.h"
+#include "matchscreen/SceneReplay.h"
 #include "screens/SceneEncounters.h"
+#include "screens/SceneHistory.h"
 #include "screens/SceneLoading.h"
 #include "screens/SceneMap.h"
 #include "screens/SceneMenu.h"
@@ -45,6 +47,8 @@ void registerScenes(AppContext& app) {
     add(app, "SceneGame", [&app] { return std::make_unique<match::SceneGame>(app, app.matchSources); });
     add<screens::ScenePause>(app, "ScenePause");
     add<screens::SceneResult>(app, "SceneResult");
+    add<screens::SceneHistory>(app, "SceneHistory");
+    add(app, "SceneReplay", [&app] { return std::make_unique<match::SceneReplay>(app, app.matchSources); });
 }
 
 }  // namespace app

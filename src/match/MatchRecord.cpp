@@ -270,7 +270,7 @@ void MoveRecorder::movePlayed(int colour, const Move& move) {
     record.hashes.push_back(stateHash(state));
 }
 
-ReplayReport replayMatch(const Board& board, const MatchRecord& record) {
+ReplayReport replayMatch(const Board& board, const MatchRecord& record, const ReplayWatcher& watch) {
     ReplayReport report;
     ReplayRandom rng(record.draws);
     SetupResult made = record.kind == MatchRecord::Kind::Tutorial ? newBattleMatch(board, record.setup, rng)
@@ -286,6 +286,7 @@ ReplayReport replayMatch(const Board& board, const MatchRecord& record) {
         controller.setComputerSeat(c, isComputerSeat(record, c));
     ReplayCheck check(state, record, report);
     controller.addListener(&check);
+    if (watch.started) watch.started(state, controller);
     controller.start();
     while (report.problem.empty() && rng.problem().empty() && report.movesPlayed < record.moves.size()) {
         const PlayedMove& next = record.moves[report.movesPlayed];
@@ -301,6 +302,7 @@ ReplayReport replayMatch(const Board& board, const MatchRecord& record) {
         }
     }
     if (report.problem.empty() && !rng.problem().empty()) report.problem = rng.problem();
+    if (watch.stopped) watch.stopped(state);
     controller.stop();
     controller.removeListener(&check);
     return report;

@@ -1,6 +1,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <nlohmann/json_fwd.hpp>
 #include <optional>
 #include <string>
@@ -77,6 +78,15 @@ struct ReplayReport {
 // recorded draws, the computer seats deciding for themselves, every other move handed in through
 // TurnController::play when the match reaches it; each move played is compared with the record
 // (who, what and the hash after it). Stops at the first difference, or after the last move.
-ReplayReport replayMatch(const Board& board, const MatchRecord& record);
+//
+// `watch`, when given, is told once the match is set up and its controller made, before the
+// first turn (a watcher adds its own listeners there: a replay screen keeping every step), and
+// once more when the replay stops, with the state as it left it.
+class TurnController;
+struct ReplayWatcher {
+    std::function<void(const MatchState& state, TurnController& controller)> started;
+    std::function<void(const MatchState& state)> stopped;
+};
+ReplayReport replayMatch(const Board& board, const MatchRecord& record, const ReplayWatcher& watch = {});
 
 }  // namespace match

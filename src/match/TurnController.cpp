@@ -143,8 +143,9 @@ TurnController::Next TurnController::apply(const Move& move, By by, std::optiona
             s.reserve[1] += 10;
             s.mercenaryReady = false;
             for (MatchListener* l : listeners) l->mercenariesUsed();
-            if (profile.saves) saveMatch();
+            // Told before the save, so that a record kept with the save holds this move too.
             moved(1, move);
+            if (profile.saves) saveMatch();
             return {};
     }
     return {};

@@ -39,6 +39,7 @@ SceneGame::SceneGame(screens::ScreenContext& app, MatchSources& sources)
 SceneGame::~SceneGame() {
     if (state && board) state->removeObserver(board.get());
     if (controller) controller->removeListener(this);
+    if (controller && recorder) recorder->detach(*controller);
     controller.reset();
 }
 
@@ -66,8 +67,10 @@ void SceneGame::create(const engine::SceneParams& params) {
     banner = std::make_unique<TurnBanner>(app, decoLayer);  // over the board, under the HUD
 
     controller =
-        std::make_unique<TurnController>(*state, scheduler, rng, RulesProfile::freeMatch(), sources.saver);
+        std::make_unique<TurnController>(*state, scheduler, recorder->random(), RulesProfile::freeMatch(),
+                                         sources.saver ? recorder.get() : nullptr);
     controller->addListener(this);
+    recorder->attach(*controller, *state);
     controller->setPlanInSlices(true);  // the expert thinks a slice a frame: no frame stutters
     state->addObserver(board.get());
 
@@ -143,6 +146,7 @@ bool SceneGame::buildState(const engine::SceneParams& params) {
     const int speed = app.database->getappHelp("speed").value_or(1);
     const int difficulty = app.database->getappHelp("ishard").value_or(1);
     rng.reseed(sources.seed ? sources.seed() : SeededRandom::clockSeed());
+    recorder = std::make_unique<MatchRecorder>(rng, sources.saver, sources.keepMoves);
 
     resuming = args.mode == "load";
     if (resuming) {
@@ -152,6 +156,9 @@ bool SceneGame::buildState(const engine::SceneParams& params) {
             state = std::move(*resumed);
             state->difficulty = difficulty;
             state->setSpeed(speed);
+            std::string why;
+            if (!recorder->resume(sources.savedMoves ? sources.savedMoves() : std::nullopt, why))
+                app.rt.log.prt("[SceneGame]: the history keeps this match without its moves: " + why);
         } else {
             keptForRepair = sources.resumeKeptSave && sources.resumeKeptSave();
         }
@@ -167,7 +174,8 @@ bool SceneGame::buildState(const engine::SceneParams& params) {
             options.slots = *kinds;
             options.difficulty = difficulty;
             options.speed = speed;
-            SetupResult made = newMatch(*board, options, rng);
+            recorder->beginNew(options);
+            SetupResult made = newMatch(*board, options, recorder->random());
             if (made)
                 state = std::move(made.state);
             else
@@ -394,6 +402,8 @@ void SceneGame::pressPause() {
     screens::PauseExtras extras;
     extras.battleLog = battleLogToJson(controller->battleLog(), *state);
     extras.luck = luckToJson(state->luck.of(1));
+    // Given up from the pause overlay, the match ends as it stands now.
+    extras.history = historyOf("given up", 0);
     app.s->pause(state->isMultiplayer, playerTableToJson(state->players), state->mapNumber, extras);
 }
 
@@ -607,6 +617,15 @@ void SceneGame::matchDecided(const MatchResult&, int) {
     fastTurns->showMarker(false);
 }
 
+nlohmann::json SceneGame::historyOf(const std::string& result, int winner) const {
+    std::string problem;
+    nlohmann::json entry =
+        recorder->historyOf(*state, sources.mapBoard ? sources.mapBoard(state->mapNumber) : std::nullopt,
+                            result, winner, problem);
+    if (!problem.empty()) app.rt.log.prt("[SceneGame]: the history cannot replay this match: " + problem);
+    return entry;
+}
+
 void SceneGame::matchEnded(const MatchResult& result) {
     screens::ResultArgs args;
     args.map = result.mapNumber;
@@ -615,6 +634,14 @@ void SceneGame::matchEnded(const MatchResult& result) {
     args.nowturn = result.nowturn;
     args.isMultiplayer = result.isMultiplayer;
     args.luck = luckToJson(state->luck.of(1));
+    // Whoever took every fort won; a single-player match is won or lost as colour 1 saw it.
+    int winner = 0;
+    for (int c = 1; c <= state->colours; ++c)
+        if (state->ownsAll(c)) winner = c;
+    args.history = historyOf(result.outcome == MatchOutcome::Win && !state->isMultiplayer ? "won"
+                             : state->isMultiplayer ? (winner ? "won" : "given up")
+                                                    : "lost",
+                             winner);
     app.s->gotoResult(args);
 }
 

@@ -14,6 +14,7 @@
 #include "matchscreen/FastTurns.h"
 #include "matchscreen/FortBoard.h"
 #include "matchscreen/MatchHud.h"
+#include "matchscreen/MatchRecorder.h"
 #include "matchscreen/MatchSources.h"
 #include "matchscreen/OddsBadges.h"
 #include "matchscreen/PortraitBar.h"
@@ -132,6 +133,8 @@ private:
     void deselect();
     void deselected();
     void showArrow(int fortNo);
+    // The match for the history as it ends now: "won", "lost" or "given up".
+    nlohmann::json historyOf(const std::string& result, int winner) const;
     void hintSlice();
     void showHint(const PlannedMove& move);
     void clearHint();
@@ -146,6 +149,8 @@ private:
 
     std::optional<MatchState> state;
     SeededRandom rng;
+    // Before the controller, which draws from it: the match as a record for the history.
+    std::unique_ptr<MatchRecorder> recorder;
     TimerScheduler scheduler;
     std::unique_ptr<TurnController> controller;
 

@@ -162,6 +162,11 @@ Statement& Statement::bind(int index, std::string_view value) {
         sqlite3_bind_text64(stmt, index, value.data(), value.size(), SQLITE_TRANSIENT, SQLITE_UTF8));
 }
 
+Statement& Statement::bindBlob(int index, std::string_view bytes) {
+    if (!stmt) return *this;
+    return checkBind(sqlite3_bind_blob64(stmt, index, bytes.data(), bytes.size(), SQLITE_TRANSIENT));
+}
+
 Statement& Statement::bind(int index, std::nullptr_t) {
     if (!stmt) return *this;
     return checkBind(sqlite3_bind_null(stmt, index));
@@ -205,6 +210,14 @@ std::string Statement::columnText(int column) const {
     const unsigned char* text = sqlite3_column_text(stmt, column);
     if (!text) return {};
     return std::string(reinterpret_cast<const char*>(text),
+                       static_cast<size_t>(sqlite3_column_bytes(stmt, column)));
+}
+
+std::string Statement::columnBlob(int column) const {
+    if (!stmt) return {};
+    const void* bytes = sqlite3_column_blob(stmt, column);
+    if (!bytes) return {};
+    return std::string(static_cast<const char*>(bytes),
                        static_cast<size_t>(sqlite3_column_bytes(stmt, column)));
 }
 

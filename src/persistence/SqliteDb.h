@@ -37,6 +37,8 @@ public:
     Statement& bind(int index, std::string_view value);
     Statement& bind(int index, const char* value) { return bind(index, std::string_view(value)); }
     Statement& bind(int index, std::nullptr_t);
+    // Bytes kept as they are (a blob), where bind(std::string_view) stores text.
+    Statement& bindBlob(int index, std::string_view bytes);
 
     // Steps once: true while there is a row to read; false at the end or on any failure
     // (failed() tells the two apart).
@@ -55,6 +57,7 @@ public:
     int64_t columnInt64(int column) const;
     double columnDouble(int column) const;
     std::string columnText(int column) const;  // "" for NULL
+    std::string columnBlob(int column) const;  // the bytes of a blob (or of a text), "" for NULL
 
     // How many rows the last completed INSERT/UPDATE/DELETE touched.
     int changes() const;

@@ -1,9 +1,11 @@
 #include "persistence/database.h"
 
+#include <algorithm>
 #include <variant>
 
 #include "engine/Files.h"
 #include "engine/Log.h"
+#include "persistence/HistoryCodec.h"
 
 namespace persistence {
 
@@ -70,6 +72,27 @@ std::vector<TableSchema> tableSchemas() {
         {"CREATE TABLE leaderboardOutbox (post INTEGER PRIMARY KEY, board integer, value real, key text)",
          "",
          {}},
+        // Every finished match with its record, and the figures over all of them (kept apart,
+        // since the history keeps only the newest matches).
+        {"CREATE TABLE matchHistory (id integer PRIMARY KEY, finished text, map integer, board text, "
+         "seats text, difficulty integer, result text, hotSeat integer, winner integer, turns integer, "
+         "attacks integer, dice integer, record blob)",
+         "",
+         {}},
+        {"CREATE TABLE historyTotals (name integer, value integer)",
+         "INSERT INTO historyTotals (name, value) VALUES (?1, ?2)",
+         {{"matches0", 0},
+          {"wins0", 0},
+          {"matches1", 0},
+          {"wins1", 0},
+          {"matches2", 0},
+          {"wins2", 0},
+          {"matches3", 0},
+          {"wins3", 0},
+          {"hotSeat", 0},
+          {"streak", 0},
+          {"bestStreak", 0},
+          {"dice", 0}}},
     };
 }
 
@@ -98,7 +121,7 @@ bool atomically(SqliteDb& db, Body&& body) {
 }  // namespace
 
 Database::Database(const engine::Files& files, engine::Log& log, const SqliteDb::Stamp& stamp)
-    : backupFile(files.documentsPath(backupName)) {
+    : log(&log), backupFile(files.documentsPath(backupName)) {
     files.ensureDocumentsDir();
     SqliteDb::Opened opened = SqliteDb::openChecked(files.documentsPath(fileName), log, stamp, backupFile);
     db = std::move(opened.db);
@@ -320,6 +343,152 @@ void Database::addLuckTotals(const LuckTotals& match) {
             .bind(2, match.captures)
             .bind(3, match.expected)
             .bind(4, "player")));
+}
+
+namespace {
+
+bool addTotal(SqliteDb& db, const char* name, int amount) {
+    return db.prepare("UPDATE historyTotals SET value = value + ?1 WHERE name = ?2")
+        .bind(1, amount)
+        .bind(2, name)
+        .run();
+}
+
+// Only single-player results make the streak: a hot-seat match is won by whoever sat there.
+bool addToTotals(SqliteDb& db, const HistorySummary& s) {
+    if (s.hotSeat) return addTotal(db, "hotSeat", 1) && addTotal(db, "dice", s.dice);
+    const int d = std::clamp(s.difficulty, 0, HistoryTotals::difficulties - 1);
+    const bool won = s.result == "won";
+    const std::string matches = "matches" + std::to_string(d), wins = "wins" + std::to_string(d);
+    return addTotal(db, matches.c_str(), 1) && addTotal(db, wins.c_str(), won ? 1 : 0) &&
+           addTotal(db, "dice", s.dice) &&
+           db.prepare(
+                 "UPDATE historyTotals SET value = CASE WHEN ?1 THEN value + 1 ELSE 0 END WHERE name = ?2")
+               .bind(1, won ? 1 : 0)
+               .bind(2, "streak")
+               .run() &&
+           db.prepare(
+                 "UPDATE historyTotals SET value = max(value, (SELECT max(value) FROM historyTotals WHERE "
+                 "name = "
+                 "?1)) WHERE name = ?2")
+               .bind(1, "streak")
+               .bind(2, "bestStreak")
+               .run();
+}
+
+}  // namespace
+
+bool Database::addHistory(const HistoryEntry& entry) {
+    const HistorySummary& s = entry.summary;
+    const std::string record = historyCodec::encode(entry.record);
+    return wrote(atomically(db, [&] {
+        const bool inserted =
+            db.prepare(
+                  "INSERT INTO matchHistory (finished, map, board, seats, difficulty, result, hotSeat, "
+                  "winner, "
+                  "turns, attacks, dice, record) VALUES (COALESCE(NULLIF(?1, ''), strftime('%Y-%m-%d %H:%M', "
+                  "'now')), ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12)")
+                .bind(1, s.finished)
+                .bind(2, s.map)
+                .bind(3, s.board)
+                .bind(4, s.seats.is_null() ? std::string("[]") : s.seats.dump())
+                .bind(5, s.difficulty)
+                .bind(6, s.result)
+                .bind(7, s.hotSeat ? 1 : 0)
+                .bind(8, s.winner)
+                .bind(9, s.turns)
+                .bind(10, s.attacks)
+                .bind(11, s.dice)
+                .bindBlob(12, record)
+                .run();
+        // The oldest go once the newest fill the history: ids only grow, so the limit-th highest
+        // id is the oldest kept.
+        return inserted && addToTotals(db, s) &&
+               db.prepare(
+                     "DELETE FROM matchHistory WHERE id < (SELECT id FROM matchHistory ORDER BY id DESC "
+                     "LIMIT 1 "
+                     "OFFSET ?1)")
+                   .bind(1, historyLimit - 1)
+                   .run();
+    }));
+}
+
+namespace {
+
+constexpr const char* summaryColumns =
+    "id, finished, map, board, seats, difficulty, result, hotSeat, winner, turns, attacks, dice, record";
+
+// A row read back as written, or absent: numbers where numbers belong, seats a list and the
+// record whole by its checksum.
+std::optional<HistorySummary> readSummary(const Statement& q) {
+    for (int c : {0, 2, 5, 7, 8, 9, 10, 11})
+        if (q.columnType(c) != SQLITE_INTEGER) return std::nullopt;
+    if (q.columnType(12) != SQLITE_BLOB || !historyCodec::looksWhole(q.columnBlob(12))) return std::nullopt;
+    HistorySummary s;
+    s.id = q.columnInt64(0);
+    s.finished = q.columnText(1);
+    s.map = q.columnInt(2);
+    s.board = q.columnText(3);
+    s.seats = nlohmann::json::parse(q.columnText(4), nullptr, false);
+    if (!s.seats.is_array()) return std::nullopt;
+    s.difficulty = q.columnInt(5);
+    s.result = q.columnText(6);
+    if (s.result != "won" && s.result != "lost" && s.result != "given up") return std::nullopt;
+    s.hotSeat = q.columnInt(7) != 0;
+    s.winner = q.columnInt(8);
+    s.turns = q.columnInt(9);
+    s.attacks = q.columnInt(10);
+    s.dice = q.columnInt(11);
+    return s;
+}
+
+}  // namespace
+
+std::vector<HistorySummary> Database::historyList() const {
+    Statement query =
+        db.prepare(std::string("SELECT ") + summaryColumns + " FROM matchHistory ORDER BY id DESC");
+    std::vector<HistorySummary> rows;
+    while (query.next()) {
+        if (auto s = readSummary(query))
+            rows.push_back(std::move(*s));
+        else
+            log->prt("[history] match " + query.columnText(0) + " cannot be read and is left out");
+    }
+    return rows;
+}
+
+std::optional<HistoryEntry> Database::historyEntry(std::int64_t id) const {
+    Statement query =
+        db.prepare(std::string("SELECT ") + summaryColumns + " FROM matchHistory WHERE id = ?1");
+    query.bind(1, id);
+    if (!query.next()) return std::nullopt;
+    std::optional<HistorySummary> s = readSummary(query);
+    std::optional<nlohmann::json> record = s ? historyCodec::decode(query.columnBlob(12)) : std::nullopt;
+    if (!record) {
+        log->prt("[history] match " + std::to_string(id) + " cannot be read");
+        return std::nullopt;
+    }
+    return HistoryEntry{std::move(*s), std::move(*record)};
+}
+
+HistoryTotals Database::historyTotals() const {
+    Statement query = db.prepare("SELECT name, value FROM historyTotals ORDER BY rowid");
+    HistoryTotals t;
+    while (query.next()) {
+        if (!query.isNumber(1)) continue;
+        const std::string name = query.columnText(0);
+        const std::int64_t v = query.columnInt64(1);
+        for (int d = 0; d < HistoryTotals::difficulties; ++d) {
+            if (name == "matches" + std::to_string(d))
+                t.matches[static_cast<std::size_t>(d)] = static_cast<int>(v);
+            if (name == "wins" + std::to_string(d)) t.wins[static_cast<std::size_t>(d)] = static_cast<int>(v);
+        }
+        if (name == "hotSeat") t.hotSeat = static_cast<int>(v);
+        if (name == "streak") t.streak = static_cast<int>(v);
+        if (name == "bestStreak") t.bestStreak = static_cast<int>(v);
+        if (name == "dice") t.dice = v;
+    }
+    return t;
 }
 
 std::vector<GameInfo> Database::getInfo() const {

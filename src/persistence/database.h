@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "persistence/MatchHistory.h"
 #include "persistence/SqliteDb.h"
 
 namespace engine {
@@ -130,6 +131,18 @@ public:
     std::optional<LuckTotals> getLuckTotals() const;
     void addLuckTotals(const LuckTotals& match);
 
+    // `matchHistory`: the newest historyLimit finished matches, each with its whole record, and
+    // `historyTotals` over every match stored. addHistory writes the row and the totals together
+    // and drops what lies past the limit; inside a result's transaction it is part of it.
+    static constexpr int historyLimit = 500;
+    bool addHistory(const HistoryEntry& entry);
+    // Newest first. A row that cannot be read whole is left out, with a log line; it stays in
+    // the file as it is.
+    std::vector<HistorySummary> historyList() const;
+    // The row with its record decoded; absent (with a log line) when it is missing or damaged.
+    std::optional<HistoryEntry> historyEntry(std::int64_t id) const;
+    HistoryTotals historyTotals() const;
+
     // `gameMessageTable`, every row in row order.
     std::vector<GameInfo> getInfo() const;
 
@@ -168,6 +181,7 @@ private:
     bool atomicWrite(Body&& body);
 
     SqliteDb db;
+    engine::Log* log;
     std::filesystem::path damagedCopy;
     std::filesystem::path backupFile;
     SqliteDb::Outcome outcome = SqliteDb::Outcome::Failed;

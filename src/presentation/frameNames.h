@@ -172,6 +172,36 @@ inline std::string backdropFile(int map) { return "map/bgedge_" + std::to_string
 inline constexpr int backdropSizeW = 1336;
 inline constexpr int backdropSizeH = 968;
 
+// The history's own pictures (image/history/NAME.png): the menu's history button, the result
+// overlay's story button, the replay's controls, the story graph's parchment and badges.
+inline std::string historyPicture(std::string_view name) {
+    return "image/history/" + std::string(name) + ".png";
+}
+inline std::vector<std::string> historyPictures() {
+    std::vector<std::string> n;
+    for (std::string_view pair :
+         {"btn_history", "result_story", "rp_play", "rp_pause", "rp_step_back", "rp_step_forward",
+          "rp_turn_back", "rp_turn_forward", "rp_story", "rp_export", "rp_close", "rp_speed"}) {
+        n.push_back(historyPicture(pair));
+        n.push_back(historyPicture(std::string(pair) + "_1"));
+    }
+    for (std::string_view one : {"rp_track", "rp_knob", "story_bg", "history_bg", "history_row"})
+        n.push_back(historyPicture(one));
+    for (int key = 1; key <= 6; ++key) n.push_back(historyPicture("story_emblem_" + std::to_string(key)));
+    return n;
+}
+
+// The line colour of each side in the story graph, by image key: the families' cloth.
+struct Ink {
+    unsigned char r, g, b;
+};
+inline constexpr std::array<Ink, 6> colourInks = {{{0xd8, 0x38, 0x2a},
+                                                   {0xf4, 0xbb, 0x22},
+                                                   {0x2c, 0x6f, 0xd8},
+                                                   {0x33, 0x92, 0x2c},
+                                                   {0x22, 0xb9, 0xc6},
+                                                   {0xa2, 0x4c, 0xcc}}};
+
 // Every picture file the game opens by path, relative to the resource folder.
 inline std::vector<std::string> pictureFiles() {
     std::vector<std::string> n = {
@@ -203,6 +233,7 @@ inline std::vector<std::string> pictureFiles() {
         "map/help_2.png",
         "image/icon.png",
     };
+    for (const std::string& file : historyPictures()) n.push_back(file);
     for (int map : chooserMaps) {
         n.push_back("map/bg_" + std::to_string(map) + ".png");
         n.push_back(backdropFile(map));

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "presentation/frameNames.h"
 #include "screens/Scenes.h"
 #include "screens/ScreenContext.h"
 
@@ -83,10 +84,12 @@ void SceneMenu::makeButtons() {
     struct Entry {
         std::string frame;
         std::function<void()> act;
+        bool file = false;  // a picture file of its own rather than a sheet frame
     };
     std::string board = app.RE.isAndroid ? "googleplay" : "btn_gamecenter";
     std::vector<Entry> row = {
         {"btn_option", [this] { app.s->gotoSceneOptions(); }},
+        {"btn_history", [this] { app.s->gotoSceneHistory(); }, true},
         {board,
          [this] {
              app.U->prt("connect");
@@ -107,7 +110,15 @@ void SceneMenu::makeButtons() {
     double spacing = std::min(150.0, app._W / (row.size() + 1.0));
     double left = app._W / 2.0 - spacing * (row.size() - 1) / 2.0;
     for (size_t i = 0; i < row.size(); ++i) {
-        presentation::ButtonOptions o = presentation::framePair(app, view(), row[i].frame);
+        presentation::ButtonOptions o;
+        if (row[i].file) {
+            o.defaultSrc =
+                app.rt.display.newImage(view(), presentation::frameNames::historyPicture(row[i].frame));
+            o.overSrc = app.rt.display.newImage(
+                view(), presentation::frameNames::historyPicture(presentation::pressedFrame(row[i].frame)));
+        } else {
+            o = presentation::framePair(app, view(), row[i].frame);
+        }
         o.onRelease = [this, act = row[i].act](const presentation::ButtonEvent&) {
             app.music->ui_correct();
             act();

@@ -17,6 +17,7 @@ void ScenePause::create(const engine::SceneParams& params) {
             map = p["sceneNumber"].get<int>();
         if (p.contains("battleLog") && p["battleLog"].is_array()) battleLog = p["battleLog"];
         if (p.contains("luck")) luck = p["luck"];
+        if (p.contains("history")) history = p["history"];
     }
     auto dim = app.rt.display.newImage(view(), "image/pause_bg.png");
     dim->x = app._W / 2.0;
@@ -97,6 +98,7 @@ void ScenePause::giveUp() {
     args.map = map;
     args.playerTable = players;
     args.luck = luck;
+    args.history = history;
     if (isMultiplayer) {
         // No winner: the result overlay shows the failure title and ranks nothing.
         args.type = "win";

@@ -52,6 +52,7 @@ private:
     int map = 0;
     engine::JsonValue battleLog;  // an array once created
     engine::JsonValue luck;
+    engine::JsonValue history;
     std::unique_ptr<BattleLogPanel> log;
     engine::Ref<engine::Group> panel;
     std::array<engine::Ref<presentation::Button>, 3> speedItems;

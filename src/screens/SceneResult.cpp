@@ -4,6 +4,7 @@
 
 #include "match/battleLogJson.h"
 #include "match/playerTableJson.h"
+#include "presentation/frameNames.h"
 #include "screens/Scenes.h"
 #include "screens/ScreenContext.h"
 
@@ -30,6 +31,14 @@ void SceneResult::readParams(const engine::SceneParams& params) {
     multiplayer = p.contains("r_isMultiplayer") && p["r_isMultiplayer"].is_boolean() &&
                   p["r_isMultiplayer"].get<bool>();
     if (p.contains("r_luck")) luck = match::luckFromJson(p["r_luck"]);
+    if (p.contains("r_history") && p["r_history"].is_object()) {
+        const nlohmann::json& h = p["r_history"];
+        if (auto summary = persistence::historySummaryFromJson(h.value("summary", nlohmann::json())))
+            history = persistence::HistoryEntry{std::move(*summary), h.value("record", nlohmann::json())};
+        story = match::storyFromJson(h.value("story", nlohmann::json()));
+        if (h.contains("keys") && h["keys"].is_array())
+            for (const auto& k : h["keys"]) storyKeys.push_back(k.is_number_integer() ? k.get<int>() : 0);
+    }
 }
 
 void SceneResult::create(const engine::SceneParams& params) {
@@ -43,6 +52,7 @@ void SceneResult::create(const engine::SceneParams& params) {
     finished.opensEveryMap = true;
     if (luck && finished.ranked)
         finished.luck = persistence::LuckTotals{luck->attacks, luck->captures, luck->expected};
+    finished.history = history;
     change = app.s->recordResult(finished);
 
     auto dim = app.rt.display.newImage(view(), "image/pause_bg.png");
@@ -88,22 +98,37 @@ engine::Ref<presentation::Button> SceneResult::frameButton(const std::string& fr
 
 void SceneResult::buildButtons() {
     const double y = cy + ph / 2;
-    frameButton("result_menu", cx - 170, y, [this] {
+    // With the story beside them the row closes up so the four fit the panel.
+    const double step = story ? 150 : 170, first = story ? cx - 225 : cx - 170;
+    frameButton("result_menu", first, y, [this] {
         app.music->ui_correct();
         app.s->gotoSceneMenu();
     });
-    frameButton("result_map", cx, y, [this] {
+    frameButton("result_map", first + step, y, [this] {
         app.music->ui_correct();
         app.music->bg_1();
         app.s->gotoSceneMap();
     });
-    restartButton = frameButton("result_restart", cx + 170, y, [this] {
+    restartButton = frameButton("result_restart", first + 2 * step, y, [this] {
         GameArgs args;
         args.map = map;
         args.playerTable = players;
         args.mode = "false";
         app.s->restart(args);
     });
+    if (!story) return;
+    presentation::ButtonOptions o;
+    o.defaultSrc =
+        app.rt.display.newImage(*content, presentation::frameNames::historyPicture("result_story"));
+    o.overSrc = app.rt.display.newImage(*content, presentation::frameNames::historyPicture("result_story_1"));
+    o.x = first + 3 * step;
+    o.y = y;
+    o.trap = true;
+    o.onRelease = [this](const presentation::ButtonEvent&) {
+        app.music->ui_correct();
+        toggleStory();
+    };
+    app.ui->newButton(*content, std::move(o))->name = "result_story";
 }
 
 void SceneResult::illustration(bool won) {
@@ -239,6 +264,27 @@ void SceneResult::animateBar(int L, int L2, int P, int D, int T) {
     if (L2 != L) app.special->coins(levelFigure, L, L2);
 }
 
+// The graph lies over the panel; the story button, or a tap on the graph, takes it away.
+void SceneResult::toggleStory() {
+    if (storyGraph) {
+        storyGraph.reset();
+        return;
+    }
+    if (!story) return;
+    storyGraph = std::make_unique<StoryGraph>(app, *content, *story, storyKeys, cx, cy - 20);
+    auto& g = storyGraph->group();
+    auto closer = app.rt.display.newRect(g, cx - StoryGraph::width / 2, cy - 20 - StoryGraph::height / 2,
+                                         StoryGraph::width, StoryGraph::height);
+    closer->isVisible = false;
+    closer->isHitTestable = true;
+    closer->addTouchListener([this](const engine::TouchEvent& e) {
+        if (e.phase == engine::TouchPhase::Ended)
+            app.rt.timers.performWithDelay(
+                0, [this](int) { storyGraph.reset(); }, 1, content);
+        return true;
+    });
+}
+
 void SceneResult::enter(const engine::SceneParams&) {
     app.U->prt("Showing overlay: " + name());
     app.special->down(content, dropMs);
@@ -288,6 +334,9 @@ void SceneResult::dump(nlohmann::json& out) const {
         r["luck"]["luck"] = luck->luck();
         r["luck"]["text"] = luckLabel();
     }
+    r["story"] = nullptr;
+    if (storyGraph) storyGraph->dump(r["story"]);
+    r["storyOffered"] = story.has_value();
     out["result"] = std::move(r);
 }
 

@@ -48,6 +48,8 @@ void Scenes::overlay(const std::string& name, nlohmann::json params) {
 
 void Scenes::gotoSceneMenu() { fadeTo("SceneMenu", nlohmann::json::object()); }
 void Scenes::gotoSceneMap() { fadeTo("SceneMap", nlohmann::json::object()); }
+void Scenes::gotoSceneHistory() { fadeTo("SceneHistory", nlohmann::json::object()); }
+void Scenes::gotoSceneReplay(std::int64_t historyId) { fadeTo("SceneReplay", {{"id", historyId}}); }
 void Scenes::gotoSceneEncounters(int map) { fadeTo("SceneEncounters", {{"map", map}}); }
 
 void Scenes::gotoSceneHelp(int map) {
@@ -80,7 +82,8 @@ void Scenes::pause(bool isMultiplayer, const nlohmann::json& playerTable, int ma
                            {"sceneNumber", map},
                            {"battleLog", extras.battleLog.get().is_null() ? nlohmann::json::array()
                                                                           : extras.battleLog.get()},
-                           {"luck", extras.luck.get()}});
+                           {"luck", extras.luck.get()},
+                           {"history", extras.history.get()}});
 }
 
 void Scenes::gotoloadingGame() { overlay("SceneloadingGame", nlohmann::json::object()); }
@@ -92,6 +95,7 @@ void Scenes::gotoResult(const ResultArgs& args) {
     p["r_nowturn"] = args.nowturn ? nlohmann::json(*args.nowturn) : nlohmann::json();
     p["r_isMultiplayer"] = args.isMultiplayer ? nlohmann::json(*args.isMultiplayer) : nlohmann::json();
     if (!args.luck.get().is_null()) p["r_luck"] = args.luck.get();
+    if (!args.history.get().is_null()) p["r_history"] = args.history.get();
     overlay("SceneResult", std::move(p));
 }
 
@@ -124,6 +128,7 @@ std::optional<LevelChange> Scenes::recordResult(const FinishedMatch& match) {
         deleteSave();
         if (match.opensEveryMap && database.getappHelp("isHelp").value_or(0) == 0)
             database.updataappHelp("isHelp", 1);
+        if (match.history) database.addHistory(*match.history);
         if (match.ranked) {
             rules.winorlose(match.won);
             change = rules.levelNum(match.won, match.opponents);

@@ -1,9 +1,11 @@
 #pragma once
+#include <cstdint>
 #include <nlohmann/json_fwd.hpp>
 #include <optional>
 #include <string>
 
 #include "engine/JsonValue.h"
+#include "persistence/MatchHistory.h"
 #include "persistence/database.h"
 #include "screens/Ranking.h"
 
@@ -36,6 +38,9 @@ struct ResultArgs {
     // Colour 1's dice figures of the match ({"attacks", "captures", "expected"}), null when the
     // match kept none; the result overlay shows the luck line and adds them to the totals.
     engine::JsonValue luck = nullptr;
+    // The finished match for the history, {"summary", "record", "story"} (see FinishedMatch);
+    // null when the match kept none (the tutorial).
+    engine::JsonValue history = nullptr;
 };
 
 // What the pause overlay shows of the match beyond its controls: the battle log (newest first)
@@ -44,6 +49,7 @@ struct ResultArgs {
 struct PauseExtras {
     engine::JsonValue battleLog;
     engine::JsonValue luck;
+    engine::JsonValue history;  // the match as given up now, for the history (ResultArgs::history)
 };
 
 // A match that has ended, as the result overlay or a retreat stores it.
@@ -55,6 +61,8 @@ struct FinishedMatch {
     // Colour 1's dice figures of a ranked match, added to the player's totals; absent when the
     // match kept none.
     std::optional<persistence::LuckTotals> luck;
+    // The match with its record, kept in the history in the same transaction as the result.
+    std::optional<persistence::HistoryEntry> history;
 };
 
 // The navigator (`s`): the one place that changes scenes and shows and hides overlays. Screens
@@ -87,6 +95,9 @@ public:
                const PauseExtras& extras = {});
     void gotoloadingGame();
     void gotoSceneOptions();
+    // The match history from the menu, and the replay of one of its matches by its id.
+    void gotoSceneHistory();
+    void gotoSceneReplay(std::int64_t historyId);
     void gotoResult(const ResultArgs& args);
     // The game calls this `continue`, a C++ keyword: hides the overlay that is up.
     void continue_();
@@ -100,7 +111,8 @@ public:
     int loseFen() const;
 
     // Stores a finished match as one transaction: the unfinished-match flags cleared, "isHelp",
-    // and for a ranked result winorlose, levelNum, the luck totals and the leaderboard posts
+    // the match's history row, and for a ranked result winorlose, levelNum, the luck totals and the
+    // leaderboard posts
     // ("allWin" after a ranked win, then level and points) queued in the outbox. All of it lands
     // or, after a failed write or a kill at any point, none of it, so the saved match is either
     // still offered or the result is whole. Once stored, the outbox is sent (sendPosts) and the

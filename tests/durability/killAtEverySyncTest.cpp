@@ -46,6 +46,7 @@ struct Progress {
     std::string luck;         // the luck totals row, as text
     std::string scores;       // every leaderboard's best and last value, as text
     int outbox = 0;           // posts not yet handed to the leaderboards
+    int history = 0;          // matches kept in the history, each with its record
     bool backupSound = true;  // no backup, or one that passes quick_check
 
     bool sameCounters(const Progress& o) const {
@@ -54,7 +55,7 @@ struct Progress {
     }
     bool operator==(const Progress& o) const {
         return sameCounters(o) && isgameover == o.isgameover && isMultiplayer == o.isMultiplayer &&
-               luck == o.luck && scores == o.scores && outbox == o.outbox;
+               luck == o.luck && scores == o.scores && outbox == o.outbox && history == o.history;
     }
     std::string text() const {
         std::ostringstream out;
@@ -62,7 +63,7 @@ struct Progress {
             << " allWin=" << allWin << " winnerNum=" << winnerNum << " helpNum=" << helpNum
             << " isHelp=" << isHelp << " level=" << level << " point=" << point << " window=";
         for (int v : window) out << v;
-        out << " luck=" << luck << " scores=" << scores << " outbox=" << outbox;
+        out << " luck=" << luck << " scores=" << scores << " outbox=" << outbox << " history=" << history;
         return out.str();
     }
 };
@@ -102,6 +103,7 @@ Progress readProgress(const fs::path& documents) {
             p.luck = std::to_string(luck->attacks) + "/" + std::to_string(luck->captures) + "/" +
                      std::to_string(luck->expected);
         p.outbox = int(db.pendingPosts().size());
+        p.history = int(db.historyList().size());
     }
     p.scores = leaderboardScores(documents);
     const fs::path backup = documents / persistence::Database::backupName;
@@ -328,6 +330,7 @@ TEST_F(KillAtEverySyncTest, AWonMatchKilledAtAnySyncIsStillResumableOrRankedWhol
     const Progress after = readProgress(root / "end");
     EXPECT_EQ(after.isgameover, "true");
     EXPECT_EQ(after.allWin, 1);
+    EXPECT_EQ(after.history, 1) << "the match is kept in the history with its result";
     EXPECT_EQ(after.luck.rfind("1/1/", 0), 0u) << after.luck;  // the winning attack joined the totals
     EXPECT_EQ(after.scores,
               "GPGS-LEADERBOARD-LEVEL:1/1 GPGS-LEADERBOARD-POINTS:212/212 GPGS-LEADERBOARD-WINS:1/1 posts:3")
@@ -352,6 +355,7 @@ TEST_F(KillAtEverySyncTest, ALostMatchKilledAtAnySyncIsStillResumableOrRankedWho
     EXPECT_EQ(after.isgameover, "true");
     EXPECT_EQ(after.all, 1);
     EXPECT_EQ(after.allWin, 0);
+    EXPECT_EQ(after.history, 1) << "the given-up match is kept in the history with its result";
     EXPECT_EQ(after.scores, "GPGS-LEADERBOARD-LEVEL:1/1 GPGS-LEADERBOARD-POINTS:197/197 posts:2")
         << "level and points each posted once";
     std::cout << "[durability] lost match, consent yes: " << tally.text() << "\n";

@@ -20,7 +20,8 @@ using persistence::Statement;
 
 const char* const allTables[] = {"saveMsgTable", "gameMessageTable", "playerMsgTable", "raceTable",
                                  "appHelp",      "winner",           "victory",        "isover",
-                                 "battleFinish", "extraSettings",    "luckTotals"};
+                                 "battleFinish", "extraSettings",    "luckTotals",     "matchHistory",
+                                 "historyTotals"};
 
 std::string fixedStamp() { return "20261223-000000"; }
 

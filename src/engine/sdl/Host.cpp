@@ -384,6 +384,11 @@ bool openSession(Session& s, const StartFn& start) {
         });
         s.drawer = std::make_unique<SdlRenderer>(s.win.renderer, *s.assets, content);
     }
+#ifdef __EMSCRIPTEN__
+    rt.system.setDownloader([](const std::string& name, const std::string& content) {
+        return web::offerDownload(name, content);
+    });
+#endif
     start(rt);
     rt.appEvents.emit(AppEvents::Kind::Start);
     rt.settle();
