@@ -21,6 +21,8 @@ bool LaunchOptions::parse(const std::vector<std::string>& args, LaunchOptions& o
             out.help = true;
         else if (a == "--version")
             out.version = true;
+        else if (a == "--check-data")
+            out.checkData = true;
         else if (a == "--headless")
             out.headless = true;
         else if (a == "--fullscreen")
@@ -123,6 +125,9 @@ std::string LaunchOptions::helpText() {
            "                        'stretch' fills the window on each axis (the phones')\n"
            "  --setting KEY=VALUE   override a build setting\n"
            "  --version             print the version and exit\n"
+           "  --check-data          read every data file of the resources as the game does (the\n"
+           "                        boards with the board rules, the frame tables, the settings),\n"
+           "                        print each fault as file: where: what; status 1 on any\n"
            "  --help                this text\n";
 }
 

@@ -402,6 +402,12 @@ void SceneGame::pressPause() {
     screens::PauseExtras extras;
     extras.battleLog = battleLogToJson(controller->battleLog(), *state);
     extras.luck = luckToJson(state->luck.of(1));
+    nlohmann::json places = nlohmann::json::object();
+    for (const Fort& f : state->allForts()) {
+        const engine::Point p = fortScreenPosition(f.no);
+        places[std::to_string(f.no)] = {p.x, p.y};
+    }
+    extras.fortPlaces = places;
     // Given up from the pause overlay, the match ends as it stands now.
     extras.history = historyOf("given up", 0);
     app.s->pause(state->isMultiplayer, playerTableToJson(state->players), state->mapNumber, extras);

@@ -83,6 +83,7 @@ void Scenes::pause(bool isMultiplayer, const nlohmann::json& playerTable, int ma
                            {"battleLog", extras.battleLog.get().is_null() ? nlohmann::json::array()
                                                                           : extras.battleLog.get()},
                            {"luck", extras.luck.get()},
+                           {"fortPlaces", extras.fortPlaces.get()},
                            {"history", extras.history.get()}});
 }
 

@@ -49,6 +49,9 @@ struct ResultArgs {
 struct PauseExtras {
     engine::JsonValue battleLog;
     engine::JsonValue luck;
+    // Where each fort stands on the screen under the overlay, {"N": [x, y]}: the log shows a
+    // row's two forts there.
+    engine::JsonValue fortPlaces;
     engine::JsonValue history;  // the match as given up now, for the history (ResultArgs::history)
 };
 

@@ -2,6 +2,7 @@
 // that a seeded match with it plays the same every time.
 #include <gtest/gtest.h>
 
+#include "match/AttackOdds.h"
 #include "match/ExpertPlanner.h"
 #include "match/MatchRules.h"
 #include "match/TurnController.h"
