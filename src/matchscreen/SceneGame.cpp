@@ -63,8 +63,13 @@ void SceneGame::create(const engine::SceneParams& params) {
     buildBoard();
     panel = std::make_unique<BattlePanel>(app, *panelLayer, heads);
     odds = std::make_unique<OddsBadges>(app, *boardLayer);
-    fastTurns = std::make_unique<FastTurns>(app, *panelLayer,
-                                            [this] { return controller && controller->startFastTurns(); });
+    fastTurns = std::make_unique<FastTurns>(app, *panelLayer, [this] {
+        if (!controller || !controller->startFastTurns()) return false;
+        // Once sped up the player knows how: the hint is not shown again.
+        if (app.database->getTip("speedUpTap").value_or(1) == 0) app.database->updateTip("speedUpTap", 1);
+        fastTurns->showHint(false);
+        return true;
+    });
     banner = std::make_unique<TurnBanner>(app, decoLayer);  // over the board, under the HUD
 
     // An online match is kept by the server: nothing of it is saved here, and its chance is the
@@ -603,6 +608,8 @@ void SceneGame::showArrow(int fortNo) {
 void SceneGame::turnStarted(const TurnStart& turn) {
     portraits.markCurrent(turn.colour);
     if (turn.human) fastTurns->showMarker(false);
+    fastTurns->showHint(!turn.human && !controller->fastTurns() &&
+                        app.database->getTip("speedUpTap").value_or(1) == 0);
     // Several people share the device: name whose turn it is before the board takes a touch.
     if (turn.human && state->isMultiplayer && !onlinePlay)
         banner->show(std::stoi(state->colourImageKey(turn.colour)));
@@ -654,6 +661,7 @@ void SceneGame::matchDecided(const MatchResult&, int) {
     clearHint();
     if (auto* h = hintButton.get()) h->isVisible = false;
     fastTurns->showMarker(false);
+    fastTurns->showHint(false);
 }
 
 nlohmann::json SceneGame::historyOf(const std::string& result, int winner) const {
@@ -749,6 +757,7 @@ void SceneGame::dump(nlohmann::json& out) const {
     m["log"] = controller ? battleLogToJson(controller->battleLog(), *state) : nlohmann::json::array();
     m["banner"] = banner && banner->shownSide() ? nlohmann::json(*banner->shownSide()) : nlohmann::json();
     m["fast"] = controller && controller->fastTurns();
+    m["speedUpHint"] = fastTurns && fastTurns->hintShown();
     m["hint"] = hintToJson();
 }
 
