@@ -31,6 +31,7 @@ const char* usage =
     "                         [--speed 1|2|3]\n"
     "                         [--matches K] [--seed S] [--log FILE] [--resources DIR] [--max-turns T]\n"
     "                         [--first computer|expert] [--play-out] [--planner-budget N]\n"
+    "                         [--planner expectimax|playouts]\n"
     "  a slot is none, computer, player or expert (a computer slot the planner plays);\n"
     "  --board plays a generated board by its code (S-, M- or L- and a number from 1 to 99999)\n";
 
@@ -168,6 +169,7 @@ public:
         const auto c = static_cast<std::size_t>(watched ? watched->currentColour : 0);
         if (!summary || c < 1 || c > 6) return;
         summary->planWork[c].push_back(move.work);
+        summary->playouts[c] += move.playouts;
         summary->planMicros[c].push_back(std::chrono::duration<double, std::micro>(took).count());
     }
 
@@ -284,9 +286,20 @@ std::optional<SimulateOptions> parseSimulateArgs(const std::vector<std::string>&
             error = "unexpected argument \"" + name + "\"";
             return std::nullopt;
         }
-        static const char* known[] = {
-            "--map", "--board",     "--slots",     "--difficulty", "--speed",    "--matches",       "--seed",
-            "--log", "--resources", "--max-turns", "--first",      "--play-out", "--planner-budget"};
+        static const char* known[] = {"--map",
+                                      "--board",
+                                      "--slots",
+                                      "--difficulty",
+                                      "--speed",
+                                      "--matches",
+                                      "--seed",
+                                      "--log",
+                                      "--resources",
+                                      "--max-turns",
+                                      "--first",
+                                      "--play-out",
+                                      "--planner-budget",
+                                      "--planner"};
         if (std::find(std::begin(known), std::end(known), name) == std::end(known)) {
             error = "unknown option \"" + name + "\"";
             return std::nullopt;
@@ -356,6 +369,12 @@ std::optional<SimulateOptions> parseSimulateArgs(const std::vector<std::string>&
                 return std::nullopt;
             }
             options.firstExpert = value == "expert";
+        } else if (name == "--planner") {
+            if (value != "expectimax" && value != "playouts") {
+                error = "--planner is expectimax or playouts, got \"" + value + "\"";
+                return std::nullopt;
+            }
+            options.plannerPlayouts = value == "playouts";
         } else if (name == "--planner-budget") {
             if (!parseInt(value, 1, 100000000, n)) {
                 error = "--planner-budget needs a whole number of positions from 1, got \"" + value + "\"";
@@ -389,9 +408,10 @@ std::optional<SimulationSummary> runSimulation(const SimulateOptions& options, c
     // Every match is played on this one state and controller, which keep their storage.
     match::MatchState state;
     match::TurnController controller(state, scheduler, rng);
-    if (options.plannerBudget > 0) {
+    if (options.plannerBudget > 0 || options.plannerPlayouts) {
         match::PlannerSettings settings;
-        settings.nodeBudget = options.plannerBudget;
+        if (options.plannerBudget > 0) settings.nodeBudget = options.plannerBudget;
+        if (options.plannerPlayouts) settings.method = match::PlannerSettings::Method::Playouts;
         controller.setPlannerSettings(settings);
     }
     for (int i = 1; i <= options.matches; ++i) {
@@ -521,6 +541,9 @@ int simulate(const std::vector<std::string>& args, std::ostream& out, std::ostre
             one["p95Work"] = percentile95(summary->planWork[cc]);
             one["meanMs"] = mean(summary->planMicros[cc]) / 1000.0;
             one["p95Ms"] = percentile95(summary->planMicros[cc]) / 1000.0;
+            if (summary->playouts[cc] > 0)
+                one["meanPlayouts"] = static_cast<double>(summary->playouts[cc]) /
+                                      static_cast<double>(summary->planWork[cc].size());
         }
         colours[std::to_string(c)] = one;
     }
