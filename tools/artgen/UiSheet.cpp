@@ -746,14 +746,15 @@ void buildUiSheet(Sheet& s) {
             cairo_fill(cr);
             cairo_translate(cr, w / 2 - 72, h / 2 - 84);
             cairo_scale(cr, 1.5, 1.5);
-            drawFort(cr, v == 1 ? 3 : 4, 1);  // citadel, pagoda
+            // In no side's colours: the same picture follows every winner's banner.
+            drawFort(cr, v == 1 ? 3 : 4, 0);  // citadel, pagoda
             cairo_restore(cr);
         });
         s.add("result_lose" + std::to_string(v), 240, 170, [=](cairo_t* cr, double w, double h) {
             cairo_save(cr);
             cairo_translate(cr, w / 2 - 72, h / 2 - 80);
             cairo_scale(cr, 1.5, 1.5);
-            drawFort(cr, v == 1 ? 2 : 7, 1);  // keep, gatehouse
+            drawFort(cr, v == 1 ? 2 : 7, 0);  // keep, gatehouse
             cairo_restore(cr);
             // smoke and a white flag over the lost fort
             Rng rng(uint64_t(v) * 77);
