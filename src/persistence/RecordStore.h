@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -40,6 +41,7 @@ public:
 
 private:
     friend class RecordStore;
+    class RecordFiles;
     std::optional<engine::Files::Base> platform;
     std::optional<std::string> name;
 };
@@ -55,6 +57,7 @@ struct RecordReserved {
 };
 
 class RecordStore;
+class RecordFiles;
 
 // One keyed record: a root map saved whole as a JSON content file with an integrity file beside
 // it. Callers fill the top-level fields directly (operator[], fields()) or through the checked
@@ -120,6 +123,7 @@ public:
 
 private:
     friend class RecordStore;
+    class RecordFiles;
     Record(RecordStore& store, RecordReserved reserved) : store(store), bookkeeping(std::move(reserved)) {}
     const RecordReserved& checkedReserved() const;
 
@@ -156,6 +160,11 @@ public:
     // The automatic save: every record that still takes part.
     void saveAll();
 
+    // No record the game writes comes near this; a content file larger than it (a board document
+    // of a million forts, garbage appended to a save) is refused before it is read, as one that
+    // cannot be opened.
+    static constexpr std::uintmax_t maxContentBytes = 4u << 20;
+
     // Called for every save that could not be written; null ignores them.
     void setWriteFailureHandler(std::function<void()> handler) { onWriteFailure = std::move(handler); }
     // Names the files of a record that cannot be read when they are kept aside; UTC date and
@@ -174,7 +183,12 @@ private:
 
     Location locate(const std::string& id, const std::string& path, const RecordBase& base) const;
     bool loadInto(Record& record, const Location& from);
-    std::optional<RecordMap> restoreBackup(const Location& from, const std::string& why);
+    bool loadUnreadable(Record& record, const Location& from, const RecordFiles& files);
+    void reportUnreadableBackup(const Location& from, const RecordFiles& files);
+    // The record's copy, decoded and put back in place, with one alert saying so; absent when
+    // there is no whole copy. `setAside` first moves what is at the content path aside.
+    std::optional<RecordMap> restoreBackup(const Location& from, const RecordFiles& files,
+                                           const std::string& why, bool setAside);
     void keepDamagedAside(Record& record, const Location& from);
     // The renames of keepAside and keepDamagedAside; the moved content file, or empty with ec set.
     std::filesystem::path moveAside(Record& record, const std::filesystem::path& content,
