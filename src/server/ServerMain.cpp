@@ -1,0 +1,235 @@
+#include "server/ServerMain.h"
+
+#include <algorithm>
+#include <boost/asio/io_context.hpp>
+#include <boost/asio/ip/address.hpp>
+#include <boost/asio/signal_set.hpp>
+#include <boost/asio/steady_timer.hpp>
+#include <cstdlib>
+#include <filesystem>
+#include <iostream>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/Log.h"
+#include "server/Boards.h"
+#include "server/HttpServer.h"
+#include "server/MatchHub.h"
+#include "server/SqliteMatchStore.h"
+
+namespace server {
+
+namespace fs = std::filesystem;
+namespace asio = boost::asio;
+
+namespace {
+
+const char* usage =
+    "Usage: fortlink-server [OPTION]...\n"
+    "The match server of Fortlink's online matches: it keeps the matches, rolls their dice, runs\n"
+    "their computer seats and turn timers, and serves the web game on the same port.\n"
+    "\n"
+    "  --host ADDRESS     the address to listen on (default 127.0.0.1: this machine only;\n"
+    "                     0.0.0.0 for every address, so phones on the network can play)\n"
+    "  --port N           the port, HTTP and WebSocket (/ws) alike (default 8080; 0 picks a free one)\n"
+    "  --data DIR         the folder of the server's own files (matches.db); default\n"
+    "                     $XDG_DATA_HOME/fortlink-server, else ~/.local/share/fortlink-server\n"
+    "  --site DIR         the web game's site folder to serve (build-web/site); without it only\n"
+    "                     the match protocol is served\n"
+    "  --resources DIR    the game's resource folder holding dat/maps.json (default: the installed\n"
+    "                     game's, else the build's)\n"
+    "  --turn-seconds N   a human's turn before it is ended for them (default 90; 0 = no timer)\n"
+    "  --node NAME        this server's name in the store's match leases (default node-1)\n"
+    "  --version          print the version and exit\n"
+    "  -h, --help         print this help and exit\n"
+    "\n"
+    "On start it prints one line, \"fortlink-server listening on http://ADDRESS:PORT/\". It stops on\n"
+    "SIGINT or SIGTERM; every accepted move is on disk before anyone hears of it, so a server\n"
+    "stopped or killed at any moment goes on with every match where its clients left it.\n";
+
+struct Options {
+    std::string host = "127.0.0.1";
+    int port = 8080;
+    fs::path data, site, resources;
+    int turnSeconds = 90;
+    std::string node = "node-1";
+};
+
+// The options, or nothing with `error` set ("help"/"version" for those two).
+std::optional<Options> parseOptions(const std::vector<std::string>& args, std::string& error) {
+    Options o;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        if (a == "--help" || a == "-h") {
+            error = "help";
+            return std::nullopt;
+        }
+        if (a == "--version") {
+            error = "version";
+            return std::nullopt;
+        }
+        static const std::vector<std::string> valued = {"--host",      "--port",         "--data", "--site",
+                                                        "--resources", "--turn-seconds", "--node"};
+        if (std::find(valued.begin(), valued.end(), a) == valued.end()) {
+            error = "unknown option \"" + a + "\"";
+            return std::nullopt;
+        }
+        if (i + 1 >= args.size()) {
+            error = a + " needs a value";
+            return std::nullopt;
+        }
+        const std::string& v = args[++i];
+        auto whole = [&](int lo, int hi, int& out) {
+            char* end = nullptr;
+            const long n = std::strtol(v.c_str(), &end, 10);
+            if (v.empty() || *end != '\0' || n < lo || n > hi) {
+                error = a + " takes a whole number from " + std::to_string(lo) + " to " + std::to_string(hi);
+                return false;
+            }
+            out = static_cast<int>(n);
+            return true;
+        };
+        if (a == "--host")
+            o.host = v;
+        else if (a == "--port" && !whole(0, 65535, o.port))
+            return std::nullopt;
+        else if (a == "--data")
+            o.data = v;
+        else if (a == "--site")
+            o.site = v;
+        else if (a == "--resources")
+            o.resources = v;
+        else if (a == "--turn-seconds" && !whole(0, 86400, o.turnSeconds))
+            return std::nullopt;
+        else if (a == "--node")
+            o.node = v;
+    }
+    return o;
+}
+
+fs::path defaultData() {
+    if (const char* x = std::getenv("XDG_DATA_HOME"); x && *x) return fs::path(x) / "fortlink-server";
+    if (const char* h = std::getenv("HOME"); h && *h) return fs::path(h) / ".local/share/fortlink-server";
+    return "fortlink-server-data";
+}
+
+// The installed game's resources beside this program (the plain and the Debian layout), else
+// the build's.
+fs::path defaultResources() {
+    std::error_code ec;
+    const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+    if (!ec) {
+        for (const char* rel : {"../share/fortlink", "../share/games/fortlink", "resources"}) {
+            const fs::path p = exe.parent_path() / rel;
+            if (fs::exists(p / "dat/maps.json", ec)) return p;
+        }
+    }
+    return FORTLINK_SERVER_RESOURCES;
+}
+
+// The hub's timers on the io_context's steady clock.
+class AsioTimers : public ServerTimers {
+public:
+    explicit AsioTimers(asio::io_context& io) : io(io), start(std::chrono::steady_clock::now()) {}
+    Handle after(std::int64_t ms, std::function<void()> fn) override {
+        const Handle id = ++last;
+        auto timer = std::make_unique<asio::steady_timer>(io, std::chrono::milliseconds(ms));
+        timer->async_wait([this, id, fn = std::move(fn)](const boost::system::error_code& ec) {
+            if (ec) return;
+            pending.erase(id);
+            fn();
+        });
+        pending[id] = std::move(timer);
+        return id;
+    }
+    void cancel(Handle handle) override {
+        auto it = pending.find(handle);
+        if (it == pending.end()) return;
+        it->second->cancel();
+        pending.erase(it);
+    }
+    std::int64_t nowMs() const override {
+        return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start)
+            .count();
+    }
+
+private:
+    asio::io_context& io;
+    std::chrono::steady_clock::time_point start;
+    Handle last = 0;
+    std::map<Handle, std::unique_ptr<asio::steady_timer>> pending;
+};
+
+}  // namespace
+
+int serverMain(int argc, char** argv) {
+    std::string error;
+    std::optional<Options> options = parseOptions(std::vector<std::string>(argv + 1, argv + argc), error);
+    if (!options) {
+        if (error == "help") {
+            std::cout << usage;
+            return 0;
+        }
+        if (error == "version") {
+            std::cout << "fortlink-server " << FORTLINK_VERSION << "\n";
+            return 0;
+        }
+        std::cerr << "fortlink-server: " << error << "\n" << usage;
+        return 2;
+    }
+    engine::Log log;
+    boost::system::error_code ec;
+    const asio::ip::address address = asio::ip::make_address(options->host, ec);
+    if (ec) {
+        std::cerr << "fortlink-server: --host " << options->host << " is not an address\n";
+        return 2;
+    }
+    const fs::path resources = options->resources.empty() ? defaultResources() : options->resources;
+    Boards boards(resources, log);
+    if (boards.empty()) {
+        std::cerr << "fortlink-server: " << boards.error() << "\n";
+        return 1;
+    }
+    const fs::path data = options->data.empty() ? defaultData() : options->data;
+    std::error_code fsError;
+    fs::create_directories(data, fsError);
+    SqliteMatchStore store(data / "matches.db", log);
+    if (!store.ok()) {
+        std::cerr << "fortlink-server: cannot open " << (data / "matches.db").string() << "\n";
+        return 1;
+    }
+    if (!options->site.empty() && !fs::is_regular_file(options->site / "index.html", fsError)) {
+        std::cerr << "fortlink-server: " << options->site.string()
+                  << " holds no index.html (build the web site first)\n";
+        return 1;
+    }
+
+    asio::io_context io(1);
+    AsioTimers timers(io);
+    MatchHub::Settings settings;
+    settings.turnMs = static_cast<std::int64_t>(options->turnSeconds) * 1000;
+    settings.node = options->node;
+    MatchHub hub(store, boards, timers, log, settings);
+    const int restored = hub.restore();
+    HttpServer http(io, {address, static_cast<unsigned short>(options->port)}, options->site, hub, log, {});
+    if (!http.listening()) {
+        std::cerr << "fortlink-server: cannot listen on " << options->host << ":" << options->port << ": "
+                  << http.error() << "\n";
+        return 1;
+    }
+    asio::signal_set signals(io, SIGINT, SIGTERM);
+    signals.async_wait([&](const boost::system::error_code&, int) {
+        http.stop();
+        io.stop();
+    });
+    const std::string shown = address.is_v6() ? "[" + options->host + "]" : options->host;
+    std::cout << "fortlink-server listening on http://" << shown << ":" << http.port() << "/" << std::endl;
+    if (restored > 0) log.prt("match server: " + std::to_string(restored) + " unfinished matches go on");
+    io.run();
+    return 0;
+}
+
+}  // namespace server
