@@ -69,8 +69,11 @@ const ServerMatch* MatchHub::findMatch(std::int64_t id) const {
 PeerListener::Verdict MatchHub::received(Peer& peer, const std::string& type, const json& body) {
     // A match whose last event the store did not take is read back before anything else is done
     // with it (memory had already played that event).
-    if (auto at = seated.find(&peer); at != seated.end())
+    if (auto at = seated.find(&peer); at != seated.end() && type != "ping") {
         if (auto b = behind.find(at->second.match); b != behind.end()) reload(b->first, b->second);
+        if (behind.count(at->second.match))
+            return refuse(peer, "storage", "The match server cannot reach its store right now; try again.");
+    }
     if (type == "ping") {
         peer.send(online::makeMessage("pong").dump());
         return Verdict::Taken;
