@@ -12,14 +12,15 @@
 # (treating the two runs as independent, which only widens it: the seeds are shared), the
 # stalemates and unfinished matches, the expert's luck (captures minus expected captures, as a
 # share of its expected captures) and its time per decision (mean and 95th percentile, the
-# worst of the runs). JOBS simulations run at once (default 6); run it under `taskset`.
+# worst of the runs). JOBS simulations run at once (default 6); run it under `taskset`. A copy of
+# the program away from its build folder finds its resources through FORTLINK_RESOURCES=DIR.
 set -euo pipefail
 fortlink=${1:?usage: bench/expertStrength.sh FORTLINK [SEEDS] [JOBS] [MAPS]}
 seeds=${2:-1000}
 jobs=${3:-6}
 maps=${4:-1,3,6,7,9,10,13,14,15,16,17,20,24,27,30}
 exec python3 - "$fortlink" "$seeds" "$jobs" "$maps" <<'EOF'
-import json, math, subprocess, sys
+import json, math, os, subprocess, sys
 from concurrent.futures import ThreadPoolExecutor
 
 fortlink, seeds, jobs, maps = sys.argv[1], int(sys.argv[2]), int(sys.argv[3]), sys.argv[4]
@@ -35,7 +36,8 @@ def run(map_, colours, expert_seat):
         slots[expert_seat - 2] = "expert"
     out = subprocess.run([fortlink, "simulate", "--map", str(map_), "--difficulty", "2", "--play-out",
                           "--slots", ",".join(slots), "--first", first, "--matches", str(seeds),
-                          "--seed", "1"], check=True, capture_output=True, text=True).stdout
+                          "--seed", "1"] + (["--resources", os.environ["FORTLINK_RESOURCES"]]
+                                            if os.environ.get("FORTLINK_RESOURCES") else []), check=True, capture_output=True, text=True).stdout
     return (map_, colours, expert_seat), json.loads(out)
 
 tasks = [(m, p, s) for m in maps for p in (4, 2) for s in range(0, p + 1)]

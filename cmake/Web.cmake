@@ -57,7 +57,7 @@ function(fortlink_web_program target)
     "@${FORTLINK_WEB_LINK_RSP}"
     -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=67108864
     -sENVIRONMENT=web -sEXIT_RUNTIME=0 -sFORCE_FILESYSTEM=1
-    -lidbfs.js ${_library_options})
+    -lidbfs.js -lwebsocket.js ${_library_options})
 endfunction()
 
 # The native build whose generated resources (art, sound) and page icons the site is made from:

@@ -20,10 +20,13 @@ std::string CommandLine::helpText() {
            " - a turn-based territory war game\n"
            "\n"
            "Usage: fortlink [options]\n"
-           "       fortlink simulate --map N [--slots K1,K2,K3,K4,K5] [--difficulty 0|1|2] [--speed 1|2|3]\n"
+           "       fortlink simulate --map N [--slots K1,K2,K3,K4,K5] [--difficulty 0|1|2|3] [--speed "
+           "1|2|3]\n"
            "                [--matches K] [--seed S] [--log FILE] [--resources DIR] [--max-turns T]\n"
+           "                [--first computer|expert] [--play-out] [--planner-budget N]\n"
            "           plays whole matches with the computer in every seat and prints a JSON summary\n"
-           "           (slot kinds: none, computer, player; --log writes the events as JSON lines)\n"
+           "           (slot kinds: none, computer, player, expert; --log writes the events as JSON\n"
+           "           lines)\n"
            "\n"
            "Options:\n" +
            engine::LaunchOptions::helpText() + DirectMatch::helpText() +

@@ -44,8 +44,8 @@ bool DirectMatch::extract(std::vector<std::string>& args, std::optional<DirectMa
             }
             map = n;
         } else if (a == "--difficulty") {
-            if (!wholeNumber(v, 0, 2, n)) {
-                error = "--difficulty needs 0, 1 or 2, got '" + v + "'";
+            if (!wholeNumber(v, 0, 3, n)) {
+                error = "--difficulty needs 0, 1, 2 or 3, got '" + v + "'";
                 return false;
             }
             difficulty = n;
@@ -75,7 +75,8 @@ bool DirectMatch::extract(std::vector<std::string>& args, std::optional<DirectMa
 std::string DirectMatch::helpText() {
     return "  --match MAP           start a new match on MAP through the loading scene\n"
            "  --slots K1,...,K5     the five opponent slots: none, computer or player\n"
-           "  --difficulty 0|1|2    stored as the chosen difficulty first (easy, normal, hard)\n"
+           "  --difficulty 0|1|2|3  stored as the chosen difficulty first (easy, normal, hard,\n"
+           "                        expert)\n"
            "  --speed 1|2|3         stored as the chosen match speed first\n";
 }
 

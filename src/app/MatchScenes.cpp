@@ -32,6 +32,8 @@ void connectMatchSources(AppContext& app) {
         };
         sources.resumeKeptSave = [&files] { return files.game.keptForRepair(); };
         sources.saver = &files.game;
+        sources.keepMoves = [&files](const std::string& text) { files.game.keepMoves(text); };
+        sources.savedMoves = [&files] { return files.game.savedMoves(); };
         // The store writes the held records when the application exits (its own listener,
         // added first, runs first); then it goes, while the runtime it listens to still exists.
         rt.appEvents.add([&sources](engine::AppEvents::Kind kind) {
@@ -40,6 +42,8 @@ void connectMatchSources(AppContext& app) {
             sources.resume = nullptr;
             sources.resumeKeptSave = nullptr;
             sources.saver = nullptr;
+            sources.keepMoves = nullptr;
+            sources.savedMoves = nullptr;
             sources.storage.reset();
         });
     }

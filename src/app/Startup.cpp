@@ -1,5 +1,6 @@
 #include "app/Startup.h"
 
+#include <csignal>
 #include <filesystem>
 
 #include "app/SceneRegistry.h"
@@ -47,10 +48,22 @@ void tellWhatWasRestored(AppContext& app) {
     app.rt.alerts.show("", message, {"OK"}, [](int) {});
 }
 
+// Before any store opens: a file-size limit (ulimit -f) makes the write that crosses it fail like
+// a full disk instead of killing the game half-way through a save, and the temporary files of a
+// write that a crash cut short are cleared away (the file they were to replace is still whole).
+void prepareDocuments(engine::Runtime& rt) {
+#ifdef SIGXFSZ
+    std::signal(SIGXFSZ, SIG_IGN);
+#endif
+    for (const std::string& name : engine::Files::removeStaleTemporaries(rt.files.documentsDir()))
+        rt.log.prt("[persistence]: removed " + name + ", left by a write that was cut short");
+}
+
 }  // namespace
 
 std::unique_ptr<AppContext> startUp(engine::Runtime& rt, engine::Settings& settings,
                                     std::vector<std::string> launchArgs) {
+    prepareDocuments(rt);
     auto ctx = std::make_unique<AppContext>(rt, settings);
     AppContext& app = *ctx;
     app.launchArgs = std::move(launchArgs);
@@ -78,6 +91,7 @@ std::unique_ptr<AppContext> startUp(engine::Runtime& rt, engine::Settings& setti
     app.special = std::make_unique<presentation::Special>(rt.managedTimers, rt.managedTransitions,
                                                           rt.transitions, rt.display.contentHeight());
     app.ui = std::make_unique<presentation::Ui>(rt.display, rt.input, highResolution(rt));
+    app.ui->setMinimumTouchSide(presentation::minimumTouchSide(rt.display.contentHeight()));
     app.s = std::make_unique<screens::Scenes>(app);
 
     app.audiobase = std::make_unique<presentation::Audiobase>(rt.audio, rt.appEvents, rt.files, rt.log);
@@ -87,6 +101,7 @@ std::unique_ptr<AppContext> startUp(engine::Runtime& rt, engine::Settings& setti
     app.database->setWriteFailureHandler([&writeFailures] { writeFailures.report(); });
     // The leaderboards show the player's dice totals beside the boards.
     app.hooks.setLeaderboardNotes([&app] { return screens::luckTotalsLines(*app.database); });
+    app.hooks.setScoreCatchUp([&app] { app.s->postHeldScores(); });
     app.database->createTables();
     tellWhatWasRestored(app);
 
@@ -109,6 +124,8 @@ std::unique_ptr<AppContext> startUp(engine::Runtime& rt, engine::Settings& setti
          }});
 
     app.hooks.gameNetworkInit();
+    // Posts of a result stored just before the game was stopped have not reached the service.
+    app.s->sendPosts();
 
     registerScenes(app);
     app.s->gotoSceneMenu();

@@ -9,6 +9,8 @@ namespace {
 constexpr double panelWidth = 560;
 constexpr int titleSize = 30, messageSize = 24, buttonSize = 24;
 constexpr double buttonHeight = 56, gap = 18;
+// A fingertip (44 CSS px) on a landscape phone 390 CSS px high showing 640 units, and a little over.
+constexpr double buttonTouchSide = 76;
 const Color backdrop{0, 0, 0, 150}, panelFill{248, 240, 222, 255}, panelEdge{120, 84, 52, 255},
     ink{70, 46, 30, 255}, buttonFill{138, 86, 64, 255}, buttonInk{255, 248, 236, 255};
 
@@ -94,13 +96,13 @@ void AlertView::build(const Alerts::Pending& alert) {
         auto b = display.newRect(*g, left + i * (bw + gap), y, bw, buttonHeight);
         b->fill = buttonFill;
         b->name = "alert button " + std::to_string(i + 1);
+        b->minTouchSide = buttonTouchSide;
         int number = i + 1;
         // Answer on release over the button, like the game's own buttons.
         b->addTouchListener([this, number, id = alert.id, ref = b.weak()](const TouchEvent& e) {
             auto self = ref.lock();
             bool stillShown = !alerts.pending().empty() && alerts.pending().front().id == id;
-            if (e.phase == TouchPhase::Ended && self && stillShown &&
-                self->contentBounds().contains(e.x, e.y))
+            if (e.phase == TouchPhase::Ended && self && stillShown && self->touchBounds().contains(e.x, e.y))
                 alerts.answer(number);
             return true;
         });

@@ -119,6 +119,7 @@ bool collect(DisplayObject& o, double x, double y, std::vector<DisplayObject*>& 
         auto& g = static_cast<Group&>(o);
         auto kids = g.children();  // a copy: nothing may change under the walk, but be safe
         for (auto it = kids.rbegin(); it != kids.rend(); ++it) hit = collect(**it, x, y, out) || hit;
+        hit = hit || g.hitsSelf(x, y);
     } else {
         hit = o.hitsSelf(x, y);
     }

@@ -87,11 +87,27 @@ Bounds transformBox(const Bounds& box, const Affine& m) {
 
 Bounds DisplayObject::contentBounds() const { return transformBox(localBox(), stageTransform()); }
 
+namespace {
+bool inTouchBox(const DisplayObject& o, double cx, double cy) {
+    return o.minTouchSide > 0 && (o.hasTouchListeners() || o.hasTapListeners()) &&
+           o.touchBounds().contains(cx, cy);
+}
+}  // namespace
+
 bool DisplayObject::hitsSelf(double cx, double cy) const {
+    if (inTouchBox(*this, cx, cy)) return true;
     auto p = contentToLocal(cx, cy);
     if (!p) return false;
     Bounds b = localBox();
     return !b.empty() && b.contains(p->x, p->y);
+}
+
+Bounds DisplayObject::touchBounds() const {
+    Bounds b = contentBounds();
+    if (b.empty() || minTouchSide <= 0) return b;
+    const double growX = std::max(0.0, minTouchSide - (b.xMax - b.xMin)) / 2;
+    const double growY = std::max(0.0, minTouchSide - (b.yMax - b.yMin)) / 2;
+    return {b.xMin - growX, b.yMin - growY, b.xMax + growX, b.yMax + growY};
 }
 
 bool DisplayObject::isShownOnStage() const {
@@ -221,6 +237,8 @@ Affine Group::childOffset() const {
     double ax = b.xMin + anchorX * (b.xMax - b.xMin), ay = b.yMin + anchorY * (b.yMax - b.yMin);
     return {1, 0, 0, 1, -ax, -ay};
 }
+
+bool Group::hitsSelf(double cx, double cy) const { return inTouchBox(*this, cx, cy); }
 
 Bounds Group::contentBounds() const {
     Bounds out;

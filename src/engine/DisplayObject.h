@@ -119,6 +119,7 @@ public:
     MarginRepeat marginRepeat = MarginRepeat::None;
     double anchorX = 0.5, anchorY = 0.5;
     double width = 0, height = 0;  // content box in units before scaling (leaves only)
+    double minTouchSide = 0;       // stage units; 0 = touches only on what it shows
     std::string name;              // free label, shown in dumps and logs
     // Fields a game module hangs on an object (a button's id, an effect's timer handle, ...).
     std::map<std::string, std::any> fields;
@@ -154,8 +155,12 @@ public:
     virtual Bounds contentBounds() const;
     // Own content box in local coordinates (empty for groups).
     virtual Bounds localBox() const;
-    // Whether a stage point lies on the object's own shape (not its children).
+    // Whether a stage point lies on the object's own shape (not its children), or, for one that
+    // takes touches, within its touch box. A group has no shape: only its touch box counts.
     virtual bool hitsSelf(double cx, double cy) const;
+    // The box on the stage where the object takes touches: what it shows, grown to at least
+    // minTouchSide on each axis around its centre (a fingertip's size for a small button).
+    Bounds touchBounds() const;
     // Visible all the way up: this and every ancestor visible with alpha above 0.
     bool isShownOnStage() const;
     bool isOnStage() const;  // still attached under a stage root
@@ -206,7 +211,7 @@ public:
 
     Bounds contentBounds() const override;
     Bounds localBox() const override { return {}; }
-    bool hitsSelf(double, double) const override { return false; }
+    bool hitsSelf(double cx, double cy) const override;
     Affine childOffset() const;  // the extra move anchorChildren applies to children
 
 private:

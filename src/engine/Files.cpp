@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -44,6 +45,7 @@ bool Files::writeAtomically(const fs::path& file, const std::string& content) {
     size_t left = content.size();
     while (left > 0) {
         ssize_t n = ::write(fd, p, left);
+        if (n < 0 && errno == EINTR) continue;
         if (n <= 0) {
             ::close(fd);
             ::unlink(tmp.c_str());
@@ -58,7 +60,33 @@ bool Files::writeAtomically(const fs::path& file, const std::string& content) {
         ::unlink(tmp.c_str());
         return false;
     }
+    return syncFolder(file.parent_path().empty() ? fs::path(".") : file.parent_path());
+}
+
+bool Files::syncFolder(const fs::path& folder) {
+#ifdef __EMSCRIPTEN__
+    // The page copies the whole documents folder to IndexedDB after a pass that synced a file;
+    // a folder has nothing of its own to flush there.
+    (void)folder;
     return true;
+#else
+    int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return false;
+    bool ok = ::fsync(fd) == 0 || errno == EINVAL || errno == ENOTSUP;
+    return ::close(fd) == 0 && ok;
+#endif
+}
+
+std::vector<std::string> Files::removeStaleTemporaries(const fs::path& folder) {
+    std::vector<std::string> removed;
+    std::error_code ec;
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        const fs::path& p = it->path();
+        std::error_code one;
+        if (p.extension() != ".tmp" || !it->is_regular_file(one)) continue;
+        if (fs::remove(p, one)) removed.push_back(p.filename().string());
+    }
+    return removed;
 }
 
 bool Files::removeFile(const std::filesystem::path& file) {

@@ -2,6 +2,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace engine {
 
@@ -26,8 +27,16 @@ public:
     bool ensureDocumentsDir() const;
 
     static std::optional<std::string> readAll(const std::filesystem::path& file);
-    // Temporary file in the same folder, flushed to disk, then renamed over the target.
+    // Temporary file in the same folder, flushed to disk, renamed over the target, and the folder
+    // flushed so the rename itself survives a power cut.
     static bool writeAtomically(const std::filesystem::path& file, const std::string& content);
+    // Flushes a folder's entries (renames, new and removed files) to disk. A file system that
+    // cannot sync a folder (it keeps no such state) counts as synced.
+    static bool syncFolder(const std::filesystem::path& folder);
+    // Removes the temporary files ("*.tmp") a write cut short left in a folder; answers their names.
+    // Every write through writeAtomically ends by renaming its temporary file or removing it, so
+    // one still there at start-up is a leftover nothing will ever read.
+    static std::vector<std::string> removeStaleTemporaries(const std::filesystem::path& folder);
     // False when the file could not be removed; a file that is not there counts as removed.
     static bool removeFile(const std::filesystem::path& file);
     // Creates the folder and its parents; true when it exists afterwards.

@@ -22,6 +22,13 @@ public:
     virtual void init(Provider provider, Callback onAnswer) = 0;
     virtual void login(bool userInitiated, Callback onAnswer) = 0;
     virtual void submitScore(const std::string& leaderboard, double value) = 0;
+    // A score the game may hand over more than once (queued, and sent again after a crash cut the
+    // sending short): the key names this one post. A service that keeps best scores takes a repeat
+    // as the same score, so by default it is a plain submit; one that keeps more remembers keys.
+    virtual void submitScoreOnce(const std::string& leaderboard, double value, const std::string& postKey) {
+        (void)postKey;
+        submitScore(leaderboard, value);
+    }
     virtual void unlockAchievement(const std::string& achievement, std::optional<double> percentComplete,
                                    bool showsCompletionBanner, Callback onAnswer) = 0;
     // "leaderboards", "achievements" or "friendRequest".

@@ -110,10 +110,77 @@ nlohmann::json Runtime::dump() const {
     });
     out["texts"] = texts;
     out["pictures"] = pictures;
+    out["touchAreas"] = touchAreasJson();
     out["audio"] = audio.playingJson();
     out["openedAddresses"] = system.openedAddresses();
     scenes.dumpInto(out);
     for (const auto& [_, hook] : dumpHooks) hook(out);
+    return out;
+}
+
+namespace {
+
+// A name for a touchable object: its own, else its picture's, else its first named part's.
+std::string touchName(const DisplayObject& o) {
+    if (!o.name.empty()) return o.name;
+    if (o.kind() == DisplayKind::Image || o.kind() == DisplayKind::Sprite) {
+        const std::string& n = static_cast<const Image&>(o).shownName();
+        if (!n.empty()) return n;
+    }
+    if (o.kind() == DisplayKind::Group)
+        for (const auto& k : static_cast<const Group&>(o).children())
+            if (std::string n = touchName(*k); !n.empty()) return n;
+    return "";
+}
+
+void collectTouchable(const DisplayObject& o, std::vector<const DisplayObject*>& out) {
+    if ((!o.isVisible || o.alpha <= 0) && !o.isHitTestable) return;
+    if (o.hasTouchListeners() || o.hasTapListeners()) out.push_back(&o);
+    if (o.kind() == DisplayKind::Group)
+        for (const auto& k : static_cast<const Group&>(o).children()) collectTouchable(*k, out);
+}
+
+bool coversScreen(const DisplayObject& o, double w, double h) {
+    Bounds b = o.touchBounds();
+    return b.xMin <= 1 && b.yMin <= 1 && b.xMax >= w - 1 && b.yMax >= h - 1;
+}
+
+bool within(const DisplayObject* o, const DisplayObject* ancestor) {
+    for (; o; o = o->parent())
+        if (o == ancestor) return true;
+    return false;
+}
+
+}  // namespace
+
+// Everything that takes touches where touches go now, with its touch box; `top` tells whether a
+// touch at the box's centre reaches it (or a part of it) first.
+nlohmann::json Runtime::touchAreasJson() const {
+    nlohmann::json out = nlohmann::json::array();
+    DisplayObject* root = touchRoot();
+    if (!root) return out;
+    std::vector<const DisplayObject*> found;
+    collectTouchable(*root, found);
+    for (const DisplayObject* o : found) {
+        Bounds b = o->touchBounds();
+        if (b.empty()) continue;
+        // Screen-wide catchers (the board's drag, a fast-turn catcher) mostly pass touches on;
+        // they decide nothing about what a finger reaches.
+        bool top = false;
+        for (DisplayObject* c : hitCandidates(*root, b.centerX(), b.centerY())) {
+            if (c != o && coversScreen(*c, display.contentWidth(), display.contentHeight())) continue;
+            top = within(c, o) || within(o, c);
+            break;
+        }
+        // A tenth of a unit: whether a box reaches a fingertip's size is decided at the edge.
+        auto tenth = [](double v) { return std::round(v * 10) / 10; };
+        out.push_back({{"name", touchName(*o)},
+                       {"x", tenth(b.centerX())},
+                       {"y", tenth(b.centerY())},
+                       {"w", tenth(b.xMax - b.xMin)},
+                       {"h", tenth(b.yMax - b.yMin)},
+                       {"top", top}});
+    }
     return out;
 }
 

@@ -107,6 +107,7 @@ public:
 
 private:
     DisplayObject* touchRoot() const;
+    nlohmann::json touchAreasJson() const;
     bool suspended = false;
     bool exited = false;
     std::map<int, std::function<void(nlohmann::json&)>> dumpHooks;

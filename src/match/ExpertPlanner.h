@@ -1,8 +1,11 @@
 #pragma once
 #include <array>
 #include <cstdint>
+#include <optional>
+#include <string>
 #include <vector>
 
+#include "engine/Random.h"
 #include "match/MatchState.h"
 #include "match/RulesProfile.h"
 
@@ -22,6 +25,13 @@ struct PlanReason {
     int amount = 0;
 };
 
+// The reason in a few words, `side` naming the colour it is about ("cuts Red's group").
+std::string reasonWords(const PlanReason& why, const std::string& side);
+// The kind as a word for stored and dumped logs: "endTurn", "cutsGroup", "gainsYield",
+// "safeCapture", "weakens"; and back (nothing for another word).
+const char* reasonKindText(PlanReason::Kind kind);
+std::optional<PlanReason::Kind> reasonKindFromText(const std::string& text);
+
 // The planner's answer for one position: an attack, or the end of the turn.
 struct PlannedMove {
     int from = 0, to = 0;  // both 0: end the turn
@@ -29,7 +39,8 @@ struct PlannedMove {
     double chance = 0;  // the attack's exact capture chance
     double gain = 0;    // its value over ending the turn now, in the evaluation's troop units
     PlanReason reason;
-    int work = 0;  // positions evaluated for this decision
+    int work = 0;      // positions evaluated for this decision
+    int playouts = 0;  // of them, whole playouts (the playouts method only)
 };
 
 // The weights of the evaluation, in troops: what a side's position is worth to it once its turn
@@ -46,10 +57,20 @@ struct PlannerWeights {
 };
 
 struct PlannerSettings {
-    int nodeBudget = 6000;  // positions evaluated per decision, the whole of its work
-    int depth = 3;          // own attacks looked ahead, the root's included
-    int rootBreadth = 10;   // root attacks searched deeper than one step
-    int breadth = 4;        // attacks searched deeper below the root
+    // Expectimax: exact chances down the chain of own attacks, the evaluation at its ends (the
+    // shipped method). Playouts: each root option played on with sampled dice, the rest of the
+    // own turn by its likeliest captures and the opponents' round by their rule, averaged; kept
+    // to measure against (simulate --planner playouts), it wins less at the same work.
+    enum class Method { Expectimax, Playouts };
+    Method method = Method::Expectimax;
+    std::uint64_t playoutSeed = 0x5eed;  // the playouts' own stream, mixed with the position
+    int nodeBudget = 6000;               // positions evaluated per decision, the whole of its work
+    // Positions per slice when a decision is spread over frames: about 1 ms of this machine, a
+    // few in a phone's browser, well inside a frame.
+    int sliceWork = 2000;
+    int depth = 3;         // own attacks looked ahead, the root's included
+    int rootBreadth = 10;  // root attacks searched deeper than one step
+    int breadth = 4;       // attacks searched deeper below the root
     PlannerWeights weights;
 };
 
@@ -74,6 +95,12 @@ public:
     void begin(const MatchState& state, const RulesProfile& profile, int hiddenFrom = 0);
     // Searches up to `rootMoves` more root attacks; true once the decision is made.
     bool step(int rootMoves = 1);
+    // Searches root attacks (at least one) until `positions` more positions were evaluated, or
+    // the decision is made; true then. A slice of the game's frame is a number of positions, not
+    // a time, so a match plays the same frame for frame on every machine.
+    bool stepFor(int positions);
+    // Positions evaluated so far in the decision in progress (or the last one).
+    int workDone() const { return nodes; }
     bool busy() const { return running; }
     const PlannedMove& result() const { return answer; }
 
@@ -111,6 +138,11 @@ private:
     int bestGroup(std::uint64_t set) const;
     void finish();
     PlanReason reasonFor(const Candidate& c) const;
+    double playoutValue(int option, int limit);
+    double playout(Position p, int option);
+    void rollAttack(Position& p, int from, int to, int colour);
+    void reinforceSampled(Position& p, int colour);
+    void opponentTurn(Position& p, int colour);
 
     PlannerSettings config;
     // The board, fixed for a decision.
@@ -135,6 +167,9 @@ private:
     std::vector<double> rootValues;
     PlannedMove answer;
     std::vector<std::vector<Candidate>> scratch;  // candidate lists per depth, kept for their room
+    int playoutCount = 0;
+    bool endPending = false;  // playouts: ending the turn still to be played out
+    engine::Random playoutRng;
 };
 
 }  // namespace match

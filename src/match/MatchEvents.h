@@ -6,6 +6,7 @@
 #include "match/ExpertPlanner.h"
 #include "match/MatchRules.h"
 #include "match/MatchState.h"
+#include "match/Move.h"
 
 namespace match {
 
@@ -77,6 +78,12 @@ public:
 
     // Colour 1 took the mercenaries; its reserve already holds the 10 troops.
     virtual void mercenariesUsed() {}
+
+    // A move was played (by anyone, through TurnController::play or a computer seat) and its
+    // own effects are in place: an attack's dice and capture (its panel still showing), an end
+    // of turn's reinforcement with the turn passed on (before the next turn's events), the
+    // mercenaries' reserve. `colour` played it. The recorder and stateHash take it from here.
+    virtual void movePlayed(int colour, const Move& move) { (void)colour, (void)move; }
 
     // The end check found a result: no more input. The hand-over follows now or after a delay.
     virtual void matchDecided(const MatchResult& result, int delayMs) { (void)result, (void)delayMs; }

@@ -23,6 +23,7 @@ struct NewMatchOptions {
     std::array<SlotKind, PlayerTable::slotCount> slots{};
     int difficulty = 1;
     int speed = 1;
+    bool operator==(const NewMatchOptions&) const = default;
 };
 
 // A match, or why it cannot be built.

@@ -204,4 +204,50 @@ int battleTimeForSpeed(int speed) {
     }
 }
 
+namespace {
+
+class Fnv1a {
+public:
+    void add(std::int64_t v) {
+        for (int i = 0; i < 8; ++i) {
+            hash ^= static_cast<std::uint64_t>(v >> (8 * i)) & 0xffu;
+            hash *= 0x100000001b3ull;
+        }
+    }
+    void add(const std::string& text) {
+        add(static_cast<std::int64_t>(text.size()));
+        for (const char c : text) add(static_cast<unsigned char>(c));
+    }
+    std::uint64_t value() const { return hash; }
+
+private:
+    std::uint64_t hash = 0xcbf29ce484222325ull;
+};
+
+}  // namespace
+
+std::uint64_t stateHash(const MatchState& state) {
+    Fnv1a h;
+    h.add(state.mapNumber);
+    h.add(state.matchType);
+    h.add(state.colours);
+    h.add(state.difficulty);
+    h.add(state.isMultiplayer);
+    h.add(state.currentColour);
+    h.add(state.matchOver);
+    h.add(state.mercenaryReady);
+    for (int c = 1; c <= MatchState::maxColours; ++c) {
+        const std::size_t i = static_cast<std::size_t>(c);
+        h.add(state.reserve[i]);
+        h.add(state.raceTable[i]);
+        h.add(state.holdFactor[i]);
+    }
+    h.add(state.fortCount());
+    for (const Fort& f : state.allForts()) {
+        h.add(f.getFlag());
+        h.add(f.getNumber());
+    }
+    return h.value();
+}
+
 }  // namespace match

@@ -218,4 +218,14 @@ inline constexpr int expertDifficulty = 3;
 // 2000, 1000 or 500 ms for speed 1, 2 or 3; any other value plays as the default speed 1.
 int battleTimeForSpeed(int speed);
 
+// A fingerprint of what the rules decide, the same on every build and platform (a 64-bit FNV-1a
+// over fixed-width numbers): two runs of one match agree on it after every move, so a server and
+// its clients, or a replay and its record, can tell at once where they part. It covers the board
+// (every fort's owner and troops), the turn (current colour, match over), reserves, races, hold
+// factors, the mercenaries and the match-wide values (map, type, colours, difficulty,
+// multiplayer). It leaves out what each viewer has for itself or only times the play: the
+// speed and battle time, hidden numbers, scores (worked out from the rest), the luck ledger,
+// the panel and battle flags, whose seat is human and the computer's walk position.
+std::uint64_t stateHash(const MatchState& state);
+
 }  // namespace match

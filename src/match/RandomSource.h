@@ -1,5 +1,8 @@
 #pragma once
+#include <cstddef>
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "engine/Random.h"
 
@@ -44,6 +47,45 @@ protected:
 
 private:
     engine::Random own;
+};
+
+// Passes every draw of another source through and keeps it: with the match's set-up and moves,
+// the draws are all a replay needs (MatchRecord). Wrap the source before the set-up draws.
+class RecordingRandom : public RandomSource {
+public:
+    explicit RecordingRandom(RandomSource& inner) : inner(inner) {}
+    const std::vector<int>& draws() const { return kept; }
+
+protected:
+    int drawRange(int lo, int hi) override {
+        const int v = inner.range(lo, hi);
+        kept.push_back(v);
+        return v;
+    }
+
+private:
+    RandomSource& inner;
+    std::vector<int> kept;
+};
+
+// Gives recorded draws back in order. A draw past the end, or a recorded value outside the range
+// asked now, means the replay has left the recorded match: the first such fault is kept in
+// problem(), and from then on the draws come from a generator of its own, so a rule that draws
+// until it finds what it needs (a fort with room) still ends and the replay can stop cleanly.
+class ReplayRandom : public RandomSource {
+public:
+    explicit ReplayRandom(std::vector<int> draws) : recorded(std::move(draws)) {}
+    std::size_t used() const { return next; }
+    const std::string& problem() const { return fault; }
+
+protected:
+    int drawRange(int lo, int hi) override;
+
+private:
+    std::vector<int> recorded;
+    std::size_t next = 0;
+    std::string fault;
+    engine::Random fallback{0};
 };
 
 }  // namespace match

@@ -19,6 +19,10 @@ SavedMatch::SavedMatch(persistence::Record& game, persistence::Database& databas
 // not offered; the other order offered the previous match, already ranked, for resuming.
 void SavedMatch::saveMatch(const MatchState& state) {
     writeLists(state, game.fields());
+    if (moves.empty())
+        game.fields().erase("moves");
+    else
+        game.fields()["moves"] = moves;
     if (!game.save()) return;
     if (database.getisover("isgameover") != std::optional<std::string>("true")) return;
     persistence::Database::Transaction flags = database.transaction();
@@ -240,6 +244,12 @@ std::optional<MatchState> SavedMatch::resume(const BoardLookup& boards, int diff
     log.prt("[SavedMatch]: the saved match cannot be resumed (" + error + ")" +
             (aside.empty() ? std::string() : "; its files are kept as " + aside));
     return std::nullopt;
+}
+
+std::optional<std::string> SavedMatch::savedMoves() const {
+    auto it = game.fields().find("moves");
+    if (it == game.fields().end() || !it->second.text()) return std::nullopt;
+    return *it->second.text();
 }
 
 std::optional<MatchState> SavedMatch::resume(const Data& maps, const DataFileForBattle& battles,

@@ -56,6 +56,12 @@ public:
                                      int speed);
     bool keptForRepair() const { return kept; }
 
+    // The match's record (its moves and draws, JSON text) goes with every later save as the
+    // field "moves", so a resumed match goes on with it; empty writes none. savedMoves reads
+    // the field of the record as it was last loaded or saved.
+    void keepMoves(std::string text) { moves = std::move(text); }
+    std::optional<std::string> savedMoves() const;
+
     // The lists alone, for the record's fields; exposed so a test can read the layout.
     static void writeLists(const MatchState& state, persistence::RecordMap& fields);
     // Empty and `error` set when the lists cannot make a match.
@@ -69,6 +75,7 @@ public:
 private:
     static void readLuck(const persistence::RecordMap& fields, MatchState& state);
     bool kept = false;
+    std::string moves;
     persistence::Record& game;
     persistence::Database& database;
     engine::Log& log;

@@ -78,6 +78,7 @@ void TurnController::start() {
 
 void TurnController::stop() {
     planPending = false;
+    cancel(sliceTimer);
     cancel(startTimer);
     cancel(continuationTimer);
     cancel(panelTimer);
@@ -91,40 +92,67 @@ void TurnController::abandon() {
 
 // ---- Human controls ------------------------------------------------------------------------
 
-bool TurnController::canSelect(int fortNo) const {
-    if (!s.humanTurn || s.panelShowing || s.matchOver) return false;
-    if (fortNo < 1 || fortNo > s.fortCount()) return false;
-    const Fort& f = s.fort(fortNo);
-    return f.getFlag() == s.currentColour && f.getNumber() >= 2;
+bool TurnController::canSelect(int fortNo) const { return s.humanTurn && !attackerRefusal(s, fortNo); }
+
+bool TurnController::canAttack(int from, int to) const { return !refusal(Move::attack(from, to)); }
+
+std::optional<std::string> TurnController::refusal(const Move& move) const {
+    if (move.kind != Move::Kind::UseMercenaries && !s.matchOver && !s.humanTurn)
+        return "It is not your turn.";
+    return moveRefusal(s, move, profile);
 }
 
-bool TurnController::canAttack(int from, int to) const {
-    if (!canSelect(from) || to < 1 || to > s.fortCount()) return false;
-    return s.fort(from).linksTo(to) && s.fort(to).getFlag() != s.currentColour;
+TurnController::MoveResult TurnController::play(const Move& move) {
+    if (std::optional<std::string> why = refusal(move)) return {std::move(why)};
+    pump(apply(move, By::Outside));
+    return {};
 }
 
-bool TurnController::humanAttack(int from, int to) {
-    if (!canAttack(from, to)) return false;
-    const int colour = s.currentColour;
-    startAttack(from, to);
-    if (profile.refreshScoresAfterHumanAttack && colour == 1) refreshScores();
-    return true;
+TurnController::Next TurnController::apply(const Move& move, By by, std::optional<AttackReason> reason) {
+    switch (move.kind) {
+        case Move::Kind::Attack: {
+            const int colour = s.currentColour;
+            startAttack(move.from, move.to, std::move(reason));
+            if (by != By::Outside ? profile.refreshScoresAfterComputerMove
+                                  : profile.refreshScoresAfterHumanAttack && colour == 1)
+                refreshScores();
+            moved(colour, move);
+            if (by == By::Walk) {
+                const int defender = move.to;
+                continuationTimer =
+                    scheduler.after(battleTime() + paced(profile.continuationExtraMs), [this, defender] {
+                        continuationTimer = 0;
+                        continueAfterAttack(defender);
+                    });
+            } else if (by == By::Planner) {
+                continuationTimer =
+                    scheduler.after(battleTime() + paced(profile.continuationExtraMs), [this] {
+                        continuationTimer = 0;
+                        pump({Step::Plan});
+                    });
+            }
+            return {};
+        }
+        case Move::Kind::EndTurn: {
+            const int colour = s.currentColour;
+            passTurn();
+            moved(colour, move);
+            return beginTurn(false);
+        }
+        case Move::Kind::UseMercenaries:
+            s.reserve[1] += 10;
+            s.mercenaryReady = false;
+            for (MatchListener* l : listeners) l->mercenariesUsed();
+            // Told before the save, so that a record kept with the save holds this move too.
+            moved(1, move);
+            if (profile.saves) saveMatch();
+            return {};
+    }
+    return {};
 }
 
-bool TurnController::endTurn() {
-    if (!s.humanTurn || s.battleRunning || s.matchOver) return false;
-    nextTurn();
-    return true;
-}
-
-bool TurnController::useMercenaries() {
-    if (s.matchOver || !s.mercenaryReady || s.isMultiplayer) return false;
-    if (profile.mercenariesOnOwnTurnOnly && (!s.humanTurn || s.currentColour != 1)) return false;
-    s.reserve[1] += 10;
-    s.mercenaryReady = false;
-    for (MatchListener* l : listeners) l->mercenariesUsed();
-    if (profile.saves) saveMatch();
-    return true;
+void TurnController::moved(int colour, const Move& move) {
+    for (MatchListener* l : listeners) l->movePlayed(colour, move);
 }
 
 void TurnController::setSpeed(int speed) { s.setSpeed(speed); }
@@ -205,17 +233,24 @@ TurnController::Next TurnController::beginTurn(bool first) {
 }
 
 TurnController::Next TurnController::nextTurnStep() {
+    passTurn();
+    return beginTurn(false);
+}
+
+void TurnController::passTurn() {
     const int ending = s.currentColour;
     reinforce(ending);
     for (MatchListener* l : listeners) l->turnEnded(ending);
     s.currentColour = ending % s.colours + 1;
-    return beginTurn(false);
 }
 
 TurnController::Next TurnController::scanStep() {
     const int fort = computer.computerScan();
-    if (fort == 0) return {Step::NextTurn};
-    return {Step::FortMove, fort};
+    if (fort != 0) return {Step::FortMove, fort};
+    // The walk is over: a colour that still owns forts ends its turn by a move; one without
+    // forts (skipped) plays none.
+    if (s.fortCountOf(s.currentColour) == 0) return {Step::NextTurn};
+    return apply(Move::endTurn(), By::Walk);
 }
 
 TurnController::Next TurnController::fortMoveStep(int fortNo) {
@@ -224,18 +259,20 @@ TurnController::Next TurnController::fortMoveStep(int fortNo) {
         if (profile.refreshScoresAfterComputerMove) refreshScores();
         return {Step::Scan};
     }
+    // The computer proposes legal attacks only (its walk stops at own forts with 2 or more troops
+    // and draws among their linked enemy forts); the rules' check stands between it and the board
+    // all the same, as for every player, and a refused attack would be a hold.
+    const Move move = Move::attack(fortNo, defender);
+    if (moveRefusal(s, move, profile)) {
+        if (profile.refreshScoresAfterComputerMove) refreshScores();
+        return {Step::Scan};
+    }
     const ComputerOpponent::Decision& why = computer.lastDecision();
     AttackReason reason;
     reason.weight = why.weight;
     reason.total = why.total;
     reason.draw = why.draw;
-    startAttack(fortNo, defender, reason);
-    if (profile.refreshScoresAfterComputerMove) refreshScores();
-    continuationTimer = scheduler.after(battleTime() + paced(profile.continuationExtraMs), [this, defender] {
-        continuationTimer = 0;
-        continueAfterAttack(defender);
-    });
-    return {};
+    return apply(move, By::Walk, reason);
 }
 
 TurnController::Next TurnController::planStep() {
@@ -245,31 +282,42 @@ TurnController::Next TurnController::planStep() {
         return planned();
     }
     planner.begin(s, profile);
-    planPending = true;
     if (!planner.busy()) return planned();
+    planPending = true;
+    sliceTimer = scheduler.after(1, [this] {
+        sliceTimer = 0;
+        planSlice();
+    });
     return {};
 }
 
 void TurnController::planSlice() {
-    if (!planning()) return;
-    if (planner.step(1)) pump(planned());
+    if (!planPending) return;
+    if (planner.stepFor(planner.settings().sliceWork)) {
+        pump(planned());
+        return;
+    }
+    sliceTimer = scheduler.after(1, [this] {
+        sliceTimer = 0;
+        planSlice();
+    });
 }
 
 TurnController::Next TurnController::planned() {
     planPending = false;
     const PlannedMove& move = planner.result();
     for (MatchListener* l : listeners) l->planMade(move);
-    if (move.endsTurn()) return {Step::NextTurn};
-    const int defender = move.to;
+    if (move.endsTurn()) {
+        if (s.fortCountOf(s.currentColour) == 0) return {Step::NextTurn};
+        return apply(Move::endTurn(), By::Planner);
+    }
+    // As the walk's, the planner's attacks pass the rules' check like every player's; one refused
+    // (a fault of the planner) ends its turn rather than asking it again for the same answer.
+    const Move attack = Move::attack(move.from, move.to);
+    if (moveRefusal(s, attack, profile)) return apply(Move::endTurn(), By::Planner);
     AttackReason why;
     why.plan = move.reason;
-    startAttack(move.from, defender, why);
-    if (profile.refreshScoresAfterComputerMove) refreshScores();
-    continuationTimer = scheduler.after(battleTime() + paced(profile.continuationExtraMs), [this] {
-        continuationTimer = 0;
-        pump({Step::Plan});
-    });
-    return {};
+    return apply(attack, By::Planner, why);
 }
 
 void TurnController::continueAfterAttack(int defender) {
@@ -386,6 +434,8 @@ void TurnController::handOver(const MatchResult& result) {
 }
 
 void TurnController::cancelComputerTimers() {
+    planPending = false;
+    cancel(sliceTimer);
     cancel(startTimer);
     cancel(continuationTimer);
 }

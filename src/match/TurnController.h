@@ -8,6 +8,7 @@
 #include "match/MatchEvents.h"
 #include "match/MatchRules.h"
 #include "match/MatchState.h"
+#include "match/Move.h"
 #include "match/RandomSource.h"
 #include "match/RulesProfile.h"
 #include "match/Scheduler.h"
@@ -20,7 +21,7 @@ namespace match {
 // the simulator all drive a match through this one class.
 //
 // States of a turn:
-//   human, idle          -- humanAttack -> human, battle; endTurn -> next colour
+//   human, idle          -- play(attack) -> human, battle; play(end turn) -> next colour
 //   human, battle        -- battleTime  -> end check -> human, idle (or match over)
 //   computer, waiting    -- 1000 ms     -> computer, walking
 //   computer, walking    -- attack      -> computer, attacking; last fort -> next colour
@@ -34,10 +35,11 @@ namespace match {
 // the fort tokens with state.addObserver (setFlag/setNumber/hidden numbers arrive there, the
 // model already changed), make the controller with a TimerScheduler over the managed timers,
 // a SeededRandom seeded from the clock and the SavedMatch, add the screen as a MatchListener,
-// and call start() on entering. Touches go to canSelect/humanAttack, End Turn to endTurn, the
-// bonus to useMercenaries, a closed overlay's speed to setSpeed; matchEnded is the cue for
-// gotoResult. Listener calls arrive inside the controller's own calls: a listener must not call
-// back into the controller from them.
+// and call start() on entering. Every move of a player goes to play() (see Move.h): the board
+// view's selection rule asks canSelect/canAttack and hands in the attack, End Turn and the bonus
+// hand in theirs; a closed overlay's speed goes to setSpeed; matchEnded is the cue for
+// gotoResult. The computer seats' moves go through the same door from inside. Listener calls arrive inside
+// the controller's own calls: a listener must not call back into the controller from them.
 class TurnController {
 public:
     TurnController(MatchState& state, Scheduler& scheduler, RandomSource& rng,
@@ -62,14 +64,12 @@ public:
     void setPlannerSettings(const PlannerSettings& settings) { planner = ExpertPlanner(settings); }
 
     // ---- The planner in slices ----
-    // Off (the default), a planner seat decides at once when its timer fires. On, the decision
-    // only starts then, and the caller (the match screen, once a frame) runs planSlice() until
-    // planning() is false; the move follows on the slice that finishes it. The decision is the
-    // same either way.
+    // Off (the default), a planner seat decides at once when its timer fires. On (the match
+    // screen), the decision then runs a slice of PlannerSettings::sliceWork positions at a time,
+    // each on a call 1 ms after the last, which the screen's timers run once a frame; the move
+    // follows on the slice that finishes it. The decision is the same either way.
     void setPlanInSlices(bool on) { planInSlices = on; }
-    bool planning() const { return planner.busy() && planPending; }
-    // One root attack of the decision in progress searched; the move made when it was the last.
-    void planSlice();
+    bool planning() const { return planPending; }
 
     // The state holds a new match now (newMatchInto on the same state, by the simulator, which
     // plays thousands on one state and one controller): everything of the last match is
@@ -85,18 +85,24 @@ public:
     // over, so nothing can be played and a battle still on its timer cannot decide it again.
     void abandon();
 
-    // ---- Human controls (the screen's touch rules call these) ----
-    // An own fort with 2 or more troops, during a human turn with no panel showing.
+    // ---- Moves handed in from outside (a human at the screen, a replay, a remote player) ----
+    // The answer to play(): played, or the refusal in the player's words (nothing happened).
+    struct MoveResult {
+        std::optional<std::string> refusal;
+        explicit operator bool() const { return !refusal; }
+    };
+    // The one door for a move: an attack starts (board changed at once, panel time, then the end
+    // check), an end of turn reinforces and passes the turn on, the mercenaries put colour 1's 10
+    // troops into its reserve and save (the screen checks and spends "helpNum" itself before).
+    // An attack or an end of turn is refused outside a turn played from outside (a computer seat
+    // plays), during a battle and once the match is decided; see moveRefusal for the rest.
+    MoveResult play(const Move& move);
+    // Why play(move) would refuse it now; nothing when it would be played.
+    std::optional<std::string> refusal(const Move& move) const;
+    // An own fort with 2 or more troops, during a turn played from outside with no panel showing.
     bool canSelect(int fortNo) const;
-    // canSelect(from) and `to` is a linked fort of another colour.
+    // canSelect(from) and `to` is a linked fort of another colour: play(Move::attack) would take it.
     bool canAttack(int from, int to) const;
-    // Starts the attack when canAttack; false (and nothing happens) otherwise.
-    bool humanAttack(int from, int to);
-    // End Turn: refused during a battle, outside a human turn and once the match is decided.
-    bool endTurn();
-    // Colour 1's once-a-match 10 troops into its reserve, then a save. The screen checks and
-    // spends "helpNum" itself before calling.
-    bool useMercenaries();
     // After an overlay closes: the speed is read again and battleTime follows it.
     void setSpeed(int speed);
     // The panel time of an attack: the speed's, or the profile's fixed one, divided while fast
@@ -128,7 +134,7 @@ public:
 
     const MatchState& state() const { return s; }
     const RulesProfile& rules() const { return profile; }
-    bool computerTimerPending() const { return startTimer != 0 || continuationTimer != 0; }
+    bool computerTimerPending() const { return startTimer != 0 || continuationTimer != 0 || sliceTimer != 0; }
 
 private:
     enum class Step { Idle, NextTurn, Scan, FortMove, Plan };
@@ -146,6 +152,14 @@ private:
     Next fortMoveStep(int fortNo);
     Next planStep();
     Next planned();
+    // Who hands a move in: a player from outside (play), the computer's walk or the planner; the
+    // computer's own go on after the panel time with their next decision.
+    enum class By { Outside, Walk, Planner };
+    // A move of the current colour (colour 1 for the mercenaries), already found legal: its
+    // effects, movePlayed, and what runs next.
+    Next apply(const Move& move, By by, std::optional<AttackReason> reason = std::nullopt);
+    void passTurn();
+    void moved(int colour, const Move& move);
 
     void startAttack(int from, int to, std::optional<AttackReason> reason = std::nullopt);
     int paced(int ms) const;
@@ -169,6 +183,8 @@ private:
     ExpertPlanner planner;
     bool planInSlices = false;
     bool planPending = false;
+    Scheduler::Handle sliceTimer = 0;
+    void planSlice();
     Scheduler::Handle startTimer = 0;
     Scheduler::Handle continuationTimer = 0;
     Scheduler::Handle panelTimer = 0;

@@ -32,7 +32,12 @@ int imageKeyOf(const MatchState& state, int colour) {
 
 nlohmann::json attackToJson(const AttackReport& a, const MatchState& state) {
     nlohmann::json reason;
-    if (a.reason)
+    if (a.reason && a.reason->plan)
+        // The planner's attack: what it expects of the capture, the colour it is about by image key.
+        reason = {{"plan", reasonKindText(a.reason->plan->kind)},
+                  {"aboutKey", imageKeyOf(state, a.reason->plan->colour)},
+                  {"amount", a.reason->plan->amount}};
+    else if (a.reason)
         reason = {{"weight", a.reason->weight}, {"total", a.reason->total}, {"draw", a.reason->draw}};
     return {{"colour", a.colour},
             {"attackerKey", imageKeyOf(state, a.colour)},

@@ -1,5 +1,6 @@
 #include "matchscreen/BoardView.h"
 
+#include "match/TurnController.h"
 #include "matchscreen/MatchViewParts.h"
 #include "presentation/ViewContext.h"
 
@@ -46,6 +47,22 @@ void BoardView::drawOwners() {
         token.setNumber(fort.getNumber());
         if (options.fog && !fort.numberShown()) token.hide();
     }
+}
+
+BoardView::Touch BoardView::touch(int fortNo, const TurnController& controller) {
+    if (!state.humanTurn || state.panelShowing || state.matchOver) return {};
+    if (!selection) {
+        if (!controller.canSelect(fortNo)) return {};
+        select(fortNo);
+        return {Touch::Kind::Selected, {}};
+    }
+    const int from = *selection;
+    if (controller.canAttack(from, fortNo)) {
+        dropSelection();
+        return {Touch::Kind::Attack, Move::attack(from, fortNo)};
+    }
+    clearSelection();
+    return {Touch::Kind::Cleared, {}};
 }
 
 void BoardView::select(int fortNo) {

@@ -6,6 +6,7 @@
 
 #include "engine/DisplayObject.h"
 #include "match/MatchState.h"
+#include "match/Move.h"
 #include "matchscreen/nodeFactory.h"
 
 namespace presentation {
@@ -13,6 +14,8 @@ struct ViewContext;
 }
 
 namespace match {
+
+class TurnController;
 
 // The board of a match on screen, shared by the match screen and the tutorial: the board picture
 // and one fort token per fort in the board layer, kept in step with the model (it is the forts'
@@ -51,6 +54,18 @@ public:
     std::optional<int> selected() const { return selection; }
     // Forgets the selection without touching the tokens (the attack took the ring over).
     void dropSelection() { selection.reset(); }
+
+    // The selection rule of a match's board, the one the match screen and the tutorial share.
+    // Touches count only during a turn played at this screen with no battle panel up and the
+    // match undecided. With nothing selected, a fort that can attack is selected. With a fort
+    // selected, a touch on a fort it can attack gives that attack back to be handed in (the
+    // selection is dropped: the attack takes its ring over); any other touch clears it.
+    struct Touch {
+        enum class Kind { Ignored, Selected, Cleared, Attack };
+        Kind kind = Kind::Ignored;
+        Move attack;  // for Kind::Attack
+    };
+    Touch touch(int fortNo, const TurnController& controller);
 
     // The two blinks of colour's forts at the start of its turn.
     void blinkForts(int colour);

@@ -27,6 +27,10 @@ struct MatchSources {
     std::function<bool()> resumeKeptSave;
     // Writes the record "Game" (and its flags); null plays without saving.
     MatchSaver* saver = nullptr;
+    // The match's record (its moves and draws, as JSON text) to go with the next save, and the
+    // one the saved match kept (absent for a save that kept none).
+    std::function<void(const std::string&)> keepMoves;
+    std::function<std::optional<std::string>()> savedMoves;
     // The seed of each new match's random source; empty seeds from the clock in whole seconds.
     std::function<std::uint64_t()> seed;
     // What the functions above read from: the record store with the board documents and the

@@ -19,7 +19,7 @@ OddsBadges::~OddsBadges() {
 }
 
 void OddsBadges::show(const MatchState& state, const RulesProfile& profile, int from,
-                      const std::vector<const FortToken*>& tokens) {
+                      const std::vector<const FortToken*>& tokens, double clearTop) {
     clear();
     engine::Group* g = group.get();
     if (!g || from < 1 || from > state.fortCount()) return;
@@ -32,8 +32,11 @@ void OddsBadges::show(const MatchState& state, const RulesProfile& profile, int 
         const FortToken* token = tokens[static_cast<std::size_t>(to - 1)];
         if (!token || !token->group()) continue;
         const std::optional<double> chance = shownCaptureChance(state, profile, from, to);
-        const double x = token->group()->x, y = token->group()->y - riseAbove;
+        const double x = token->group()->x;
         auto pill = app.frame(*g, "odds_badge");
+        double y = token->group()->y - riseAbove;
+        const double half = pill->height / 2;
+        if (g->localToContent(x, y - half).y < clearTop) y = token->group()->y + dropBelow;
         pill->x = x;
         pill->y = y;
         auto text = app.rt.display.newText(

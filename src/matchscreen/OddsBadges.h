@@ -23,6 +23,7 @@ struct RulesProfile;
 class OddsBadges {
 public:
     static constexpr double riseAbove = 54;  // badge centre above the token's centre
+    static constexpr double dropBelow = 60;  // below it, for a fort whose badge would meet the bars
     static constexpr int textSize = 22;
 
     OddsBadges(presentation::ViewContext& app, engine::Group& layer);
@@ -30,9 +31,11 @@ public:
     OddsBadges(const OddsBadges&) = delete;
     OddsBadges& operator=(const OddsBadges&) = delete;
 
-    // Badges for the targets of `from`, over their tokens (indexed by fort number - 1).
+    // Badges for the targets of `from`, over their tokens (indexed by fort number - 1). A badge
+    // that would reach above `clearTop` (a screen y: the bottom of the bars over the board) goes
+    // under its fort instead, so none is ever hidden by the bars.
     void show(const MatchState& state, const RulesProfile& profile, int from,
-              const std::vector<const FortToken*>& tokens);
+              const std::vector<const FortToken*>& tokens, double clearTop = 0);
     void clear();
 
     struct Shown {

@@ -1,11 +1,13 @@
 #include "matchscreen/SceneGame.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <nlohmann/json.hpp>
 #include <set>
 
 #include "engine/Easing.h"
+#include "match/AttackOdds.h"
 #include "match/MatchRules.h"
 #include "match/battleLogJson.h"
 #include "match/playerTableJson.h"
@@ -37,6 +39,7 @@ SceneGame::SceneGame(screens::ScreenContext& app, MatchSources& sources)
 SceneGame::~SceneGame() {
     if (state && board) state->removeObserver(board.get());
     if (controller) controller->removeListener(this);
+    if (controller && recorder) recorder->detach(*controller);
     controller.reset();
 }
 
@@ -57,6 +60,7 @@ void SceneGame::create(const engine::SceneParams& params) {
     fightSheet = newFightSheet();
 
     buildHud();
+    if (onlinePlay) onlinePlay->buildHud(*hudLayer, app._W, app._H);
     buildBoard();
     panel = std::make_unique<BattlePanel>(app, *panelLayer, heads);
     odds = std::make_unique<OddsBadges>(app, *boardLayer);
@@ -64,9 +68,14 @@ void SceneGame::create(const engine::SceneParams& params) {
                                             [this] { return controller && controller->startFastTurns(); });
     banner = std::make_unique<TurnBanner>(app, decoLayer);  // over the board, under the HUD
 
-    controller =
-        std::make_unique<TurnController>(*state, scheduler, rng, RulesProfile::freeMatch(), sources.saver);
+    // An online match is kept by the server: nothing of it is saved here, and its chance is the
+    // server's, played from its events.
+    controller = std::make_unique<TurnController>(
+        *state, scheduler, onlinePlay ? onlinePlay->random() : recorder->random(), RulesProfile::freeMatch(),
+        onlinePlay || !sources.saver ? nullptr : recorder.get());
     controller->addListener(this);
+    recorder->attach(*controller, *state);
+    controller->setPlanInSlices(true);  // the expert thinks a slice a frame: no frame stutters
     state->addObserver(board.get());
 
     cam->setClampingBounds(0, 100, app._W, app._H + 100);
@@ -109,9 +118,17 @@ void SceneGame::enter(const engine::SceneParams&) {
         started = true;
         controller->start();
     }
+    if (onlinePlay)
+        app.rt.managedTimers.performWithDelay(
+            OnlinePlay::pumpMs,
+            [this](int) {
+                if (onlinePlay && controller && state) onlinePlay->pump(*controller, *state);
+            },
+            0);
 }
 
 void SceneGame::exit() {
+    clearHint();
     if (auto bar = topBar.get()) bar->removeTouchListener(topBarListener);
     topBarListener = 0;
     if (controller) controller->stop();
@@ -145,15 +162,28 @@ bool SceneGame::buildState(const engine::SceneParams& params) {
     const int speed = app.database->getappHelp("speed").value_or(1);
     const int difficulty = app.database->getappHelp("ishard").value_or(1);
     rng.reseed(sources.seed ? sources.seed() : SeededRandom::clockSeed());
+    recorder = std::make_unique<MatchRecorder>(rng, sources.saver, sources.keepMoves);
 
     resuming = args.mode == "load";
-    if (resuming) {
+    if (args.mode == "online") {
+        std::optional<Board> board =
+            app.online && args.map && sources.mapBoard ? sources.mapBoard(*args.map) : std::nullopt;
+        if (!board) {
+            setupError = "no online match is open";
+        } else {
+            onlinePlay = std::make_unique<OnlinePlay>(app, app.online->session());
+            if (!onlinePlay->buildState(*board, state, setupError)) onlinePlay.reset();
+        }
+    } else if (resuming) {
         if (!sources.resume) {
             setupError = "no saved match can be read in this build";
         } else if (auto resumed = sources.resume(difficulty, speed, setupError)) {
             state = std::move(*resumed);
             state->difficulty = difficulty;
             state->setSpeed(speed);
+            std::string why;
+            if (!recorder->resume(sources.savedMoves ? sources.savedMoves() : std::nullopt, why))
+                app.rt.log.prt("[SceneGame]: the history keeps this match without its moves: " + why);
         } else {
             keptForRepair = sources.resumeKeptSave && sources.resumeKeptSave();
         }
@@ -169,7 +199,8 @@ bool SceneGame::buildState(const engine::SceneParams& params) {
             options.slots = *kinds;
             options.difficulty = difficulty;
             options.speed = speed;
-            SetupResult made = newMatch(*board, options, rng);
+            recorder->beginNew(options);
+            SetupResult made = newMatch(*board, options, recorder->random());
             if (made)
                 state = std::move(made.state);
             else
@@ -201,6 +232,7 @@ void SceneGame::buildHud() {
     scoreBarFrame->x = W / 2;
     scoreBarFrame->y = 50;
     topBar = app.frame(*hudLayer, "bar");
+    topBar->minTouchSide = app.ui->minimumTouchSide();  // the thin bar's toggle, a fingertip high
     topBar->x = W / 2;
     topBar->y = 21;
 
@@ -226,6 +258,8 @@ void SceneGame::buildHud() {
     mercenaryButton->isVisible = false;
     marker = app.frame(*hudLayer, "specialHelp");
     marker->isVisible = false;
+    hintButton = frameButton(*hudLayer, "btn_hint", "btn_hint_1", 80, H - 80, [this] { pressHint(); });
+    hintButton->isVisible = false;
 }
 
 void SceneGame::buildPortrait(int colour, const std::string& face, const std::string& eliminated, double x) {
@@ -318,8 +352,14 @@ void SceneGame::showEndTurn(int colour, bool shown) {
 }
 
 void SceneGame::setControlsForTurn(const TurnStart& turn) {
+    if (onlinePlay) {
+        // Online, the other players' turns are theirs, on their devices; no pause, no hint.
+        if (turn.human && onlinePlay->isLocal(turn.colour)) showEndTurn(turn.colour, true);
+        return;
+    }
     if (auto* p = pauseButton.get()) p->isVisible = turn.human;
     if (auto* m = mercenaryButton.get()) m->isVisible = turn.human && turn.showMercenaries;
+    if (auto* h = hintButton.get()) h->isVisible = turn.human;
     if (turn.human) showEndTurn(turn.colour, true);
 }
 
@@ -329,34 +369,54 @@ bool SceneGame::inputBlocked() const { return !state || state->matchOver; }
 
 void SceneGame::touchFort(int fortNo) {
     // A decided match takes no more input: the "win" is on its way to the result overlay.
-    if (inputBlocked() || !state->humanTurn || state->panelShowing) return;
+    if (inputBlocked()) return;
     if (banner && banner->blocking()) return;  // the hand-off: the next player has not seen it yet
-    if (!board->selected()) {
-        if (controller->canSelect(fortNo)) select(fortNo);
-        return;
+    if (onlinePlay && !onlinePlay->mayAct(*state)) return;
+    clearHint();
+    const BoardView::Touch touch = board->touch(fortNo, *controller);
+    switch (touch.kind) {
+        case BoardView::Touch::Kind::Selected:
+            selected(fortNo);
+            break;
+        case BoardView::Touch::Kind::Attack:
+            cam->switch_(true);
+            odds->clear();
+            showEndTurn(state->currentColour, true);
+            if (onlinePlay)
+                onlinePlay->send(touch.attack);
+            else
+                controller->play(touch.attack);
+            break;
+        case BoardView::Touch::Kind::Cleared:
+            deselected();
+            break;
+        case BoardView::Touch::Kind::Ignored:
+            break;
     }
-    const int from = *board->selected();
-    if (controller->canAttack(from, fortNo)) {
-        cam->switch_(true);
-        board->dropSelection();
-        odds->clear();
-        showEndTurn(state->currentColour, true);
-        controller->humanAttack(from, fortNo);
-        return;
-    }
-    deselect();
 }
 
-void SceneGame::select(int fortNo) {
-    board->select(fortNo);
+void SceneGame::selected(int fortNo) {
     cam->switch_(false);
     // Read at every selection, like every setting: the options may have changed it meanwhile.
     if (app.database->getExtraSetting("odds").value_or(1) != 0)
-        odds->show(*state, controller->rules(), fortNo, board->allTokens());
+        odds->show(*state, controller->rules(), fortNo, board->allTokens(), barsBottom());
+}
+
+// The lowest edge of the bars over the board, the score bar's at rest: it may slide back in at any
+// time, and its scores stand over the board until then.
+double SceneGame::barsBottom() const {
+    double bottom = 0;
+    for (const engine::Image* bar : {topBar.get(), scoreBarFrame.get()})
+        if (bar) bottom = std::max(bottom, bar->y + bar->height * bar->yScale / 2);
+    return bottom;
 }
 
 void SceneGame::deselect() {
     board->clearSelection();
+    deselected();
+}
+
+void SceneGame::deselected() {
     odds->clear();
     cam->switch_(true);
     showEndTurn(state->currentColour, true);
@@ -364,15 +424,20 @@ void SceneGame::deselect() {
 
 void SceneGame::pressEndTurn() {
     if (inputBlocked() || state->battleRunning || endTurnLocked) return;
+    if (onlinePlay && !onlinePlay->mayAct(*state)) return;
     endTurnLocked = true;
     app.rt.managedTimers.performWithDelay(endTurnGuardMs, [this](int) { endTurnLocked = false; });
     app.music->ui_correct();
+    clearHint();
     if (board->selected()) {
         board->clearSelection();
         cam->switch_(true);
         odds->clear();
     }
-    controller->endTurn();
+    if (onlinePlay)
+        onlinePlay->send(match::Move::endTurn());
+    else
+        controller->play(match::Move::endTurn());
 }
 
 void SceneGame::pressPause() {
@@ -381,6 +446,14 @@ void SceneGame::pressPause() {
     screens::PauseExtras extras;
     extras.battleLog = battleLogToJson(controller->battleLog(), *state);
     extras.luck = luckToJson(state->luck.of(1));
+    nlohmann::json places = nlohmann::json::object();
+    for (const Fort& f : state->allForts()) {
+        const engine::Point p = fortScreenPosition(f.no);
+        places[std::to_string(f.no)] = {p.x, p.y};
+    }
+    extras.fortPlaces = places;
+    // Given up from the pause overlay, the match ends as it stands now.
+    extras.history = historyOf("given up", 0);
     app.s->pause(state->isMultiplayer, playerTableToJson(state->players), state->mapNumber, extras);
 }
 
@@ -427,7 +500,107 @@ void SceneGame::useMercenaries() {
         // set from the rules again so the count can never leave it wrong.
         if (controller) controller->refreshScores();
     });
-    controller->useMercenaries();
+    controller->play(match::Move::useMercenaries());
+}
+
+// ---- The hint ---------------------------------------------------------------------------
+
+void SceneGame::pressHint() {
+    if (inputBlocked() || !state->humanTurn || state->panelShowing || !ExpertPlanner::fits(*state)) return;
+    if (banner && banner->blocking()) return;
+    app.music->ui_correct();
+    if (hint || hintRunning) {
+        clearHint();
+        return;
+    }
+    if (board->selected()) deselect();
+    // Planned for the colour at play, from what it can see: numbers hidden from it are not read.
+    hintPlanner.begin(*state, controller->rules(), state->currentColour);
+    hintRunning = true;
+    hintSlice();
+}
+
+void SceneGame::hintSlice() {
+    if (!hintRunning) return;
+    if (hintPlanner.stepFor(hintPlanner.settings().sliceWork)) {
+        hintRunning = false;
+        showHint(hintPlanner.result());
+        return;
+    }
+    // The rest on the next frames, a slice each, as the computer's planning runs.
+    hintTimer = app.rt.managedTimers.performWithDelay(1, [this](int) {
+        hintTimer = {};
+        hintSlice();
+    });
+}
+
+void SceneGame::showHint(const PlannedMove& move) {
+    hint = move;
+    if (move.endsTurn()) {
+        pulseEndTurn(true);
+        return;
+    }
+    auto& d = app.rt.display;
+    hintMarks = d.newGroup(*boardLayer);
+    hintMarks->name = "hint";
+    const engine::Group* from = board->at(move.from).group();
+    const engine::Group* to = board->at(move.to).group();
+    if (!from || !to) return;
+    auto ring = app.frame(*hintMarks, "hint_ring");
+    ring->x = from->x;
+    ring->y = from->y;
+    app.special->rotate(ring, 360, 6000, 0);
+    // The arrow runs from the ring's rim to the target's, turned along the line between them.
+    const double dx = to->x - from->x, dy = to->y - from->y;
+    const double length = std::max(std::hypot(dx, dy) - 70, 30.0);
+    auto arrow = app.frame(*hintMarks, "hint_arrow");
+    arrow->x = (from->x + to->x) / 2;
+    arrow->y = (from->y + to->y) / 2;
+    arrow->xScale = length / 200.0;
+    arrow->yScale = 0.8;
+    arrow->rotation = std::atan2(dy, dx) * 180.0 / M_PI;
+    auto badge = app.frame(*hintMarks, "odds_badge");
+    badge->x = arrow->x;
+    badge->y = arrow->y - 26;
+    auto odds =
+        d.newText(*hintMarks, {percentText(move.chance), app.front, 22 + app.frontSize, std::nullopt});
+    odds->x = badge->x + app.frontX;
+    odds->y = badge->y - 2 + app.frontY;
+    odds->name = "hintOdds";
+}
+
+void SceneGame::clearHint() {
+    hintRunning = false;
+    if (hintTimer) app.rt.managedTimers.cancel(hintTimer);
+    hintTimer = {};
+    hint.reset();
+    if (auto* g = hintMarks.get()) g->removeSelf();
+    hintMarks = {};
+    pulseEndTurn(false);
+}
+
+void SceneGame::pulseEndTurn(bool on) {
+    if (pulseTimer) app.rt.managedTimers.cancel(pulseTimer);
+    pulseTimer = {};
+    auto button = endTurnButtons[static_cast<std::size_t>(state ? state->currentColour : 0)];
+    if (auto* b = button.get()) b->alpha = 1;
+    if (!on || !button) return;
+    pulseTimer = app.rt.managedTimers.performWithDelay(
+        400,
+        [button](int run) {
+            if (auto* b = button.get()) b->alpha = run % 2 == 1 ? 0.45 : 1.0;
+        },
+        0);
+}
+
+nlohmann::json SceneGame::hintToJson() const {
+    if (hintRunning) return {{"thinking", true}, {"work", hintPlanner.workDone()}};
+    if (!hint) return nullptr;
+    const int aboutKey = hint->reason.colour > 0 ? std::stoi(state->colourImageKey(hint->reason.colour)) : 0;
+    const std::string words = reasonWords(hint->reason, TurnBanner::sideName(aboutKey));
+    if (hint->endsTurn()) return {{"endTurn", true}, {"reason", words}, {"work", hint->work}};
+    return {{"from", hint->from}, {"to", hint->to},     {"capture", hint->chance},
+            {"reason", words},    {"work", hint->work}, {"endTurn", false}};
 }
 
 // ---- Board marks -----------------------------------------------------------------------
@@ -457,7 +630,8 @@ void SceneGame::turnStarted(const TurnStart& turn) {
     portraits.markCurrent(turn.colour);
     if (turn.human) fastTurns->showMarker(false);
     // Several people share the device: name whose turn it is before the board takes a touch.
-    if (turn.human && state->isMultiplayer) banner->show(std::stoi(state->colourImageKey(turn.colour)));
+    if (turn.human && state->isMultiplayer && !onlinePlay)
+        banner->show(std::stoi(state->colourImageKey(turn.colour)));
     if (turn.human && !turn.first) board->blinkForts(turn.colour);
     setControlsForTurn(turn);
 }
@@ -468,6 +642,8 @@ void SceneGame::colourEliminated(int colour, bool) {
 }
 
 void SceneGame::turnEnded(int colour) {
+    clearHint();
+    if (auto* h = hintButton.get()) h->isVisible = false;
     showEndTurn(colour, false);
     if (!controller->isComputerSeat(colour)) fastTurns->humanTurnEnded(app.rt.clock.now());
 }
@@ -484,6 +660,7 @@ void SceneGame::scoresChanged(const MatchState& s) {
 }
 
 void SceneGame::attackStarted(int from, int to) {
+    clearHint();
     showAttackStart(app, *boardLayer, fightSheet, board->at(from), board->at(to), ringTurnMs);
 }
 
@@ -506,7 +683,18 @@ void SceneGame::attackFinished(int from, int to) {
 void SceneGame::matchDecided(const MatchResult&, int) {
     // From here on the screen takes no input (inputBlocked); a pending selection ends.
     if (board->selected()) deselect();
+    clearHint();
+    if (auto* h = hintButton.get()) h->isVisible = false;
     fastTurns->showMarker(false);
+}
+
+nlohmann::json SceneGame::historyOf(const std::string& result, int winner) const {
+    std::string problem;
+    nlohmann::json entry =
+        recorder->historyOf(*state, sources.mapBoard ? sources.mapBoard(state->mapNumber) : std::nullopt,
+                            result, winner, problem);
+    if (!problem.empty()) app.rt.log.prt("[SceneGame]: the history cannot replay this match: " + problem);
+    return entry;
 }
 
 void SceneGame::matchEnded(const MatchResult& result) {
@@ -517,6 +705,15 @@ void SceneGame::matchEnded(const MatchResult& result) {
     args.nowturn = result.nowturn;
     args.isMultiplayer = result.isMultiplayer;
     args.luck = luckToJson(state->luck.of(1));
+    args.online = onlinePlay != nullptr;
+    // Whoever took every fort won; a single-player match is won or lost as colour 1 saw it.
+    int winner = 0;
+    for (int c = 1; c <= state->colours; ++c)
+        if (state->ownsAll(c)) winner = c;
+    args.history = historyOf(result.outcome == MatchOutcome::Win && !state->isMultiplayer ? "won"
+                             : state->isMultiplayer ? (winner ? "won" : "given up")
+                                                    : "lost",
+                             winner);
     app.s->gotoResult(args);
 }
 
@@ -534,6 +731,7 @@ std::vector<std::string> SceneGame::visibleButtons() const {
         if (auto* button = b.get(); button && button->isVisible) names.push_back(button->name);
     if (auto* p = pauseButton.get(); p && p->isVisible) names.push_back(p->name);
     if (auto* m = mercenaryButton.get(); m && m->isVisible) names.push_back(m->name);
+    if (auto* h = hintButton.get(); h && h->isVisible) names.push_back(h->name);
     return names;
 }
 
@@ -549,6 +747,7 @@ std::optional<bool> SceneGame::scriptCommand(const std::vector<std::string>& wor
 
 void SceneGame::dump(nlohmann::json& out) const {
     if (!state) return;
+    if (onlinePlay) out["online"] = onlinePlay->dump();
     nlohmann::json forts = nlohmann::json::array();
     for (const Fort& fort : state->allForts()) {
         const engine::Point p = fortScreenPosition(fort.no);
@@ -586,6 +785,7 @@ void SceneGame::dump(nlohmann::json& out) const {
     m["log"] = controller ? battleLogToJson(controller->battleLog(), *state) : nlohmann::json::array();
     m["banner"] = banner && banner->shownSide() ? nlohmann::json(*banner->shownSide()) : nlohmann::json();
     m["fast"] = controller && controller->fastTurns();
+    m["hint"] = hintToJson();
 }
 
 }  // namespace match

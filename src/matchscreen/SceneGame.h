@@ -13,8 +13,10 @@
 #include "matchscreen/Camera.h"
 #include "matchscreen/FastTurns.h"
 #include "matchscreen/FortBoard.h"
+#include "matchscreen/MatchRecorder.h"
 #include "matchscreen/MatchSources.h"
 #include "matchscreen/OddsBadges.h"
+#include "matchscreen/OnlinePlay.h"
 #include "matchscreen/PortraitBar.h"
 #include "matchscreen/TimerScheduler.h"
 #include "matchscreen/TurnBanner.h"
@@ -30,15 +32,16 @@ namespace match {
 
 // The match on screen: the board in its camera, the portrait bar and scores, the End Turn,
 // pause and mercenaries buttons, the weather and music of the map, the battle panel, and the
-// touch rules that turn taps on forts into selections and attacks. The rules are the match
-// core's: this scene shows a MatchState, forwards touches to the TurnController and draws what
-// it reports.
+// touches on forts, which the board view's selection rule turns into selections and attacks.
+// The rules are the match core's: this scene shows a MatchState, hands the players' moves to
+// TurnController::play and draws what it reports.
 //
 // Layers, bottom to top: camera (board picture, fort tokens, rings, arrows, shields),
 // decoration, score bar, HUD, battle panel.
 //
-// Touches on a fort (only on touch-down, during a human turn, with no panel up and no result
-// decided; the token takes the whole touch):
+// Touches on a fort (BoardView::touch; only on touch-down, during a human turn, with no panel
+// up, no result decided and no hand-off banner waiting; the token takes the whole touch), and
+// what this screen adds to each:
 //   no fort selected | own fort, 2+ troops        | select: ring, bobbing number, dragging off
 //   fort selected    | other colour, linked to it | attack: dragging on, End Turn shown
 //   fort selected    | any other                  | deselect: ring off, dragging on, End Turn shown
@@ -76,6 +79,13 @@ public:
     void pressPause();
     void useMercenaries();
     void toggleScoreBar();
+    // The planner's suggestion for the human at play: worked out over frames like a computer's
+    // move, then shown (a ring on the fort to attack from and an arrow with the odds to the
+    // target, or End Turn pulsing). It changes nothing in the match; any touch on the board, an
+    // attack or the end of the turn takes it away, and a second press too.
+    void pressHint();
+    const std::optional<PlannedMove>& shownHint() const { return hint; }
+    bool hintThinking() const { return hintRunning; }
 
     // What the screen shows, for dumps and tests.
     const MatchState* matchState() const override { return state ? &*state : nullptr; }
@@ -91,6 +101,8 @@ public:
     const TurnBanner* turnBanner() const { return banner.get(); }
     const TurnController* turnController() const { return controller.get(); }
     bool inputBlocked() const;
+    // The online match's side of the screen; null for a match on this device.
+    const OnlinePlay* online() const { return onlinePlay.get(); }
     const std::string& failure() const { return setupError; }
 
     // MatchListener
@@ -118,11 +130,22 @@ private:
                                                   const std::string& pressed, double x, double y,
                                                   std::function<void()> onRelease);
     void showEndTurn(int colour, bool shown);
+    double barsBottom() const;
     void setControlsForTurn(const TurnStart& turn);
-    void select(int fortNo);
+    // What the screen adds to a selection the board view made (odds, camera) and to one it
+    // cleared; deselect clears it as well.
+    void selected(int fortNo);
     void deselect();
+    void deselected();
     void showArrow(int fortNo);
     void slideScoreBar(bool show);
+    // The match for the history as it ends now: "won", "lost" or "given up".
+    nlohmann::json historyOf(const std::string& result, int winner) const;
+    void hintSlice();
+    void showHint(const PlannedMove& move);
+    void clearHint();
+    void pulseEndTurn(bool on);
+    nlohmann::json hintToJson() const;
     int colourOf(const std::string& key) const;
     double screenY(int fortNo) const;
 
@@ -132,8 +155,13 @@ private:
 
     std::optional<MatchState> state;
     SeededRandom rng;
+    // Before the controller, which draws from it: the match as a record for the history.
+    std::unique_ptr<MatchRecorder> recorder;
     TimerScheduler scheduler;
     std::unique_ptr<TurnController> controller;
+    // An online match (mode "online"): the server's events drive the controller, touches become
+    // moves handed to the session.
+    std::unique_ptr<OnlinePlay> onlinePlay;
 
     HeadPortrait heads;
     std::unique_ptr<Camera> cam;
@@ -150,7 +178,12 @@ private:
     PortraitBar portraits;
     std::array<engine::Ref<engine::Text>, MatchState::maxColours + 1> scoreTexts{};
     std::array<engine::Ref<presentation::Button>, MatchState::maxColours + 1> endTurnButtons{};
-    engine::Ref<presentation::Button> pauseButton, mercenaryButton;
+    engine::Ref<presentation::Button> pauseButton, mercenaryButton, hintButton;
+    ExpertPlanner hintPlanner;
+    bool hintRunning = false;
+    std::optional<PlannedMove> hint;
+    engine::Ref<engine::Group> hintMarks;
+    engine::TimerHandle hintTimer, pulseTimer;
     std::array<engine::Ref<engine::Image>, 2> weather{};
 
     bool endTurnLocked = false;

@@ -61,6 +61,7 @@ bool moveAside(const fs::path& file, const fs::path& target) {
         fs::path from = withSuffix(file, s);
         if (fs::exists(fs::symlink_status(from, ec))) fs::rename(from, withSuffix(target, s), ec);
     }
+    engine::Files::syncFolder(file.parent_path());
     return true;
 }
 
@@ -85,6 +86,36 @@ bool soundBackup(const fs::path& backup) {
 bool restoreFrom(const fs::path& backup, const fs::path& file) {
     std::optional<std::string> bytes = engine::Files::readAll(backup);
     return bytes && engine::Files::writeAtomically(file, *bytes);
+}
+
+enum class FileState { Missing, Empty, NotAFile, Present };
+
+FileState fileState(const fs::path& file) {
+    std::error_code ec;
+    const fs::file_status st = fs::symlink_status(file, ec);
+    if (ec || !fs::exists(st)) return FileState::Missing;
+    if (!fs::is_regular_file(fs::status(file, ec)) || ec) return FileState::NotAFile;
+    if (fs::file_size(file, ec) == 0 && !ec) return FileState::Empty;
+    return FileState::Present;
+}
+
+// Copies a sound backup into place and opens it; Failed (and the copy removed) when the copy does
+// not open and pass the check after all.
+SqliteDb::Opened restoreInto(const fs::path& file, const fs::path& backup, engine::Log&) {
+    SqliteDb::Opened result;
+    std::error_code ec;
+    const fs::file_time_type written = fs::last_write_time(backup, ec);
+    if (!restoreFrom(backup, file)) return result;
+    SqliteDb restored(file);
+    if (restored.isOpen() && restored.quickCheck() == SqliteDb::Check::Ok) {
+        result.db = std::move(restored);
+        result.outcome = SqliteDb::Outcome::RestoredBackup;
+        if (!ec) result.backupWritten = written;
+        return result;
+    }
+    restored.close();
+    fs::remove(file, ec);
+    return result;
 }
 
 }  // namespace
@@ -131,6 +162,11 @@ Statement& Statement::bind(int index, std::string_view value) {
         sqlite3_bind_text64(stmt, index, value.data(), value.size(), SQLITE_TRANSIENT, SQLITE_UTF8));
 }
 
+Statement& Statement::bindBlob(int index, std::string_view bytes) {
+    if (!stmt) return *this;
+    return checkBind(sqlite3_bind_blob64(stmt, index, bytes.data(), bytes.size(), SQLITE_TRANSIENT));
+}
+
 Statement& Statement::bind(int index, std::nullptr_t) {
     if (!stmt) return *this;
     return checkBind(sqlite3_bind_null(stmt, index));
@@ -174,6 +210,14 @@ std::string Statement::columnText(int column) const {
     const unsigned char* text = sqlite3_column_text(stmt, column);
     if (!text) return {};
     return std::string(reinterpret_cast<const char*>(text),
+                       static_cast<size_t>(sqlite3_column_bytes(stmt, column)));
+}
+
+std::string Statement::columnBlob(int column) const {
+    if (!stmt) return {};
+    const void* bytes = sqlite3_column_blob(stmt, column);
+    if (!bytes) return {};
+    return std::string(static_cast<const char*>(bytes),
                        static_cast<size_t>(sqlite3_column_bytes(stmt, column)));
 }
 
@@ -254,7 +298,8 @@ bool SqliteDb::backupTo(const fs::path& target) const {
         if (copy) ok = sqlite3_backup_finish(copy) == SQLITE_OK && ok;
     }
     if (out) ok = sqlite3_close(out) == SQLITE_OK && ok;
-    ok = ok && syncFile(tmp) && ::rename(tmp.c_str(), target.c_str()) == 0;
+    ok = ok && syncFile(tmp) && ::rename(tmp.c_str(), target.c_str()) == 0 &&
+         engine::Files::syncFolder(target.parent_path());
     if (!ok) fs::remove(tmp, ec);
     return ok;
 }
@@ -262,10 +307,74 @@ bool SqliteDb::backupTo(const fs::path& target) const {
 SqliteDb::Opened SqliteDb::openChecked(const fs::path& file, engine::Log& log, const Stamp& stamp,
                                        const fs::path& backup) {
     const std::string prefix = "[SQLite]: " + file.filename().string() + " ";
+    const bool hasBackup = !backup.empty();
+    const bool backupWhole = hasBackup && soundBackup(backup);
+    std::error_code ec;
+    if (hasBackup && !backupWhole && fs::exists(fs::symlink_status(backup, ec)))
+        log.prt(prefix + "has a backup that cannot be read (" + backup.filename().string() +
+                "); it is replaced at the next good save");
+    auto damagedName = [&] { return freeDamagedName(file, stamp ? stamp() : utcStamp()); };
+
+    // A missing or empty file beside a whole backup is progress lost since the backup was made,
+    // not a first start: the backup comes back rather than a fresh file, which the next result
+    // would otherwise copy over the one sound copy left.
+    const FileState state = fileState(file);
+    if (backupWhole && (state == FileState::Missing || state == FileState::Empty)) {
+        fs::path target;
+        if (state == FileState::Empty) {
+            target = damagedName();
+            if (!moveAside(file, target)) target.clear();
+        }
+        Opened restored = restoreInto(file, backup, log);
+        if (restored.outcome == Outcome::RestoredBackup) {
+            log.prt(prefix + (state == FileState::Empty ? "was empty" : "was missing") + "; restored from " +
+                    backup.filename().string());
+            restored.movedTo = target;
+            return restored;
+        }
+    }
+    // A folder or some other thing in the place of a file the player's progress lives in (one
+    // that is backed up) holds nothing of theirs: it is kept aside, and the backup, or else a
+    // fresh file, takes the name. Other callers are left to find the file cannot be opened.
+    if (state == FileState::NotAFile && hasBackup) {
+        fs::path target = damagedName();
+        if (!moveAside(file, target)) {
+            log.prt(prefix + "is not a file and cannot be moved aside; nothing will be kept this session");
+            return {};
+        }
+        Opened restored = backupWhole ? restoreInto(file, backup, log) : Opened{};
+        if (restored.outcome == Outcome::RestoredBackup) {
+            log.prt(prefix + "was not a file; kept as " + target.filename().string() + " and restored from " +
+                    backup.filename().string());
+            restored.movedTo = target;
+            return restored;
+        }
+        SqliteDb fresh(file);
+        if (fresh.isOpen() && fresh.quickCheck() == Check::Ok) {
+            log.prt(prefix + "was not a file; kept as " + target.filename().string() +
+                    " and a fresh one started");
+            return {std::move(fresh), Outcome::ReplacedDamaged, target, std::nullopt};
+        }
+        return {};
+    }
+
     Opened result;
     SqliteDb db(file);
     if (!db.isOpen()) {
-        log.prt(prefix + "cannot be opened (" + db.errorMessage() + "); nothing will be kept this session");
+        const std::string why = db.errorMessage();
+        // Something that is not a file the game can open (a folder, a file it may not read) has
+        // the player's progress only in its backup: it is kept aside and the backup comes back.
+        fs::path target = damagedName();
+        if (backupWhole && state == FileState::Present && moveAside(file, target)) {
+            Opened restored = restoreInto(file, backup, log);
+            if (restored.outcome == Outcome::RestoredBackup) {
+                log.prt(prefix + "cannot be opened (" + why + "); kept as " + target.filename().string() +
+                        " and restored from " + backup.filename().string());
+                restored.movedTo = target;
+                return restored;
+            }
+        }
+        log.prt(prefix + "cannot be opened (" + why + "); nothing will be kept this session");
         return result;
     }
     Check check = db.quickCheck();
@@ -281,25 +390,20 @@ SqliteDb::Opened SqliteDb::openChecked(const fs::path& file, engine::Log& log, c
                 "); left as it is, nothing will be kept this session");
         return result;
     }
-    fs::path target = freeDamagedName(file, stamp ? stamp() : utcStamp());
+    fs::path target = damagedName();
     if (!moveAside(file, target)) {
         log.prt(prefix + "is damaged (" + why +
                 ") and cannot be moved aside; nothing will be kept this session");
         return result;
     }
-    if (soundBackup(backup) && restoreFrom(backup, file)) {
-        SqliteDb restored(file);
-        if (restored.isOpen() && restored.quickCheck() == Check::Ok) {
+    if (backupWhole) {
+        Opened restored = restoreInto(file, backup, log);
+        if (restored.outcome == Outcome::RestoredBackup) {
             log.prt(prefix + "was damaged (" + why + "); kept as " + target.filename().string() +
                     " and restored from " + backup.filename().string());
-            result.db = std::move(restored);
-            result.outcome = Outcome::RestoredBackup;
-            result.movedTo = target;
-            return result;
+            restored.movedTo = target;
+            return restored;
         }
-        restored.close();
-        std::error_code ec;
-        fs::remove(file, ec);  // not sound after all: a fresh file takes its place below
     }
     SqliteDb fresh(file);
     if (!fresh.isOpen() || fresh.quickCheck() != Check::Ok) {

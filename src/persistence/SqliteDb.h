@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -36,6 +37,8 @@ public:
     Statement& bind(int index, std::string_view value);
     Statement& bind(int index, const char* value) { return bind(index, std::string_view(value)); }
     Statement& bind(int index, std::nullptr_t);
+    // Bytes kept as they are (a blob), where bind(std::string_view) stores text.
+    Statement& bindBlob(int index, std::string_view bytes);
 
     // Steps once: true while there is a row to read; false at the end or on any failure
     // (failed() tells the two apart).
@@ -54,6 +57,7 @@ public:
     int64_t columnInt64(int column) const;
     double columnDouble(int column) const;
     std::string columnText(int column) const;  // "" for NULL
+    std::string columnBlob(int column) const;  // the bytes of a blob (or of a text), "" for NULL
 
     // How many rows the last completed INSERT/UPDATE/DELETE touched.
     int changes() const;
@@ -111,7 +115,10 @@ public:
     //
     // With a backup file named, a damaged file is replaced by that backup when the backup passes
     // quick_check too (Outcome::RestoredBackup); only without a sound backup does a fresh file
-    // start.
+    // start. A missing or empty file, a folder in its place or a file that cannot be opened is
+    // restored from a sound backup the same way (a folder is kept aside and a fresh file started
+    // when there is no sound backup; without a backup named it is left alone). A backup that is there but not
+    // sound is named in the log; the next backup replaces it.
     static Opened openChecked(const std::filesystem::path& file, engine::Log& log, const Stamp& stamp,
                               const std::filesystem::path& backup = {});
     static std::string utcStamp();
@@ -133,6 +140,9 @@ struct SqliteDb::Opened {
     SqliteDb db;
     Outcome outcome = Outcome::Failed;
     std::filesystem::path movedTo;  // where a damaged file went, empty otherwise
+    // When the backup that came back was written (RestoredBackup only): anything the player saved
+    // after it is not in the restored file.
+    std::optional<std::filesystem::file_time_type> backupWritten;
 };
 
 }  // namespace persistence

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "persistence/MatchHistory.h"
 #include "persistence/SqliteDb.h"
 
 namespace engine {
@@ -59,6 +60,11 @@ public:
     // Several operations that must land together: everything written between its start and
     // commit() is stored at once or, after a failure or a crash, not at all. Inside another
     // transaction it joins that one, so the outer commit decides. Not committed means rolled back.
+    //
+    // The first write that fails inside it (a full disk, an I/O error, a busy or read-only file)
+    // rolls the whole transaction back at once and is reported once; every later write until the
+    // transaction ends is refused without running. SQLite itself may already have rolled back
+    // after such an error, and a write that ran on regardless would be stored on its own.
     class Transaction {
     public:
         explicit Transaction(Database& database);
@@ -72,6 +78,16 @@ public:
         Database& database;
         bool owner = false;
         bool done = false;
+    };
+
+    // A leaderboard post waiting in the outbox. The result's transaction queues its posts with
+    // everything else it stores; they are handed to the leaderboard service afterwards, each
+    // under its key, so a service that has taken one already knows it when it comes again.
+    struct PendingPost {
+        int64_t post = 0;  // the outbox row
+        int board = 0;     // leaderboard 1 (level), 2 (total wins), 3 (points)
+        double value = 0;
+        std::string key;  // random, unique to this post
     };
 
     Database(const engine::Files& files, engine::Log& log, const SqliteDb::Stamp& stamp = SqliteDb::utcStamp);
@@ -115,8 +131,26 @@ public:
     std::optional<LuckTotals> getLuckTotals() const;
     void addLuckTotals(const LuckTotals& match);
 
+    // `matchHistory`: the newest historyLimit finished matches, each with its whole record, and
+    // `historyTotals` over every match stored. addHistory writes the row and the totals together
+    // and drops what lies past the limit; inside a result's transaction it is part of it.
+    static constexpr int historyLimit = 500;
+    bool addHistory(const HistoryEntry& entry);
+    // Newest first. A row that cannot be read whole is left out, with a log line; it stays in
+    // the file as it is.
+    std::vector<HistorySummary> historyList() const;
+    // The row with its record decoded; absent (with a log line) when it is missing or damaged.
+    std::optional<HistoryEntry> historyEntry(std::int64_t id) const;
+    HistoryTotals historyTotals() const;
+
     // `gameMessageTable`, every row in row order.
     std::vector<GameInfo> getInfo() const;
+
+    // `leaderboardOutbox`: posts queued by a result and not yet handed over, oldest first.
+    void queuePost(int board, double value);
+    std::vector<PendingPost> pendingPosts() const;
+    // Removes the posts up to and including this row once they are handed over.
+    void postsDelivered(int64_t lastPost);
 
     // Opens a transaction; see Transaction.
     Transaction transaction() { return Transaction(*this); }
@@ -134,17 +168,28 @@ public:
     const std::filesystem::path& movedAside() const { return damagedCopy; }
     // How the file was found when this object opened it.
     SqliteDb::Outcome openOutcome() const { return outcome; }
+    // When the restored backup was written (after Outcome::RestoredBackup).
+    std::optional<std::filesystem::file_time_type> restoredBackupTime() const { return backupWritten; }
 
 private:
+    // Every write goes through these: refused while the open transaction is doomed; a failure
+    // dooms it (rolling it back at once) and is reported.
+    bool writable() const { return depth == 0 || !doomed; }
     bool wrote(bool ok);
     bool update(Statement statement);
+    template <typename Body>
+    bool atomicWrite(Body&& body);
 
     SqliteDb db;
+    engine::Log* log;
     std::filesystem::path damagedCopy;
     std::filesystem::path backupFile;
     SqliteDb::Outcome outcome = SqliteDb::Outcome::Failed;
+    std::optional<std::filesystem::file_time_type> backupWritten;
     std::function<void()> onWriteFailure;
-    // A write inside the open transaction failed, so its commit must not store the rest.
+    int depth = 0;  // Transaction objects alive, the outermost owning the SQL transaction
+    // A write inside the open transaction failed: it was rolled back, and nothing more is written
+    // until the outermost Transaction ends.
     bool doomed = false;
 };
 

@@ -91,6 +91,7 @@ inline std::vector<std::string> uiFrames() {
     addPair(n, "btn_easy");
     addPair(n, "btn_normal");
     addPair(n, "btn_hard");
+    addPair(n, "btn_expert");
     add(n, "+score");
     add(n, "-score");
     // Result overlay and level bar.
@@ -151,6 +152,10 @@ inline std::vector<std::string> appUiFrames() {
     detail::addPair(n, "btn_log");
     n.push_back("odds_badge");
     n.push_back("fast_marker");
+    // The planner's hint: its button, the ring round the fort to attack from, the arrow.
+    detail::addPair(n, "btn_hint");
+    n.push_back("hint_ring");
+    n.push_back("hint_arrow");
     return n;
 }
 
@@ -166,6 +171,36 @@ inline constexpr std::array<int, 16> chooserMaps = {1, 3, 5, 6, 7, 9, 10, 13, 14
 inline std::string backdropFile(int map) { return "map/bgedge_" + std::to_string(map) + ".png"; }
 inline constexpr int backdropSizeW = 1336;
 inline constexpr int backdropSizeH = 968;
+
+// The history's own pictures (image/history/NAME.png): the menu's history button, the result
+// overlay's story button, the replay's controls, the story graph's parchment and badges.
+inline std::string historyPicture(std::string_view name) {
+    return "image/history/" + std::string(name) + ".png";
+}
+inline std::vector<std::string> historyPictures() {
+    std::vector<std::string> n;
+    for (std::string_view pair :
+         {"btn_history", "result_story", "rp_play", "rp_pause", "rp_step_back", "rp_step_forward",
+          "rp_turn_back", "rp_turn_forward", "rp_story", "rp_export", "rp_close", "rp_speed"}) {
+        n.push_back(historyPicture(pair));
+        n.push_back(historyPicture(std::string(pair) + "_1"));
+    }
+    for (std::string_view one : {"rp_track", "rp_knob", "story_bg", "history_bg", "history_row"})
+        n.push_back(historyPicture(one));
+    for (int key = 1; key <= 6; ++key) n.push_back(historyPicture("story_emblem_" + std::to_string(key)));
+    return n;
+}
+
+// The line colour of each side in the story graph, by image key: the families' cloth.
+struct Ink {
+    unsigned char r, g, b;
+};
+inline constexpr std::array<Ink, 6> colourInks = {{{0xd8, 0x38, 0x2a},
+                                                   {0xf4, 0xbb, 0x22},
+                                                   {0x2c, 0x6f, 0xd8},
+                                                   {0x33, 0x92, 0x2c},
+                                                   {0x22, 0xb9, 0xc6},
+                                                   {0xa2, 0x4c, 0xcc}}};
 
 // Every picture file the game opens by path, relative to the resource folder.
 inline std::vector<std::string> pictureFiles() {
@@ -198,6 +233,7 @@ inline std::vector<std::string> pictureFiles() {
         "map/help_2.png",
         "image/icon.png",
     };
+    for (const std::string& file : historyPictures()) n.push_back(file);
     for (int map : chooserMaps) {
         n.push_back("map/bg_" + std::to_string(map) + ".png");
         n.push_back(backdropFile(map));

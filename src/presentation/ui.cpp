@@ -1,5 +1,7 @@
 #include "presentation/ui.h"
 
+#include <cmath>
+
 namespace presentation {
 
 namespace {
@@ -63,7 +65,7 @@ void Button::textLook(bool pressed) {
     }
 }
 
-bool Button::inside(double px, double py) const { return outClick || contentBounds().contains(px, py); }
+bool Button::inside(double px, double py) const { return outClick || touchBounds().contains(px, py); }
 
 bool Button::handleTouch(const engine::TouchEvent& event) {
     if (!isActive) return trap;
@@ -159,6 +161,12 @@ void Label::placeX() {
 
 // ---- Ui ----
 
+double minimumTouchSide(int contentHeight) {
+    constexpr double fingertipCss = 44;
+    const double smallestCssHeight = contentHeight >= 768 ? 768 : 390;
+    return std::ceil(fingertipCss * contentHeight / smallestCssHeight);
+}
+
 Ui::Ui(engine::Display& display, engine::Input& input, bool highResolution)
     : display(display), input(input), highResolution(highResolution) {}
 
@@ -201,6 +209,7 @@ engine::Ref<Button> Ui::newButton(engine::Group& parent, ButtonOptions options) 
         }
     }
 
+    b.minTouchSide = minTouchSide;
     b.id = options.id;
     b.outClick = options.outClick;
     b.trap = options.trap;

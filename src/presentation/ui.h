@@ -145,6 +145,9 @@ public:
     void addButtonEventListener(Button& button);
 
     void setHighResolution(bool on) { highResolution = on; }
+    // Every button made from now on takes touches over at least this side (content units).
+    void setMinimumTouchSide(double side) { minTouchSide = side; }
+    double minimumTouchSide() const { return minTouchSide; }
 
 private:
     std::shared_ptr<engine::DisplayObject> makeImage(const ImageSource& src, std::optional<double> w,
@@ -153,6 +156,12 @@ private:
     engine::Display& display;
     engine::Input& input;
     bool highResolution;
+    double minTouchSide = 0;
 };
+
+// A fingertip's 7 mm (44 CSS px) in content units, on the smallest screen an area of that height
+// is chosen for: a landscape phone 390 CSS px high shows the 640 units of 960 x 640 and 1136 x
+// 640; a tablet at least 768 CSS px high shows the 768 units of 1024 x 768.
+double minimumTouchSide(int contentHeight);
 
 }  // namespace presentation

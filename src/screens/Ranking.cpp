@@ -88,6 +88,7 @@ int Ranking::lossPoints(double ratio, int level) {
 double Ranking::difficultyFactor(int ishard) {
     if (ishard == 0) return 0.1;
     if (ishard == 2) return 1.5;
+    if (ishard == 3) return 2.0;  // the expert: a win against planning computers
     return 1;
 }
 

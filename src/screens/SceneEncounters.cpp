@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/Shapes.h"
 #include "screens/BackButton.h"
 #include "screens/Scenes.h"
 #include "screens/ScreenContext.h"
@@ -10,10 +11,10 @@ namespace screens {
 
 namespace {
 
-const char* const difficultyFrames[] = {"btn_easy", "btn_normal", "btn_hard"};
-// The three items share the left column with the map picture, so they stand a little smaller.
-constexpr double itemScale = 0.7;
-constexpr double itemSpacing = 124;
+const char* const difficultyFrames[] = {"btn_easy", "btn_normal", "btn_hard", "btn_expert"};
+// The four items share the left column with the map picture, so they stand a little smaller.
+constexpr double itemScale = 0.62;
+constexpr double itemSpacing = 108;
 
 }  // namespace
 
@@ -45,12 +46,12 @@ void SceneEncounters::create(const engine::SceneParams& sceneParams) {
 }
 
 void SceneEncounters::makeDifficulty(double cx, double y) {
-    for (int i = 0; i < 3; ++i) {
+    for (int i = 0; i < difficultyCount; ++i) {
         presentation::ButtonOptions o;
         // Unselected look as child 1, selected as child 2.
         o.defaultSrc = app.frame(view(), std::string(difficultyFrames[i]) + "_1");
         o.overSrc = app.frame(view(), difficultyFrames[i]);
-        o.x = cx + itemSpacing * (i - 1);
+        o.x = cx + itemSpacing * (i - (difficultyCount - 1) / 2.0);
         o.y = y;
         auto item = app.ui->newImage(view(), std::move(o));
         item->xScale = item->yScale = itemScale;
@@ -58,11 +59,13 @@ void SceneEncounters::makeDifficulty(double cx, double y) {
         difficulty[static_cast<size_t>(i)] = item;
     }
     minusScore = app.frame(view(), "-score");
-    minusScore->x = cx - itemSpacing;
+    minusScore->x = difficulty[0]->x;
     minusScore->y = y + 40;
     minusScore->xScale = minusScore->yScale = itemScale;
+    minusScore->name = "-score";
     plusScore = app.frame(view(), "+score");
-    plusScore->x = cx + itemSpacing;
+    plusScore->name = "+score";
+    plusScore->x = difficulty[2]->x;
     plusScore->y = y + 40;
     plusScore->xScale = plusScore->yScale = itemScale;
     selectDifficulty(difficultyShown(app.database->getappHelp("ishard")));
@@ -133,13 +136,18 @@ void SceneEncounters::makeStartAndBack(double startX, double startY) {
 }
 
 void SceneEncounters::selectDifficulty(int ishard) {
-    for (int i = 0; i < 3; ++i)
+    for (int i = 0; i < difficultyCount; ++i)
         if (auto* item = difficulty[static_cast<size_t>(i)].get()) {
             if (auto* off = item->child(1)) off->isVisible = i != ishard;
             if (auto* on = item->child(2)) on->isVisible = i == ishard;
         }
     if (auto* m = minusScore.get()) m->isVisible = ishard == 0;
-    if (auto* p = plusScore.get()) p->isVisible = ishard == 2;
+    // Hard and expert both score more; the caption stands under the one chosen.
+    if (auto* p = plusScore.get()) {
+        p->isVisible = ishard >= 2;
+        if (ishard >= 2 && difficulty[static_cast<size_t>(ishard)])
+            p->x = difficulty[static_cast<size_t>(ishard)]->x;
+    }
 }
 
 void SceneEncounters::showSlot(int slot) {
@@ -148,7 +156,17 @@ void SceneEncounters::showSlot(int slot) {
     row->removeAll();
     std::string frame = std::string("enemies_") + match::slotKindText(table.kind(slot));
     app.frame(*row, frame);
-    row->name = "slot" + std::to_string(slot) + "=" + match::slotKindText(table.kind(slot));
+    if (table.isOnline(slot)) {
+        // A friend on another device: the player's look with its own label over it.
+        auto tag = app.rt.display.newRect(*row, -62, 14, 124, 30);
+        tag->fill = {40, 110, 160, 235};
+        tag->stroke = {250, 226, 170, 255};
+        tag->strokeWidth = 2;
+        auto label =
+            app.rt.display.newText(*row, {"ONLINE", app.front, 22, engine::Color{255, 255, 255, 255}});
+        label->y = 29;
+    }
+    row->name = "slot" + std::to_string(slot) + "=" + table.kindName(slot);
 }
 
 void SceneEncounters::showHints() {
@@ -160,6 +178,29 @@ void SceneEncounters::start() {
         app.music->ui_incorrect();
         return;
     }
+    if (table.anyOnline()) {
+        // A seat for a friend on another device: the match is made on the match server.
+        if (!app.online) {
+            app.music->ui_incorrect();
+            app.rt.alerts.show("", online::OnlineSession::unreachableMessage, {"OK"}, [](int) {});
+            return;
+        }
+        app.music->ui_correct();
+        online::MatchSetup setup;
+        setup.map = map;
+        for (int slot = 1; slot <= EncounterSlots::count; ++slot) {
+            const match::SlotKind k = table.kind(slot);
+            setup.slots[static_cast<std::size_t>(slot - 1)] = table.isOnline(slot) ? online::SeatKind::Online
+                                                              : k == match::SlotKind::None
+                                                                  ? online::SeatKind::None
+                                                                  : online::SeatKind::Computer;
+        }
+        setup.difficulty = app.database->getappHelp("ishard").value_or(1);
+        if (setup.difficulty > 2) setup.difficulty = 2;
+        app.online->host(setup);
+        app.s->gotoSceneLobby();
+        return;
+    }
     app.music->ui_correct();
     app.s->gotoSceneGame({map, table.playerTable(), "false"});
 }
@@ -167,7 +208,7 @@ void SceneEncounters::start() {
 void SceneEncounters::enter(const engine::SceneParams&) {
     const std::string& from = app.rt.scenes.previousName();
     if (!from.empty() && from != name()) app.rt.scenes.removeScene(from);
-    for (int i = 0; i < 3; ++i) {
+    for (int i = 0; i < difficultyCount; ++i) {
         auto* item = difficulty[static_cast<size_t>(i)].get();
         if (!item) continue;
         difficultyListeners[static_cast<size_t>(i)] =
@@ -183,7 +224,7 @@ void SceneEncounters::enter(const engine::SceneParams&) {
 }
 
 void SceneEncounters::exit() {
-    for (int i = 0; i < 3; ++i) {
+    for (int i = 0; i < difficultyCount; ++i) {
         if (auto* item = difficulty[static_cast<size_t>(i)].get())
             item->removeTouchListener(difficultyListeners[static_cast<size_t>(i)]);
         difficultyListeners[static_cast<size_t>(i)] = 0;
@@ -193,6 +234,13 @@ void SceneEncounters::exit() {
 void SceneEncounters::dump(nlohmann::json& out) const {
     out["encounters"] = {{"map", map},
                          {"players", table.playerTable()},
+                         {"online",
+                          [this] {
+                              nlohmann::json o = nlohmann::json::array();
+                              for (int slot = 1; slot <= EncounterSlots::count; ++slot)
+                                  o.push_back(table.isOnline(slot));
+                              return o;
+                          }()},
                          {"hintsShown", hints.get() ? hints->isVisible : false}};
 }
 

@@ -17,6 +17,7 @@ namespace screens {
 class SceneEncounters : public engine::Scene {
 public:
     static constexpr double rowSpacing = 84;
+    static constexpr int difficultyCount = 4;  // easy, normal, hard, expert ("ishard" 0 to 3)
 
     explicit SceneEncounters(screens::ScreenContext& app) : app(app) {}
 
@@ -41,8 +42,8 @@ private:
     screens::ScreenContext& app;
     int map = 0;
     EncounterSlots table;
-    std::array<engine::Ref<presentation::Button>, 3> difficulty;
-    std::array<int, 3> difficultyListeners{};
+    std::array<engine::Ref<presentation::Button>, difficultyCount> difficulty;
+    std::array<int, difficultyCount> difficultyListeners{};
     engine::Ref<engine::Image> minusScore, plusScore;
     std::array<engine::Ref<engine::Group>, EncounterSlots::count> rowPicture;
     engine::Ref<engine::Group> hints;

@@ -98,6 +98,40 @@ void SceneMap::makeArrows() {
     rightArrow->x = app._W * 878.0 / 960.0;
     rightArrow->y = arrowY;
     rightArrow->name = "right";
+    leftArrowArea = arrowArea(leftArrow.get(), -1);
+    rightArrowArea = arrowArea(rightArrow.get(), +1);
+}
+
+// An arrow turns the page on a tap as a swipe would. Its touch area covers the whole drift and
+// more, so a finger finds it wherever the arrow floats; a finger that slides off is a swipe.
+engine::Ref<engine::Rect> SceneMap::arrowArea(const engine::Image* arrow, int towards) {
+    const double w = std::max(arrow ? arrow->width : 0.0, 64.0) + arrowDrift + 32;
+    const double h = std::max(arrow ? arrow->height : 0.0, 84.0) + 32;
+    const double cx = (arrow ? arrow->x : 0) + towards * arrowDrift / 2;
+    auto area = app.rt.display.newRect(view(), cx - w / 2, arrowY - h / 2, w, h);
+    area->isVisible = false;
+    area->isHitTestable = true;
+    area->name = towards < 0 ? "leftArrowArea" : "rightArrowArea";
+    area->addTouchListener([this, towards, ref = area.weak()](const engine::TouchEvent& e) {
+        auto self = ref.lock();
+        if (!self || !self->isHitTestable) return false;
+        if (e.phase == engine::TouchPhase::Began) {
+            app.rt.input.setFocus(self.get(), e.id);
+            return true;
+        }
+        if (e.phase != engine::TouchPhase::Ended) return true;
+        if (!self->contentBounds().contains(e.x, e.y)) return true;
+        int to = currentPage + towards;
+        if (to < 1 || to > pageCount) return true;
+        app.music->ui_correct();
+        removePreview();
+        chosen = 0;
+        if (auto* n = next.get()) n->isVisible = false;
+        goToPage(to);
+        showPageMarks();
+        return true;
+    });
+    return area;
 }
 
 // Started on entering, not on creation: the scene being left clears every managed effect when
@@ -308,6 +342,8 @@ void SceneMap::showPageMarks() {
     ArrowsShown a = arrowsFor(currentPage);
     if (auto* l = leftArrow.get()) l->isVisible = a.left;
     if (auto* r = rightArrow.get()) r->isVisible = a.right;
+    if (auto* l = leftArrowArea.get()) l->isHitTestable = a.left;
+    if (auto* r = rightArrowArea.get()) r->isHitTestable = a.right;
 }
 
 // ---- Lifecycle ----

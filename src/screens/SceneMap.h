@@ -35,6 +35,7 @@ private:
     void makeButtons(int isHelp);
     void makeDots();
     void makeArrows();
+    engine::Ref<engine::Rect> arrowArea(const engine::Image* arrow, int towards);
     void startArrows();
     void makeNextAndBack();
 
@@ -62,6 +63,7 @@ private:
     std::vector<std::pair<MapButtonSpot, engine::Ref<presentation::Button>>> buttons;
     std::array<engine::Ref<presentation::Button>, pageCount> dots;
     engine::Ref<engine::Image> leftArrow, rightArrow;
+    engine::Ref<engine::Rect> leftArrowArea, rightArrowArea;
     engine::Ref<presentation::Button> next;
     engine::DisplayRef preview;
     int previewButton = 0;

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "presentation/frameNames.h"
+#include "screens/OnlineLook.h"
 #include "screens/Scenes.h"
 #include "screens/ScreenContext.h"
 
@@ -83,10 +85,12 @@ void SceneMenu::makeButtons() {
     struct Entry {
         std::string frame;
         std::function<void()> act;
+        bool file = false;  // a picture file of its own rather than a sheet frame
     };
     std::string board = app.RE.isAndroid ? "googleplay" : "btn_gamecenter";
     std::vector<Entry> row = {
         {"btn_option", [this] { app.s->gotoSceneOptions(); }},
+        {"btn_history", [this] { app.s->gotoSceneHistory(); }, true},
         {board,
          [this] {
              app.U->prt("connect");
@@ -108,8 +112,15 @@ void SceneMenu::makeButtons() {
     double left = app._W / 2.0 - spacing * (row.size() - 1) / 2.0;
     for (size_t i = 0; i < row.size(); ++i) {
         presentation::ButtonOptions o;
-        o.defaultSrc = app.frame(view(), row[i].frame);
-        o.overSrc = app.frame(view(), row[i].frame + "_1");
+        if (row[i].file) {
+            o.defaultSrc =
+                app.rt.display.newImage(view(), presentation::frameNames::historyPicture(row[i].frame));
+            o.overSrc = app.rt.display.newImage(
+                view(), presentation::frameNames::historyPicture(row[i].frame + "_1"));
+        } else {
+            o.defaultSrc = app.frame(view(), row[i].frame);
+            o.overSrc = app.frame(view(), row[i].frame + "_1");
+        }
         o.onRelease = [this, act = row[i].act](const presentation::ButtonEvent&) {
             app.music->ui_correct();
             act();
@@ -120,6 +131,11 @@ void SceneMenu::makeButtons() {
         b->xScale = b->yScale = 0.8;
         b->name = row[i].frame;
     }
+    // Joining a friend's online match: the code's digit pad. Above the row, at the right.
+    OnlineLook::button(app, view(), "menuJoin", "Join", app._W - 110.0, app._H - 190.0, 170, 64, [this] {
+        app.music->ui_correct();
+        app.s->gotoSceneJoin();
+    });
 }
 
 void SceneMenu::makeDust(const std::string& file, int crossingMs) {

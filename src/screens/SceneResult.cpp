@@ -4,6 +4,7 @@
 
 #include "match/battleLogJson.h"
 #include "match/playerTableJson.h"
+#include "presentation/frameNames.h"
 #include "screens/Scenes.h"
 #include "screens/ScreenContext.h"
 
@@ -18,7 +19,7 @@ constexpr engine::Color panelText{110, 66, 44, 255};
 
 SceneResult::SceneResult(screens::ScreenContext& app) : app(app) {}
 
-SceneResult::~SceneResult() = default;
+SceneResult::~SceneResult() { app.rt.timers.cancel(diceTimer); }
 
 void SceneResult::readParams(const engine::SceneParams& params) {
     const nlohmann::json& p = params.get();
@@ -30,6 +31,40 @@ void SceneResult::readParams(const engine::SceneParams& params) {
     multiplayer = p.contains("r_isMultiplayer") && p["r_isMultiplayer"].is_boolean() &&
                   p["r_isMultiplayer"].get<bool>();
     if (p.contains("r_luck")) luck = match::luckFromJson(p["r_luck"]);
+    if (p.contains("r_history") && p["r_history"].is_object()) {
+        const nlohmann::json& h = p["r_history"];
+        if (auto summary = persistence::historySummaryFromJson(h.value("summary", nlohmann::json())))
+            history = persistence::HistoryEntry{std::move(*summary), h.value("record", nlohmann::json())};
+        story = match::storyFromJson(h.value("story", nlohmann::json()));
+        if (h.contains("keys") && h["keys"].is_array())
+            for (const auto& k : h["keys"]) storyKeys.push_back(k.is_number_integer() ? k.get<int>() : 0);
+    }
+    online = p.contains("r_online") && p["r_online"] == true;
+}
+
+// An online match's dice: each device played the match again from the seed the server revealed.
+// The answer may still be on its way when the overlay opens; the line follows it.
+void SceneResult::showDice() {
+    if (!online) return;
+    diceLine = app.rt.display.newText(*content,
+                                      {"", app.front, 24 + app.frontSize, engine::Color{255, 244, 214, 255}});
+    diceLine->x = cx;
+    diceLine->y = cy + ph / 2 - 40;
+    diceLine->name = "dice_line";
+    auto update = [this] {
+        auto* t = diceLine.get();
+        if (!t) return;
+        std::optional<bool> verified = app.online ? app.online->session().diceVerified() : std::nullopt;
+        if (!verified)
+            t->setText("Checking the dice...");
+        else if (*verified)
+            t->setText("Dice verified");
+        else
+            t->setText("The dice do not match the server's seed!");
+    };
+    update();
+    diceTimer = app.rt.timers.performWithDelay(
+        200, [update](int) { update(); }, 50);
 }
 
 void SceneResult::create(const engine::SceneParams& params) {
@@ -41,6 +76,9 @@ void SceneResult::create(const engine::SceneParams& params) {
     finished.won = type != "lose";
     finished.opponents = match::opponentCountFromJson(players.get());
     finished.opensEveryMap = true;
+    if (luck && finished.ranked)
+        finished.luck = persistence::LuckTotals{luck->attacks, luck->captures, luck->expected};
+    finished.history = history;
     change = app.s->recordResult(finished);
 
     auto dim = app.rt.display.newImage(view(), "image/pause_bg.png");
@@ -70,6 +108,7 @@ void SceneResult::create(const engine::SceneParams& params) {
         buildMultiplayer();
     else
         buildSinglePlayer();
+    showDice();
 
     // The leaderboard button lies on top of everything in the panel.
     const std::string board = app.RE.isAndroid ? "result_googleplay" : "result_gamecenter";
@@ -95,22 +134,37 @@ engine::Ref<presentation::Button> SceneResult::frameButton(const std::string& fr
 
 void SceneResult::buildButtons() {
     const double y = cy + ph / 2;
-    frameButton("result_menu", cx - 170, y, [this] {
+    // With the story beside them the row closes up so the four fit the panel.
+    const double step = story ? 150 : 170, first = story ? cx - 225 : cx - 170;
+    frameButton("result_menu", first, y, [this] {
         app.music->ui_correct();
         app.s->gotoSceneMenu();
     });
-    frameButton("result_map", cx, y, [this] {
+    frameButton("result_map", first + step, y, [this] {
         app.music->ui_correct();
         app.music->bg_1();
         app.s->gotoSceneMap();
     });
-    restartButton = frameButton("result_restart", cx + 170, y, [this] {
+    restartButton = frameButton("result_restart", first + 2 * step, y, [this] {
         GameArgs args;
         args.map = map;
         args.playerTable = players;
         args.mode = "false";
         app.s->restart(args);
     });
+    if (!story) return;
+    presentation::ButtonOptions o;
+    o.defaultSrc =
+        app.rt.display.newImage(*content, presentation::frameNames::historyPicture("result_story"));
+    o.overSrc = app.rt.display.newImage(*content, presentation::frameNames::historyPicture("result_story_1"));
+    o.x = first + 3 * step;
+    o.y = y;
+    o.trap = true;
+    o.onRelease = [this](const presentation::ButtonEvent&) {
+        app.music->ui_correct();
+        toggleStory();
+    };
+    app.ui->newButton(*content, std::move(o))->name = "result_story";
 }
 
 void SceneResult::illustration(bool won) {
@@ -210,11 +264,9 @@ void SceneResult::buildSinglePlayer() {
 }
 
 // The player's own answer to "are the dice rigged?": captures won minus the captures the exact
-// odds expected, in the default brown. The match's figures join the totals here, once, where the
-// result is ranked.
+// odds expected, in the default brown. The match's figures joined the totals with the result.
 void SceneResult::showLuck(double x, double y) {
     if (!luck) return;
-    app.database->addLuckTotals({luck->attacks, luck->captures, luck->expected});
     luckLine = app.rt.display.newText(
         *content, {"Luck: " + luck->luckText() + " captures", app.front, 20 + app.frontSize, std::nullopt});
     luckLine->x = x + app.frontX;
@@ -246,6 +298,27 @@ void SceneResult::animateBar(int L, int L2, int P, int D, int T) {
     });
     app.special->coins(pointsFigure, P, P + D, 50);
     if (L2 != L) app.special->coins(levelFigure, L, L2);
+}
+
+// The graph lies over the panel; the story button, or a tap on the graph, takes it away.
+void SceneResult::toggleStory() {
+    if (storyGraph) {
+        storyGraph.reset();
+        return;
+    }
+    if (!story) return;
+    storyGraph = std::make_unique<StoryGraph>(app, *content, *story, storyKeys, cx, cy - 20);
+    auto& g = storyGraph->group();
+    auto closer = app.rt.display.newRect(g, cx - StoryGraph::width / 2, cy - 20 - StoryGraph::height / 2,
+                                         StoryGraph::width, StoryGraph::height);
+    closer->isVisible = false;
+    closer->isHitTestable = true;
+    closer->addTouchListener([this](const engine::TouchEvent& e) {
+        if (e.phase == engine::TouchPhase::Ended)
+            app.rt.timers.performWithDelay(
+                0, [this](int) { storyGraph.reset(); }, 1, content);
+        return true;
+    });
 }
 
 void SceneResult::enter(const engine::SceneParams&) {
@@ -297,6 +370,10 @@ void SceneResult::dump(nlohmann::json& out) const {
         r["luck"]["luck"] = luck->luck();
         r["luck"]["text"] = luckLabel();
     }
+    if (auto* t = diceLine.get()) r["dice"] = t->text();
+    r["story"] = nullptr;
+    if (storyGraph) storyGraph->dump(r["story"]);
+    r["storyOffered"] = story.has_value();
     out["result"] = std::move(r);
 }
 

@@ -5,8 +5,10 @@
 
 #include "engine/SceneManager.h"
 #include "match/LuckLedger.h"
+#include "persistence/MatchHistory.h"
 #include "presentation/ui.h"
 #include "screens/Ranking.h"
+#include "screens/StoryGraph.h"
 #include "screens/progress_4.h"
 
 namespace screens {
@@ -22,7 +24,9 @@ namespace screens {
 //
 // Parameters: r_scene (map), r_player (player table), r_type ("win"/"lose"), r_nowturn (the
 // colour whose turn it was, may be absent), r_isMultiplayer (may be absent: single-player),
-// r_luck (colour 1's dice figures of the match, may be absent). A single-player result with
+// r_luck (colour 1's dice figures of the match, may be absent), r_history (the match for the
+// history, {"summary", "record", "story", "keys"}, may be absent: stored with the result, and
+// its story behind the story button). A single-player result with
 // figures shows the player's luck in captures under the points and adds the figures to the
 // player's totals in the progress database.
 class SceneResult : public engine::Scene {
@@ -49,6 +53,9 @@ public:
     std::string pointsLabel() const;
     std::string levelLabel() const;
     std::string luckLabel() const;
+    // The story graph over the panel: shown by the story button, taken away by it or a tap.
+    void toggleStory();
+    const StoryGraph* storyShown() const { return storyGraph.get(); }
 
 private:
     void readParams(const engine::SceneParams& params);
@@ -69,6 +76,10 @@ private:
     std::optional<int> nowturn;
     bool multiplayer = false;
     std::optional<match::LuckFigures> luck;
+    std::optional<persistence::HistoryEntry> history;
+    std::optional<match::MatchStory> story;
+    std::vector<int> storyKeys;
+    std::unique_ptr<StoryGraph> storyGraph;
 
     bool failed = false;
     std::optional<int> winner;
@@ -79,7 +90,10 @@ private:
     engine::Ref<engine::Image> failureTitle;
     engine::Ref<presentation::Button> restartButton;
     std::unique_ptr<LevelBar> bar;
-    engine::Ref<engine::Text> levelFigure, pointsFigure, totalFigure, luckLine;
+    engine::Ref<engine::Text> levelFigure, pointsFigure, totalFigure, luckLine, diceLine;
+    bool online = false;
+    engine::TimerHandle diceTimer;
+    void showDice();
 };
 
 }  // namespace screens

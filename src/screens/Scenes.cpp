@@ -1,6 +1,7 @@
 #include "screens/Scenes.h"
 
 #include <nlohmann/json.hpp>
+#include <string_view>
 
 #include "persistence/database.h"
 #include "screens/ScreenContext.h"
@@ -47,7 +48,12 @@ void Scenes::overlay(const std::string& name, nlohmann::json params) {
 
 void Scenes::gotoSceneMenu() { fadeTo("SceneMenu", nlohmann::json::object()); }
 void Scenes::gotoSceneMap() { fadeTo("SceneMap", nlohmann::json::object()); }
+void Scenes::gotoSceneHistory() { fadeTo("SceneHistory", nlohmann::json::object()); }
+void Scenes::gotoSceneReplay(std::int64_t historyId) { fadeTo("SceneReplay", {{"id", historyId}}); }
 void Scenes::gotoSceneEncounters(int map) { fadeTo("SceneEncounters", {{"map", map}}); }
+
+void Scenes::gotoSceneLobby() { fadeTo("SceneLobby", nlohmann::json::object()); }
+void Scenes::gotoSceneJoin() { fadeTo("SceneJoin", nlohmann::json::object()); }
 
 void Scenes::gotoSceneHelp(int map) {
     if (!known("SceneHelp")) return;
@@ -79,7 +85,9 @@ void Scenes::pause(bool isMultiplayer, const nlohmann::json& playerTable, int ma
                            {"sceneNumber", map},
                            {"battleLog", extras.battleLog.get().is_null() ? nlohmann::json::array()
                                                                           : extras.battleLog.get()},
-                           {"luck", extras.luck.get()}});
+                           {"luck", extras.luck.get()},
+                           {"fortPlaces", extras.fortPlaces.get()},
+                           {"history", extras.history.get()}});
 }
 
 void Scenes::gotoloadingGame() { overlay("SceneloadingGame", nlohmann::json::object()); }
@@ -91,6 +99,8 @@ void Scenes::gotoResult(const ResultArgs& args) {
     p["r_nowturn"] = args.nowturn ? nlohmann::json(*args.nowturn) : nlohmann::json();
     p["r_isMultiplayer"] = args.isMultiplayer ? nlohmann::json(*args.isMultiplayer) : nlohmann::json();
     if (!args.luck.get().is_null()) p["r_luck"] = args.luck.get();
+    if (args.online) p["r_online"] = true;
+    if (!args.history.get().is_null()) p["r_history"] = args.history.get();
     overlay("SceneResult", std::move(p));
 }
 
@@ -111,7 +121,7 @@ Ranking Scenes::ranking() const {
 
 std::optional<LevelChange> Scenes::recordResult(const FinishedMatch& match) {
     persistence::Database& database = *app.database;
-    // The leaderboards are another file: they hear of the result only once it is stored.
+    // The leaderboards are another file: the posts wait in the outbox, stored with the result.
     std::vector<std::pair<std::string, int>> posts;
     Ranking rules(database,
                   [&posts](const std::string& board, int value) { posts.emplace_back(board, value); });
@@ -119,21 +129,48 @@ std::optional<LevelChange> Scenes::recordResult(const FinishedMatch& match) {
     bool stored = false;
     {
         persistence::Database::Transaction result = database.transaction();
+        // --- everything a result changes is written from here ...
         deleteSave();
         if (match.opensEveryMap && database.getappHelp("isHelp").value_or(0) == 0)
             database.updataappHelp("isHelp", 1);
+        if (match.history) database.addHistory(*match.history);
         if (match.ranked) {
             rules.winorlose(match.won);
             change = rules.levelNum(match.won, match.opponents);
+            if (match.won)
+                posts.insert(posts.begin(), {leaderboardWins, database.getappHelp("allWin").value_or(0)});
+            if (match.luck) database.addLuckTotals(*match.luck);
         }
+        for (const auto& [board, value] : posts) database.queuePost(board.back() - '0', value);
+        // --- ... to here.
         stored = result.commit();
     }
     if (!stored) return change;  // the write failure was reported; nothing changed to post
-    if (match.ranked && match.won)
-        posts.insert(posts.begin(), {leaderboardWins, database.getappHelp("allWin").value_or(0)});
-    for (const auto& [board, value] : posts) app.hooks.gameNetworkPost(board.back() - '0', value);
+    sendPosts();
     database.backup();
     return change;
+}
+
+void Scenes::postHeldScores() {
+    persistence::Database& database = *app.database;
+    screens::ScreenContext& ctx = app;
+    // The hook names the boards by the identifiers' last digit.
+    auto post = [&ctx](std::string_view board, int value) {
+        ctx.hooks.gameNetworkPost(board.back() - '0', value);
+    };
+    if (auto held = database.getwinner()) {
+        post(leaderboardLevel, held->level);
+        post(leaderboardPoints, held->point);
+    }
+    if (auto wins = database.getappHelp("allWin")) post(leaderboardWins, *wins);
+}
+
+void Scenes::sendPosts() {
+    persistence::Database& database = *app.database;
+    const std::vector<persistence::Database::PendingPost> pending = database.pendingPosts();
+    if (pending.empty()) return;
+    for (const auto& post : pending) app.hooks.gameNetworkPostOnce(post.board, post.value, post.key);
+    database.postsDelivered(pending.back().post);
 }
 
 void Scenes::winorlose(bool won) { ranking().winorlose(won); }

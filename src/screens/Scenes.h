@@ -1,9 +1,12 @@
 #pragma once
+#include <cstdint>
 #include <nlohmann/json_fwd.hpp>
 #include <optional>
 #include <string>
 
 #include "engine/JsonValue.h"
+#include "persistence/MatchHistory.h"
+#include "persistence/database.h"
 #include "screens/Ranking.h"
 
 namespace screens {
@@ -35,6 +38,11 @@ struct ResultArgs {
     // Colour 1's dice figures of the match ({"attacks", "captures", "expected"}), null when the
     // match kept none; the result overlay shows the luck line and adds them to the totals.
     engine::JsonValue luck = nullptr;
+    // A match played through the match server: the overlay says whether its dice checked out.
+    bool online = false;
+    // The finished match for the history, {"summary", "record", "story"} (see FinishedMatch);
+    // null when the match kept none (the tutorial).
+    engine::JsonValue history = nullptr;
 };
 
 // What the pause overlay shows of the match beyond its controls: the battle log (newest first)
@@ -43,6 +51,10 @@ struct ResultArgs {
 struct PauseExtras {
     engine::JsonValue battleLog;
     engine::JsonValue luck;
+    // Where each fort stands on the screen under the overlay, {"N": [x, y]}: the log shows a
+    // row's two forts there.
+    engine::JsonValue fortPlaces;
+    engine::JsonValue history;  // the match as given up now, for the history (ResultArgs::history)
 };
 
 // A match that has ended, as the result overlay or a retreat stores it.
@@ -51,6 +63,11 @@ struct FinishedMatch {
     bool won = false;
     int opponents = 1;
     bool opensEveryMap = false;  // the result overlay sets "isHelp" on its first showing
+    // Colour 1's dice figures of a ranked match, added to the player's totals; absent when the
+    // match kept none.
+    std::optional<persistence::LuckTotals> luck;
+    // The match with its record, kept in the history in the same transaction as the result.
+    std::optional<persistence::HistoryEntry> history;
 };
 
 // The navigator (`s`): the one place that changes scenes and shows and hides overlays. Screens
@@ -77,12 +94,18 @@ public:
     void gotoSceneEncounters(int map);
     void gotoSceneHelp(int map);
     void gotoSceneGame(const GameArgs& args);
+    // The online lobby (code, QR, seats) of the match app.online holds, and the join pad.
+    void gotoSceneLobby();
+    void gotoSceneJoin();
     void restart(const GameArgs& args);
     void gotoScene(const std::string& target, const GameArgs& args);
     void pause(bool isMultiplayer, const nlohmann::json& playerTable, int map,
                const PauseExtras& extras = {});
     void gotoloadingGame();
     void gotoSceneOptions();
+    // The match history from the menu, and the replay of one of its matches by its id.
+    void gotoSceneHistory();
+    void gotoSceneReplay(std::int64_t historyId);
     void gotoResult(const ResultArgs& args);
     // The game calls this `continue`, a C++ keyword: hides the overlay that is up.
     void continue_();
@@ -96,11 +119,24 @@ public:
     int loseFen() const;
 
     // Stores a finished match as one transaction: the unfinished-match flags cleared, "isHelp",
-    // and for a ranked result winorlose and levelNum. All of it lands or, after a failed write or
-    // a kill at any point, none of it, so the saved match is either still offered or the result
-    // is whole. Once stored, the scores are posted ("allWin" after a ranked win, then level and
-    // points) and the database is backed up. Answers levelNum's change for a ranked result.
+    // the match's history row, and for a ranked result winorlose, levelNum, the luck totals and the
+    // leaderboard posts
+    // ("allWin" after a ranked win, then level and points) queued in the outbox. All of it lands
+    // or, after a failed write or a kill at any point, none of it, so the saved match is either
+    // still offered or the result is whole. Once stored, the outbox is sent (sendPosts) and the
+    // database is backed up. Answers levelNum's change for a ranked result.
+    //
+    // Whatever else a result changes in the progress database joins by being written inside the
+    // block marked in recordResult: every Database write there is part of the one transaction,
+    // and one that fails rolls all of it back.
     std::optional<LevelChange> recordResult(const FinishedMatch& match);
+    // Hands every queued post to the leaderboard service, oldest first, each under its own key,
+    // then lets them go in one write. Killed part-way, the next start sends them again and the
+    // service knows the ones it has. Start-up calls it once the service is up.
+    void sendPosts();
+    // Posts the level, points and wins the player holds now: after a login the player asked for
+    // late, what was earned before it had been dropped.
+    void postHeldScores();
 
 private:
     Ranking ranking() const;

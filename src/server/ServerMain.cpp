@@ -44,6 +44,8 @@ const char* usage =
     "  --resources DIR    the game's resource folder holding dat/maps.json (default: the installed\n"
     "                     game's, else the build's)\n"
     "  --turn-seconds N   a human's turn before it is ended for them (default 90; 0 = no timer)\n"
+    "  --rate-limit N     messages a second one connection may send on average (default 20, bursts\n"
+    "                     of twice that); a client past it is warned, then closed\n"
     "  --database URL     keep the matches in PostgreSQL (postgresql://USER@HOST:PORT/DB; the\n"
     "                     password from PGPASSFILE or PGPASSWORD) instead of --data's SQLite file,\n"
     "                     so that several servers (nodes) share them behind one address\n"
@@ -62,6 +64,7 @@ struct Options {
     int port = 8080;
     fs::path data, site, resources;
     int turnSeconds = 90;
+    int rateLimit = 20;
     std::string node = "node-1";
     std::string database;
     int leaseSeconds = 10;
@@ -82,7 +85,7 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
         }
         static const std::vector<std::string> valued = {"--host", "--port",      "--data",
                                                         "--site", "--resources", "--turn-seconds",
-                                                        "--node", "--database",  "--lease-seconds"};
+                                                        "--node", "--database",  "--lease-seconds", "--rate-limit"};
         if (std::find(valued.begin(), valued.end(), a) == valued.end()) {
             error = "unknown option \"" + a + "\"";
             return std::nullopt;
@@ -116,6 +119,8 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
             return std::nullopt;
         else if (a == "--node")
             o.node = v;
+        else if (a == "--rate-limit" && !whole(1, 100000, o.rateLimit))
+            return std::nullopt;
         else if (a == "--database")
             o.database = v;
         else if (a == "--lease-seconds" && !whole(1, 3600, o.leaseSeconds))
@@ -304,7 +309,11 @@ int serverMain(int argc, char** argv) {
     settings.leaseMs = static_cast<std::int64_t>(options->leaseSeconds) * 1000;
     MatchHub hub(*store, boards, timers, log, settings);
     const int restored = hub.restore();
-    HttpServer http(io, {address, static_cast<unsigned short>(options->port)}, options->site, hub, log, {});
+    HttpServer::Limits limits;
+    limits.messagesPerSecond = options->rateLimit;
+    limits.burst = 2.0 * options->rateLimit;
+    HttpServer http(io, {address, static_cast<unsigned short>(options->port)}, options->site, hub, log,
+                    limits);
     if (!http.listening()) {
         std::cerr << "fortlink-server: cannot listen on " << options->host << ":" << options->port << ": "
                   << http.error() << "\n";

@@ -19,7 +19,8 @@ LocalLeaderboards::LocalLeaderboards(std::filesystem::path file, engine::Log& lo
         "CREATE TABLE IF NOT EXISTS scores (leaderboard TEXT PRIMARY KEY, best REAL, last REAL, date "
         "INTEGER);"
         "CREATE TABLE IF NOT EXISTS achievements (achievement TEXT PRIMARY KEY, percent REAL, date "
-        "INTEGER);");
+        "INTEGER);"
+        "CREATE TABLE IF NOT EXISTS deliveredPosts (postKey TEXT PRIMARY KEY, date INTEGER);");
     db.exec(made ? "COMMIT" : "ROLLBACK");
 }
 
@@ -39,18 +40,49 @@ void LocalLeaderboards::login(bool, Callback onAnswer) {
 }
 
 // Every leaderboard of this game counts higher as better (level, wins, points).
+bool LocalLeaderboards::storeScore(const std::string& leaderboard, double value) {
+    return db
+        .prepare(
+            "INSERT INTO scores (leaderboard, best, last, date) VALUES (?1, ?2, ?2, ?3) "
+            "ON CONFLICT(leaderboard) DO UPDATE SET best = max(best, excluded.best), last = excluded.last, "
+            "date = excluded.date")
+        .bind(1, leaderboard)
+        .bind(2, value)
+        .bind(3, time.now())
+        .run();
+}
+
 void LocalLeaderboards::submitScore(const std::string& leaderboard, double value) {
-    const bool stored =
-        db.prepare(
-              "INSERT INTO scores (leaderboard, best, last, date) VALUES (?1, ?2, ?2, ?3) "
-              "ON CONFLICT(leaderboard) DO UPDATE SET best = max(best, excluded.best), last = excluded.last, "
-              "date = excluded.date")
-            .bind(1, leaderboard)
-            .bind(2, value)
-            .bind(3, time.now())
-            .run();
     // Scores are only posted by results, so this is the backup after every result.
-    if (stored) db.backupTo(backupFile);
+    if (storeScore(leaderboard, value)) db.backupTo(backupFile);
+}
+
+void LocalLeaderboards::submitScoreOnce(const std::string& leaderboard, double value,
+                                        const std::string& postKey) {
+    if (postKey.empty()) return submitScore(leaderboard, value);
+    if (!db.exec("BEGIN IMMEDIATE")) return;
+    auto known = db.prepare("SELECT 1 FROM deliveredPosts WHERE postKey = ?1");
+    if (known.bind(1, postKey).next()) {
+        db.exec("ROLLBACK");
+        return;
+    }
+    // The keys are only needed while their post may come again, which is until the game's own
+    // outbox has let it go; the newest few hundred are plenty.
+    const bool stored = storeScore(leaderboard, value) &&
+                        db.prepare("INSERT INTO deliveredPosts (postKey, date) VALUES (?1, ?2)")
+                            .bind(1, postKey)
+                            .bind(2, time.now())
+                            .run() &&
+                        db.exec(
+                            "DELETE FROM deliveredPosts WHERE rowid NOT IN "
+                            "(SELECT rowid FROM deliveredPosts ORDER BY rowid DESC LIMIT 300)") &&
+                        db.exec("COMMIT");
+    if (!stored) {
+        if (db.inTransaction()) db.exec("ROLLBACK");
+        log.prt("[Leaderboards]: a score could not be stored");
+        return;
+    }
+    db.backupTo(backupFile);
 }
 
 void LocalLeaderboards::unlockAchievement(const std::string& achievement,

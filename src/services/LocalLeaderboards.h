@@ -41,6 +41,8 @@ public:
     void init(Provider provider, Callback onAnswer) override;
     void login(bool userInitiated, Callback onAnswer) override;
     void submitScore(const std::string& leaderboard, double value) override;
+    // The score and its key are stored in one transaction: a key seen before is not counted again.
+    void submitScoreOnce(const std::string& leaderboard, double value, const std::string& postKey) override;
     void unlockAchievement(const std::string& achievement, std::optional<double> percentComplete,
                            bool showsCompletionBanner, Callback onAnswer) override;
     void showScreen(const std::string& name) override;
@@ -52,6 +54,7 @@ public:
 
 private:
     Answer loginAnswer() const;
+    bool storeScore(const std::string& leaderboard, double value);
 
     engine::Log& log;
     const engine::EpochTime& time;

@@ -20,6 +20,11 @@ void ServiceHooks::setLeaderboardNotes(std::function<std::vector<std::string>()>
     if (platform) platform->setLeaderboardNotes(leaderboardNotes);
 }
 
+void ServiceHooks::setScoreCatchUp(std::function<void()> postHeldScores) {
+    scoreCatchUp = std::move(postHeldScores);
+    if (platform) platform->gameNetwork.setCatchUp(scoreCatchUp);
+}
+
 void ServiceHooks::setLeaderboardLook(engine::LeaderboardScreen::Look look) {
     leaderboardLook = std::move(look);
     if (platform) platform->leaderboardScreen.setLook(*leaderboardLook);
@@ -35,6 +40,7 @@ PlatformServices& ServiceHooks::services() {
         platform = std::make_unique<PlatformServices>(
             PlatformServices::Needs{rt, settings, RE, *records, engine::EpochTime::wallClockSeconds()});
         if (leaderboardNotes) platform->setLeaderboardNotes(leaderboardNotes);
+        if (scoreCatchUp) platform->gameNetwork.setCatchUp(scoreCatchUp);
         if (leaderboardLook) platform->leaderboardScreen.setLook(*leaderboardLook);
     }
     return *platform;
@@ -59,6 +65,10 @@ void ServiceHooks::gameNetworkShow(const std::string& what) { services().gameNet
 
 void ServiceHooks::gameNetworkPost(int leaderboard, double value) {
     services().gameNetwork.request("setHighScore", gameCenter::leaderboard(leaderboard, settings), value);
+}
+
+void ServiceHooks::gameNetworkPostOnce(int leaderboard, double value, const std::string& postKey) {
+    services().gameNetwork.postScore(gameCenter::leaderboard(leaderboard, settings), value, postKey);
 }
 
 void ServiceHooks::reviewsRun(std::function<void()> callback) { services().reviews.run(std::move(callback)); }

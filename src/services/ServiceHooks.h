@@ -45,6 +45,8 @@ public:
     void gameNetworkShow(const std::string& what);
     // A score for leaderboard 1 (level), 2 (total wins) or 3 (points): `request` "setHighScore".
     void gameNetworkPost(int leaderboard, double value);
+    // The same for a post of the game's outbox, which may be handed over again after a crash.
+    void gameNetworkPostOnce(int leaderboard, double value, const std::string& postKey);
     // The result overlay, each time it comes on screen: `run` of Reviews.
     void reviewsRun(std::function<void()> callback = {});
 
@@ -54,6 +56,9 @@ public:
     void setWriteFailureHandler(std::function<void()> handler) { onWriteFailure = std::move(handler); }
     // What the game shows with the leaderboards (PlatformServices::setLeaderboardNotes).
     void setLeaderboardNotes(std::function<std::vector<std::string>()> notes);
+    // What the player holds now, posted when a leaderboard press has just logged in
+    // (gameCenter::setCatchUp).
+    void setScoreCatchUp(std::function<void()> postHeldScores);
     // The game's panel, close button and font for the leaderboard screen (LeaderboardScreen::Look).
     void setLeaderboardLook(engine::LeaderboardScreen::Look look);
 
@@ -63,6 +68,7 @@ private:
     const RuntimeEnvironment& RE;
     std::unique_ptr<persistence::RecordStore> records;
     std::function<std::vector<std::string>()> leaderboardNotes;
+    std::function<void()> scoreCatchUp;
     std::optional<engine::LeaderboardScreen::Look> leaderboardLook;
     std::unique_ptr<services::PlatformServices> platform;
     std::function<void()> onWriteFailure;

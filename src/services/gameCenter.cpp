@@ -45,17 +45,26 @@ void gameCenter::request(const std::string &name, const Identifiers &ids, std::o
         }));
 }
 
+void gameCenter::postScore(const Identifiers &ids, double value, const std::string &postKey) {
+    std::string id = config.isIOS ? ids[1] : config.isGoogle ? ids[2] : std::string();
+    if (id.empty() || !serviceEnabled() || !loggedIn || !p.service) return;
+    p.service->submitScoreOnce(id, value, postKey);
+}
+
 void gameCenter::show(const std::string &name) {
     if (name != "leaderboards" && name != "achievements" && name != "friendRequest") {
         p.log.prt("error, unknown game center request.");
         return;
     }
     if (!loggedIn) {
-        // This press only logs in; the board opens with the next one.
-        if (config.isIOS && gameCenterEnabled)
+        // This press logs in; the board opens as soon as the login has succeeded.
+        if (config.isIOS && gameCenterEnabled) {
+            showAfterLogin = name;
             loginGameCenter();
-        else if (config.isGoogle && googleEnabled)
+        } else if (config.isGoogle && googleEnabled) {
+            showAfterLogin = name;
             loginGoogle();
+        }
         return;
     }
     if (serviceEnabled() && p.service) p.service->showScreen(name);
@@ -88,9 +97,10 @@ void gameCenter::loginGameCenter() {
     p.service->init(LeaderboardService::Provider::GameCenter,
                     lifetime.guard([this](const LeaderboardService::Answer &a) {
                         if (!a.isError && !a.data.empty()) {
-                            loggedIn = true;
+                            loggedInNow();
                             return;
                         }
+                        showAfterLogin.clear();
                         p.alerts.show("Error", "Fail to login to Game Center.", {"OK"}, nullptr);
                     }));
 }
@@ -106,7 +116,10 @@ void gameCenter::loginGoogle() {
                                     "leaderboards and achievements?",
                                     {"Yes", "No"}, lifetime.guard([this](int button) {
                                         consentQuestion = 0;
-                                        if (button != 1) return;
+                                        if (button != 1) {
+                                            showAfterLogin.clear();
+                                            return;
+                                        }
                                         giveConsent("GGC");
                                         initGoogle();
                                     }));
@@ -117,14 +130,26 @@ void gameCenter::initGoogle() {
     p.service->init(
         LeaderboardService::Provider::GooglePlay, lifetime.guard([this](const LeaderboardService::Answer &a) {
             if (a.isError) {
+                showAfterLogin.clear();
                 p.alerts.show("Error", "Fail to login to Google Play game services.", {"OK"}, nullptr);
                 return;
             }
-            loggedIn = true;
             p.service->login(true, lifetime.guard([this](const LeaderboardService::Answer &login) {
                 p.log.prt(std::string("[gameCenter]: login answer: ") + (login.isError ? "error" : "ok"));
             }));
+            loggedInNow();
         }));
+}
+
+void gameCenter::loggedInNow() {
+    loggedIn = true;
+    if (showAfterLogin.empty()) return;
+    const std::string name = std::move(showAfterLogin);
+    showAfterLogin.clear();
+    // A login the player asked for with the leaderboard button: what was dropped before it is
+    // posted first, so the board shows it.
+    if (catchUp) catchUp();
+    if (serviceEnabled() && p.service) p.service->showScreen(name);
 }
 
 bool gameCenter::serviceEnabled() const {

@@ -53,8 +53,16 @@ public:
     // complete on iOS).
     void request(const std::string &name, const Identifiers &ids, std::optional<double> value = std::nullopt,
                  Callback callback = {});
-    // "leaderboards", "achievements" or "friendRequest".
+    // "setHighScore" for a post that may come again (the game's outbox): the key names it, so the
+    // service counts it once. Dropped, as every post, while not logged in.
+    void postScore(const Identifiers &ids, double value, const std::string &postKey);
+    // "leaderboards", "achievements" or "friendRequest". Not logged in, the press logs in; once
+    // that login succeeds (the player said "Yes" to the question it asked), the scores earned
+    // meanwhile are posted through the catch-up and the screen opens at once.
     void show(const std::string &name);
+    // Posts what the player holds now (level, points, wins): scores earned while not logged in
+    // were dropped, as every post is then.
+    void setCatchUp(std::function<void()> postHeldScores) { catchUp = std::move(postHeldScores); }
     bool isLoggedToGC() const { return loggedIn; }
 
     // The identifiers of leaderboard 1 (level), 2 (total wins) or 3 (points); the
@@ -68,6 +76,7 @@ private:
     void loginGoogle();
     void initGoogle();
     bool serviceEnabled() const;
+    void loggedInNow();
 
     Platform p;
     Config config;
@@ -76,7 +85,9 @@ private:
     bool gameCenterEnabled = false;
     bool googleEnabled = false;
     bool loggedIn = false;
-    int consentQuestion = 0;  // the consent alert on screen, 0 when none
+    int consentQuestion = 0;     // the consent alert on screen, 0 when none
+    std::string showAfterLogin;  // the screen a press asked for while not logged in
+    std::function<void()> catchUp;
     engine::Lifetime lifetime;
 };
 

@@ -129,6 +129,7 @@ void SceneHelp::buildBars() {
     bar1->x = W / 2;
     bar1->y = 50;
     topBar = app.frame(*barLayer, "bar");
+    topBar->minTouchSide = app.ui->minimumTouchSide();  // the thin bar's toggle, a fingertip high
     topBar->x = W / 2;
     topBar->y = 21;
     topBar->name = "bar";
@@ -199,6 +200,7 @@ void SceneHelp::buildLesson() {
         area->isVisible = false;
         area->isHitTestable = false;
         area->name = "stepArea_" + std::to_string(i + 1);
+        area->minTouchSide = app.ui->minimumTouchSide();  // the lesson's small target, a fingertip wide
         area->addTouchListener([this, i](const engine::TouchEvent& e) {
             if (e.phase == engine::TouchPhase::Ended && lesson) lesson->stepAreaTapped(i + 1);
             return true;
@@ -316,20 +318,9 @@ void SceneHelp::stopHand() {
 // ---- Controls ----------------------------------------------------------------------------
 
 void SceneHelp::touchFort(int fortNo) {
-    if (!controller || !lesson || lesson->locked() || !state->humanTurn || state->panelShowing ||
-        state->matchOver)
-        return;
-    if (!board->selected()) {
-        if (controller->canSelect(fortNo)) board->select(fortNo);
-        return;
-    }
-    const int from = *board->selected();
-    if (controller->canAttack(from, fortNo)) {
-        board->dropSelection();
-        controller->humanAttack(from, fortNo);
-        return;
-    }
-    board->clearSelection();
+    if (!controller || !lesson || lesson->locked()) return;
+    const match::BoardView::Touch touch = board->touch(fortNo, *controller);
+    if (touch.kind == match::BoardView::Touch::Kind::Attack) controller->play(touch.attack);
 }
 
 void SceneHelp::tapEndTurn() {
@@ -337,7 +328,7 @@ void SceneHelp::tapEndTurn() {
     if (!controller || !lesson || lesson->locked() || state->battleRunning || state->matchOver) return;
     app.music->ui_correct();
     board->clearSelection();
-    controller->endTurn();
+    controller->play(match::Move::endTurn());
 }
 
 void SceneHelp::pressMercenaries() {
@@ -353,7 +344,7 @@ void SceneHelp::mercenariesBonus() {
         match::flyMercenaries(app, *barLayer, *mercenaries, *scoreTexts[1], mercenaryFlights);
     if (auto* m = mercenaries.get()) m->isVisible = false;
     auto score = scoreTexts[1];
-    controller->useMercenaries();
+    controller->play(match::Move::useMercenaries());
     app.special->narrow(score, 1000, 3, 3, 1, 1);
     counting = true;
     match::countMercenaryBonus(app, score, marker, [this] { counting = false; });

@@ -210,7 +210,7 @@ public:
         const bool ours = replica.awaiting() == colour;
         if (!absent && ours && replica.version() != movedOn && mayAct()) {
             const online::Move m = choose();
-            if (send({{"type", "move"}, {"seq", replica.version()}, {"move", m.toJson()}}))
+            if (send({{"type", "move"}, {"seq", replica.version()}, {"move", online::moveJson(m)}}))
                 movedOn = replica.version();
         }
         // While a move of ours waits for its turn to be sent, listen only briefly.
@@ -315,7 +315,7 @@ private:
                 const int m = f.getNumber() - s.fort(to).getNumber();
                 if (s.fort(to).getFlag() != colour && m >= 0 && m > margin) {
                     margin = m;
-                    best = {online::Move::Kind::Attack, f.no, to};
+                    best = match::Move::attack(f.no, to);
                 }
             }
         }

@@ -1,8 +1,9 @@
 // Nothing a player did is lost, whatever kills the game: the real binary, headless, runs a path
 // of play once with the sync-point shim counting every fsync, fdatasync and rename, and then
-// once more for every one of those points, killed there with SIGKILL. After each kill the files
-// are read back as the next start would read them, and they must hold one of the two whole
-// states: the one before the path (the match still resumable) or the one after it.
+// once more for every one of those points, killed there with SIGKILL. After each kill the game
+// is started once more (to the menu and out, as the player's next start), and the files must
+// then hold one of the two whole states, in everything a result changes: the one before the
+// path (the match still resumable) or the one after it.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -42,6 +43,10 @@ struct Progress {
     std::string isgameover, isMultiplayer;
     int all = -1, allWin = -1, winnerNum = -1, helpNum = -1, isHelp = -1, level = -1, point = -1;
     std::vector<int> window;
+    std::string luck;         // the luck totals row, as text
+    std::string scores;       // every leaderboard's best and last value, as text
+    int outbox = 0;           // posts not yet handed to the leaderboards
+    int history = 0;          // matches kept in the history, each with its record
     bool backupSound = true;  // no backup, or one that passes quick_check
 
     bool sameCounters(const Progress& o) const {
@@ -49,7 +54,8 @@ struct Progress {
                isHelp == o.isHelp && level == o.level && point == o.point && window == o.window;
     }
     bool operator==(const Progress& o) const {
-        return sameCounters(o) && isgameover == o.isgameover && isMultiplayer == o.isMultiplayer;
+        return sameCounters(o) && isgameover == o.isgameover && isMultiplayer == o.isMultiplayer &&
+               luck == o.luck && scores == o.scores && outbox == o.outbox && history == o.history;
     }
     std::string text() const {
         std::ostringstream out;
@@ -57,9 +63,23 @@ struct Progress {
             << " allWin=" << allWin << " winnerNum=" << winnerNum << " helpNum=" << helpNum
             << " isHelp=" << isHelp << " level=" << level << " point=" << point << " window=";
         for (int v : window) out << v;
+        out << " luck=" << luck << " scores=" << scores << " outbox=" << outbox << " history=" << history;
         return out.str();
     }
 };
+
+std::string leaderboardScores(const fs::path& documents) {
+    std::string text;
+    if (!fs::exists(documents / "leaderboards.db")) return "none";
+    persistence::SqliteDb board(documents / "leaderboards.db", persistence::SqliteDb::Access::ReadOnly);
+    auto rows = board.prepare("SELECT leaderboard, best, last FROM scores ORDER BY leaderboard");
+    while (rows.next())
+        text += rows.columnText(0) + ":" + std::to_string(rows.columnInt(1)) + "/" +
+                std::to_string(rows.columnInt(2)) + " ";
+    auto keys = board.prepare("SELECT count(*) FROM deliveredPosts");
+    if (keys.next()) text += "posts:" + std::to_string(keys.columnInt(0));
+    return text;
+}
 
 Progress readProgress(const fs::path& documents) {
     engine::Log log(false);
@@ -79,7 +99,13 @@ Progress readProgress(const fs::path& documents) {
         p.level = w ? w->level : -1;
         p.point = w ? w->point : -1;
         p.window = db.getvectory();
+        if (auto luck = db.getLuckTotals())
+            p.luck = std::to_string(luck->attacks) + "/" + std::to_string(luck->captures) + "/" +
+                     std::to_string(luck->expected);
+        p.outbox = int(db.pendingPosts().size());
+        p.history = int(db.historyList().size());
     }
+    p.scores = leaderboardScores(documents);
     const fs::path backup = documents / persistence::Database::backupName;
     if (fs::exists(backup)) {
         persistence::SqliteDb copy(backup, persistence::SqliteDb::Access::ReadOnly);
@@ -165,13 +191,13 @@ protected:
     // A real first match on map 7 against one computer, saved by the game at its first turn;
     // then the saved board is rewritten so that the player holds every fort but one, fort 1 has
     // ten troops and the fort linked to it is the computer's last, with one: one attack wins.
-    void makeSavedMatch() {
+    void makeSavedMatch(bool consent = true) {
         {
             GameProcess game(templateDocs, FORTLINK_DEFAULT_RESOURCES,
                              {"--match", "7", "--slots", "computer,none,none,none,none", "--speed", "3"});
             ASSERT_EQ(game.send("wait-for SceneGame 3000"), "ok");
             // A fresh install first asks about the leaderboard login: yes, so results post scores too.
-            game.send("try alert 1");
+            game.send(consent ? "try alert 1" : "try alert 2");
             ASSERT_EQ(game.send("wait 300"), "ok");
             ASSERT_EQ(game.send("exit"), "ok");
             ASSERT_FALSE(game.endedBySignal());
@@ -218,11 +244,30 @@ protected:
                            "alert 1", "wait-for SceneResult 1000", "wait 1500", "exit"});
     }
 
+    // How the kills of one path came out: the states each next start found.
+    struct Tally {
+        long points = 0, before = 0, after = 0, half = 0;
+        std::string text() const {
+            return std::to_string(points) + " sync points: " + std::to_string(before) + " before, " +
+                   std::to_string(after) + " after, " + std::to_string(half) + " half";
+        }
+    };
+    enum class Found { Before, After, Half };
+
+    // The player's next start after a kill: to the menu (where a restored file is reported and
+    // queued posts are sent) and out again.
+    static void nextStart(const fs::path& documents) {
+        GameProcess game(documents, FORTLINK_DEFAULT_RESOURCES, {});
+        game.send("wait-for SceneMenu 3000");
+        game.send("exit");
+        game.endedBySignal();
+    }
+
     // Runs the path whole once (its points counted, its end state kept), then killed at each
-    // point in turn; `whole` judges every state a kill left. Answers the number of points.
-    long killAtEveryPoint(const Path& path, const fs::path& start,
-                          const std::function<void(long k, const fs::path& left, const fs::path& atArm,
-                                                   const fs::path& end)>& whole) {
+    // point in turn, each kill followed by a next start; `judge` classifies every state left.
+    Tally killAtEveryPoint(const Path& path, const fs::path& start,
+                           const std::function<Found(long k, const fs::path& left, const fs::path& atArm,
+                                                     const fs::path& end)>& judge) {
         const fs::path end = root / "end", atArm = root / "at-arm", docs = root / "run";
         copyTree(start, end);
         PathRun full = runPath(path, end, 0, atArm);
@@ -231,69 +276,106 @@ protected:
         EXPECT_GT(full.points, 0);
         if (std::getenv("FORTLINK_SYNC_VERBOSE"))
             std::cout << engine::Files::readAll(end.string() + ".syncs").value_or("") << std::flush;
+        Tally tally;
+        tally.points = full.points;
         for (long k = 1; k <= full.points; ++k) {
             copyTree(start, docs);
             PathRun run = runPath(path, docs, k);
             EXPECT_TRUE(run.killed) << "point " << k << " of " << full.points
                                     << " was never reached: the path did not repeat itself";
             if (!run.killed) break;
-            whole(k, docs, atArm, end);
+            nextStart(docs);
+            switch (judge(k, docs, atArm, end)) {
+                case Found::Before:
+                    ++tally.before;
+                    break;
+                case Found::After:
+                    ++tally.after;
+                    break;
+                case Found::Half:
+                    ++tally.half;
+                    break;
+            }
             if (::testing::Test::HasFailure()) break;
         }
-        return full.points;
+        return tally;
     }
 
-    // A kill during a result leaves the match resumable as it was, or the result whole.
-    void resultIsWholeOrAbsent(long k, const fs::path& left, const fs::path& atArm, const fs::path& end) {
+    // A kill during a result leaves the match resumable as it was, or the result whole: ranking,
+    // counters, window, flags, luck totals and leaderboard scores, with nothing left queued.
+    Found resultIsWholeOrAbsent(long k, const fs::path& left, const fs::path& atArm, const fs::path& end) {
         const Progress got = readProgress(left), before = readProgress(atArm), after = readProgress(end);
-        ASSERT_NE(before, after) << "the path changed nothing";
+        EXPECT_NE(before, after) << "the path changed nothing";
+        EXPECT_EQ(after.outbox, 0) << "the whole path left posts unsent";
         EXPECT_TRUE(got.backupSound) << "kill at point " << k << ": the database backup is damaged";
-        if (got == after) return;
-        EXPECT_EQ(got, before) << "kill at point " << k
-                               << " left a state that is neither before nor after:\n  got    " << got.text()
-                               << "\n  before " << before.text() << "\n  after  " << after.text();
-        EXPECT_EQ(savedMatch(left), savedMatch(atArm))
-            << "kill at point " << k << ": the saved match changed";
+        if (got == after) return Found::After;
+        if (got == before && savedMatch(left) == savedMatch(atArm)) return Found::Before;
+        ADD_FAILURE() << "kill at point " << k << " left a state that is neither before nor after:\n  got    "
+                      << got.text() << "\n  before " << before.text() << "\n  after  " << after.text();
+        return Found::Half;
+    }
+
+    Tally everyKillOfAResult(const Path& path) {
+        return killAtEveryPoint(path, templateDocs,
+                                [this](long k, const fs::path& l, const fs::path& a, const fs::path& e) {
+                                    return resultIsWholeOrAbsent(k, l, a, e);
+                                });
     }
 };
 
 TEST_F(KillAtEverySyncTest, AWonMatchKilledAtAnySyncIsStillResumableOrRankedWhole) {
-    makeSavedMatch();
+    makeSavedMatch(true);
     if (HasFatalFailure()) return;
-    long points = killAtEveryPoint(wonMatch(), templateDocs,
-                                   [this](long k, const fs::path& l, const fs::path& a, const fs::path& e) {
-                                       resultIsWholeOrAbsent(k, l, a, e);
-                                   });
+    const Tally tally = everyKillOfAResult(wonMatch());
     const Progress after = readProgress(root / "end");
     EXPECT_EQ(after.isgameover, "true");
     EXPECT_EQ(after.allWin, 1);
+    EXPECT_EQ(after.history, 1) << "the match is kept in the history with its result";
+    EXPECT_EQ(after.luck.rfind("1/1/", 0), 0u) << after.luck;  // the winning attack joined the totals
+    EXPECT_EQ(after.scores,
+              "GPGS-LEADERBOARD-LEVEL:1/1 GPGS-LEADERBOARD-POINTS:212/212 GPGS-LEADERBOARD-WINS:1/1 posts:3")
+        << "level, wins and points each posted once";
+    EXPECT_GT(tally.before, 0);
+    EXPECT_GT(tally.after, 0);
     // The backup made after the result holds the result.
     const fs::path backupOnly = root / "backup-only";
     fs::create_directories(backupOnly);
     fs::copy_file(root / "end" / persistence::Database::backupName,
                   backupOnly / persistence::Database::fileName);
+    fs::copy_file(root / "end" / "leaderboards.db", backupOnly / "leaderboards.db");
     EXPECT_EQ(readProgress(backupOnly), after);
-    std::cout << "[durability] won match: killed at each of " << points << " sync points\n";
+    std::cout << "[durability] won match, consent yes: " << tally.text() << "\n";
 }
 
 TEST_F(KillAtEverySyncTest, ALostMatchKilledAtAnySyncIsStillResumableOrRankedWhole) {
-    makeSavedMatch();
+    makeSavedMatch(true);
     if (HasFatalFailure()) return;
-    long points = killAtEveryPoint(lostMatch(), templateDocs,
-                                   [this](long k, const fs::path& l, const fs::path& a, const fs::path& e) {
-                                       resultIsWholeOrAbsent(k, l, a, e);
-                                   });
+    const Tally tally = everyKillOfAResult(lostMatch());
     const Progress after = readProgress(root / "end");
     EXPECT_EQ(after.isgameover, "true");
     EXPECT_EQ(after.all, 1);
     EXPECT_EQ(after.allWin, 0);
-    std::cout << "[durability] lost match: killed at each of " << points << " sync points\n";
+    EXPECT_EQ(after.history, 1) << "the given-up match is kept in the history with its result";
+    EXPECT_EQ(after.scores, "GPGS-LEADERBOARD-LEVEL:1/1 GPGS-LEADERBOARD-POINTS:197/197 posts:2")
+        << "level and points each posted once";
+    std::cout << "[durability] lost match, consent yes: " << tally.text() << "\n";
+}
+
+// Declined, the scores are not posted (nothing is logged in), and nothing waits for them either.
+TEST_F(KillAtEverySyncTest, AWonMatchWithTheLoginDeclinedKilledAtAnySyncIsResumableOrRankedWhole) {
+    makeSavedMatch(false);
+    if (HasFatalFailure()) return;
+    const Tally tally = everyKillOfAResult(wonMatch());
+    const Progress after = readProgress(root / "end");
+    EXPECT_EQ(after.allWin, 1);
+    EXPECT_EQ(after.outbox, 0);
+    std::cout << "[durability] won match, consent no: " << tally.text() << "\n";
 }
 
 // After a ranked match the record still holds that finished match. A new match killed at any
 // point of its start and first save must never have the menu offer the finished one.
 TEST_F(KillAtEverySyncTest, ANewMatchKilledAtItsFirstSaveNeverOffersTheFinishedOne) {
-    makeSavedMatch();
+    makeSavedMatch(true);
     if (HasFatalFailure()) return;
     const fs::path ranked = root / "ranked";
     copyTree(templateDocs, ranked);
@@ -306,18 +388,19 @@ TEST_F(KillAtEverySyncTest, ANewMatchKilledAtItsFirstSaveNeverOffersTheFinishedO
     newMatch.launchArgs = {"--match", "3", "--slots", "computer,none,none,none,none"};
     newMatch.path = {"wait-for SceneGame 3000", "try alert 2", "wait 300", "exit"};
     newMatch.armAtStart = true;
-    long points = killAtEveryPoint(
+    const Tally tally = killAtEveryPoint(
         newMatch, ranked, [&](long k, const fs::path& left, const fs::path&, const fs::path& end) {
             const Progress got = readProgress(left), before = readProgress(ranked), after = readProgress(end);
-            ASSERT_EQ(after.isgameover, "false");
+            EXPECT_EQ(after.isgameover, "false");
             EXPECT_TRUE(got.sameCounters(before)) << "kill at point " << k << ": " << got.text();
-            if (got.isgameover != "false") return;  // nothing offered: the new match had not been kept yet
+            if (got.isgameover != "false") return Found::Before;  // the new match had not been kept yet
             json offered = savedMatch(left);
             EXPECT_NE(offered, finished) << "kill at point " << k << ": the finished match is offered again";
             EXPECT_EQ(offered, savedMatch(end))
                 << "kill at point " << k << ": the offered match is not the new one";
+            return offered == savedMatch(end) ? Found::After : Found::Half;
         });
-    std::cout << "[durability] new match's first save: killed at each of " << points << " sync points\n";
+    std::cout << "[durability] new match's first save: " << tally.text() << "\n";
 }
 
 }  // namespace

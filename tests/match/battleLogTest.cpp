@@ -24,7 +24,7 @@ TEST(BattleLog, ThreeAttacksAreLoggedNewestFirstWithDiceTotalsOutcomeAndTheirCha
     TurnController controller(s, clock, rng);
     controller.start();
     for (auto [from, to] : {std::pair{1, 2}, {3, 4}, {5, 6}}) {
-        ASSERT_TRUE(controller.humanAttack(from, to)) << from << ">" << to;
+        ASSERT_TRUE(controller.play(match::Move::attack(from, to))) << from << ">" << to;
         clock.advance(2000);
     }
     EXPECT_TRUE(rng.exhausted());

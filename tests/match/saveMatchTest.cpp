@@ -294,7 +294,7 @@ TEST_F(SaveMatchTest, TheControllerSavesThroughTheRecordAtEachHumanTurn) {
     TurnController controller(s, clock, rng, RulesProfile::freeMatch(), &run.saved);
     controller.start();
     ASSERT_TRUE(fs::exists(docs / "Game.json"));
-    ASSERT_TRUE(controller.endTurn());
+    ASSERT_TRUE(controller.play(match::Move::endTurn()));
     clock.runUntilIdle([&] { return s.humanTurn || s.matchOver; });
     ASSERT_FALSE(s.matchOver);
     GameRun later(docs);

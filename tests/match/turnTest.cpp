@@ -33,21 +33,21 @@ TEST(MatchEndInTime, ColourOneTakingTheLastFortWinsTwoSecondsLaterAndInputStops)
     TurnController controller(s, rig.clock, rig.rng, RulesProfile::freeMatch(), &rig.saver);
     controller.addListener(&rig.timeline);
     controller.start();
-    ASSERT_TRUE(controller.humanAttack(3, 4));  // 9 dice against 1 cannot fail
+    ASSERT_TRUE(controller.play(match::Move::attack(3, 4)));  // 9 dice against 1 cannot fail
     // The board changes at once; the panel stays for battleTime.
     EXPECT_EQ(s.fort(4).getFlag(), 1);
     EXPECT_EQ(s.fort(4).getNumber(), 8);
     EXPECT_EQ(s.fort(3).getNumber(), 1);
     EXPECT_TRUE(s.panelShowing);
-    EXPECT_FALSE(controller.endTurn());
+    EXPECT_FALSE(controller.play(match::Move::endTurn()));
 
     rig.clock.advance(2000);
     EXPECT_TRUE(s.matchOver);
     EXPECT_FALSE(rig.timeline.ended);
     // Between the decision and the hand-over nothing more can be played.
-    EXPECT_FALSE(controller.endTurn());
+    EXPECT_FALSE(controller.play(match::Move::endTurn()));
     EXPECT_FALSE(controller.canSelect(4));
-    EXPECT_FALSE(controller.useMercenaries());
+    EXPECT_FALSE(controller.play(match::Move::useMercenaries()));
     rig.clock.runUntilIdle();
     EXPECT_EQ(rig.timeline.lines,
               (std::vector<std::string>{"0 turn 1 human", "0 attack 3>4", "2000 panel off",
@@ -62,13 +62,13 @@ TEST(MatchEndInTime, AnAbandonedMatchTakesNoMoreInputAndItsRunningBattleDecidesN
     TurnController controller(s, rig.clock, rig.rng, RulesProfile::freeMatch(), &rig.saver);
     controller.addListener(&rig.timeline);
     controller.start();
-    ASSERT_TRUE(controller.humanAttack(3, 4));  // the last enemy fort falls; the panel is up
+    ASSERT_TRUE(controller.play(match::Move::attack(3, 4)));  // the last enemy fort falls; the panel is up
     controller.abandon();
     EXPECT_TRUE(s.matchOver);
     EXPECT_FALSE(controller.canSelect(4));
     EXPECT_FALSE(controller.canAttack(4, 3));
-    EXPECT_FALSE(controller.endTurn());
-    EXPECT_FALSE(controller.useMercenaries());
+    EXPECT_FALSE(controller.play(match::Move::endTurn()));
+    EXPECT_FALSE(controller.play(match::Move::useMercenaries()));
     rig.clock.runUntilIdle();
     EXPECT_EQ(rig.timeline.lines, (std::vector<std::string>{"0 turn 1 human", "0 attack 3>4"}));
     EXPECT_FALSE(rig.timeline.ended);
@@ -101,7 +101,7 @@ TEST(Turns, MultiplayerSkipsAColourOneWithoutFortsAndPlayGoesOn) {
     TurnController controller(s, rig.clock, rig.rng, RulesProfile::freeMatch(), &rig.saver);
     controller.addListener(&rig.timeline);
     controller.start();
-    ASSERT_TRUE(controller.endTurn());
+    ASSERT_TRUE(controller.play(match::Move::endTurn()));
     rig.clock.runUntilIdle([&] { return s.humanTurn; });
     EXPECT_EQ(rig.timeline.lines, (std::vector<std::string>{"0 turn 2 human", "0 turn 3 computer",
                                                             "1000 eliminated 1", "1000 turn 2 human"}));
@@ -130,7 +130,7 @@ TEST(Turns, AComputerWithoutFortsPassesAtOnceButWaitsInTheTutorial) {
         TurnController controller(s, rig.clock, rig.rng, c.profile);
         controller.addListener(&rig.timeline);
         controller.start();
-        ASSERT_TRUE(controller.endTurn());
+        ASSERT_TRUE(controller.play(match::Move::endTurn()));
         rig.clock.runUntilIdle([&] { return s.humanTurn; });
         EXPECT_EQ(rig.timeline.lines, c.expected);
     }
@@ -143,13 +143,13 @@ TEST(Turns, EveryHumanTurnStartsWithASaveAndTheMercenariesSaveToo) {
     controller.addListener(&rig.timeline);
     controller.start();
     EXPECT_EQ(rig.saver.saves, 1);
-    ASSERT_TRUE(controller.useMercenaries());
+    ASSERT_TRUE(controller.play(match::Move::useMercenaries()));
     EXPECT_EQ(s.reserve[1], 10);
     EXPECT_FALSE(s.mercenaryReady);
     EXPECT_EQ(rig.saver.saves, 2);
-    EXPECT_FALSE(controller.useMercenaries());  // once a match
+    EXPECT_FALSE(controller.play(match::Move::useMercenaries()));  // once a match
 
-    ASSERT_TRUE(controller.endTurn());
+    ASSERT_TRUE(controller.play(match::Move::endTurn()));
     // The reserve went onto colour 1's forts at the end of its turn: 10 + yield 2, room 18.
     ASSERT_FALSE(rig.timeline.reinforcements.empty());
     EXPECT_EQ(rig.timeline.reinforcements[0].placed.size(), 12u);
@@ -163,8 +163,8 @@ TEST(Turns, EveryHumanTurnStartsWithASaveAndTheMercenariesSaveToo) {
     TurnController tutorial(t, tutorialRig.clock, tutorialRig.rng, RulesProfile::tutorial(),
                             &tutorialRig.saver);
     tutorial.start();
-    tutorial.useMercenaries();
-    tutorial.endTurn();
+    tutorial.play(match::Move::useMercenaries());
+    tutorial.play(match::Move::endTurn());
     tutorialRig.clock.runUntilIdle([&] { return t.humanTurn; });
     EXPECT_EQ(tutorialRig.saver.saves, 0);
 }
@@ -184,17 +184,17 @@ TEST(Turns, OnlyLegalHumanAttacksStartAndEndTurnWaitsForThePanel) {
     for (const Case& c : cases)
         EXPECT_EQ(controller.canAttack(c.from, c.to), c.legal) << c.from << ">" << c.to;
     EXPECT_FALSE(controller.canSelect(5));
-    EXPECT_FALSE(controller.humanAttack(1, 4));
+    EXPECT_FALSE(controller.play(match::Move::attack(1, 4)));
     EXPECT_FALSE(s.battleRunning);
 
-    ASSERT_TRUE(controller.humanAttack(1, 2));
+    ASSERT_TRUE(controller.play(match::Move::attack(1, 2)));
     EXPECT_EQ(s.fort(1).getNumber(), 1);  // an attack always leaves the attacker with 1
-    EXPECT_FALSE(controller.endTurn());
+    EXPECT_FALSE(controller.play(match::Move::endTurn()));
     EXPECT_FALSE(controller.canSelect(3));  // touches wait for the panel
     rig.clock.advance(1999);
-    EXPECT_FALSE(controller.endTurn());
+    EXPECT_FALSE(controller.play(match::Move::endTurn()));
     rig.clock.advance(1);
-    EXPECT_TRUE(controller.endTurn());
+    EXPECT_TRUE(controller.play(match::Move::endTurn()));
 }
 
 TEST(Turns, SpeedSetsThePanelTime) {
@@ -204,7 +204,7 @@ TEST(Turns, SpeedSetsThePanelTime) {
         TurnController controller(s, rig.clock, rig.rng);
         controller.setSpeed(speed);
         controller.start();
-        ASSERT_TRUE(controller.humanAttack(1, 2));
+        ASSERT_TRUE(controller.play(match::Move::attack(1, 2)));
         rig.clock.runUntilIdle();
         const int expected[] = {0, 2000, 1000, 500};
         EXPECT_EQ(rig.clock.now(), expected[speed]) << "speed " << speed;
@@ -219,7 +219,7 @@ TEST(Turns, HardDifficultyHidesNumbersAtTurnStartAndACaptureShowsTheNewNeighbour
     controller.start();
     EXPECT_TRUE(s.fort(3).numberShown());
     EXPECT_FALSE(s.fort(4).numberShown());
-    ASSERT_TRUE(controller.humanAttack(2, 3));  // 9 dice against 1
+    ASSERT_TRUE(controller.play(match::Move::attack(2, 3)));  // 9 dice against 1
     EXPECT_TRUE(s.fort(4).numberShown());
     EXPECT_FALSE(s.fort(5).numberShown());
 }
@@ -267,7 +267,7 @@ TEST(Attacks, TiesGoToTheDefenderAndACaptureLeavesTheAttackersTroopsMinusOne) {
         Timeline timeline(clock);
         controller.addListener(&timeline);
         controller.start();
-        ASSERT_TRUE(controller.humanAttack(1, 2));
+        ASSERT_TRUE(controller.play(match::Move::attack(1, 2)));
         ASSERT_EQ(timeline.attacks.size(), 1u);
         EXPECT_EQ(timeline.attacks[0].captured, c.captured);
         EXPECT_EQ(s.fort(1).getNumber(), c.attackerAfter);

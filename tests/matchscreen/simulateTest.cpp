@@ -316,7 +316,10 @@ TEST_F(SimulateTest, BadOptionsAreRefusedWithAMessage) {
         {"--map 7 --slots computer,robot,none,none,none", "slot 2 is \"robot\""},
         {"--map 7 --slots computer,none", "five opponent slots"},
         {"--map 7 --slots none,none,none,none,none", "at least one opponent"},
-        {"--map 7 --difficulty 3", "--difficulty is 0 (easy), 1 (normal) or 2 (hard)"},
+        {"--map 7 --difficulty 4", "--difficulty is 0 (easy), 1 (normal), 2 (hard) or 3 (expert"},
+        {"--map 7 --first human", "--first is computer or expert"},
+        {"--map 7 --slots expert,nobody,none,none,none", "each slot is none, computer, player or expert"},
+        {"--map 7 --planner-budget 0", "--planner-budget needs a whole number of positions from 1"},
         {"--map 7 --matches 0", "--matches needs a whole number from 1"},
         {"--map 7 --seed -4", "--seed needs a whole number"},
         {"--map 7 --turbo", "unknown option \"--turbo\""},
@@ -358,6 +361,38 @@ TEST_F(SimulateTest, TheSameSeedWritesTheSameLogByteForByte) {
     EXPECT_EQ(third, alone);
 }
 
+TEST_F(SimulateTest, ExpertSeatsAreReportedPlayTheSameForASeedAndEveryPlayedOutMatchHasAWinner) {
+    const std::string common =
+        "--map 14 --slots computer,expert,computer,none,none --difficulty 2 --matches 30 --play-out ";
+    const Run a = simulate(common + "--seed 4 --log '" + (dir / "a.jsonl").string() + "'");
+    ASSERT_EQ(a.code, 0) << a.err;
+    ASSERT_EQ(simulate(common + "--seed 4 --log '" + (dir / "b.jsonl").string() + "'").code, 0);
+    EXPECT_EQ(read(dir / "a.jsonl"), read(dir / "b.jsonl"));
+    const json summary = json::parse(a.out);
+    const json& colours = summary.at("colours");
+    ASSERT_EQ(colours.size(), 4u);
+    int wins = 0;
+    for (const auto& [colour, c] : colours.items()) {
+        SCOPED_TRACE(colour);
+        wins += c.at("wins").get<int>();
+        EXPECT_EQ(c.at("seat"), colour == "3" ? "expert" : "computer");
+        EXPECT_EQ(c.contains("decisions"), colour == "3");
+    }
+    EXPECT_EQ(wins + summary.at("stalemates").get<int>(), 30);
+    const json& expert = colours.at("3");
+    EXPECT_GT(expert.at("decisions").get<int>(), 30);
+    EXPECT_LE(expert.at("p95Work").get<double>(), 6000);
+    EXPECT_LE(expert.at("meanWork").get<double>(), expert.at("p95Work").get<double>() + 1e-9);
+    // The planner draws nothing from the match's dice: with no expert seat the log is that of
+    // the plain computers, and an expert seat changes it.
+    ASSERT_EQ(simulate("--map 14 --slots computer,computer,computer,none,none --difficulty 2 --matches 30 "
+                       "--play-out --seed 4 --log '" +
+                       (dir / "c.jsonl").string() + "'")
+                  .code,
+              0);
+    EXPECT_NE(read(dir / "a.jsonl"), read(dir / "c.jsonl"));
+}
+
 TEST_F(SimulateTest, EveryLoggedEventObeysTheRulesAndTheSummaryAddsUp) {
     struct Case {
         const char* args;
@@ -367,6 +402,8 @@ TEST_F(SimulateTest, EveryLoggedEventObeysTheRulesAndTheSummaryAddsUp) {
         {"--map 6 --slots computer,computer,computer,computer,computer --difficulty 0 --matches 150 --seed 5",
          0},
         {"--map 13 --slots computer,none,player,none,computer --difficulty 2 --matches 60 --seed 3", 2},
+        {"--map 7 --slots expert,computer,none,none,none --first expert --difficulty 2 --matches 30 --seed 2",
+         2},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.args);

@@ -79,6 +79,71 @@ TEST_F(DatabaseBackupTest, ADamagedDatabaseComesBackFromItsLastBackup) {
     EXPECT_TRUE(fs::exists(dir / Database::backupName)) << "the backup stays a backup";
 }
 
+// A file that is gone or empty beside a sound backup is progress lost since the backup, not a
+// first start: the backup comes back, and a fresh file never gets the chance to replace it.
+TEST_F(DatabaseBackupTest, AMissingOrEmptyDatabaseComesBackFromItsBackup) {
+    for (const bool empty : {false, true}) {
+        SCOPED_TRACE(empty ? "empty" : "missing");
+        {
+            Database db = launch();
+            db.updatawinner(4, 1000);
+            ASSERT_TRUE(db.backup());
+        }
+        fs::remove(dir / Database::fileName);
+        if (empty) std::ofstream(dir / Database::fileName).flush();
+        Database db = launch();
+        EXPECT_EQ(db.openOutcome(), SqliteDb::Outcome::RestoredBackup);
+        ASSERT_TRUE(db.getwinner());
+        EXPECT_EQ(db.getwinner()->point, 1000);
+        EXPECT_TRUE(db.restoredBackupTime().has_value());
+        EXPECT_EQ(fs::exists(db.movedAside()), empty) << "an empty file is kept aside, like any damaged one";
+    }
+}
+
+// The backup is looked at on every start; one that cannot be read is named in the log.
+TEST_F(DatabaseBackupTest, ABackupThatCannotBeReadIsReported) {
+    { launch().backup(); }
+    damage(dir / Database::backupName);
+    Database db = launch();
+    EXPECT_EQ(db.openOutcome(), SqliteDb::Outcome::Opened);
+    EXPECT_TRUE(log.contains("has a backup that cannot be read"));
+    EXPECT_TRUE(db.backup()) << "the next good save replaces it";
+    EXPECT_EQ(SqliteDb(dir / Database::backupName, SqliteDb::Access::ReadOnly).quickCheck(),
+              SqliteDb::Check::Ok);
+}
+
+// SQLite rolls a whole transaction back on some errors (a full disk, an I/O error, a trigger's
+// ROLLBACK stands in for them here); the writes after it must not then run on their own.
+TEST_F(DatabaseBackupTest, AWriteThatFailsInsideAResultRollsAllOfItBackAndStoresNothingAfter) {
+    Database db = launch();
+    int failures = 0;
+    db.setWriteFailureHandler([&failures] { ++failures; });
+    {
+        SqliteDb raw(dir / Database::fileName);
+        ASSERT_TRUE(
+            raw.exec("CREATE TRIGGER fail AFTER UPDATE ON winner BEGIN SELECT RAISE(ROLLBACK, 'full'); END"));
+    }
+    {
+        Database::Transaction result = db.transaction();
+        db.updataappHelp("all", 1);
+        db.updatawinner(1, 212);
+        db.updataappHelp("allWin", 1);
+        db.updatavectory({1});
+        db.addLuckTotals({3, 2, 1.5});
+        db.queuePost(1, 1);
+        EXPECT_FALSE(result.commit());
+    }
+    EXPECT_EQ(failures, 1) << "the player is told once";
+    EXPECT_EQ(db.getappHelp("all"), 0);
+    EXPECT_EQ(db.getappHelp("allWin"), 0);
+    EXPECT_EQ(db.getvectory().at(0), 0);
+    EXPECT_EQ(db.getLuckTotals()->attacks, 0);
+    EXPECT_TRUE(db.pendingPosts().empty());
+    // Once the transaction has ended, writes run again.
+    db.updataappHelp("all", 2);
+    EXPECT_EQ(db.getappHelp("all"), 2);
+}
+
 TEST_F(DatabaseBackupTest, WithoutASoundBackupADamagedDatabaseStartsFresh) {
     {
         Database db = launch();

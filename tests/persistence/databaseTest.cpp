@@ -20,7 +20,8 @@ using persistence::Statement;
 
 const char* const allTables[] = {"saveMsgTable", "gameMessageTable", "playerMsgTable", "raceTable",
                                  "appHelp",      "winner",           "victory",        "isover",
-                                 "battleFinish", "extraSettings",    "luckTotals"};
+                                 "battleFinish", "extraSettings",    "luckTotals",     "matchHistory",
+                                 "historyTotals"};
 
 std::string fixedStamp() { return "20261223-000000"; }
 
@@ -354,11 +355,15 @@ void expectMissingRowAnswers(Database& db) {
     EXPECT_TRUE(db.movedAside().empty());
 }
 
-TEST_F(DatabaseTest, DirectoryWhereTheFileShouldBeAnswersMissingRows) {
+// A folder holds nothing of the player's: it is kept aside with what it holds, and the game
+// keeps what is played from now on in a fresh file.
+TEST_F(DatabaseTest, DirectoryWhereTheFileShouldBeIsKeptAsideAndAFreshFileStarts) {
     fs::create_directories(dbFile() / "inside");
     Database db = open();
-    expectMissingRowAnswers(db);
-    EXPECT_TRUE(fs::is_directory(dbFile() / "inside"));
+    db.createTables();
+    EXPECT_EQ(db.getappHelp("helpNum"), 5);
+    EXPECT_EQ(db.openOutcome(), SqliteDb::Outcome::ReplacedDamaged);
+    EXPECT_TRUE(fs::is_directory(dir / "trelmdatabase.damaged-20261223-000000.db" / "inside"));
 }
 
 TEST_F(DatabaseTest, DocumentsFolderThatCannotBeMadeAnswersMissingRows) {

@@ -94,10 +94,10 @@ TEST(MenuPages, AnOutsidePageButtonWithoutAnAddressIsNotShown) {
         EXPECT_EQ(world.named("btn_moregame") != nullptr, c.catalogShown);
         // The buttons left stay centred as a row.
         auto* options = world.named("btn_option");
-        auto* board = world.named("btn_gamecenter");
-        ASSERT_TRUE(options && board);
-        int shown = 2 + c.socialShown + c.catalogShown;
-        double spacing = board->x - options->x;
+        auto* history = world.named("btn_history");
+        ASSERT_TRUE(options && history && world.named("btn_gamecenter"));
+        int shown = 3 + c.socialShown + c.catalogShown;
+        double spacing = history->x - options->x;
         EXPECT_NEAR(options->x + spacing * (shown - 1) / 2.0, world.app->_W / 2.0, 0.5);
     }
 }

@@ -69,4 +69,33 @@ TEST_F(RankedResult, PostsLevelPointsAndWinsToTheLocalBoards) {
     EXPECT_EQ(after.wins, 1);
 }
 
+TEST_F(RankedResult, ALateYesPostsWhatWasEarnedAndOpensTheBoardsAtOnce) {
+    // Two ranked wins while not logged in: their posts were dropped.
+    show("computer,none,none,none,none", "win", false);
+    show("computer,none,none,none,none", "win", false);
+    Boards before = boards();
+    ASSERT_FALSE(before.wins);
+    ASSERT_FALSE(before.points);
+
+    // The result's leaderboard button asks; "No" changes nothing and opens nothing.
+    auto& screen = world.app->hooks.services().leaderboardScreen;
+    world.app->hooks.gameNetworkShow("leaderboards");
+    ASSERT_EQ(world.rt->alerts.pending().size(), 1u);
+    ASSERT_TRUE(world.rt->alerts.answer(2));
+    EXPECT_FALSE(screen.isShowing());
+    EXPECT_FALSE(boards().points);
+
+    // Asked again, "Yes": the level, points and wins held now are posted and the boards open.
+    world.app->hooks.gameNetworkShow("leaderboards");
+    ASSERT_EQ(world.rt->alerts.pending().size(), 1u);
+    ASSERT_TRUE(world.rt->alerts.answer(1));
+    EXPECT_TRUE(screen.isShowing()) << "the same press opens the boards";
+    const auto held = world.app->database->getwinner();
+    ASSERT_TRUE(held);
+    Boards after = boards();
+    EXPECT_EQ(after.level, held->level);
+    EXPECT_EQ(after.points, held->point);
+    EXPECT_EQ(after.wins, 2);
+}
+
 }  // namespace

@@ -159,7 +159,13 @@ TEST_F(RankingTest, DifficultyIsReadWhenTheResultIsRanked) {
     db->updataappHelp("ishard", 2);
     EXPECT_EQ(ranking->levelNum(true, 1).change, 18);  // ceil(1.5 * 40 * 1.5 / 5)
     db->updataappHelp("ishard", 0);
-    EXPECT_EQ(ranking->levelNum(true, 1).change, 2);  // ratio still 1: ceil(1.5 * 40 * 0.1 / 5)
+    EXPECT_EQ(ranking->levelNum(true, 1).change, 2);   // ratio still 1: ceil(1.5 * 40 * 0.1 / 5)
+    db->updataappHelp("ishard", 3);                    // expert
+    EXPECT_EQ(ranking->levelNum(true, 1).change, 24);  // ceil(1.5 * 40 * 2.0 / 5)
+    // A loss is the same at every difficulty.
+    const int lossAtExpert = ranking->loseFen();
+    db->updataappHelp("ishard", 1);
+    EXPECT_EQ(ranking->loseFen(), lossAtExpert);
 }
 
 TEST(LevelTable, ThresholdsOpenTheirLevels) {

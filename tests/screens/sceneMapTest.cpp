@@ -206,3 +206,38 @@ TEST_F(SceneMapTest, OnAFreshInstallADragFromTheTutorialButtonDoesNotTurnThePage
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(SceneMapTest, ATapOnAnArrowTurnsThePageWhereverTheArrowHasFloated) {
+    open(1);
+    struct Step {
+        const char* arrow;
+        int driftMs;  // how long the arrows have floated before the tap
+        int page;
+    };
+    // Right from 1 to 2 and 3, then left back to 2; the last tap lands while the arrow is out.
+    for (const Step& s : {Step{"right", 0, 2}, Step{"right", 400, 3}, Step{"left", 200, 2}}) {
+        world.run(s.driftMs);
+        auto* arrow = world.named(s.arrow);
+        ASSERT_TRUE(arrow && arrow->isShownOnStage()) << s.arrow;
+        auto b = arrow->contentBounds();
+        world.rt->input.tap(b.centerX(), b.centerY());
+        world.rt->settle();
+        world.run(600);
+        EXPECT_EQ(chooser()["page"], s.page) << s.arrow << " after " << s.driftMs << " ms";
+        EXPECT_DOUBLE_EQ(world.named("map_1")->parent()->x, screens::stripX(s.page, world.app->_W));
+    }
+    // On page 2 the right arrow shows; on page 3 it is gone and a tap where it stood turns nothing.
+    world.tapOn("right");
+    world.run(600);
+    ASSERT_EQ(chooser()["page"], 3);
+    EXPECT_FALSE(shown("right"));
+    world.rt->input.tap(world.app->_W * 878.0 / 960.0, 184);
+    world.rt->settle();
+    world.run(600);
+    EXPECT_EQ(chooser()["page"], 3);
+    EXPECT_EQ(chooser()["chosen"], 0);
+}
+
+}  // namespace

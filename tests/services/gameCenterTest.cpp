@@ -60,14 +60,21 @@ TEST(gameCenter, DeclinedConsentIsNotAskedAtStartButAgainFromTheButton) {
     EXPECT_TRUE(t.alerts.pending().empty()) << "a player who declined is not asked at start";
     EXPECT_FALSE(second.gc.isLoggedToGC());
 
+    int caughtUp = 0;
+    second.gc.setCatchUp([&] {
+        EXPECT_EQ(second.screensOpened, 0) << "posted before the board opens";
+        ++caughtUp;
+    });
     second.gc.show("leaderboards");
     second.gc.show("leaderboards");  // a second press while the question is up adds nothing
     ASSERT_EQ(t.alerts.pending().size(), 1u);
     ASSERT_TRUE(t.alerts.answer(1));
     EXPECT_TRUE(second.gc.isLoggedToGC());
-    EXPECT_EQ(second.screensOpened, 0) << "the press that logs in does not open the board";
+    EXPECT_EQ(caughtUp, 1) << "what the player holds is posted once the late login succeeds";
+    EXPECT_EQ(second.screensOpened, 1) << "the press that logs in opens the board then";
     second.gc.show("leaderboards");
-    EXPECT_EQ(second.screensOpened, 1);
+    EXPECT_EQ(second.screensOpened, 2);
+    EXPECT_EQ(caughtUp, 1) << "a press while logged in posts nothing more";
 
     Launch third(t, google);
     third.gc.init(true, true);

@@ -43,6 +43,7 @@ inline void writeFlowFrameTable(const std::filesystem::path& file) {
         {"btn_easy", 90, 50},
         {"btn_normal", 90, 50},
         {"btn_hard", 90, 50},
+        {"btn_expert", 90, 50},
         {"-score", 60, 20},
         {"+score", 60, 20},
         {"enemies_none", 180, 60},

@@ -38,11 +38,11 @@ TEST(TutorialRulesTest, TheFreeBonusMayComeWhileTheComputerPlaysOnlyInTheTutoria
         match::VirtualScheduler clock;
         match::TurnController controller(*state, clock, rng, c.profile);
         controller.start();
-        ASSERT_TRUE(controller.endTurn());
+        ASSERT_TRUE(controller.play(match::Move::endTurn()));
         ASSERT_EQ(state->currentColour, 2);
         ASSERT_FALSE(state->humanTurn);
         const int before = state->reserve[1];
-        EXPECT_EQ(controller.useMercenaries(), c.taken);
+        EXPECT_EQ(static_cast<bool>(controller.play(match::Move::useMercenaries())), c.taken);
         EXPECT_EQ(state->reserve[1], before + (c.taken ? 10 : 0));
         controller.stop();
     }

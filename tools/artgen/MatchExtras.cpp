@@ -139,6 +139,57 @@ void roundToggle(cairo_t* cr, double s, bool off, const IconFn& icon) {
                 });
 }
 
+// A lit lamp: the planner's hint.
+void iconLamp(cairo_t* cr, double cx, double cy, double r) {
+    cairo_new_path(cr);
+    cairo_arc(cr, cx, cy - r * 0.22, r * 0.58, M_PI * 0.8, M_PI * 2.2);
+    cairo_line_to(cr, cx + r * 0.26, cy + r * 0.5);
+    cairo_line_to(cr, cx - r * 0.26, cy + r * 0.5);
+    cairo_close_path(cr);
+    flatFill(cr, hex(0xffe27a), std::max(2.0, r * 0.12));
+    roundedRect(cr, cx - r * 0.28, cy + r * 0.56, r * 0.56, r * 0.34, r * 0.08);
+    flatFill(cr, tone::cream, std::max(2.0, r * 0.1));
+    setColour(cr, hex(0xb57a0c));
+    cairo_set_line_width(cr, std::max(1.2, r * 0.09));
+    cairo_move_to(cr, cx - r * 0.16, cy + r * 0.42);
+    cairo_line_to(cr, cx - r * 0.08, cy - r * 0.08);
+    cairo_line_to(cr, cx + r * 0.08, cy - r * 0.08);
+    cairo_line_to(cr, cx + r * 0.16, cy + r * 0.42);
+    cairo_stroke(cr);
+}
+
+// The ring the hint puts round the fort to attack from: gold, in dashes, so it never reads as
+// the player's own selection ring.
+void hintRing(cairo_t* cr, double w, double h) {
+    const double r = std::min(w, h) / 2 - 6;
+    const double dashes[] = {r * 0.34, r * 0.18};
+    cairo_set_dash(cr, dashes, 2, 0);
+    cairo_arc(cr, w / 2, h / 2, r, 0, 2 * M_PI);
+    setColour(cr, outline(), 0.8);
+    cairo_set_line_width(cr, 10);
+    cairo_stroke_preserve(cr);
+    setColour(cr, hex(0xffd23a));
+    cairo_set_line_width(cr, 5.5);
+    cairo_stroke(cr);
+    cairo_set_dash(cr, nullptr, 0, 0);
+}
+
+// The hint's arrow, pointing right along its whole width; the game stretches and turns it from
+// the attacking fort to the target.
+void hintArrow(cairo_t* cr, double w, double h) {
+    const double mid = h / 2, head = h * 0.9;
+    cairo_move_to(cr, 4, mid - h * 0.13);
+    cairo_line_to(cr, w - head, mid - h * 0.13);
+    cairo_line_to(cr, w - head, mid - h * 0.42);
+    cairo_line_to(cr, w - 3, mid);
+    cairo_line_to(cr, w - head, mid + h * 0.42);
+    cairo_line_to(cr, w - head, mid + h * 0.13);
+    cairo_line_to(cr, 4, mid + h * 0.13);
+    cairo_close_path(cr);
+    cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+    flatFill(cr, hex(0xffd23a), 3);
+}
+
 }  // namespace
 
 void addMatchExtras(Sheet& s) {
@@ -164,6 +215,15 @@ void addMatchExtras(Sheet& s) {
         setColour(cr, hex(0x8a5640), 0.5);
         cairo_fill(cr);
     });
+    // The hint, right of the log's panel under the odds switch: its button, the ring round the
+    // fort to attack from and the arrow to the target.
+    const int hintRow = y + 132;
+    for (int pressed = 0; pressed <= 1; ++pressed)
+        s.addAt(pressed ? "btn_hint_1" : "btn_hint", 730 + pressed * 84, hintRow, 80, 80,
+                [=](cairo_t* cr, double w, double) { roundButton(cr, w, tone::wood, pressed, iconLamp); });
+    s.addAt("hint_ring", 900, hintRow, 110, 110, [](cairo_t* cr, double w, double h) { hintRing(cr, w, h); });
+    s.addAt("hint_arrow", 1014, hintRow, 200, 44,
+            [](cairo_t* cr, double w, double h) { hintArrow(cr, w, h); });
 }
 
 }  // namespace artgen

@@ -380,7 +380,8 @@ void speedItem(cairo_t* cr, double w, double h, int chevrons, bool chosen) {
 void difficultyItem(cairo_t* cr, double w, double h, const std::string& caption, int skulls, bool chosen) {
     Rgb base = chosen ? (skulls == 1   ? hex(0x5cae3a)
                          : skulls == 2 ? hex(0xe8a82a)
-                                       : hex(0xc9432f))
+                         : skulls == 3 ? hex(0xc9432f)
+                                       : hex(0x6b3a9c))
                       : hex(0x8c7a62);
     roundedRect(cr, 5, chosen ? 4 : 7, w - 10, h - 12, 14);
     shadedFill(cr, base, 5, 4, w, h, 2.5, 0.3, 0.25);
@@ -702,9 +703,9 @@ void buildUiSheet(Sheet& s) {
         text(cr, "x", 155, 70, {18, ink, 0, ink, false});
         text(cr, "held", 175, 100, {18, ink, 0, ink, false});
     });
-    const char* difficulties[] = {"btn_easy", "btn_normal", "btn_hard"};
-    const char* difficultyCaptions[] = {"Easy", "Normal", "Hard"};
-    for (int i = 0; i < 3; ++i)
+    const char* difficulties[] = {"btn_easy", "btn_normal", "btn_hard", "btn_expert"};
+    const char* difficultyCaptions[] = {"Easy", "Normal", "Hard", "Expert"};
+    for (int i = 0; i < 4; ++i)
         for (int chosen = 0; chosen <= 1; ++chosen)
             s.add(std::string(difficulties[i]) + (chosen ? "" : "_1"), 170, 70,
                   [=](cairo_t* cr, double w, double h) {

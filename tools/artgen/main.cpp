@@ -24,6 +24,7 @@
 
 #include "Boards.h"
 #include "Contact.h"
+#include "HistoryArt.h"
 #include "Icons.h"
 #include "Paint.h"
 #include "Screens.h"
@@ -174,6 +175,7 @@ int main(int argc, char** argv) {
             appUi.write(o.out / "image/app_ui.png", o.out / names::appUiFrameTable, appUiSize, appUiSize);
         });
         jobs.push_back([&] { writeScreenPictures(o.out, tutorial); });
+        jobs.push_back([&] { writeHistoryPictures(o.out); });
         jobs.push_back([&] {
             writePng(drawIcon(windowIconSize).get(), o.out / names::windowIconFile);
             if (!o.icons.empty()) writeIconTheme(o.icons);

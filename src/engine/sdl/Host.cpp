@@ -384,6 +384,11 @@ bool openSession(Session& s, const StartFn& start) {
         });
         s.drawer = std::make_unique<SdlRenderer>(s.win.renderer, *s.assets, content);
     }
+#ifdef __EMSCRIPTEN__
+    rt.system.setDownloader([](const std::string& name, const std::string& content) {
+        return web::offerDownload(name, content);
+    });
+#endif
     start(rt);
     rt.appEvents.emit(AppEvents::Kind::Start);
     rt.settle();
@@ -428,7 +433,10 @@ public:
     void holdScenesWhile(std::function<bool()> pending) override {
         s->rt->scenes.holdWhile(std::move(pending));
     }
-    bool pass() override { return windowPass(*s); }
+    bool pass() override {
+        if (!s->rt->isSuspended()) s->mixer->startArrivedMusic();
+        return windowPass(*s);
+    }
     void close() override {
         // The session (and SDL after it) ends in the desktop's order.
         runner.reset();

@@ -8,7 +8,8 @@
 
 #include "engine/web/Documents.h"
 
-extern "C" void fl_page_attach(engine::web::PageHost* host);  // page.js
+extern "C" void fl_page_attach(engine::web::PageHost* host);                        // page.js
+extern "C" int fl_offer_download(const char* name, const char* bytes, int length);  // page.js
 
 namespace engine::web {
 
@@ -23,6 +24,10 @@ char* copied(const std::string& text) {
 }  // namespace
 
 void attachPage(PageHost* host) { fl_page_attach(host); }
+
+bool offerDownload(const std::string& name, const std::string& content) {
+    return fl_offer_download(name.c_str(), content.data(), static_cast<int>(content.size())) != 0;
+}
 
 }  // namespace engine::web
 

@@ -24,6 +24,9 @@ public:
     virtual double lastPassMs() const = 0;
 };
 
+// Offers `content` to the browser as a download named `name` (a blob behind a link, clicked).
+bool offerDownload(const std::string& name, const std::string& content);
+
 // Hands the page the host it talks to from now on; null when the game has ended.
 void attachPage(PageHost* host);
 

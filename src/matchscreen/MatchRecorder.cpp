@@ -1,0 +1,110 @@
+#include "matchscreen/MatchRecorder.h"
+
+#include <nlohmann/json.hpp>
+
+#include "match/MatchReplay.h"
+#include "match/TurnController.h"
+#include "match/playerTableJson.h"
+
+namespace match {
+
+MatchRecorder::MatchRecorder(RandomSource& source, MatchSaver* inner,
+                             std::function<void(const std::string&)> keep)
+    : recording(source), inner(inner), keep(std::move(keep)) {}
+
+void MatchRecorder::beginNew(const NewMatchOptions& options) {
+    kept = MatchRecord{};
+    kept.kind = MatchRecord::Kind::FreeMatch;
+    kept.setup = options;
+    earlierDraws = 0;
+    known = true;
+}
+
+bool MatchRecorder::resume(const std::optional<std::string>& saved, std::string& error) {
+    known = false;
+    if (!saved) {
+        error = "the save keeps no record of its moves";
+        return false;
+    }
+    const nlohmann::json json = nlohmann::json::parse(*saved, nullptr, false);
+    std::optional<MatchRecord> record = matchRecordFromJson(json, error);
+    if (!record) return false;
+    kept = std::move(*record);
+    earlierDraws = kept.draws.size();
+    known = true;
+    return true;
+}
+
+void MatchRecorder::attach(TurnController& controller, const MatchState& state) {
+    if (known && kept.computerSeats.empty()) {
+        for (int c = 1; c <= state.colours; ++c)
+            if (controller.isComputerSeat(c)) kept.computerSeats.push_back(c);
+    }
+    moves = std::make_unique<MoveRecorder>(state, kept);
+    controller.addListener(moves.get());
+}
+
+void MatchRecorder::detach(TurnController& controller) {
+    if (moves) controller.removeListener(moves.get());
+}
+
+std::optional<MatchRecord> MatchRecorder::record() const {
+    if (!known) return std::nullopt;
+    MatchRecord r = kept;
+    r.draws.resize(earlierDraws);
+    r.draws.insert(r.draws.end(), recording.draws().begin(), recording.draws().end());
+    return r;
+}
+
+void MatchRecorder::saveMatch(const MatchState& state) {
+    if (keep) {
+        const std::optional<MatchRecord> r = record();
+        keep(r ? matchRecordToJson(*r).dump() : std::string());
+    }
+    if (inner) inner->saveMatch(state);
+}
+
+nlohmann::json MatchRecorder::historyOf(const MatchState& live, const std::optional<Board>& board,
+                                        const std::string& result, int winner, std::string& problem) const {
+    persistence::HistorySummary s;
+    s.map = live.mapNumber;
+    s.difficulty = live.difficulty;
+    s.result = result;
+    s.hotSeat = live.isMultiplayer;
+    s.winner = winner;
+    nlohmann::json seats = nlohmann::json::array();
+    std::vector<int> keys(MatchState::maxColours + 1, 0);
+    for (int c = 1; c <= live.colours; ++c) {
+        const Slot* slot = live.players.slotOfColour(c);
+        const int key = std::stoi(live.colourImageKey(c));
+        keys[static_cast<std::size_t>(c)] = key;
+        seats.push_back({{"colour", c},
+                         {"slot", slot ? slot->slot : 0},
+                         {"key", key},
+                         {"kind", slot ? slotKindText(slot->kind) : "player"},
+                         {"image", slot ? slotPortraitFrame(*slot) : std::string("player_0")}});
+    }
+    s.seats = std::move(seats);
+    for (int c = 1; c <= live.colours; ++c) s.attacks += static_cast<int>(live.luck.of(c).attacks);
+
+    nlohmann::json out = {{"keys", keys}};
+    const std::optional<MatchRecord> r = record();
+    std::optional<WatchedMatch> watched;
+    if (!r)
+        problem = "the match's start is not known (resumed from a save without its record)";
+    else if (!board)
+        problem = "its board is not in this game";
+    else
+        watched = watchMatch(*board, *r, problem);
+    if (watched) {
+        s.turns = watched->timeline.turns();
+        s.attacks = watched->attacks;
+        s.dice = static_cast<int>(watched->dice);
+        out["story"] = storyToJson(watched->story);
+    }
+    out["summary"] = persistence::historySummaryToJson(s);
+    out["record"] = r ? matchRecordToJson(*r) : nlohmann::json();
+    return out;
+}
+
+}  // namespace match
