@@ -83,9 +83,9 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
             error = "version";
             return std::nullopt;
         }
-        static const std::vector<std::string> valued = {"--host", "--port",      "--data",
-                                                        "--site", "--resources", "--turn-seconds",
-                                                        "--node", "--database",  "--lease-seconds", "--rate-limit"};
+        static const std::vector<std::string> valued = {
+            "--host",         "--port", "--data",     "--site",          "--resources",
+            "--turn-seconds", "--node", "--database", "--lease-seconds", "--rate-limit"};
         if (std::find(valued.begin(), valued.end(), a) == valued.end()) {
             error = "unknown option \"" + a + "\"";
             return std::nullopt;
