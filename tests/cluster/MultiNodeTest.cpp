@@ -56,7 +56,19 @@ struct Table {
         if (!host.connect() || !host.create(where.size() == 2 ? twoSeats() : threeSeats())) return;
         for (std::size_t i = 1; i < bots.size(); ++i)
             if (!joinSoon(*bots[i], host.code)) return;
-        seated = host.start();
+        // A friend who joined on another node reaches the host's node through the store's signal;
+        // the host starts once it has heard of every seat taken.
+        const auto until = Clock::now() + std::chrono::seconds(20);
+        const auto joins = static_cast<std::int64_t>(bots.size() - 1);
+        while (Clock::now() < until && !seated) {
+            while (Clock::now() < until && host.replica.version() < joins) host.receive(50);
+            if (!host.start()) continue;
+            while (Clock::now() < until && !seated) {
+                json msg = host.receive(50);
+                if (msg.value("type", "") == "error") break;
+                seated = host.replica.rules() != nullptr;
+            }
+        }
     }
     // Every bot plays on its own thread until the match ends for it or the deadline passes.
     void playAll(Clock::time_point until) {
