@@ -148,7 +148,6 @@ private:
     void clearHint();
     void pulseEndTurn(bool on);
     nlohmann::json hintToJson() const;
-    int colourOf(const std::string& key) const;
     double screenY(int fortNo) const;
 
     screens::ScreenContext& app;
