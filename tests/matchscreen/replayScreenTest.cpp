@@ -177,9 +177,11 @@ TEST(ReplayScreen, ScreenshotsOfTheHistoryTheReplayAndTheStory) {
         SCOPED_TRACE(shape);
         shotrun::ShotRun run;
         std::string script = "wait-for SceneGame 5000\ntry alert 2\nwait 300\n";
-        for (int turn = 0; turn < 4; ++turn) script += "wait-for btn_endturn_1 30000\ntap @btn_endturn_1\nwait 1200\n";
+        for (int turn = 0; turn < 4; ++turn)
+            script += "wait-for btn_endturn_1 30000\ntap @btn_endturn_1\nwait 1200\n";
         script +=
-            "wait-for btn_pause 30000\ntap @btn_pause\nwait-for ScenePause 2000\nwait 600\ntap @btn_restart\nwait 200\nalert 1\n"
+            "wait-for btn_pause 30000\ntap @btn_pause\nwait-for ScenePause 2000\nwait 600\ntap "
+            "@btn_restart\nwait 200\nalert 1\n"
             "wait-for SceneResult 2000\nwait 1500\ntap @image/history/result_story.png\nwait 100\n"
             "screenshot story.png\ndump story.json\ntap 480 300\nwait 100\ntap @result_menu\n"
             "wait-for SceneMenu 3000\nwait 600\ntap @image/history/btn_history.png\nwait-for SceneHistory "
