@@ -16,6 +16,7 @@ PACKAGES=(
   xvfb xauth
   dpkg-dev file desktop-file-utils appstream lintian
   clang libclang-rt-dev clang-format
+  brotli webp firefox-esr webkit2gtk-driver gir1.2-webkit2-4.1 python3-gi
 )
 
 missing=()

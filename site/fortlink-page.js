@@ -19,19 +19,69 @@
   }
 
   const timing = { started: started, firstFrameMs: null, menuMs: null };
+  const problems = [];  // page errors and resources the game could not open, for tests
   let host = 0;       // the program's page host while the game runs
   let attached = false;
   let hidden = false;
 
   // The address may carry more launch options, as a command line would: ?args=--match%207%20...
   const extra = (new URLSearchParams(location.search).get('args') || '').split(' ').filter((a) => a);
+  const firstLoad = fetch('first-load.json').then((r) => r.json()).catch(() => ({ bytes: {}, fallbackFontLink: '' }));
   const Module = (window.Module = {
     canvas: canvas,
     arguments: ['--resources', '/resources', '--documents', '/documents', '--fit', 'one-scale',
       '--device', deviceProfile(navigator.userAgent, navigator.maxTouchPoints || 0)].concat(extra),
     print: (text) => console.log(text),
-    printErr: (text) => console.warn(text),
+    printErr: (text) => {
+      console.warn(text);
+      // The game says so when a resource it asked for is not there.
+      if (/cannot (load|open|decode)/.test(text)) problems.push(text);
+    },
     onAbort: (what) => fail(String(what)),
+    // Pictures are decoded by our own hook (webpToPng below), sounds by the game: emscripten's
+    // own image and audio decoders would only duplicate the work.
+    noImageDecoding: true,
+    noAudioDecoding: true,
+    preloadPlugins: [{
+      canHandle: (name) => /\.png$/.test(name),
+      handle: (bytes, name, done, failed) => {
+        if (!isWebp(bytes)) return done(bytes);
+        webpToPng(bytes).then(done, (e) => {
+          console.error('fortlink: cannot decode ' + name, e);
+          failed();
+        });
+      },
+    }],
+    // The program, streamed and compiled as it arrives, with its bytes counted for the card.
+    instantiateWasm: (imports, done) => {
+      fetch('fortlink.wasm', { credentials: 'same-origin' })
+        .then((r) => {
+          if (!r.ok) throw new Error('fortlink.wasm: HTTP ' + r.status);
+          return WebAssembly.instantiateStreaming(new Response(counted(r.body, 'wasm'),
+            { headers: { 'Content-Type': 'application/wasm' } }), imports);
+        })
+        .then((result) => done(result.instance, result.module))
+        .catch((e) => fail('cannot load the program: ' + (e && e.message || e)));
+      return {};
+    },
+    // The desktop's fallback font is one of the game's own: linked where the engine looks for it.
+    preRun: [() => {
+      Module.addRunDependency('fallback-font');
+      firstLoad.then((info) => {
+        const link = info.fallbackFontLink;
+        if (link) {
+          const path = '/usr/share/fonts/opentype/cabin/Cabin-Bold.otf';
+          Module.FS_createPath('/', path.substring(1, path.lastIndexOf('/')), true, true);
+          Module.FS.symlink(link, path);
+        }
+        Module.removeRunDependency('fallback-font');
+      });
+      // Launch options may skip the menu: then the game starts once everything is here.
+      if (extra.length) {
+        Module.addRunDependency('later-files');
+        fetchDeferred().then(() => Module.removeRunDependency('later-files'));
+      }
+    }],
     // The program hands its host over once the menu is up (or null when the game has ended).
     onFortlinkHost: (h) => {
       host = h;
@@ -39,11 +89,13 @@
         attached = true;
         document.body.classList.add('running');
         $('loading').classList.remove('shown');
+        clearInterval(progressTimer);
+        timing.menuMs = performance.now() - started;
         requestAnimationFrame(() => requestAnimationFrame(() => {
           timing.firstFrameMs = performance.now() - started;
         }));
         updateHidden();
-        fetchDeferred();
+        whenKeptOffline().then(fetchDeferred);
       } else if (attached) {
         $('ended').classList.add('shown');
       }
@@ -56,8 +108,124 @@
     $('failed').classList.add('shown');
   }
   window.addEventListener('error', (e) => {
+    problems.push(e.message || 'error');
     if (!attached) fail(e.message || 'error');
   });
+
+  // --- the first load: real progress on the loading card ------------------------------------------
+  // The bytes the menu waits for: the program as it streams in, and the menu's pack as its
+  // request reports it, of the sizes the site build wrote down.
+  const received = { wasm: 0 };
+  function counted(body, key) {
+    const reader = body.getReader();
+    return new ReadableStream({
+      async pull(controller) {
+        const { done, value } = await reader.read();
+        if (done) return controller.close();
+        received[key] += value.byteLength;
+        controller.enqueue(value);
+      },
+      cancel: (why) => reader.cancel(why),
+    });
+  }
+  let sizes = null;
+  firstLoad.then((info) => { sizes = info.bytes; });
+  function showProgress() {
+    if (!sizes) return;
+    const wasmTotal = sizes['fortlink.wasm'] || 1;
+    const dataTotal = sizes['fortlink-menu.data'] || 1;
+    let data = 0;
+    for (const d of Object.values(Module.dataFileDownloads || {})) data += d.total ? d.loaded / d.total : 0;
+    const have = Math.min(received.wasm, wasmTotal) + Math.min(1, data) * dataTotal;
+    const total = wasmTotal + dataTotal;
+    $('loading-bar').style.width = (100 * have / total).toFixed(1) + '%';
+    $('loading-text').textContent = 'Loading Fortlink… ' + (have / 1e6).toFixed(1) + ' of ' + (total / 1e6).toFixed(1) + ' MB';
+  }
+  const progressTimer = setInterval(showProgress, 100);
+
+  // --- pictures: WebP decoded by the browser, handed to the game as PNG ------------------------
+  const isWebp = (b) => b.length > 12 && b[0] === 0x52 && b[1] === 0x49 && b[2] === 0x46 && b[3] === 0x46 &&
+    b[8] === 0x57 && b[9] === 0x45 && b[10] === 0x42 && b[11] === 0x50;
+  async function webpToPng(bytes) {
+    const bitmap = await createImageBitmap(new Blob([bytes], { type: 'image/webp' }),
+      { premultiplyAlpha: 'none', colorSpaceConversion: 'none' });
+    const c = document.createElement('canvas');
+    c.width = bitmap.width;
+    c.height = bitmap.height;
+    const g = c.getContext('2d', { willReadFrequently: true });
+    g.drawImage(bitmap, 0, 0);
+    bitmap.close();
+    return storedPng(c.width, c.height, g.getImageData(0, 0, c.width, c.height).data);
+  }
+  // An uncompressed PNG of RGBA pixels: nothing to inflate for the game's decoder, and written in
+  // one pass here.
+  const crcTable = new Int32Array(256).map((_, n) => {
+    let c = n;
+    for (let k = 0; k < 8; k++) c = c & 1 ? 0xedb88320 ^ (c >>> 1) : c >>> 1;
+    return c;
+  });
+  function crc32(b, from, to) {
+    let c = -1;
+    for (let i = from; i < to; i++) c = crcTable[(c ^ b[i]) & 255] ^ (c >>> 8);
+    return ~c >>> 0;
+  }
+  function storedPng(width, height, rgba) {
+    const row = width * 4 + 1, raw = row * height;
+    const blocks = Math.max(1, Math.ceil(raw / 65535));
+    const idat = 2 + blocks * 5 + raw + 4;
+    const out = new Uint8Array(8 + 25 + 12 + idat + 12);
+    const view = new DataView(out.buffer);
+    out.set([137, 80, 78, 71, 13, 10, 26, 10]);
+    let at = 8;
+    const chunk = (type, length, fill) => {
+      view.setUint32(at, length);
+      for (let i = 0; i < 4; i++) out[at + 4 + i] = type.charCodeAt(i);
+      fill(at + 8);
+      view.setUint32(at + 8 + length, crc32(out, at + 4, at + 8 + length));
+      at += 12 + length;
+    };
+    chunk('IHDR', 13, (q) => {
+      view.setUint32(q, width);
+      view.setUint32(q + 4, height);
+      out.set([8, 6, 0, 0, 0], q + 8);
+    });
+    chunk('IDAT', idat, (q) => {
+      out[q++] = 0x78;
+      out[q++] = 0x01;
+      let a = 1, b = 0, left = raw, y = 0, x = row;  // x: place in the current row (row: its filter byte next)
+      while (left > 0) {
+        const n = Math.min(65535, left);
+        left -= n;
+        out[q++] = left === 0 ? 1 : 0;
+        out[q++] = n & 255;
+        out[q++] = n >>> 8;
+        out[q++] = ~n & 255;
+        out[q++] = (~n >>> 8) & 255;
+        for (let i = 0; i < n; i++) {
+          let v;
+          if (x === row) {
+            v = 0;
+            x = 1;
+          } else {
+            v = rgba[y * (row - 1) + x - 1];
+            if (++x === row) ++y;
+          }
+          out[q++] = v;
+          a += v;
+          b += a;
+          if ((i & 4095) === 4095) {
+            a %= 65521;
+            b %= 65521;
+          }
+        }
+        a %= 65521;
+        b %= 65521;
+      }
+      view.setUint32(q, ((b << 16) | a) >>> 0);
+    });
+    chunk('IEND', 0, () => {});
+    return out;
+  }
 
   // --- the game's view of the page ------------------------------------------------------------
   function answerOf(pointer) {
@@ -67,6 +235,7 @@
   }
   window.fortlink = {
     timing: timing,
+    problems: problems,
     isRunning: () => host !== 0,
     // One script command of the headless driver; its output (for `dump`, the JSON).
     command: (line) => {
@@ -109,6 +278,9 @@
   document.addEventListener('visibilitychange', updateHidden);
   window.addEventListener('resize', updateHidden);
   window.addEventListener('orientationchange', updateHidden);
+  window.addEventListener('pageshow', (e) => {
+    if (e.persisted) timing.restored = (timing.restored || 0) + 1;
+  });
   window.addEventListener('pagehide', () => {
     if (host && !hidden) {
       hidden = true;
@@ -134,8 +306,12 @@
       try {
         const r = await fetch('resources/' + entry.path);
         if (!r.ok) throw new Error('HTTP ' + r.status);
-        const bytes = new Uint8Array(await r.arrayBuffer());
-        const file = '/resources/' + entry.path;
+        let bytes = new Uint8Array(await r.arrayBuffer());
+        let file = '/resources/' + entry.path;
+        if (/\.webp$/.test(file)) {
+          bytes = await webpToPng(bytes);
+          file = file.replace(/\.webp$/, '.png');
+        }
         Module.FS.mkdirTree(file.substring(0, file.lastIndexOf('/')));
         Module.FS.writeFile(file, bytes);
         return;
@@ -178,9 +354,14 @@
   }
 
   // --- offline: the service worker keeps what was loaded ---------------------------------------
-  if ('serviceWorker' in navigator && window.isSecureContext) {
-    window.addEventListener('load', () => {
-      navigator.serviceWorker.register('sw.js').catch((e) => console.warn('fortlink: no offline copy', e));
-    });
+  // Registered once the menu is up: it takes what the menu needed from the browser's HTTP cache
+  // (no second download), and the later files, asked for once it is in charge, pass through it.
+  function whenKeptOffline() {
+    if (!('serviceWorker' in navigator) || !window.isSecureContext) return Promise.resolve();
+    return navigator.serviceWorker.register('sw.js').then(() => new Promise((done) => {
+      if (navigator.serviceWorker.controller) return done();
+      navigator.serviceWorker.addEventListener('controllerchange', done, { once: true });
+      setTimeout(done, 5000);  // a worker that never takes charge delays nothing for long
+    })).catch((e) => console.warn('fortlink: no offline copy', e));
   }
 })();

@@ -1,24 +1,39 @@
 // The offline copy: everything the page loads is kept in a cache named after the build, so a
 // second visit (or the installed icon) starts without the network. The page itself is asked of
 // the network first, to pick up a new build, and comes from the cache when there is none.
+//
+// Nothing is downloaded for the cache itself: the page registers this worker once the menu is up,
+// when what the menu needed is in the browser's HTTP cache, and the worker takes those copies
+// from there; everything the page fetches later passes through the worker and is kept as it goes.
 'use strict';
 
 const VERSION = '@FORTLINK_SITE_VERSION@';
 const CACHE = 'fortlink-' + VERSION;
-// What the page cannot start without; the rest is kept as it is loaded.
-const SHELL = ['./', 'index.html', 'fortlink-page.js', 'fortlink-core.js', 'fortlink-core.data', 'fortlink.js',
-  'fortlink.wasm', 'manifest.webmanifest', 'icons/icon-192.png', 'icons/icon-512.png', 'deferred.json'];
+// What the page cannot start without.
+const SHELL = ['./', 'index.html', 'fortlink-page.js', 'fortlink-menu.js', 'fortlink-menu.data', 'fortlink.js',
+  'fortlink.wasm', 'manifest.webmanifest', 'icons/icon-192.png', 'first-load.json', 'deferred.json'];
 
-self.addEventListener('install', (event) => {
-  event.waitUntil(caches.open(CACHE).then((cache) => cache.addAll(SHELL)).then(() => self.skipWaiting()));
-});
+// A copy the browser already holds, never a new download; a file it does not hold (an earlier
+// visit's cache was cleared meanwhile) is fetched when the page next asks for it.
+async function keepFromHttpCache(cache, path) {
+  try {
+    const answer = await fetch(new Request(path, { cache: 'only-if-cached', mode: 'same-origin' }));
+    if (answer.ok) await cache.put(path, answer);
+  } catch (e) {
+    // Not held: the fetch handler below keeps it when it is next asked for.
+  }
+}
+
+self.addEventListener('install', () => self.skipWaiting());
 
 self.addEventListener('activate', (event) => {
-  event.waitUntil(
-    caches.keys()
-      .then((names) => Promise.all(names.filter((n) => n.startsWith('fortlink-') && n !== CACHE)
-        .map((n) => caches.delete(n))))
-      .then(() => self.clients.claim()));
+  event.waitUntil((async () => {
+    const names = await caches.keys();
+    await Promise.all(names.filter((n) => n.startsWith('fortlink-') && n !== CACHE).map((n) => caches.delete(n)));
+    const cache = await caches.open(CACHE);
+    await Promise.all(SHELL.map((path) => keepFromHttpCache(cache, path)));
+    await self.clients.claim();
+  })());
 });
 
 async function fromNetworkFirst(request) {

@@ -1,8 +1,10 @@
 #include "app/GameMain.h"
 
 #include <cstdio>
+#include <iostream>
 #include <memory>
 
+#include "app/CheckData.h"
 #include "app/CommandLine.h"
 #include "app/DirectMatch.h"
 #include "app/ResourceLocation.h"
@@ -36,6 +38,7 @@ int runGame(const std::vector<std::string>& args) {
         return 1;
     }
     const std::filesystem::path resources = *found.folder;
+    if (cl.launch.checkData) return checkData(resources, std::cout);
     engine::Settings settings;
     if (!settings.load(resources / "config" / "settings.json"))
         std::fprintf(stderr, "fortlink: %s; outside addresses and keys are empty\n",

@@ -30,9 +30,14 @@ const char* usage =
     "usage: fortlink simulate --map N [--slots K1,K2,K3,K4,K5] [--difficulty 0|1|2|3] [--speed 1|2|3]\n"
     "                         [--matches K] [--seed S] [--log FILE] [--resources DIR] [--max-turns T]\n"
     "                         [--first computer|expert] [--play-out] [--planner-budget N]\n"
-    "  a slot is none, computer, player or expert (a computer slot the planner plays)\n"
-    "       fortlink simulate --replay FILE [--resources DIR]\n"
-    "  plays a match file exported from a replay again and prints what it found\n";
+    "                         [--planner expectimax|playouts]
+"
+    "  a slot is none, computer, player or expert (a computer slot the planner plays)
+"
+    "       fortlink simulate --replay FILE [--resources DIR]
+"
+    "  plays a match file exported from a replay again and prints what it found
+";
 
 bool parseInt(const std::string& text, long long lo, long long hi, long long& out) {
     if (text.empty()) return false;
@@ -168,6 +173,7 @@ public:
         const auto c = static_cast<std::size_t>(watched ? watched->currentColour : 0);
         if (!summary || c < 1 || c > 6) return;
         summary->planWork[c].push_back(move.work);
+        summary->playouts[c] += move.playouts;
         summary->planMicros[c].push_back(std::chrono::duration<double, std::micro>(took).count());
     }
 
@@ -290,7 +296,8 @@ std::optional<SimulateOptions> parseSimulateArgs(const std::vector<std::string>&
         }
         static const char* known[] = {"--map",       "--slots", "--difficulty", "--speed",
                                       "--matches",   "--seed",  "--log",        "--resources",
-                                      "--max-turns", "--first", "--play-out",   "--planner-budget"};
+                                      "--max-turns", "--first", "--play-out",   "--planner-budget",
+                                      "--planner"};
         if (std::find(std::begin(known), std::end(known), name) == std::end(known)) {
             error = "unknown option \"" + name + "\"";
             return std::nullopt;
@@ -352,6 +359,12 @@ std::optional<SimulateOptions> parseSimulateArgs(const std::vector<std::string>&
                 return std::nullopt;
             }
             options.firstExpert = value == "expert";
+        } else if (name == "--planner") {
+            if (value != "expectimax" && value != "playouts") {
+                error = "--planner is expectimax or playouts, got \"" + value + "\"";
+                return std::nullopt;
+            }
+            options.plannerPlayouts = value == "playouts";
         } else if (name == "--planner-budget") {
             if (!parseInt(value, 1, 100000000, n)) {
                 error = "--planner-budget needs a whole number of positions from 1, got \"" + value + "\"";
@@ -385,9 +398,10 @@ std::optional<SimulationSummary> runSimulation(const SimulateOptions& options, c
     // Every match is played on this one state and controller, which keep their storage.
     match::MatchState state;
     match::TurnController controller(state, scheduler, rng);
-    if (options.plannerBudget > 0) {
+    if (options.plannerBudget > 0 || options.plannerPlayouts) {
         match::PlannerSettings settings;
-        settings.nodeBudget = options.plannerBudget;
+        if (options.plannerBudget > 0) settings.nodeBudget = options.plannerBudget;
+        if (options.plannerPlayouts) settings.method = match::PlannerSettings::Method::Playouts;
         controller.setPlannerSettings(settings);
     }
     for (int i = 1; i <= options.matches; ++i) {
@@ -513,6 +527,9 @@ int simulate(const std::vector<std::string>& args, std::ostream& out, std::ostre
             one["p95Work"] = percentile95(summary->planWork[cc]);
             one["meanMs"] = mean(summary->planMicros[cc]) / 1000.0;
             one["p95Ms"] = percentile95(summary->planMicros[cc]) / 1000.0;
+            if (summary->playouts[cc] > 0)
+                one["meanPlayouts"] = static_cast<double>(summary->playouts[cc]) /
+                                      static_cast<double>(summary->planWork[cc].size());
         }
         colours[std::to_string(c)] = one;
     }

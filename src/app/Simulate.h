@@ -37,7 +37,8 @@ struct SimulateOptions {
     // Colour 1's loss does not end the match: it is played until one colour holds every fort,
     // so every match has a winner whatever seat it is (the strength bench).
     bool playOut = false;
-    int plannerBudget = 0;  // 0: the planner's shipped budget
+    int plannerBudget = 0;         // 0: the planner's shipped budget
+    bool plannerPlayouts = false;  // --planner playouts: the method measured against
 };
 
 // Map N of the board document in the resource folder `resources` (dat/maps.json).
@@ -63,6 +64,7 @@ struct SimulationSummary {
     std::array<int, 7> colourWins{};
     std::array<std::vector<int>, 7> planWork{};
     std::array<std::vector<double>, 7> planMicros{};
+    std::array<long long, 7> playouts{};
 };
 
 // Plays the matches on `board`; writes the event log into `log` when given. Errors of set-up

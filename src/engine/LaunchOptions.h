@@ -22,7 +22,9 @@ namespace engine {
 //   --window WxH          the window's size in pixels; headless: the size of the screen surface
 //   --fit stretch|one-scale  how the content area meets the window (default: the device's)
 //   --setting KEY=VALUE   build-setting override (may repeat)
+//   --server URL          the same as --setting server=URL (the online match server)
 //   --version             print the version and exit
+//   --check-data          read every shipped data file as the game does, report each fault, exit
 //   --help
 struct LaunchOptions {
     bool headless = false;
@@ -38,6 +40,7 @@ struct LaunchOptions {
     std::optional<ContentArea::Fit> fit;
     bool help = false;
     bool version = false;
+    bool checkData = false;
     std::vector<std::string> settings;
 
     // False with error set for an unknown option or a missing/bad value.

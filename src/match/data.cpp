@@ -1,12 +1,16 @@
 #include "match/data.h"
 
+#include "match/BoardCheck.h"
+
 namespace match {
 
 namespace {
 
 BoardIndex readMaps(persistence::RecordStore& store, engine::Log& log) {
     persistence::Record& maps = store.DeveloperMode().create("maps", "dat", "").record;
-    return buildBoardIndex(maps.fields(), "map_", maps.getFilename().second, log);
+    BoardIndex index = buildBoardIndex(maps.fields(), "map_", maps.getFilename().second, log);
+    keepPlayableBoards(index, BoardUse::FreeMatch, maps.getFilename().second, log);
+    return index;
 }
 
 }  // namespace

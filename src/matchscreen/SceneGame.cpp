@@ -60,6 +60,7 @@ void SceneGame::create(const engine::SceneParams& params) {
     fightSheet = newFightSheet();
 
     buildHud();
+    if (onlinePlay) onlinePlay->buildHud(*hudLayer, app._W, app._H);
     buildBoard();
     panel = std::make_unique<BattlePanel>(app, *panelLayer, heads);
     odds = std::make_unique<OddsBadges>(app, *boardLayer);
@@ -67,9 +68,11 @@ void SceneGame::create(const engine::SceneParams& params) {
                                             [this] { return controller && controller->startFastTurns(); });
     banner = std::make_unique<TurnBanner>(app, decoLayer);  // over the board, under the HUD
 
-    controller =
-        std::make_unique<TurnController>(*state, scheduler, recorder->random(), RulesProfile::freeMatch(),
-                                         sources.saver ? recorder.get() : nullptr);
+    // An online match is kept by the server: nothing of it is saved here, and its chance is the
+    // server's, played from its events.
+    controller = std::make_unique<TurnController>(
+        *state, scheduler, onlinePlay ? onlinePlay->random() : recorder->random(), RulesProfile::freeMatch(),
+        onlinePlay || !sources.saver ? nullptr : recorder.get());
     controller->addListener(this);
     recorder->attach(*controller, *state);
     controller->setPlanInSlices(true);  // the expert thinks a slice a frame: no frame stutters
@@ -115,6 +118,13 @@ void SceneGame::enter(const engine::SceneParams&) {
         started = true;
         controller->start();
     }
+    if (onlinePlay)
+        app.rt.managedTimers.performWithDelay(
+            OnlinePlay::pumpMs,
+            [this](int) {
+                if (onlinePlay && controller && state) onlinePlay->pump(*controller, *state);
+            },
+            0);
 }
 
 void SceneGame::exit() {
@@ -155,7 +165,16 @@ bool SceneGame::buildState(const engine::SceneParams& params) {
     recorder = std::make_unique<MatchRecorder>(rng, sources.saver, sources.keepMoves);
 
     resuming = args.mode == "load";
-    if (resuming) {
+    if (args.mode == "online") {
+        std::optional<Board> board =
+            app.online && args.map && sources.mapBoard ? sources.mapBoard(*args.map) : std::nullopt;
+        if (!board) {
+            setupError = "no online match is open";
+        } else {
+            onlinePlay = std::make_unique<OnlinePlay>(app, app.online->session());
+            if (!onlinePlay->buildState(*board, state, setupError)) onlinePlay.reset();
+        }
+    } else if (resuming) {
         if (!sources.resume) {
             setupError = "no saved match can be read in this build";
         } else if (auto resumed = sources.resume(difficulty, speed, setupError)) {
@@ -333,6 +352,11 @@ void SceneGame::showEndTurn(int colour, bool shown) {
 }
 
 void SceneGame::setControlsForTurn(const TurnStart& turn) {
+    if (onlinePlay) {
+        // Online, the other players' turns are theirs, on their devices; no pause, no hint.
+        if (turn.human && onlinePlay->isLocal(turn.colour)) showEndTurn(turn.colour, true);
+        return;
+    }
     if (auto* p = pauseButton.get()) p->isVisible = turn.human;
     if (auto* m = mercenaryButton.get()) m->isVisible = turn.human && turn.showMercenaries;
     if (auto* h = hintButton.get()) h->isVisible = turn.human;
@@ -347,6 +371,7 @@ void SceneGame::touchFort(int fortNo) {
     // A decided match takes no more input: the "win" is on its way to the result overlay.
     if (inputBlocked()) return;
     if (banner && banner->blocking()) return;  // the hand-off: the next player has not seen it yet
+    if (onlinePlay && !onlinePlay->mayAct(*state)) return;
     clearHint();
     const BoardView::Touch touch = board->touch(fortNo, *controller);
     switch (touch.kind) {
@@ -357,7 +382,10 @@ void SceneGame::touchFort(int fortNo) {
             cam->switch_(true);
             odds->clear();
             showEndTurn(state->currentColour, true);
-            controller->play(touch.attack);
+            if (onlinePlay)
+                onlinePlay->send(touch.attack);
+            else
+                controller->play(touch.attack);
             break;
         case BoardView::Touch::Kind::Cleared:
             deselected();
@@ -396,6 +424,7 @@ void SceneGame::deselected() {
 
 void SceneGame::pressEndTurn() {
     if (inputBlocked() || state->battleRunning || endTurnLocked) return;
+    if (onlinePlay && !onlinePlay->mayAct(*state)) return;
     endTurnLocked = true;
     app.rt.managedTimers.performWithDelay(endTurnGuardMs, [this](int) { endTurnLocked = false; });
     app.music->ui_correct();
@@ -405,7 +434,10 @@ void SceneGame::pressEndTurn() {
         cam->switch_(true);
         odds->clear();
     }
-    controller->play(match::Move::endTurn());
+    if (onlinePlay)
+        onlinePlay->send(match::Move::endTurn());
+    else
+        controller->play(match::Move::endTurn());
 }
 
 void SceneGame::pressPause() {
@@ -414,6 +446,12 @@ void SceneGame::pressPause() {
     screens::PauseExtras extras;
     extras.battleLog = battleLogToJson(controller->battleLog(), *state);
     extras.luck = luckToJson(state->luck.of(1));
+    nlohmann::json places = nlohmann::json::object();
+    for (const Fort& f : state->allForts()) {
+        const engine::Point p = fortScreenPosition(f.no);
+        places[std::to_string(f.no)] = {p.x, p.y};
+    }
+    extras.fortPlaces = places;
     // Given up from the pause overlay, the match ends as it stands now.
     extras.history = historyOf("given up", 0);
     app.s->pause(state->isMultiplayer, playerTableToJson(state->players), state->mapNumber, extras);
@@ -592,7 +630,8 @@ void SceneGame::turnStarted(const TurnStart& turn) {
     portraits.markCurrent(turn.colour);
     if (turn.human) fastTurns->showMarker(false);
     // Several people share the device: name whose turn it is before the board takes a touch.
-    if (turn.human && state->isMultiplayer) banner->show(std::stoi(state->colourImageKey(turn.colour)));
+    if (turn.human && state->isMultiplayer && !onlinePlay)
+        banner->show(std::stoi(state->colourImageKey(turn.colour)));
     if (turn.human && !turn.first) board->blinkForts(turn.colour);
     setControlsForTurn(turn);
 }
@@ -666,6 +705,7 @@ void SceneGame::matchEnded(const MatchResult& result) {
     args.nowturn = result.nowturn;
     args.isMultiplayer = result.isMultiplayer;
     args.luck = luckToJson(state->luck.of(1));
+    args.online = onlinePlay != nullptr;
     // Whoever took every fort won; a single-player match is won or lost as colour 1 saw it.
     int winner = 0;
     for (int c = 1; c <= state->colours; ++c)
@@ -707,6 +747,7 @@ std::optional<bool> SceneGame::scriptCommand(const std::vector<std::string>& wor
 
 void SceneGame::dump(nlohmann::json& out) const {
     if (!state) return;
+    if (onlinePlay) out["online"] = onlinePlay->dump();
     nlohmann::json forts = nlohmann::json::array();
     for (const Fort& fort : state->allForts()) {
         const engine::Point p = fortScreenPosition(fort.no);

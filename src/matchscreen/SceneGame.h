@@ -16,6 +16,7 @@
 #include "matchscreen/MatchRecorder.h"
 #include "matchscreen/MatchSources.h"
 #include "matchscreen/OddsBadges.h"
+#include "matchscreen/OnlinePlay.h"
 #include "matchscreen/PortraitBar.h"
 #include "matchscreen/TimerScheduler.h"
 #include "matchscreen/TurnBanner.h"
@@ -100,6 +101,8 @@ public:
     const TurnBanner* turnBanner() const { return banner.get(); }
     const TurnController* turnController() const { return controller.get(); }
     bool inputBlocked() const;
+    // The online match's side of the screen; null for a match on this device.
+    const OnlinePlay* online() const { return onlinePlay.get(); }
     const std::string& failure() const { return setupError; }
 
     // MatchListener
@@ -156,6 +159,9 @@ private:
     std::unique_ptr<MatchRecorder> recorder;
     TimerScheduler scheduler;
     std::unique_ptr<TurnController> controller;
+    // An online match (mode "online"): the server's events drive the controller, touches become
+    // moves handed to the session.
+    std::unique_ptr<OnlinePlay> onlinePlay;
 
     HeadPortrait heads;
     std::unique_ptr<Camera> cam;

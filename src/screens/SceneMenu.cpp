@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "presentation/frameNames.h"
+#include "screens/OnlineLook.h"
 #include "screens/Scenes.h"
 #include "screens/ScreenContext.h"
 
@@ -130,6 +131,11 @@ void SceneMenu::makeButtons() {
         b->xScale = b->yScale = 0.8;
         b->name = row[i].frame;
     }
+    // Joining a friend's online match: the code's digit pad. Above the row, at the right.
+    OnlineLook::button(app, view(), "menuJoin", "Join", app._W - 110.0, app._H - 190.0, 170, 64, [this] {
+        app.music->ui_correct();
+        app.s->gotoSceneJoin();
+    });
 }
 
 void SceneMenu::makeDust(const std::string& file, int crossingMs) {

@@ -52,6 +52,9 @@ void Scenes::gotoSceneHistory() { fadeTo("SceneHistory", nlohmann::json::object(
 void Scenes::gotoSceneReplay(std::int64_t historyId) { fadeTo("SceneReplay", {{"id", historyId}}); }
 void Scenes::gotoSceneEncounters(int map) { fadeTo("SceneEncounters", {{"map", map}}); }
 
+void Scenes::gotoSceneLobby() { fadeTo("SceneLobby", nlohmann::json::object()); }
+void Scenes::gotoSceneJoin() { fadeTo("SceneJoin", nlohmann::json::object()); }
+
 void Scenes::gotoSceneHelp(int map) {
     if (!known("SceneHelp")) return;
     engine::GotoOptions go;
@@ -83,6 +86,7 @@ void Scenes::pause(bool isMultiplayer, const nlohmann::json& playerTable, int ma
                            {"battleLog", extras.battleLog.get().is_null() ? nlohmann::json::array()
                                                                           : extras.battleLog.get()},
                            {"luck", extras.luck.get()},
+                           {"fortPlaces", extras.fortPlaces.get()},
                            {"history", extras.history.get()}});
 }
 
@@ -95,6 +99,7 @@ void Scenes::gotoResult(const ResultArgs& args) {
     p["r_nowturn"] = args.nowturn ? nlohmann::json(*args.nowturn) : nlohmann::json();
     p["r_isMultiplayer"] = args.isMultiplayer ? nlohmann::json(*args.isMultiplayer) : nlohmann::json();
     if (!args.luck.get().is_null()) p["r_luck"] = args.luck.get();
+    if (args.online) p["r_online"] = true;
     if (!args.history.get().is_null()) p["r_history"] = args.history.get();
     overlay("SceneResult", std::move(p));
 }

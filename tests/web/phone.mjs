@@ -4,14 +4,16 @@
 //
 //   node phone.mjs --site DIR --out DIR --chromium PATH --modules DIR
 //
-// Checks, in order: the first frame appears with no page error and the first load stays within
-// its budget; touches take the player from the menu through the chooser into the tutorial's
+// Checks, in order: on an emulated slow mobile link (1.6 Mbit/s, 150 ms) the first frame
+// appears with no page error, what arrived before the menu stays within 2 MB, and every file of
+// the site is asked of the server once on that first visit (the service worker keeps copies
+// without a second download); touches take the player from the menu through the chooser into the tutorial's
 // match and attack a fort; a match started from the address is played a move and left; after the
 // browser is closed and started again on the same profile, the menu offers that match again.
 // Prints the figures (first load, first frame, pass times, wasm size) as one JSON line, and
 // leaves screenshots of the menu, a match and the rotate card in --out.
 import { spawn } from 'node:child_process';
-import { mkdtempSync, rmSync, statSync, writeFileSync } from 'node:fs';
+import { mkdtempSync, readFileSync, rmSync, statSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { pathToFileURL } from 'node:url';
@@ -29,7 +31,9 @@ const modules = option('--modules');
 const { default: puppeteer } = await import(pathToFileURL(join(modules, 'puppeteer-core', 'lib', 'esm', 'puppeteer',
   'puppeteer-core.js')).href);
 
-const budgetBytes = 6 * 1000 * 1000;
+const budgetBytes = 2 * 1000 * 1000;
+// A slow mobile link, as Chromium's network emulation makes it.
+const slowLink = { offline: false, latency: 150, downloadThroughput: 1.6e6 / 8, uploadThroughput: 0.75e6 / 8 };
 const phone = { width: 844, height: 390, deviceScaleFactor: 3, isMobile: true, hasTouch: true, isLandscape: true };
 const userAgent = 'Mozilla/5.0 (Linux; Android 14; Pixel 8) AppleWebKit/537.36 (KHTML, like Gecko) ' +
   'Chrome/156.0.0.0 Mobile Safari/537.36';
@@ -43,11 +47,19 @@ function check(ok, what) {
 
 // --- the site, served on this machine ---------------------------------------------------------
 const server = spawn(process.execPath, [join(import.meta.dirname, '..', '..', 'scripts', 'web-serve.mjs'),
-  '--site', site, '--port', '0'], { stdio: ['ignore', 'pipe', 'inherit'] });
+  '--site', site, '--port', '0', '--log-requests'], { stdio: ['ignore', 'pipe', 'inherit'] });
+const requests = [];
 const base = await new Promise((resolve, reject) => {
+  let pending = '';
   server.stdout.on('data', (d) => {
-    const m = /serving (http:\/\/\S+)/.exec(String(d));
-    if (m) resolve(m[1]);
+    pending += String(d);
+    const lines = pending.split('\n');
+    pending = lines.pop();
+    for (const line of lines) {
+      const m = /serving (http:\/\/\S+)/.exec(line);
+      if (m) resolve(m[1]);
+      if (line.startsWith('request ')) requests.push(line.slice(8));
+    }
   });
   server.on('exit', (code) => reject(new Error('the server stopped: ' + code)));
 });
@@ -63,7 +75,8 @@ async function openPhone() {
   const errors = [];
   page.on('pageerror', (e) => errors.push(e.message));
   page.on('console', (m) => {
-    if (m.type() === 'error') errors.push(m.text());
+    // The game says so when a resource it asked for is not there.
+    if (m.type() === 'error' || /cannot (load|open|decode)/.test(m.text())) errors.push(m.text());
   });
   const cdp = await page.createCDPSession();
   await cdp.send('Network.enable');
@@ -124,20 +137,35 @@ async function passTimes(page, frames) {
 try {
   // --- a fresh phone: first frame, budget, the menu ---------------------------------------------
   let tab = await openPhone();
+  await tab.cdp.send('Network.emulateNetworkConditions', slowLink);
   const loadStarted = Date.now();
-  await tab.page.goto(base, { waitUntil: 'load' });
+  await tab.page.goto(base, { waitUntil: 'load', timeout: 90000 });
   await tab.page.waitForFunction(() => window.fortlink && fortlink.isRunning() && fortlink.timing.firstFrameMs,
-    { timeout: 60000 });
+    { timeout: 90000 });
   let d = await waitFor(tab.page, 'the menu', scene('SceneMenu'));
-  figures.firstFrameMs = Math.round(await tab.page.evaluate(() => fortlink.timing.firstFrameMs));
-  figures.menuSeenMs = Date.now() - loadStarted;
-  // Everything that arrived up to the menu (the later pictures start only once it is up).
+  // Everything that arrived up to the menu (the later files start only once it is up).
   figures.firstLoadTransferred = [...tab.transferred.values()].reduce((a, b) => a + b, 0);
-  figures.firstLoadRaw = ['index.html', 'fortlink-page.js', 'fortlink-core.js', 'fortlink-core.data', 'fortlink.js',
-    'fortlink.wasm', 'manifest.webmanifest', 'icons/icon-192.png'].reduce((a, f) => a + statSync(join(site, f)).size, 0);
+  figures.firstFrameMs = Math.round(await tab.page.evaluate(() => fortlink.timing.firstFrameMs));
+  figures.menuMs = Math.round(await tab.page.evaluate(() => fortlink.timing.menuMs));
+  figures.menuSeenMs = Date.now() - loadStarted;
+  figures.firstLoadRaw = ['index.html', 'fortlink-page.js', 'fortlink-menu.js', 'fortlink-menu.data', 'fortlink.js',
+    'fortlink.wasm', 'first-load.json', 'icons/icon-192.png'].reduce((a, f) => a + statSync(join(site, f)).size, 0);
   figures.wasmBytes = statSync(join(site, 'fortlink.wasm')).size;
+  figures.wasmBrotliBytes = statSync(join(site, 'fortlink.wasm.br')).size;
   check(figures.firstLoadTransferred > 0 && figures.firstLoadTransferred <= budgetBytes,
-    `first load ${figures.firstLoadTransferred} bytes transferred, within ${budgetBytes}`);
+    `first load ${figures.firstLoadTransferred} bytes transferred before the menu, within ${budgetBytes}`);
+  await tab.cdp.send('Network.emulateNetworkConditions', { offline: false, latency: 0, downloadThroughput: -1,
+    uploadThroughput: -1 });
+  // The rest arrives in the background; on this first visit each file is asked for once.
+  await tab.page.waitForFunction(() => Module.flDeferred && Module.flDeferred.pending === 0 &&
+    navigator.serviceWorker.controller !== null, { timeout: 60000 });
+  await new Promise((r) => setTimeout(r, 300));
+  const asked = new Map();
+  for (const r of requests) asked.set(r, (asked.get(r) || 0) + 1);
+  const twice = [...asked].filter(([, n]) => n > 1).map(([r, n]) => `${r} x${n}`);
+  const deferredCount = JSON.parse(readFileSync(join(site, 'deferred.json'), 'utf8')).length;
+  check(twice.length === 0 && asked.size >= deferredCount + 8,
+    `a first visit asks for each of its ${asked.size} files once (${twice.join(', ') || 'none twice'})`);
   check(d.device === 'Galaxy S3', `an Android phone plays as an Android device (${d.device})`);
   check(d.content.width === 1136 && d.content.height === 640, `the phone's shape gets the 1136x640 area`);
   // A phone keeps the page's sound stopped until the player touches it (headless chromium lets it
@@ -242,10 +270,15 @@ try {
   await new Promise((r) => tab.browser.process().exitCode !== null ? r() : tab.browser.process().once('exit', r));
 
   // --- the same profile, started again: the match is offered -----------------------------------
+  // A repeat visit, on the same slow link: the service worker's copy is what starts it.
   tab = await openPhone();
+  await tab.cdp.send('Network.emulateNetworkConditions', slowLink);
   await tab.page.goto(base, { waitUntil: 'load' });
   await tab.page.waitForFunction(() => window.fortlink && fortlink.isRunning(), { timeout: 60000 });
   d = await waitFor(tab.page, 'the menu', scene('SceneMenu'));
+  figures.repeatMenuMs = Math.round(await tab.page.evaluate(() => fortlink.timing.menuMs));
+  await tab.cdp.send('Network.emulateNetworkConditions', { offline: false, latency: 0, downloadThroughput: -1,
+    uploadThroughput: -1 });
   check(d.alerts.length === 0, 'the leaderboard question is not asked again (the answer was kept)');
   await touchShown(tab, d, 'btn_start');
   d = await waitFor(tab.page, 'the resume offer', (x) => Boolean(shown(x, 'btn_resume')), 20000);
@@ -290,7 +323,7 @@ try {
   console.log('FAIL ' + (e && e.stack || e));
 } finally {
   server.kill();
-  rmSync(profile, { recursive: true, force: true });
+  rmSync(profile, { recursive: true, force: true, maxRetries: 5 });
 }
 console.log('figures ' + JSON.stringify(figures));
 writeFileSync(join(out, 'phone-figures.json'), JSON.stringify(figures, null, 2) + '\n');

@@ -1,24 +1,28 @@
 #!/usr/bin/env bash
 # CTest's browser test of the web build: builds the site when needed (the web build's libraries
-# once, then the `web` preset over this native build's generated resources) and drives it in
-# Debian's chromium as a phone (phone.mjs). Skipped, with the reason, on a machine without the
-# web build's tools; scripts/web-deps.sh installs them.
+# once, then the `web` preset over this native build's generated resources) and drives it in the
+# three engines phones use: Debian's chromium as a phone (phone.mjs: touches, the first load on a
+# slow link, offline), then Firefox ESR and WebKitGTK (engines.mjs: leaving, coming back, going
+# back, reloading and killing the browser, with every save stored). Skipped, with the reason, on
+# a machine without the web build's tools; scripts/install-deps.sh and scripts/web-deps.sh
+# install them.
 #
 #   run.sh SOURCE_DIR NATIVE_BUILD_DIR OUT_DIR
 set -euo pipefail
 src=$1 native=$2 out=$3
 
 missing=()
-for tool in emcc chromium node npm pngquant ninja tclsh dpkg-source; do
+for tool in emcc chromium node npm pngquant cwebp brotli ninja tclsh dpkg-source firefox-esr WebKitWebDriver xvfb-run; do
   command -v "$tool" > /dev/null 2>&1 || missing+=("$tool")
 done
+/usr/bin/python3 -c 'import gi; gi.require_version("WebKit2", "4.1")' 2> /dev/null || missing+=("gir1.2-webkit2-4.1")
 if [ ${#missing[@]} -gt 0 ]; then
-  echo "skipped: the web build's tools are not installed (missing: ${missing[*]}); scripts/web-deps.sh installs them"
+  echo "skipped: the web build's tools are not installed (missing: ${missing[*]}); scripts/install-deps.sh and scripts/web-deps.sh install them"
   exit 77
 fi
 
-# puppeteer-core drives the browser; it is kept in the cache, never in the clone, and it never
-# downloads a browser of its own.
+# puppeteer-core drives chromium and Firefox; it is kept in the cache, never in the clone, and it
+# never downloads a browser of its own.
 modules="${XDG_CACHE_HOME:-$HOME/.cache}/fortlink-web/node"
 if [ ! -f "$modules/node_modules/puppeteer-core/package.json" ]; then
   mkdir -p "$modules"
@@ -27,5 +31,11 @@ fi
 
 "$src/scripts/web.sh" --build-only --no-install --native-build "$native"
 mkdir -p "$out"
-exec node "$src/tests/web/phone.mjs" --site "$src/build-web/site" --out "$out" --chromium "$(command -v chromium)" \
-  --modules "$modules/node_modules"
+status=0
+node "$src/tests/web/phone.mjs" --site "$src/build-web/site" --out "$out" --chromium "$(command -v chromium)" \
+  --modules "$modules/node_modules" || status=1
+node "$src/tests/web/engines.mjs" --engine firefox --site "$src/build-web/site" --out "$out" \
+  --modules "$modules/node_modules" || status=1
+xvfb-run -a -s "-screen 0 1280x800x24" node "$src/tests/web/engines.mjs" --engine webkit --site "$src/build-web/site" \
+  --out "$out" --modules "$modules/node_modules" || status=1
+exit $status

@@ -19,6 +19,11 @@
 #include <string>
 #include <vector>
 
+#include "engine/Log.h"
+#include "match/Board.h"
+#include "match/BoardCheck.h"
+#include "persistence/RecordCodec.h"
+
 using nlohmann::json;
 
 namespace {
@@ -168,39 +173,10 @@ std::optional<Board> readBoard(const std::string& name, const json& obj, bool ba
     return b;
 }
 
-void checkBoard(const std::string& name, const Board& b, bool freeMatch, Report& r) {
+// The review notes of a board; its faults come from the game's validator.
+void checkBoard(const std::string& name, const Board& b, bool /*freeMatch*/, Report& r) {
     int f = (int)b.at.size();
-    if (freeMatch && (f < 12 || f > 40))
-        r.faults.push_back(name + ": " + std::to_string(f) + " forts, want 12..40");
-    for (int i = 0; i < f; ++i) {
-        for (int j : b.road[i])
-            if (!b.road[j].count(i))
-                r.faults.push_back(name + ": link " + std::to_string(i + 1) + "->" + std::to_string(j + 1) +
-                                   " listed at one end only");
-        if (!inField(b.at[i]))
-            r.faults.push_back(name + ": fort " + std::to_string(i + 1) + " outside the playable field");
-        for (int j = i + 1; j < f; ++j)
-            if (dist(b.at[i], b.at[j]) < kMinDistance)
-                r.faults.push_back(name + ": forts " + std::to_string(i + 1) + " and " +
-                                   std::to_string(j + 1) + " only " +
-                                   std::to_string((int)dist(b.at[i], b.at[j])) + " apart");
-    }
     auto e = edges(b);
-    for (size_t p = 0; p < e.size(); ++p) {
-        auto [a, c] = e[p];
-        for (int k = 0; k < f; ++k)
-            if (k != a && k != c && pointSegment(b.at[k], b.at[a], b.at[c]) < kLinkClearance)
-                r.faults.push_back(name + ": link " + std::to_string(a + 1) + "-" + std::to_string(c + 1) +
-                                   " passes fort " + std::to_string(k + 1));
-        for (size_t q = p + 1; q < e.size(); ++q) {
-            auto [g, h] = e[q];
-            if (g == a || g == c || h == a || h == c) continue;
-            if (segmentsCross(b.at[a], b.at[c], b.at[g], b.at[h]))
-                r.faults.push_back(name + ": links " + std::to_string(a + 1) + "-" + std::to_string(c + 1) +
-                                   " and " + std::to_string(g + 1) + "-" + std::to_string(h + 1) + " cross");
-        }
-    }
-    if (components(b) != 1) r.faults.push_back(name + ": board is not connected");
     auto cp = chokepoints(b);
     double minD = 1e9;
     for (int i = 0; i < f; ++i)
@@ -208,30 +184,48 @@ void checkBoard(const std::string& name, const Board& b, bool freeMatch, Report&
     std::ostringstream s;
     s << name << ": " << f << " forts, " << e.size() << " links, mean degree " << (f ? 2.0 * e.size() / f : 0)
       << ", closest pair " << (int)minD << ", chokepoints " << cp.size();
-    if (cp.empty()) r.faults.push_back(name + ": no chokepoint");
     r.notes.push_back(s.str());
 }
 
+// Checks through the game's own reader and validator, so a board passes here exactly when the
+// game will play it; the notes (links, closest pair, chokepoints) are this tool's own.
 int check(const std::vector<std::string>& files) {
     Report r;
     std::set<int> kinds;
+    engine::Log log(false);  // what the reader skips is a fault here
+    log.setCapture(true);
     for (auto& file : files) {
         std::ifstream in(file);
+        std::stringstream text;
+        text << in.rdbuf();
         json doc;
+        std::string why;
+        const auto content = in ? persistence::decodeContent(text.str(), false, &why) : std::nullopt;
         try {
-            doc = json::parse(in);
+            doc = json::parse(text.str());
         } catch (const std::exception& ex) {
             r.faults.push_back(file + ": " + ex.what());
             continue;
         }
-        for (auto& [key, board] : doc.items()) {
-            bool battle = key.rfind("battle_", 0) == 0;
-            if (!battle && key.rfind("map_", 0) != 0) continue;
-            for (auto& [k, v] : board.items())
-                if (k.rfind("fort_", 0) == 0 && v.contains("nodeType") && v["nodeType"].is_number_integer())
-                    kinds.insert(v["nodeType"].get<int>());
-            auto b = readBoard(key, board, battle, r);
-            if (b) checkBoard(key, *b, !battle, r);
+        if (!content) {
+            r.faults.push_back(file + ": " + (why.empty() ? "cannot be read" : why));
+            continue;
+        }
+        for (const char* prefix : {"map_", "battle_"}) {
+            const bool battle = std::string(prefix) == "battle_";
+            const match::BoardIndex index = match::buildBoardIndex(*content, prefix, file, log);
+            for (auto& line : log.captured()) r.faults.push_back(line);
+            log.clearCaptured();
+            for (const auto& [number, board] : index) {
+                const std::string name = prefix + std::to_string(number);
+                for (const auto& fort : board.forts) kinds.insert(fort.kind);
+                for (const auto& fault :
+                     match::checkBoard(board, battle ? match::BoardUse::Battle : match::BoardUse::FreeMatch))
+                    r.faults.push_back(name + ": " + fault.what);
+                Report notesOnly;  // the tool's own reading only feeds the notes
+                if (auto b = readBoard(name, doc.at(name), battle, notesOnly))
+                    checkBoard(name, *b, !battle, r);
+            }
         }
     }
     for (int k = 1; k <= 8; ++k)

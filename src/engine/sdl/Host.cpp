@@ -433,7 +433,10 @@ public:
     void holdScenesWhile(std::function<bool()> pending) override {
         s->rt->scenes.holdWhile(std::move(pending));
     }
-    bool pass() override { return windowPass(*s); }
+    bool pass() override {
+        if (!s->rt->isSuspended()) s->mixer->startArrivedMusic();
+        return windowPass(*s);
+    }
     void close() override {
         // The session (and SDL after it) ends in the desktop's order.
         runner.reset();

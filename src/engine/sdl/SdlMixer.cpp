@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdio>
+#include <filesystem>
 
 namespace engine::sdl {
 
@@ -55,11 +57,30 @@ AudioDevice::Loaded SdlMixer::load(const std::string& path, bool stream) {
         if (Mix_Music* m = Mix_LoadMUS(path.c_str())) {
             double seconds = Mix_MusicDuration(m);
             if (seconds > 0) {
-                items.push_back({nullptr, m, {}, 0});
-                return {static_cast<int>(items.size()), static_cast<int64_t>(seconds * 1000 + 0.5)};
+                const auto lengthMs = static_cast<int64_t>(seconds * 1000 + 0.5);
+                items.push_back({nullptr, m, {}, lengthMs});
+                return {static_cast<int>(items.size()), lengthMs};
             }
             Mix_FreeMusic(m);
         }
+#ifdef __EMSCRIPTEN__
+        // The page's first load carries only what the menu needs: the match's music arrives
+        // after the menu is up (a scene change waits for it), so it is opened on its first play.
+        // Its length comes from the first load (FILE.ms, written by the site build), so the
+        // engine times it as if it were here.
+        if (!std::filesystem::exists(path)) {
+            Item item;
+            item.path = path;
+            item.stream = true;
+            if (std::FILE* f = std::fopen((path + ".ms").c_str(), "r")) {
+                long long ms = 0;
+                if (std::fscanf(f, "%lld", &ms) == 1 && ms > 0) item.lengthMs = ms;
+                std::fclose(f);
+            }
+            items.push_back(item);
+            return {static_cast<int>(items.size()), item.lengthMs};
+        }
+#endif
     }
     if (!stream && !isWave(path)) {
         // Decoding and converting a compressed cue is most of its load: it waits for its first
@@ -89,6 +110,20 @@ int64_t SdlMixer::chunkLength(const Mix_Chunk* c) const {
 bool SdlMixer::decode(Item& item) {
     if (item.chunk || item.music) return true;
     if (item.path.empty()) return false;
+    if (item.stream) {
+        item.music = Mix_LoadMUS(item.path.c_str());
+        const double seconds = item.music ? Mix_MusicDuration(item.music) : 0;
+        if (seconds <= 0) {
+            log.prt("[audio] cannot open " + item.path + " (" + Mix_GetError() + "); it plays as silence");
+            if (item.music) Mix_FreeMusic(item.music);
+            item.music = nullptr;
+            item.path.clear();
+            return false;
+        }
+        item.path.clear();
+        item.lengthMs = static_cast<int64_t>(seconds * 1000 + 0.5);
+        return true;
+    }
     item.chunk = Mix_LoadWAV(item.path.c_str());
     if (!item.chunk) {
         log.prt("[audio] cannot decode " + item.path + " (" + Mix_GetError() + "); it plays as silence");
@@ -103,13 +138,21 @@ bool SdlMixer::decode(Item& item) {
 int64_t SdlMixer::playedLength(int soundId, int64_t loaded) const {
     if (soundId < 1 || soundId > static_cast<int>(items.size())) return loaded;
     const Item& item = items[static_cast<std::size_t>(soundId) - 1];
-    return item.chunk ? item.lengthMs : loaded;
+    return item.chunk || item.music ? item.lengthMs : loaded;
 }
 
 void SdlMixer::play(int channel, int soundId, int loops, int fadeInMs) {
     if (!opened || soundId < 1 || soundId > static_cast<int>(items.size()) || channel < 1 || channel > 32)
         return;
     Item& item = items[soundId - 1];
+#ifdef __EMSCRIPTEN__
+    if (channel == waiting.channel) waiting = {};
+    if (item.stream && !item.path.empty() && !std::filesystem::exists(item.path)) {
+        if (channel == musicChannel) halt(channel);
+        waiting = {channel, soundId, loops, SDL_GetTicks64()};
+        return;
+    }
+#endif
     if (!decode(item)) return;
     if (channel == musicChannel) halt(channel);
     if (item.music) {
@@ -130,8 +173,28 @@ void SdlMixer::play(int channel, int soundId, int loops, int fadeInMs) {
     applyVolume(channel);
 }
 
+void SdlMixer::startArrivedMusic() {
+    if (!waiting.soundId) return;
+    Item& item = items[static_cast<std::size_t>(waiting.soundId) - 1];
+    if (!std::filesystem::exists(item.path)) return;
+    const Waiting w = waiting;
+    waiting = {};
+    if (!decode(item)) return;
+    const auto late = static_cast<int64_t>(SDL_GetTicks64() - w.askedAtMs);
+    const int64_t length = item.lengthMs;
+    if (w.loops >= 0 && late >= length * (int64_t(w.loops) + 1)) return;  // it would have ended by now
+    if (musicChannel) halt(musicChannel);
+    Mix_HaltChannel(w.channel - 1);
+    musicChannel = w.channel;
+    const int playsDone = length > 0 ? static_cast<int>(late / length) : 0;
+    Mix_PlayMusic(item.music, w.loops < 0 ? -1 : w.loops + 1 - playsDone);
+    if (length > 0) Mix_SetMusicPosition(double(late % length) / 1000);
+    applyVolume(w.channel);
+}
+
 void SdlMixer::halt(int channel) {
     if (!opened || channel < 1 || channel > 32) return;
+    if (channel == waiting.channel) waiting = {};
     Mix_HaltChannel(channel - 1);
     if (channel == musicChannel) {
         Mix_HaltMusic();

@@ -34,6 +34,9 @@ public:
     void pauseAll() override;
     void resumeAll() override;
     bool isSilent() const override { return !opened; }
+    // In the page: starts a music stream asked for before its file had arrived, once it has, at
+    // the place it would have reached by now. Called once a pass.
+    void startArrivedMusic();
 
 private:
     void applyVolume(int channel);
@@ -46,9 +49,18 @@ private:
         Mix_Chunk* chunk = nullptr;
         Mix_Music* music = nullptr;
         std::string path;      // a sound still to decode on its first play
-        int64_t lengthMs = 0;  // of the decoded chunk
+        int64_t lengthMs = 0;  // of the decoded chunk or the opened music
+        bool stream = false;   // the path is a music stream still to open on its first play
     };
     bool decode(Item& item);
+    // A music stream asked to play before its file arrived (page only).
+    struct Waiting {
+        int channel = 0;
+        int soundId = 0;
+        int loops = 0;
+        uint64_t askedAtMs = 0;
+    };
+    Waiting waiting;
     int64_t chunkLength(const Mix_Chunk* c) const;
     std::vector<Item> items;  // id - 1
     int musicChannel = 0;     // the channel the mixer's music stream plays for, 0 = none
