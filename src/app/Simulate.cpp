@@ -30,14 +30,10 @@ const char* usage =
     "usage: fortlink simulate --map N [--slots K1,K2,K3,K4,K5] [--difficulty 0|1|2|3] [--speed 1|2|3]\n"
     "                         [--matches K] [--seed S] [--log FILE] [--resources DIR] [--max-turns T]\n"
     "                         [--first computer|expert] [--play-out] [--planner-budget N]\n"
-    "                         [--planner expectimax|playouts]
-"
-    "  a slot is none, computer, player or expert (a computer slot the planner plays)
-"
-    "       fortlink simulate --replay FILE [--resources DIR]
-"
-    "  plays a match file exported from a replay again and prints what it found
-";
+    "                         [--planner expectimax|playouts]\n"
+    "  a slot is none, computer, player or expert (a computer slot the planner plays)\n"
+    "       fortlink simulate --replay FILE [--resources DIR]\n"
+    "  plays a match file exported from a replay again and prints what it found\n";
 
 bool parseInt(const std::string& text, long long lo, long long hi, long long& out) {
     if (text.empty()) return false;

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "engine/SceneManager.h"
+#include "engine/Timers.h"
 #include "presentation/ui.h"
 #include "screens/BattleLogPanel.h"
 
