@@ -19,10 +19,12 @@ namespace {
 // The page talks to the server it was loaded from: ws: or wss: as the page, at /ws.
 std::string serverAddress(AppContext& app) {
 #ifdef __EMSCRIPTEN__
-    char* url = static_cast<char*>(EM_ASM_PTR({
+    // EM_ASM_INT: this emscripten has no EM_ASM_PTR; a wasm32 pointer is an int. `==`, not
+    // `===`: the formatter would split the latter inside the block.
+    char* url = reinterpret_cast<char*>(EM_ASM_INT({
         var l = window.location;
-        var s = (l.protocol == = "https:" ? "wss://" : "ws://") + l.host + "/ws";
-        return stringToNewUTF8(s);
+        var s = (l.protocol == "https:" ? "wss://" : "ws://") + l.host + "/ws";
+        return allocateUTF8(s);
     }));
     std::string out = url ? url : "";
     free(url);

@@ -202,11 +202,7 @@ bool SceneGame::buildState(const engine::SceneParams& params) {
             options.difficulty = difficulty;
             options.speed = speed;
             recorder->beginNew(options);
-            SetupResult made = newMatch(*board, options, recorder->random());
-            if (made)
-                state = std::move(made.state);
-            else
-                setupError = made.error;
+            state = newMatch(*board, options, recorder->random(), setupError);
         }
     }
     if (!state) app.rt.log.prt("[SceneGame]: cannot open the match: " + setupError);
