@@ -53,9 +53,10 @@ const LongMatch& longMatch() {
             MatchRecord record;
             record.setup.mapNumber = large->number;
             record.setup.slots.fill(SlotKind::Computer);
-            SetupResult made = newMatch(*large, record.setup, rng);
-            if (!made) throw std::runtime_error(made.error);
-            MatchState& state = *made.state;
+            std::string error;
+            std::optional<MatchState> made = newMatch(*large, record.setup, rng, error);
+            if (!made) throw std::runtime_error(error);
+            MatchState& state = *made;
             VirtualScheduler scheduler;
             TurnController controller(state, scheduler, rng);
             controller.playEverySeat();
