@@ -433,9 +433,8 @@ void addRoundButtons(Sheet& s, int size, std::initializer_list<RoundButtonLook> 
                   [=](cairo_t* cr, double w, double) { roundButton(cr, w, b.base, pressed, b.icon); });
 }
 
-}  // namespace
-
-void buildUiSheet(Sheet& s) {
+// The frames of the forts of every colour and the troop and dice frames, in the order the sheet packs them.
+void addFortFrames(Sheet& s) {
     // Forts: every colour family of every building.
     for (int key = 1; key <= 6; ++key)
         for (int picture = 1; picture <= 8; ++picture)
@@ -492,7 +491,10 @@ void buildUiSheet(Sheet& s) {
     for (int key = 1; key <= 6; ++key)
         s.add("game_tools_" + std::to_string(key), 760, 74,
               [=](cairo_t* cr, double w, double h) { battleStrip(cr, w, h, key); });
+}
 
+// The frames of the match screen, in the order the sheet packs them.
+void addMatchHudFrames(Sheet& s) {
     // Match HUD.
     s.add("bar", 1136, 44, [](cairo_t* cr, double w, double h) { woodBar(cr, w, h, 0.96); });
     // The score band reaches below the score numbers (their 38-unit line starts 63 units down),
@@ -541,7 +543,10 @@ void buildUiSheet(Sheet& s) {
             iconHelmet(c, cx - r * 0.1, cy + r * 0.1, r * 1.1, true);
         });
     });
+}
 
+// The frames of the tutorial, in the order the sheet packs them.
+void addTutorialFrames(Sheet& s) {
     // Tutorial.
     s.add("btn_help", 64, 92, [](cairo_t* cr, double w, double h) { pointingHand(cr, w, h); });
     s.add("help_bg", 720, 150, [](cairo_t* cr, double w, double h) {
@@ -560,7 +565,10 @@ void buildUiSheet(Sheet& s) {
         cairo_set_line_width(cr, 2);
         cairo_stroke(cr);
     });
+}
 
+// The frames of the main menu, in the order the sheet packs them.
+void addMenuFrames(Sheet& s) {
     // Main menu.
     for (int f = 1; f <= 10; ++f)
         s.add("flag_" + std::to_string(f), 150, 130,
@@ -581,7 +589,10 @@ void buildUiSheet(Sheet& s) {
                      {"btn_gamecenter", hex(0x3d82c8), iconPodium},
                      {"googleplay", hex(0x46a834), iconTrophy},
                      {"btn_facebook", hex(0x2c6fd8), iconPeople}});
+}
 
+// The frames of the map chooser, in the order the sheet packs them.
+void addChooserFrames(Sheet& s) {
     // Map chooser.
     for (int pressed = 0; pressed <= 1; ++pressed) {
         s.add(pressed ? "mapselect_icon_1" : "mapselect_icon", 72, 80, [=](cairo_t* cr, double w, double h) {
@@ -676,7 +687,10 @@ void buildUiSheet(Sheet& s) {
             shape(cr);
             shadedFill(cr, hex(0xf2b630), 0, 0, w, h, 2.8, 0.35, 0.25);
         });
+}
 
+// The frames of the encounter set-up, in the order the sheet packs them.
+void addSetupFrames(Sheet& s) {
     // Encounter set-up.
     s.add("enemies_none", 320, 72, [](cairo_t* cr, double w, double h) { kindPlate(cr, w, h, "Empty", 0); });
     s.add("enemies_computer", 320, 72,
@@ -721,7 +735,10 @@ void buildUiSheet(Sheet& s) {
           [](cairo_t* cr, double w, double h) { captionPlate(cr, w, h, "+ Points", hex(0x5cae3a)); });
     s.add("-score", 180, 56,
           [](cairo_t* cr, double w, double h) { captionPlate(cr, w, h, "- Points", hex(0xc9432f)); });
+}
 
+// The frames of the result overlay, in the order the sheet packs them.
+void addResultFrames(Sheet& s) {
     // Result overlay.
     s.add("result_bg", 600, 440,
           [](cairo_t* cr, double w, double h) { panel(cr, 10, 10, w - 24, h - 26, 18); });
@@ -858,7 +875,10 @@ void buildUiSheet(Sheet& s) {
         cairo_line_to(cr, 34, top + 3);
         flatFill(cr, hex(0xfff2c8), 2);
     });
+}
 
+// The frames of the pause, resume and options overlays, in the order the sheet packs them.
+void addOverlayFrames(Sheet& s) {
     // Pause, resume and options overlays.
     // Wide enough at 0.7 for the resume prompt's two buttons side by side under its 360-unit text.
     s.add("help_arms_bg", 800, 640,
@@ -891,6 +911,21 @@ void buildUiSheet(Sheet& s) {
         s.add(off ? "btn_sound_1" : "btn_sound", 128, 128,
               [=](cairo_t* cr, double w, double) { toggleIcon(cr, w, false, off); });
     }
+}
+
+}  // namespace
+
+// The frames of the ui sheet, screen by screen; the order is the packing order, so the frames'
+// places in the sheet stay where the frame table and the pictures put them.
+void buildUiSheet(Sheet& s) {
+    addFortFrames(s);
+    addMatchHudFrames(s);
+    addTutorialFrames(s);
+    addMenuFrames(s);
+    addChooserFrames(s);
+    addSetupFrames(s);
+    addResultFrames(s);
+    addOverlayFrames(s);
 }
 
 }  // namespace artgen
