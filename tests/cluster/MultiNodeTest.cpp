@@ -238,6 +238,8 @@ TEST(SeveralNodes, TheSameMoveOnTwoNodesAtOnceIsAppliedOnce) {
 
     constexpr int rounds = 8;
     int played = 0;
+    // The friend only ends its turns, so the match lasts the rounds the test needs.
+    table.bots[1]->passive = true;
     std::thread other([&] { table.bots[1]->playToEnd(Clock::now() + std::chrono::seconds(60)); });
     const auto until = Clock::now() + std::chrono::seconds(60);
     while (played < rounds && Clock::now() < until) {
