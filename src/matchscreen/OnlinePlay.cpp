@@ -65,8 +65,8 @@ void OnlinePlay::attach(TurnController&) {}
 
 void OnlinePlay::buildHud(engine::Group& hud, double width, double height) {
     auto& d = app.rt.display;
-    youText = d.newText(hud, {"You: colour " + std::to_string(session.colour()), app.front, 22,
-                              engine::Color{255, 244, 214, 255}});
+    youText =
+        d.newText(hud, {"You: " + name(session.colour()), app.front, 22, engine::Color{255, 244, 214, 255}});
     youText->x = 150;
     youText->y = height - 24;
     youText->name = "onlineYou";
@@ -82,6 +82,10 @@ void OnlinePlay::buildHud(engine::Group& hud, double width, double height) {
         dot->name = "turnRing";
         ring[static_cast<std::size_t>(i)] = dot;
     }
+}
+
+std::string OnlinePlay::name(int colour) const {
+    return session.setup() ? session.setup()->colourName(colour) : "Colour " + std::to_string(colour);
 }
 
 bool OnlinePlay::atRest(const MatchState& state) const {
@@ -144,11 +148,11 @@ void OnlinePlay::showHud(const MatchState& state) {
         if (state.matchOver)
             line = "The match is over";
         else if (!atRest(state) || next < session.events().size())
-            line = "Colour " + std::to_string(state.currentColour) + " plays";
+            line = name(state.currentColour) + " plays";
         else if (state.currentColour == session.colour())
             line = "Your turn";
         else
-            line = "Colour " + std::to_string(state.currentColour) + "'s turn";
+            line = name(state.currentColour) + "'s turn";
         if (session.stage() == online::OnlineSession::Stage::Failed) line = session.error();
         t->setText(line);
     }

@@ -60,7 +60,11 @@ void SceneGame::create(const engine::SceneParams& params) {
     fightSheet = newFightSheet();
 
     buildHud();
-    if (onlinePlay) onlinePlay->buildHud(*hudLayer, app._W, app._H);
+    if (onlinePlay) {
+        onlinePlay->buildHud(*hudLayer, app._W, app._H);
+        // The match goes on on the other devices: no pause to give it up from here.
+        if (auto* p = pauseButton.get()) p->isVisible = false;
+    }
     buildBoard();
     panel = std::make_unique<BattlePanel>(app, *panelLayer, heads);
     odds = std::make_unique<OddsBadges>(app, *boardLayer);
