@@ -174,7 +174,8 @@ nlohmann::json OnlinePlay::dump() const {
                           {"myTurn", session.myTurn()},
                           {"hashesAgree", agree && session.hashesAgree()},
                           {"hashesChecked", session.hashesChecked()},
-                          {"code", session.code()}};
+                          {"code", session.code()},
+                          {"serverHash", next > 0 ? session.hashAfter(next - 1) : ""}};
     if (session.diceVerified()) out["diceVerified"] = *session.diceVerified();
     if (!lastMismatch.empty()) out["mismatch"] = lastMismatch;
     if (!session.error().empty()) out["error"] = session.error();

@@ -144,7 +144,8 @@ TEST_F(InstallTest, InstalledTreeIsCompleteHoldsOnlyTheGameAndRunsFromAnotherFol
     // The server finds the installed boards from its own folder and listens.
     Outcome served = run("timeout 2 " + quoted(prefix / "bin" / "fortlink-server") + " --port 0 --data " +
                          quoted(root / "server-data"));
-    EXPECT_NE(served.out.find("fortlink-server listening on http://127.0.0.1:"), std::string::npos) << served.out;
+    EXPECT_NE(served.out.find("fortlink-server listening on http://127.0.0.1:"), std::string::npos)
+        << served.out;
 }
 
 TEST_F(InstallTest, DesktopEntryIconAndMetainfoAreWhatMenusAndSoftwareCentresRead) {

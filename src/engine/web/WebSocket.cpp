@@ -22,7 +22,7 @@ std::string takeText(int pointer) {
 std::string WebSocket::pageServer() {
     return takeText(EM_ASM_INT({
         var l = window.location;
-        var s = (l.protocol == = "https:" ? "wss://" : "ws://") + l.host + "/ws";
+        var s = l.protocol.replace("http", "ws") + "//" + l.host + "/ws";
         var n = lengthBytesUTF8(s) + 1;
         var p = _malloc(n);
         stringToUTF8(s, p, n);
