@@ -18,7 +18,8 @@ namespace app {
 // summary and can write every match's events as JSON lines (README, "Simulation").
 
 struct SimulateOptions {
-    int map = 0;
+    int map = 0;            // a shipped map, or 0 with
+    std::string boardCode;  // a generated board's code ("M-48213")
     std::array<match::SlotKind, match::PlayerTable::slotCount> slots{
         match::SlotKind::Computer, match::SlotKind::None, match::SlotKind::None, match::SlotKind::None,
         match::SlotKind::None};

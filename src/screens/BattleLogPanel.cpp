@@ -39,12 +39,6 @@ std::string dice(const nlohmann::json& faces) {
     return out;
 }
 
-std::string oneDecimal(double x) {
-    char text[32];
-    std::snprintf(text, sizeof text, "%.1f", x);
-    return text;
-}
-
 }  // namespace
 
 // The computer draws a whole number from 0 to the total of its options' weights; the option

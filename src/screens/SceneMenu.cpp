@@ -116,10 +116,9 @@ void SceneMenu::makeButtons() {
             o.defaultSrc =
                 app.rt.display.newImage(view(), presentation::frameNames::historyPicture(row[i].frame));
             o.overSrc = app.rt.display.newImage(
-                view(), presentation::frameNames::historyPicture(row[i].frame + "_1"));
+                view(), presentation::frameNames::historyPicture(presentation::pressedFrame(row[i].frame)));
         } else {
-            o.defaultSrc = app.frame(view(), row[i].frame);
-            o.overSrc = app.frame(view(), row[i].frame + "_1");
+            o = presentation::framePair(app, view(), row[i].frame);
         }
         o.onRelease = [this, act = row[i].act](const presentation::ButtonEvent&) {
             app.music->ui_correct();

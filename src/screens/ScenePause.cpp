@@ -52,9 +52,7 @@ void ScenePause::create(const engine::SceneParams& params) {
     label->y = top + 3 * step;
     for (int i = 0; i < 3; ++i) {
         const std::string n = std::to_string(i + 1);
-        presentation::ButtonOptions o;
-        o.defaultSrc = engine::DisplayRef(app.frame(*panel, "btn" + n + "_1"));
-        o.overSrc = engine::DisplayRef(app.frame(*panel, "btn" + n));
+        presentation::ButtonOptions o = presentation::framePair(app, *panel, "btn" + n, true);
         o.x = cx + (i - 1) * 110;
         o.y = top + 4 * step;
         speedItems[i] = app.ui->newImage(*panel, std::move(o));
@@ -133,16 +131,7 @@ void ScenePause::closeLog() {
 
 engine::Ref<presentation::Button> ScenePause::button(const std::string& frame, double x, double y,
                                                      std::function<void()> onRelease) {
-    presentation::ButtonOptions o;
-    o.defaultSrc = engine::DisplayRef(app.frame(*panel, frame));
-    o.overSrc = engine::DisplayRef(app.frame(*panel, frame + "_1"));
-    o.x = x;
-    o.y = y;
-    o.trap = true;
-    o.onRelease = [fn = std::move(onRelease)](const presentation::ButtonEvent&) { fn(); };
-    auto b = app.ui->newButton(*panel, std::move(o));
-    b->name = frame;
-    return b;
+    return presentation::frameButton(app, *panel, frame, x, y, std::move(onRelease));
 }
 
 // Give Up sits right under Resume and costs a ranked loss, so a slip of the finger is asked about

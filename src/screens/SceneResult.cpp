@@ -120,16 +120,7 @@ void SceneResult::create(const engine::SceneParams& params) {
 
 engine::Ref<presentation::Button> SceneResult::frameButton(const std::string& frame, double x, double y,
                                                            std::function<void()> onRelease) {
-    presentation::ButtonOptions o;
-    o.defaultSrc = engine::DisplayRef(app.frame(*content, frame));
-    o.overSrc = engine::DisplayRef(app.frame(*content, frame + "_1"));
-    o.x = x;
-    o.y = y;
-    o.trap = true;
-    o.onRelease = [fn = std::move(onRelease)](const presentation::ButtonEvent&) { fn(); };
-    auto b = app.ui->newButton(*content, std::move(o));
-    b->name = frame;
-    return b;
+    return presentation::frameButton(app, *content, frame, x, y, std::move(onRelease));
 }
 
 void SceneResult::buildButtons() {

@@ -168,9 +168,13 @@ void Scenes::postHeldScores() {
 void Scenes::sendPosts() {
     persistence::Database& database = *app.database;
     const std::vector<persistence::Database::PendingPost> pending = database.pendingPosts();
-    if (pending.empty()) return;
-    for (const auto& post : pending) app.hooks.gameNetworkPostOnce(post.board, post.value, post.key);
-    database.postsDelivered(pending.back().post);
+    int64_t taken = 0;
+    for (const auto& post : pending) {
+        // In order: one the service cannot take now waits, and so do the ones after it.
+        if (!app.hooks.gameNetworkPostOnce(post.board, post.value, post.key)) break;
+        taken = post.post;
+    }
+    if (taken > 0) database.postsDelivered(taken);
 }
 
 void Scenes::winorlose(bool won) { ranking().winorlose(won); }

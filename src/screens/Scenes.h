@@ -132,7 +132,8 @@ public:
     std::optional<LevelChange> recordResult(const FinishedMatch& match);
     // Hands every queued post to the leaderboard service, oldest first, each under its own key,
     // then lets them go in one write. Killed part-way, the next start sends them again and the
-    // service knows the ones it has. Start-up calls it once the service is up.
+    // service knows the ones it has; one the service cannot take now (its file is full) waits
+    // with the ones after it. Start-up calls it once the service is up.
     void sendPosts();
     // Posts the level, points and wins the player holds now: after a login the player asked for
     // late, what was earned before it had been dropped.
