@@ -723,7 +723,10 @@ std::optional<bool> SceneGame::scriptCommand(const std::vector<std::string>& wor
 
 void SceneGame::dump(nlohmann::json& out) const {
     if (!state) return;
-    if (onlinePlay) out["online"] = onlinePlay->dump();
+    if (onlinePlay) {
+        out["online"] = onlinePlay->dump();
+        out["online"]["mayAct"] = onlinePlay->mayAct(*state);
+    }
     nlohmann::json forts = nlohmann::json::array();
     for (const Fort& fort : state->allForts()) {
         const engine::Point p = fortScreenPosition(fort.no);

@@ -28,7 +28,8 @@ namespace asio = boost::asio;
 namespace {
 
 const char* usage =
-    "fortlink-server " FORTLINK_VERSION " - the match server of Fortlink's online matches\n"
+    "fortlink-server " FORTLINK_VERSION
+    " - the match server of Fortlink's online matches\n"
     "\n"
     "Usage: fortlink-server [options]\n"
     "           keeps the online matches, rolls their dice, runs their computer seats and turn\n"
