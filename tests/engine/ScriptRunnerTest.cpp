@@ -66,6 +66,8 @@ TEST(ScriptRunner, BadLinesStopTheRunWithTheirLineNumber) {
         {"wait-for SceneOptions 100\n", "t.script:1: 'SceneOptions' did not come up within 100 ms"},
         {"key home\n", "t.script:1: unknown key 'home' (only back)"},
         {"dump /nonexistent-dir/x/d.json\n", "t.script:1: cannot write /nonexistent-dir/x/d.json"},
+        // Each "try" is a call of its own: nesting has a limit, told before any of it runs.
+        {"try try try try try try try try try wait 5\n", "t.script:1: try is nested 9 deep; at most 8"},
         // Each command's argument count, against its usage line.
         {"try\n", "t.script:1: usage: try COMMAND"},
         {"tap\n", "t.script:1: usage: tap X Y | tap @NAME"},
@@ -275,6 +277,11 @@ TEST(Screenshot, TinySceneIsDrawnAtOnePixelPerUnit) {
     std::ostringstream out, err;
     auto shot = (dir.path / "shot.png").string();
     ASSERT_EQ(runner.runText("screenshot " + shot + "\n", "s", out, err), 0) << err.str();
+    // A file that takes no bytes is an error, not "ok".
+    std::ostringstream fullOut, fullErr;
+    EXPECT_EQ(runner.runText("screenshot /dev/full\n", "s", fullOut, fullErr), 1);
+    EXPECT_NE(fullErr.str().find("cannot write /dev/full: No space left on device"), std::string::npos)
+        << fullErr.str();
 
     SDL_Surface* raw = IMG_Load(shot.c_str());
     ASSERT_NE(raw, nullptr);

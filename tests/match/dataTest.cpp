@@ -124,6 +124,19 @@ TEST_F(BoardDataTest, MissingOrDamagedDocumentsLeaveTheIndexEmpty) {
     EXPECT_TRUE(alerts.pending().empty());
 }
 
+// A board document far beyond any board (here a million forts' worth of text) is refused by its
+// size before a byte of it is parsed.
+TEST_F(BoardDataTest, ADocumentLargerThanAnyBoardIsRefusedBeforeItIsParsed) {
+    fs::create_directories(files.resourceDir() / "dat");
+    std::string huge = "{\"map_1\": {";
+    while (huge.size() <= persistence::RecordStore::maxContentBytes) huge += "\"fort_1\": {\"road\": [2]}, ";
+    huge += "\"fort_2\": {}}}";
+    ASSERT_TRUE(Files::writeAtomically(files.resourceDir() / "dat" / "maps.json", huge));
+    Data data(store, log);
+    EXPECT_TRUE(data.boards().empty());
+    EXPECT_TRUE(log.contains("more than a record may hold; not read"));
+}
+
 TEST_F(BoardDataTest, GameRecordIsMadeInDocumentsAndLoadedWithoutTheCheck) {
     // A saved match from an earlier run, with an integrity file that would fail the check.
     fs::create_directories(files.documentsDir());
