@@ -148,7 +148,6 @@ private:
     void clearHint();
     void pulseEndTurn(bool on);
     nlohmann::json hintToJson() const;
-    int colourOf(const std::string& key) const;
     double screenY(int fortNo) const;
 
     screens::ScreenContext& app;
@@ -185,6 +184,7 @@ private:
     std::optional<PlannedMove> hint;
     engine::Ref<engine::Group> hintMarks;
     engine::TimerHandle hintTimer, pulseTimer;
+    engine::Ref<presentation::Button> pulsedButton;
     std::array<engine::Ref<engine::Image>, 2> weather{};
 
     bool endTurnLocked = false;

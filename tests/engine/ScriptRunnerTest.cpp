@@ -206,7 +206,7 @@ TEST(ScriptRunner, ProtocolAnswersEveryLineAndGoesOnAfterAnError) {
 }
 
 TEST(ScriptRunner, BinaryReportsTheFailingLineAndExitsNonZero) {
-    enginetest::TempDir dir;
+    support::TempDir dir{"fortlink-engine"};
     auto script = dir.path / "bad.script";
     std::ofstream(script) << "wait 16\nwait 16\nwiggle\n";
     std::string cmd = std::string(FORTLINK_BINARY) + " --headless --documents " +
@@ -223,7 +223,7 @@ TEST(ScriptRunner, BinaryReportsTheFailingLineAndExitsNonZero) {
 
 // The real software renderer on a surface: a tiny scene drawn, saved and read back.
 TEST(Screenshot, TinySceneIsDrawnAtOnePixelPerUnit) {
-    enginetest::TempDir dir;
+    support::TempDir dir{"fortlink-engine"};
     std::filesystem::create_directories(dir.path / "res/image");
     SDL_Surface* pic = SDL_CreateRGBSurfaceWithFormat(0, 40, 20, 32, SDL_PIXELFORMAT_RGBA32);
     SDL_FillRect(pic, nullptr, SDL_MapRGBA(pic->format, 0, 0, 255, 255));

@@ -5,6 +5,7 @@
 
 #include "match/data.h"
 #include "match/dataFileForBattle.h"
+#include "support/TempDir.h"
 
 namespace {
 
@@ -16,22 +17,10 @@ using match::ContentSize;
 using match::Data;
 using match::DataFileForBattle;
 
-struct TempDir {
-    fs::path path;
-    TempDir() {
-        std::string tmpl = (fs::temp_directory_path() / "fortlink-boards-XXXXXX").string();
-        path = mkdtemp(tmpl.data());
-    }
-    ~TempDir() {
-        std::error_code ec;
-        fs::remove_all(path, ec);
-    }
-};
-
 // One run of the game over a temporary resource folder holding the fixture boards.
 class BoardDataTest : public ::testing::Test {
 protected:
-    TempDir tmp;
+    support::TempDir tmp{"fortlink-boards"};
     Files files{tmp.path / "res", tmp.path / "docs"};
     engine::Log log{false};
     engine::Alerts alerts;
@@ -183,7 +172,7 @@ TEST(BoardPlacement, DesignBoardIsCentredAndFortsLifted) {
 namespace {
 
 TEST(ShippedBoardData, LoadsThroughTheReadersWithoutComplaint) {
-    TempDir docs;
+    support::TempDir docs{"fortlink-boards"};
     Files files(FORTLINK_SOURCE_RESOURCES, docs.path);
     engine::Log log(false);
     log.setCapture(true);
