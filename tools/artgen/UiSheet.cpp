@@ -386,20 +386,24 @@ void difficultyItem(cairo_t* cr, double w, double h, const std::string& caption,
     roundedRect(cr, 5, chosen ? 4 : 7, w - 10, h - 12, 14);
     shadedFill(cr, base, 5, 4, w, h, 2.5, 0.3, 0.25);
     if (chosen) gloss(cr, 5, 4, w - 10, h - 12, 14, 0.35);
-    // 26: shown at 0.7 on the set-up screen, still 18 units.
-    text(cr, caption, w / 2 + 12, h / 2 - 1, {26, chosen ? tone::cream : hex(0xe8e0d0), 3.5});
+    // Shown at 0.62 on the set-up screen: the caption is as large as the pill holds beside its
+    // ticks (36 px, 22 units, where it fits), so it reads on a long phone.
+    const double ticksEnd = 16 + (skulls - 1) * 7 + 4, room = w - 10 - ticksEnd - 8;
+    double size = 36;
+    while (size > 26 && textWidth(cr, caption, size) > room) size -= 1;
+    text(cr, caption, ticksEnd + 4 + room / 2, h / 2 - 1, {size, chosen ? tone::cream : hex(0xe8e0d0), 3.5});
     // swords to count the difficulty, so the choice reads without its colour
     for (int i = 0; i < skulls; ++i) {
-        double sx = 22 + i * 9, sy = h / 2 - 1;
+        double sx = 16 + i * 7, sy = h / 2 - 1;
         cairo_move_to(cr, sx, sy - 10);
         cairo_line_to(cr, sx, sy + 10);
         setColour(cr, outline());
-        cairo_set_line_width(cr, 5);
+        cairo_set_line_width(cr, 4);
         cairo_stroke(cr);
         cairo_move_to(cr, sx, sy - 10);
         cairo_line_to(cr, sx, sy + 10);
         setColour(cr, tone::cream);
-        cairo_set_line_width(cr, 2.4);
+        cairo_set_line_width(cr, 2);
         cairo_stroke(cr);
     }
 }
@@ -710,12 +714,13 @@ void addSetupFrames(Sheet& s) {
         cairo_set_line_width(cr, 1.5);
         cairo_stroke(cr);
         const Rgb ink = hex(0x5a3a24);
-        text(cr, "Mercenaries", w / 2, 24, {18, tone::gold, 3});
-        text(cr, "Next in", 85, 45, {18, ink, 0, ink, false});
-        text(cr, "wins", 85, 100, {18, ink, 0, ink, false});
+        // Shown at full size: captions of 23 px stand 2.5 mm high on a long phone.
+        text(cr, "Mercenaries", w / 2, 22, {23, tone::gold, 3});
+        text(cr, "Next in", 85, 45, {23, ink, 0, ink, false});
+        text(cr, "wins", 85, 103, {23, ink, 0, ink, false});
         iconHelmet(cr, 134, 66, 14, false);
-        text(cr, "x", 155, 70, {18, ink, 0, ink, false});
-        text(cr, "held", 175, 100, {18, ink, 0, ink, false});
+        text(cr, "x", 155, 70, {20, ink, 0, ink, false});
+        text(cr, "held", 175, 103, {23, ink, 0, ink, false});
     });
     const char* difficulties[] = {"btn_easy", "btn_normal", "btn_hard", "btn_expert"};
     const char* difficultyCaptions[] = {"Easy", "Normal", "Hard", "Expert"};
