@@ -71,7 +71,8 @@ async function firefox(profile) {
   const { default: puppeteer } = await import(pathToFileURL(join(modules, 'puppeteer-core', 'lib', 'esm',
     'puppeteer', 'puppeteer-core.js')).href);
   const browser = await puppeteer.launch({
-    browser: 'firefox', executablePath: '/usr/bin/firefox-esr', headless: true, userDataDir: profile,
+    // Under Xvfb with a window, as on a phone: headless Firefox has no WebGL.
+    browser: 'firefox', executablePath: '/usr/bin/firefox-esr', headless: false, userDataDir: profile,
     protocol: 'webDriverBiDi',
     extraPrefsFirefox: { 'general.useragent.override': agents.firefox, 'media.autoplay.default': 0 },
   });
