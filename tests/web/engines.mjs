@@ -81,7 +81,7 @@ async function firefox(profile) {
   const errors = [];
   page.on('pageerror', (e) => errors.push(e.message));
   page.on('console', (m) => {
-    if (m.type() === 'error' || /cannot (load|open|decode)/.test(m.text())) errors.push(m.text());
+    if (m.type() === 'error' || /cannot (load|open|decode)|not here yet/.test(m.text())) errors.push(m.text());
   });
   return {
     errors,

@@ -270,6 +270,11 @@ const SdlRenderer::Tex& SdlRenderer::texture(const std::string& file) {
             t.scale = assets.variantScale(file);
             if (converted) SDL_FreeSurface(converted);
         }
+        // A picture still on its way to the page is asked for again on the next draw.
+        if (!t.tex && assets.pictureLate(file)) {
+            static const Tex none;
+            return none;
+        }
         it = textures.emplace(file, t).first;
     }
     return it->second;
