@@ -4,11 +4,14 @@
 
 #include "app/AppContext.h"
 #include "app/MatchScenes.h"
+#include "app/OnlineWiring.h"
 #include "matchscreen/SceneGame.h"
 #include "matchscreen/SceneReplay.h"
 #include "screens/SceneEncounters.h"
 #include "screens/SceneHistory.h"
+#include "screens/SceneJoin.h"
 #include "screens/SceneLoading.h"
+#include "screens/SceneLobby.h"
 #include "screens/SceneMap.h"
 #include "screens/SceneMenu.h"
 #include "screens/SceneOptions.h"
@@ -44,7 +47,10 @@ void registerScenes(AppContext& app) {
     add(app, "SceneMap", [&app, page] { return std::make_unique<screens::SceneMap>(app, *page); });
     add(app, "SceneHelp", [&app] { return std::make_unique<tutorial::SceneHelp>(app, app.matchSources); });
     connectMatchSources(app);
+    connectOnline(app);
     add(app, "SceneGame", [&app] { return std::make_unique<match::SceneGame>(app, app.matchSources); });
+    add<screens::SceneLobby>(app, "SceneLobby");
+    add<screens::SceneJoin>(app, "SceneJoin");
     add<screens::ScenePause>(app, "ScenePause");
     add<screens::SceneResult>(app, "SceneResult");
     add<screens::SceneHistory>(app, "SceneHistory");

@@ -14,6 +14,7 @@
 #include "engine/Log.h"
 #include "engine/System.h"
 #include "match/Board.h"
+#include "match/BoardGenerator.h"
 #include "match/ComputerOpponent.h"
 #include "match/MatchRules.h"
 #include "match/RandomSource.h"
@@ -26,10 +27,13 @@ namespace app {
 namespace {
 
 const char* usage =
-    "usage: fortlink simulate --map N [--slots K1,K2,K3,K4,K5] [--difficulty 0|1|2|3] [--speed 1|2|3]\n"
+    "usage: fortlink simulate --map N|--board CODE [--slots K1,K2,K3,K4,K5] [--difficulty 0|1|2|3]\n"
+    "                         [--speed 1|2|3]\n"
     "                         [--matches K] [--seed S] [--log FILE] [--resources DIR] [--max-turns T]\n"
     "                         [--first computer|expert] [--play-out] [--planner-budget N]\n"
-    "  a slot is none, computer, player or expert (a computer slot the planner plays)\n";
+    "                         [--planner expectimax|playouts]\n"
+    "  a slot is none, computer, player or expert (a computer slot the planner plays);\n"
+    "  --board plays a generated board by its code (S-, M- or L- and a number from 1 to 99999)\n";
 
 bool parseInt(const std::string& text, long long lo, long long hi, long long& out) {
     if (text.empty()) return false;
@@ -165,6 +169,7 @@ public:
         const auto c = static_cast<std::size_t>(watched ? watched->currentColour : 0);
         if (!summary || c < 1 || c > 6) return;
         summary->planWork[c].push_back(move.work);
+        summary->playouts[c] += move.playouts;
         summary->planMicros[c].push_back(std::chrono::duration<double, std::micro>(took).count());
     }
 
@@ -281,9 +286,20 @@ std::optional<SimulateOptions> parseSimulateArgs(const std::vector<std::string>&
             error = "unexpected argument \"" + name + "\"";
             return std::nullopt;
         }
-        static const char* known[] = {"--map",       "--slots", "--difficulty", "--speed",
-                                      "--matches",   "--seed",  "--log",        "--resources",
-                                      "--max-turns", "--first", "--play-out",   "--planner-budget"};
+        static const char* known[] = {"--map",
+                                      "--board",
+                                      "--slots",
+                                      "--difficulty",
+                                      "--speed",
+                                      "--matches",
+                                      "--seed",
+                                      "--log",
+                                      "--resources",
+                                      "--max-turns",
+                                      "--first",
+                                      "--play-out",
+                                      "--planner-budget",
+                                      "--planner"};
         if (std::find(std::begin(known), std::end(known), name) == std::end(known)) {
             error = "unknown option \"" + name + "\"";
             return std::nullopt;
@@ -305,6 +321,14 @@ std::optional<SimulateOptions> parseSimulateArgs(const std::vector<std::string>&
             }
             options.map = static_cast<int>(n);
             mapGiven = true;
+        } else if (name == "--board") {
+            std::string why;
+            const auto code = match::parseBoardCode(value, why);
+            if (!code) {
+                error = "--board: " + why;
+                return std::nullopt;
+            }
+            options.boardCode = match::boardCodeText(*code);
         } else if (name == "--slots") {
             if (!parseSlots(value, options, error)) return std::nullopt;
         } else if (name == "--difficulty") {
@@ -345,6 +369,12 @@ std::optional<SimulateOptions> parseSimulateArgs(const std::vector<std::string>&
                 return std::nullopt;
             }
             options.firstExpert = value == "expert";
+        } else if (name == "--planner") {
+            if (value != "expectimax" && value != "playouts") {
+                error = "--planner is expectimax or playouts, got \"" + value + "\"";
+                return std::nullopt;
+            }
+            options.plannerPlayouts = value == "playouts";
         } else if (name == "--planner-budget") {
             if (!parseInt(value, 1, 100000000, n)) {
                 error = "--planner-budget needs a whole number of positions from 1, got \"" + value + "\"";
@@ -362,8 +392,8 @@ std::optional<SimulateOptions> parseSimulateArgs(const std::vector<std::string>&
             return std::nullopt;
         }
     }
-    if (!mapGiven) {
-        error = "--map is required";
+    if (mapGiven == !options.boardCode.empty()) {
+        error = mapGiven ? "--map and --board name two boards; give one" : "--map or --board is required";
         return std::nullopt;
     }
     return options;
@@ -378,9 +408,10 @@ std::optional<SimulationSummary> runSimulation(const SimulateOptions& options, c
     // Every match is played on this one state and controller, which keep their storage.
     match::MatchState state;
     match::TurnController controller(state, scheduler, rng);
-    if (options.plannerBudget > 0) {
+    if (options.plannerBudget > 0 || options.plannerPlayouts) {
         match::PlannerSettings settings;
-        settings.nodeBudget = options.plannerBudget;
+        if (options.plannerBudget > 0) settings.nodeBudget = options.plannerBudget;
+        if (options.plannerPlayouts) settings.method = match::PlannerSettings::Method::Playouts;
         controller.setPlannerSettings(settings);
     }
     for (int i = 1; i <= options.matches; ++i) {
@@ -455,7 +486,13 @@ int simulate(const std::vector<std::string>& args, std::ostream& out, std::ostre
         err << "fortlink simulate: " << found.error << "\n";
         return 1;
     }
-    std::optional<match::Board> board = loadBoard(found.folder->string(), options->map, error);
+    std::optional<match::Board> board;
+    if (!options->boardCode.empty()) {
+        std::string why;
+        board = match::generateBoard(*match::parseBoardCode(options->boardCode, why)).board;
+    } else {
+        board = loadBoard(found.folder->string(), options->map, error);
+    }
     if (!board) {
         err << "fortlink simulate: " << error << "\n";
         return 1;
@@ -504,6 +541,9 @@ int simulate(const std::vector<std::string>& args, std::ostream& out, std::ostre
             one["p95Work"] = percentile95(summary->planWork[cc]);
             one["meanMs"] = mean(summary->planMicros[cc]) / 1000.0;
             one["p95Ms"] = percentile95(summary->planMicros[cc]) / 1000.0;
+            if (summary->playouts[cc] > 0)
+                one["meanPlayouts"] = static_cast<double>(summary->playouts[cc]) /
+                                      static_cast<double>(summary->planWork[cc].size());
         }
         colours[std::to_string(c)] = one;
     }
@@ -521,6 +561,7 @@ int simulate(const std::vector<std::string>& args, std::ostream& out, std::ostre
         {"meanAttacks", summary->attacks / k},
         {"matchesPerSecond", seconds > 0 ? k / seconds : 0.0},
     };
+    if (!options->boardCode.empty()) j["board"] = options->boardCode;
     out << j.dump(2) << "\n";
     return 0;
 }

@@ -18,7 +18,8 @@ namespace app {
 // summary and can write every match's events as JSON lines (README, "Simulation").
 
 struct SimulateOptions {
-    int map = 0;
+    int map = 0;            // a shipped map, or 0 with
+    std::string boardCode;  // a generated board's code ("M-48213")
     std::array<match::SlotKind, match::PlayerTable::slotCount> slots{
         match::SlotKind::Computer, match::SlotKind::None, match::SlotKind::None, match::SlotKind::None,
         match::SlotKind::None};
@@ -37,7 +38,8 @@ struct SimulateOptions {
     // Colour 1's loss does not end the match: it is played until one colour holds every fort,
     // so every match has a winner whatever seat it is (the strength bench).
     bool playOut = false;
-    int plannerBudget = 0;  // 0: the planner's shipped budget
+    int plannerBudget = 0;         // 0: the planner's shipped budget
+    bool plannerPlayouts = false;  // --planner playouts: the method measured against
 };
 
 // Parses the words after "simulate". On a bad option: nothing, with `error` saying what is wrong.
@@ -60,6 +62,7 @@ struct SimulationSummary {
     std::array<int, 7> colourWins{};
     std::array<std::vector<int>, 7> planWork{};
     std::array<std::vector<double>, 7> planMicros{};
+    std::array<long long, 7> playouts{};
 };
 
 // Plays the matches on `board`; writes the event log into `log` when given. Errors of set-up

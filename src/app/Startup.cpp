@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "app/SceneRegistry.h"
+#include "match/SavedMatch.h"
 #include "screens/LuckTotals.h"
 #include "screens/Scenes.h"
 #include "services/PlatformServices.h"
@@ -29,8 +30,9 @@ bool highResolution(const engine::Runtime& rt) {
     return rt.device.pixelHeight > w || rt.device.pixelWidth > h;
 }
 
-// One alert for every store of the player's that was found damaged at this start: what came back
-// from its backup and what starts afresh. The damaged files themselves are kept beside them.
+// One alert for every store of the player's that was found damaged, missing or unreadable at this
+// start: what came back from its backup and what starts afresh, and whether the match that was
+// being played is still offered. The damaged files themselves are kept beside them.
 void tellWhatWasRestored(AppContext& app) {
     using Outcome = persistence::SqliteDb::Outcome;
     std::vector<std::string> said;
@@ -39,12 +41,19 @@ void tellWhatWasRestored(AppContext& app) {
         if (outcome == Outcome::ReplacedDamaged)
             said.push_back(what + " could not be restored and starts afresh");
     };
-    say(app.database->openOutcome(), "your progress");
+    persistence::Database& database = *app.database;
+    say(database.openOutcome(), "your progress");
+    if (database.openOutcome() == Outcome::RestoredBackup && database.restoredBackupTime()) {
+        // The backup was made after the last result; a match saved since is not in it.
+        if (match::SavedMatch::offerAgainAfterRestore(app.rt.files.documentsPath("Game.json"), database,
+                                                      *database.restoredBackupTime()))
+            said.push_back("the match you were playing is still offered");
+    }
     say(app.hooks.services().leaderboards.openOutcome(), "your leaderboard scores");
     if (said.empty()) return;
-    std::string message = "The game's saved data was damaged: ";
+    std::string message = "The game's saved data was damaged or missing: ";
     for (std::size_t i = 0; i < said.size(); ++i) message += (i ? "; " : "") + said[i];
-    message += ". The damaged files were kept in the game's folder.";
+    message += ". Whatever was damaged was kept in the game's folder.";
     app.rt.alerts.show("", message, {"OK"}, [](int) {});
 }
 

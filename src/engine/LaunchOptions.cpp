@@ -41,6 +41,11 @@ bool LaunchOptions::parse(const std::vector<std::string>& args, LaunchOptions& o
             std::string s;
             if (!value(i, a, s)) return false;
             out.settings.push_back(s);
+        } else if (a == "--server") {
+            // The match server of online matches: the setting "server" by another name.
+            std::string s;
+            if (!value(i, a, s)) return false;
+            out.settings.push_back("server=" + s);
         } else if (a == "--device") {
             if (!value(i, a, out.device)) return false;
             if (!DeviceProfiles::find(out.device)) {
@@ -124,6 +129,8 @@ std::string LaunchOptions::helpText() {
            "  --fit MODE            'one-scale' keeps round things round (the desktop's default),\n"
            "                        'stretch' fills the window on each axis (the phones')\n"
            "  --setting KEY=VALUE   override a build setting\n"
+           "  --server URL          the match server of online matches (the setting \"server\",\n"
+           "                        default ws://127.0.0.1:8080/ws; fortlink-server serves it at /ws)\n"
            "  --version             print the version and exit\n"
            "  --check-data          read every data file of the resources as the game does (the\n"
            "                        boards with the board rules, the frame tables, the settings),\n"

@@ -22,6 +22,7 @@ namespace engine {
 //   --window WxH          the window's size in pixels; headless: the size of the screen surface
 //   --fit stretch|one-scale  how the content area meets the window (default: the device's)
 //   --setting KEY=VALUE   build-setting override (may repeat)
+//   --server URL          the same as --setting server=URL (the online match server)
 //   --version             print the version and exit
 //   --check-data          read every shipped data file as the game does, report each fault, exit
 //   --help

@@ -25,9 +25,11 @@ public:
     // A score the game may hand over more than once (queued, and sent again after a crash cut the
     // sending short): the key names this one post. A service that keeps best scores takes a repeat
     // as the same score, so by default it is a plain submit; one that keeps more remembers keys.
-    virtual void submitScoreOnce(const std::string& leaderboard, double value, const std::string& postKey) {
+    // False when the service could not take it now (it is to be handed over again later).
+    virtual bool submitScoreOnce(const std::string& leaderboard, double value, const std::string& postKey) {
         (void)postKey;
         submitScore(leaderboard, value);
+        return true;
     }
     virtual void unlockAchievement(const std::string& achievement, std::optional<double> percentComplete,
                                    bool showsCompletionBanner, Callback onAnswer) = 0;

@@ -112,6 +112,7 @@ void ExpertPlanner::begin(const MatchState& state, const RulesProfile& profile, 
     root.reserve = state.reserve;
 
     nodes = 0;
+    playoutCount = 0;
     answer = PlannedMove{};
     scratch.resize(static_cast<std::size_t>(std::max(config.depth, 1)) + 1);
     ++nodes;
@@ -121,6 +122,17 @@ void ExpertPlanner::begin(const MatchState& state, const RulesProfile& profile, 
     for (const Candidate& c : rootMoves) rootValues.push_back(c.value);
     nextRoot = 0;
     running = true;
+    endPending = config.method == PlannerSettings::Method::Playouts;
+    if (endPending) {
+        // The stream starts from the position and the seed alone: the same position plans the
+        // same whatever came before, sliced or whole.
+        std::uint64_t h = config.playoutSeed;
+        for (int i = 0; i < fortCount; ++i)
+            h = (h ^ static_cast<std::uint64_t>(root.owner[static_cast<std::size_t>(i)] * 16 +
+                                                root.troops[static_cast<std::size_t>(i)])) *
+                0x100000001b3ULL;
+        playoutRng.setSeed(h ^ static_cast<std::uint64_t>(me));
+    }
     if (rootMoves.empty()) finish();
 }
 
@@ -128,6 +140,26 @@ bool ExpertPlanner::step(int count) {
     if (!running) return true;
     const std::size_t deepened =
         std::min(rootMoves.size(), static_cast<std::size_t>(std::max(config.rootBreadth, 0)));
+    if (config.method == PlannerSettings::Method::Playouts) {
+        // Every option (the root attacks searched, then ending the turn) gets an even share of
+        // the budget left, in playouts.
+        for (int i = 0; i < count && (nextRoot < deepened || endPending); ++i) {
+            const int options = static_cast<int>(deepened - nextRoot) + (endPending ? 1 : 0);
+            const int limit = nodes + (config.nodeBudget - nodes) / options;
+            if (nextRoot < deepened) {
+                rootValues[nextRoot] = playoutValue(static_cast<int>(nextRoot), limit);
+                ++nextRoot;
+            } else {
+                endValue = playoutValue(-1, limit);
+                endPending = false;
+            }
+        }
+        if (nextRoot >= deepened && !endPending) {
+            for (std::size_t i = deepened; i < rootValues.size(); ++i) rootValues[i] = -won;
+            finish();
+        }
+        return !running;
+    }
     for (int i = 0; i < count && nextRoot < deepened; ++i, ++nextRoot) {
         if (config.depth <= 1) continue;
         // The budget left is shared evenly by the root attacks still to search, so the work is
@@ -151,6 +183,7 @@ void ExpertPlanner::finish() {
     running = false;
     answer = PlannedMove{};
     answer.work = nodes;
+    answer.playouts = playoutCount;
     double best = endValue;
     std::size_t chosen = rootMoves.size();
     for (std::size_t i = 0; i < rootMoves.size(); ++i)
@@ -258,6 +291,141 @@ ExpertPlanner::Position ExpertPlanner::held(const Position& p, int from) const {
     Position q = p;
     q.troops[static_cast<std::size_t>(from)] = 1;
     return q;
+}
+
+// ---- Playouts --------------------------------------------------------------------------------
+
+double ExpertPlanner::playoutValue(int option, int limit) {
+    // Out of budget: the one-step value stands, as an attack left unsearched keeps it.
+    if (nodes >= limit) return option >= 0 ? rootMoves[static_cast<std::size_t>(option)].value : endValue;
+    double sum = 0;
+    int runs = 0;
+    do {
+        sum += playout(root, option);
+        ++runs;
+        ++playoutCount;
+    } while (nodes < limit);
+    return sum / runs;
+}
+
+double ExpertPlanner::playout(Position p, int option) {
+    if (option >= 0) {
+        const Candidate& c = rootMoves[static_cast<std::size_t>(option)];
+        rollAttack(p, c.from, c.to, me);
+    }
+    // The rest of the own turn: the likeliest capture, while it is likely.
+    for (int step = 0; step < 16; ++step) {
+        const Word mine = p.owned[static_cast<std::size_t>(me)];
+        double best = 0.6;
+        int from = -1, to = -1;
+        for (Word m = mine; m != 0; m &= m - 1) {
+            const int f = std::countr_zero(m);
+            const int t = p.troops[static_cast<std::size_t>(f)];
+            if (t < 2) continue;
+            for (Word e = links[static_cast<std::size_t>(f)] & ~mine; e != 0; e &= e - 1) {
+                const int d = std::countr_zero(e);
+                const double chance = AttackOdds::captureChance(t, p.troops[static_cast<std::size_t>(d)]);
+                if (chance > best) {
+                    best = chance;
+                    from = f;
+                    to = d;
+                }
+            }
+        }
+        if (from < 0) break;
+        rollAttack(p, from, to, me);
+    }
+    reinforceSampled(p, me);
+    for (int n = 1, k = me % colours + 1; n < colours; ++n, k = k % colours + 1)
+        if (p.owned[static_cast<std::size_t>(k)] != 0) {
+            opponentTurn(p, k);
+            reinforceSampled(p, k);
+        }
+    ++nodes;
+    return evaluate(p, me);
+}
+
+// The dice of an attack, drawn from the playouts' stream: a capture with its exact chance.
+void ExpertPlanner::rollAttack(Position& p, int from, int to, int colour) {
+    const auto f = static_cast<std::size_t>(from);
+    const auto t = static_cast<std::size_t>(to);
+    const double chance = AttackOdds::captureChance(p.troops[f], p.troops[t]);
+    ++nodes;
+    if (playoutRng.uniform(0, 999999) < chance * 1e6) {
+        p.owned[static_cast<std::size_t>(p.owner[t])] &= ~bitOf(to);
+        p.owned[static_cast<std::size_t>(colour)] |= bitOf(to);
+        p.owner[t] = static_cast<std::int8_t>(colour);
+        p.troops[t] = static_cast<std::int8_t>(p.troops[f] - 1);
+    }
+    p.troops[f] = 1;
+}
+
+void ExpertPlanner::reinforceSampled(Position& p, int colour) {
+    const auto c = static_cast<std::size_t>(colour);
+    int reserve = p.reserve[c] + bestGroup(p.owned[c]);
+    int open[64];
+    int count = 0;
+    for (Word m = p.owned[c]; m != 0; m &= m - 1) {
+        const int f = std::countr_zero(m);
+        if (p.troops[static_cast<std::size_t>(f)] < MatchState::troopCap) open[count++] = f;
+    }
+    while (reserve > 0 && count > 0) {
+        const int pick = playoutRng.uniform(0, count - 1);
+        std::int8_t& t = p.troops[static_cast<std::size_t>(open[pick])];
+        ++t;
+        --reserve;
+        if (t >= MatchState::troopCap) open[pick] = open[--count];
+    }
+    p.reserve[c] = reserve;
+}
+
+// The computer rule's walk over `colour`'s forts, with its weights, hold draws and
+// follow-through.
+void ExpertPlanner::opponentTurn(Position& p, int colour) {
+    const auto c = static_cast<std::size_t>(colour);
+    const bool hard = hardTerms && difficulty >= 2;
+    double h = 0;
+    if (hard) {
+        int n = 0, m = 0;
+        for (Word f = p.owned[c]; f != 0; f &= f - 1) {
+            ++n;
+            m += p.troops[static_cast<std::size_t>(std::countr_zero(f))];
+        }
+        const double denominator = m + 2.0 * (bestGroup(p.owned[c]) + p.reserve[c]);
+        const double base = denominator > 0 ? 6.0 * n / denominator : 0.0;
+        h = base * base;
+    }
+    for (int no = 0; no < fortCount; ++no) {
+        int fort = no;
+        while (true) {
+            const auto fs = static_cast<std::size_t>(fort);
+            if (p.owner[fs] != colour || p.troops[fs] < 2) break;
+            const Word enemies = links[fs] & ~p.owned[c];
+            if (enemies == 0) break;
+            const int t = p.troops[fs];
+            const double hold = (MatchState::troopCap - t) * (hard ? h : playoutRng.uniform(0, 5));
+            const double per = (t - 1) * (hard && t <= 6 ? 0.5 : 1.0) * sign[fs];
+            double total = hold;
+            for (Word e = enemies; e != 0; e &= e - 1)
+                total += per / p.troops[static_cast<std::size_t>(std::countr_zero(e))];
+            double r = playoutRng.uniform(0, static_cast<int>(std::floor(total)));
+            r -= hold;
+            int target = -1;
+            if (r > 0)
+                for (Word e = enemies; e != 0; e &= e - 1) {
+                    const int d = std::countr_zero(e);
+                    r -= per / p.troops[static_cast<std::size_t>(d)];
+                    if (r <= 0) {
+                        target = d;
+                        break;
+                    }
+                }
+            if (target < 0) break;
+            rollAttack(p, fort, target, colour);
+            if (p.owner[static_cast<std::size_t>(target)] != colour) break;
+            fort = target;  // follow-through from the captured fort
+        }
+    }
 }
 
 // ---- The evaluation --------------------------------------------------------------------------

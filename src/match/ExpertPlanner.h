@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/Random.h"
 #include "match/MatchState.h"
 #include "match/RulesProfile.h"
 
@@ -38,7 +39,8 @@ struct PlannedMove {
     double chance = 0;  // the attack's exact capture chance
     double gain = 0;    // its value over ending the turn now, in the evaluation's troop units
     PlanReason reason;
-    int work = 0;  // positions evaluated for this decision
+    int work = 0;      // positions evaluated for this decision
+    int playouts = 0;  // of them, whole playouts (the playouts method only)
 };
 
 // The weights of the evaluation, in troops: what a side's position is worth to it once its turn
@@ -55,7 +57,14 @@ struct PlannerWeights {
 };
 
 struct PlannerSettings {
-    int nodeBudget = 6000;  // positions evaluated per decision, the whole of its work
+    // Expectimax: exact chances down the chain of own attacks, the evaluation at its ends (the
+    // shipped method). Playouts: each root option played on with sampled dice, the rest of the
+    // own turn by its likeliest captures and the opponents' round by their rule, averaged; kept
+    // to measure against (simulate --planner playouts), it wins less at the same work.
+    enum class Method { Expectimax, Playouts };
+    Method method = Method::Expectimax;
+    std::uint64_t playoutSeed = 0x5eed;  // the playouts' own stream, mixed with the position
+    int nodeBudget = 6000;               // positions evaluated per decision, the whole of its work
     // Positions per slice when a decision is spread over frames: about 1 ms of this machine, a
     // few in a phone's browser, well inside a frame.
     int sliceWork = 2000;
@@ -129,6 +138,11 @@ private:
     int bestGroup(std::uint64_t set) const;
     void finish();
     PlanReason reasonFor(const Candidate& c) const;
+    double playoutValue(int option, int limit);
+    double playout(Position p, int option);
+    void rollAttack(Position& p, int from, int to, int colour);
+    void reinforceSampled(Position& p, int colour);
+    void opponentTurn(Position& p, int colour);
 
     PlannerSettings config;
     // The board, fixed for a decision.
@@ -153,6 +167,9 @@ private:
     std::vector<double> rootValues;
     PlannedMove answer;
     std::vector<std::vector<Candidate>> scratch;  // candidate lists per depth, kept for their room
+    int playoutCount = 0;
+    bool endPending = false;  // playouts: ending the turn still to be played out
+    engine::Random playoutRng;
 };
 
 }  // namespace match

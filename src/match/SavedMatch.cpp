@@ -5,6 +5,9 @@
 #include "match/MatchRules.h"
 #include "match/data.h"
 #include "match/dataFileForBattle.h"
+#include "persistence/RecordCodec.h"
+#include "persistence/RecordFiles.h"
+#include "persistence/RecordIntegrity.h"
 
 namespace match {
 
@@ -29,6 +32,35 @@ void SavedMatch::saveMatch(const MatchState& state) {
     database.updateisover("isgameover", "false");
     if (state.isMultiplayer) database.updateisover("isMultiplayer", "true");
     flags.commit();
+}
+
+bool SavedMatch::offerAgainAfterRestore(const std::filesystem::path& gameJson,
+                                        persistence::Database& database,
+                                        std::filesystem::file_time_type backupWritten) {
+    if (database.getisover("isgameover") != std::optional<std::string>("true")) return false;
+    const persistence::RecordFiles files(gameJson);
+    std::error_code ec, ecCopy;
+    const auto savedAt = std::filesystem::last_write_time(files.contentPath(), ec);
+    const auto copiedAt = std::filesystem::last_write_time(files.contentBackup(), ecCopy);
+    if (ec || ecCopy || savedAt <= backupWritten || copiedAt <= backupWritten) return false;
+    const persistence::RecordFiles::Pair pair = files.read();
+    if (!pair.content || !persistence::pairIsWhole("Game", *pair.content, pair.hash)) return false;
+    const std::optional<RecordMap> fields = persistence::decodeContent(*pair.content, false);
+    if (!fields || !fields->count("nodeTable") || !fields->count("game") || !fields->count("player"))
+        return false;
+    // Colour 1 is always a player; any slot held by another makes it a match of several players.
+    bool severalPlayers = false;
+    if (const RecordMap* players = fields->at("player").map())
+        for (const auto& [key, seat] : *players) {
+            const RecordMap* entry = seat.map();
+            const RecordValue* kind = entry && entry->count(2) ? &entry->at(2) : nullptr;
+            if (!(key == persistence::RecordKey(1)) && kind && kind->text() && *kind->text() == "player")
+                severalPlayers = true;
+        }
+    persistence::Database::Transaction flags = database.transaction();
+    database.updateisover("isgameover", "false");
+    database.updateisover("isMultiplayer", severalPlayers ? "true" : "false");
+    return flags.commit();
 }
 
 void SavedMatch::writeLists(const MatchState& s, RecordMap& fields) {

@@ -1,4 +1,5 @@
 #pragma once
+#include <filesystem>
 #include <functional>
 #include <optional>
 #include <string>
@@ -55,6 +56,13 @@ public:
     std::optional<MatchState> resume(const Data& maps, const DataFileForBattle& battles, int difficulty,
                                      int speed);
     bool keptForRepair() const { return kept; }
+
+    // After the progress database came back from a backup written at `backupWritten`: a saved
+    // match whose files were written after that backup (the content file and its copy both, so
+    // a file merely put back from its copy does not count) and are whole was unfinished when the
+    // database was lost. The flags that offer it are set again, and true says so.
+    static bool offerAgainAfterRestore(const std::filesystem::path& gameJson, persistence::Database& database,
+                                       std::filesystem::file_time_type backupWritten);
 
     // The match's record (its moves and draws, JSON text) goes with every later save as the
     // field "moves", so a resumed match goes on with it; empty writes none. savedMoves reads

@@ -117,4 +117,14 @@ void BattlePanel::remove() {
     totals[0] = totals[1] = {};
 }
 
+void BattlePanel::showRoll(const MatchState& state, const AttackReport& report, double attackerScreenY,
+                           double defenderScreenY, bool visible) {
+    Sides sides;
+    sides.attackerRace = state.raceTable[report.colour];
+    sides.defenderRace = state.raceTable[report.defenderColour];
+    sides.attackerScreenY = attackerScreenY;
+    sides.defenderScreenY = defenderScreenY;
+    show(report, sides, visible);
+}
+
 }  // namespace match

@@ -36,6 +36,9 @@ public:
     };
     // Builds the panel for the roll; visible false (speed 3) builds it hidden and without dice.
     void show(const AttackReport& report, const Sides& sides, bool visible);
+    // The same, its sides taken from the colours' races and the forts' heights on screen.
+    void showRoll(const MatchState& state, const AttackReport& report, double attackerScreenY,
+                  double defenderScreenY, bool visible);
     // The side that lost the roll flickers: the defender after a capture, else the attacker.
     void flickerLoser(bool captured);
     void remove();

@@ -5,8 +5,10 @@
 #include <vector>
 
 #include "engine/DisplayObject.h"
+#include "match/MatchEvents.h"
 #include "match/MatchState.h"
 #include "match/Move.h"
+#include "matchscreen/BattlePanel.h"
 #include "matchscreen/nodeFactory.h"
 
 namespace presentation {
@@ -16,6 +18,12 @@ struct ViewContext;
 namespace match {
 
 class TurnController;
+
+// How the shield over a fort that held fades: the match and the tutorial differ.
+struct ShieldLook {
+    int fadeMs = 500;
+    double alpha = 0.2;
+};
 
 // The board of a match on screen, shared by the match screen and the tutorial: the board picture
 // and one fort token per fort in the board layer, kept in step with the model (it is the forts'
@@ -67,6 +75,16 @@ public:
     };
     Touch touch(int fortNo, const TurnController& controller);
 
+    // An attack on the board: the attacker keeps (or gets) its ring, the defender the five-frame
+    // fight animation.
+    void showAttack(int from, int to);
+    // What follows the roll: the win or loss cue, a fading shield over a fort that held, the
+    // loser's flicker on the panel, the attacker's number at rest and, with the panel shown, its
+    // closing cue.
+    void showOutcome(BattlePanel& panel, const AttackReport& report, ShieldLook look, bool panelShown);
+    // The attack's panel time is over: the panel goes, and the rings and selection with it.
+    void endAttack(BattlePanel& panel, int from, int to);
+
     // The two blinks of colour's forts at the start of its turn.
     void blinkForts(int colour);
     // Every ring off the board (a stopped battle leaves none behind).
@@ -92,6 +110,10 @@ private:
     Options options;
     FortTouched touched;
     NodeFactory nodes;
+    // The turning selection ring over a token, kept as its attack picture.
+    void addRing(FortToken& token);
+
+    std::shared_ptr<engine::ImageSheet> fight;
     std::vector<std::unique_ptr<FortToken>> tokens;
     std::optional<int> selection;
 };

@@ -21,15 +21,40 @@ FastTurns::FastTurns(presentation::ViewContext& app, engine::Group& layer, Reque
     marker->x = app._W - 150;
     marker->y = 40;
     marker->isVisible = false;
+
+    // Low in the middle, clear of the mercenaries button and the portraits; white on a dark
+    // band so it reads over any ground.
+    hint = app.rt.display.newGroup(layer);
+    hint->name = "speedUpHint";
+    auto text = app.rt.display.newText(
+        *hint, {"Tap to speed up", app.front, 28 + app.frontSize, engine::Color{255, 255, 255, 255}});
+    auto band = app.rt.display.newRect(*hint, -text->width / 2 - 18, -22, text->width + 36, 44);
+    band->fill = {30, 20, 12, 170};
+    band->toBack();
+    text->x = app.frontX;
+    text->y = app.frontY;
+    hint->x = app._W / 2.0;
+    hint->y = app._H - 44;
+    hint->isVisible = false;
 }
 
 FastTurns::~FastTurns() {
+    if (auto* h = hint.get()) h->removeSelf();
     if (auto* c = catcher.get()) c->removeSelf();
     if (auto* m = marker.get()) m->removeSelf();
 }
 
 void FastTurns::showMarker(bool shown) {
     if (auto* m = marker.get()) m->isVisible = shown;
+}
+
+void FastTurns::showHint(bool shown) {
+    if (auto* h = hint.get()) h->isVisible = shown;
+}
+
+bool FastTurns::hintShown() const {
+    auto* h = hint.get();
+    return h && h->isVisible;
 }
 
 bool FastTurns::markerShown() const {

@@ -31,12 +31,16 @@ public:
     // The controller's fast state as the screen shows it.
     void showMarker(bool shown);
     bool markerShown() const;
+    // "Tap to speed up", shown during computer turns until the player has sped them up once.
+    void showHint(bool shown);
+    bool hintShown() const;
 
 private:
     presentation::ViewContext& app;
     Request request;
     engine::Ref<engine::Rect> catcher;
     engine::Ref<engine::Image> marker;
+    engine::Ref<engine::Group> hint;
     std::int64_t handedOverAt = 0;
 };
 

@@ -12,6 +12,11 @@ struct ViewContext;
 
 namespace match {
 
+// The portraits stand along the top bar from its middle, one slot after another; their tops
+// are at portraitTop.
+constexpr double portraitTop = 13;
+constexpr double portraitX(double screenW, int slot) { return screenW / 2 - 322 + 97 * slot; }
+
 // The portraits along the top bar, one per colour in play, shared by the match screen and the
 // tutorial so that a change to how the current colour is shown lands in both. The current
 // colour's portrait stands lower than the others and without the "q_25" dimming they wear; an

@@ -12,7 +12,6 @@
 #include "match/battleLogJson.h"
 #include "match/playerTableJson.h"
 #include "matchscreen/MatchLook.h"
-#include "matchscreen/MatchViewParts.h"
 #include "screens/Scenes.h"
 #include "screens/ScreenContext.h"
 
@@ -34,7 +33,8 @@ SceneGame::SceneGame(screens::ScreenContext& app, MatchSources& sources)
       sources(sources),
       scheduler(app.rt.managedTimers),
       heads(app.rt.display, *app.sheets, *app.special),
-      portraits(app, currentPortraitDrop) {}
+      portraits(app, currentPortraitDrop),
+      hud(app, {scoreBarSlideMs, scoreBarLift}) {}
 
 SceneGame::~SceneGame() {
     if (state && board) state->removeObserver(board.get());
@@ -56,20 +56,27 @@ void SceneGame::create(const engine::SceneParams& params) {
     scoreLayer = app.rt.display.newGroup(view());
     hudLayer = app.rt.display.newGroup(view());
     panelLayer = app.rt.display.newGroup(view());
-
-    fightSheet = newFightSheet();
+    hud.setScoreLayer(scoreLayer);
 
     buildHud();
+    if (onlinePlay) onlinePlay->buildHud(*hudLayer, app._W, app._H);
     buildBoard();
     panel = std::make_unique<BattlePanel>(app, *panelLayer, heads);
     odds = std::make_unique<OddsBadges>(app, *boardLayer);
-    fastTurns = std::make_unique<FastTurns>(app, *panelLayer,
-                                            [this] { return controller && controller->startFastTurns(); });
+    fastTurns = std::make_unique<FastTurns>(app, *panelLayer, [this] {
+        if (!controller || !controller->startFastTurns()) return false;
+        // Once sped up the player knows how: the hint is not shown again.
+        if (app.database->getTip("speedUpTap").value_or(1) == 0) app.database->updateTip("speedUpTap", 1);
+        fastTurns->showHint(false);
+        return true;
+    });
     banner = std::make_unique<TurnBanner>(app, decoLayer);  // over the board, under the HUD
 
-    controller =
-        std::make_unique<TurnController>(*state, scheduler, recorder->random(), RulesProfile::freeMatch(),
-                                         sources.saver ? recorder.get() : nullptr);
+    // An online match is kept by the server: nothing of it is saved here, and its chance is the
+    // server's, played from its events.
+    controller = std::make_unique<TurnController>(
+        *state, scheduler, onlinePlay ? onlinePlay->random() : recorder->random(), RulesProfile::freeMatch(),
+        onlinePlay || !sources.saver ? nullptr : recorder.get());
     controller->addListener(this);
     recorder->attach(*controller, *state);
     controller->setPlanInSlices(true);  // the expert thinks a slice a frame: no frame stutters
@@ -106,21 +113,23 @@ void SceneGame::enter(const engine::SceneParams&) {
     app.s->SCENE_NUMBER = state->mapNumber;
     app.s->PLayer_NUMBER = state->colours;
     app.s->GAME_Type = state->matchType;
-    if (auto bar = topBar.get())
-        topBarListener = bar->addTouchListener([this](const engine::TouchEvent& e) {
-            if (e.phase == engine::TouchPhase::Ended) toggleScoreBar();
-            return true;
-        });
+    hud.listen();
     if (!started) {
         started = true;
         controller->start();
     }
+    if (onlinePlay)
+        app.rt.managedTimers.performWithDelay(
+            OnlinePlay::pumpMs,
+            [this](int) {
+                if (onlinePlay && controller && state) onlinePlay->pump(*controller, *state);
+            },
+            0);
 }
 
 void SceneGame::exit() {
     clearHint();
-    if (auto bar = topBar.get()) bar->removeTouchListener(topBarListener);
-    topBarListener = 0;
+    hud.stopListening();
     if (controller) controller->stop();
     if (cam) cam->cleanUp();
     app.special->clear();
@@ -155,7 +164,16 @@ bool SceneGame::buildState(const engine::SceneParams& params) {
     recorder = std::make_unique<MatchRecorder>(rng, sources.saver, sources.keepMoves);
 
     resuming = args.mode == "load";
-    if (resuming) {
+    if (args.mode == "online") {
+        std::optional<Board> board =
+            app.online && args.map && sources.mapBoard ? sources.mapBoard(*args.map) : std::nullopt;
+        if (!board) {
+            setupError = "no online match is open";
+        } else {
+            onlinePlay = std::make_unique<OnlinePlay>(app, app.online->session());
+            if (!onlinePlay->buildState(*board, state, setupError)) onlinePlay.reset();
+        }
+    } else if (resuming) {
         if (!sources.resume) {
             setupError = "no saved match can be read in this build";
         } else if (auto resumed = sources.resume(difficulty, speed, setupError)) {
@@ -192,21 +210,6 @@ bool SceneGame::buildState(const engine::SceneParams& params) {
     return state.has_value();
 }
 
-engine::Ref<presentation::Button> SceneGame::frameButton(engine::Group& parent, const std::string& frame,
-                                                         const std::string& pressed, double x, double y,
-                                                         std::function<void()> onRelease) {
-    presentation::ButtonOptions o;
-    o.defaultSrc = engine::DisplayRef(app.frame(parent, frame));
-    o.overSrc = engine::DisplayRef(app.frame(parent, pressed));
-    o.x = x;
-    o.y = y;
-    o.trap = true;  // a press on a button never drags the board beneath
-    if (onRelease) o.onRelease = [fn = std::move(onRelease)](const presentation::ButtonEvent&) { fn(); };
-    auto b = app.ui->newButton(parent, std::move(o));
-    b->name = frame;
-    return b;
-}
-
 void SceneGame::buildHud() {
     const double W = app._W, H = app._H;
     scoreBarFrame = app.frame(*scoreLayer, "bar_1");
@@ -216,6 +219,7 @@ void SceneGame::buildHud() {
     topBar->minTouchSide = app.ui->minimumTouchSide();  // the thin bar's toggle, a fingertip high
     topBar->x = W / 2;
     topBar->y = 21;
+    hud.setTopBar(topBar);
 
     buildPortrait(1, "player_0", "player_lose", portraitX(W, 0));
     for (const Slot& slot : state->players.slots) {
@@ -227,28 +231,36 @@ void SceneGame::buildHud() {
 
     for (int c = 1; c <= state->colours; ++c) {
         const std::string key = state->colourImageKey(c);
-        auto b = frameButton(*hudLayer, "btn_endturn_" + key, "btn_endturn_" + key + "_1", W - 150, 40,
-                             [this] { pressEndTurn(); });
+        auto b = presentation::frameButton(app, *hudLayer, "btn_endturn_" + key, W - 150, 40,
+                                           [this] { pressEndTurn(); });
         b->isVisible = false;
         endTurnButtons[static_cast<std::size_t>(c)] = b;
     }
-    pauseButton = frameButton(*hudLayer, "btn_pause", "btn_pause_1", 70, 40, [this] { pressPause(); });
+    pauseButton = presentation::frameButton(app, *hudLayer, "btn_pause", 70, 40, [this] { pressPause(); });
     pauseButton->xScale = pauseButton->yScale = 0.7;
-    mercenaryButton =
-        frameButton(*hudLayer, "btn_add", "btn_add", W - 80, H - 80, [this] { useMercenaries(); });
+    // The bonus button has no pressed frame of its own: it looks the same held.
+    presentation::ButtonOptions bonus;
+    bonus.defaultSrc = engine::DisplayRef(app.frame(*hudLayer, "btn_add"));
+    bonus.overSrc = engine::DisplayRef(app.frame(*hudLayer, "btn_add"));
+    bonus.x = W - 80;
+    bonus.y = H - 80;
+    bonus.trap = true;
+    bonus.onRelease = [this](const presentation::ButtonEvent&) { useMercenaries(); };
+    mercenaryButton = app.ui->newButton(*hudLayer, std::move(bonus));
+    mercenaryButton->name = "btn_add";
     mercenaryButton->isVisible = false;
-    marker = app.frame(*hudLayer, "specialHelp");
+    auto marker = app.frame(*hudLayer, "specialHelp");
     marker->isVisible = false;
-    hintButton = frameButton(*hudLayer, "btn_hint", "btn_hint_1", 80, H - 80, [this] { pressHint(); });
+    hud.setMarker(marker);
+    hintButton = presentation::frameButton(app, *hudLayer, "btn_hint", 80, H - 80, [this] { pressHint(); });
     hintButton->isVisible = false;
 }
 
 void SceneGame::buildPortrait(int colour, const std::string& face, const std::string& eliminated, double x) {
     portraits.add(*hudLayer, colour, face, eliminated, x);
 
-    auto score = newScoreText(app, *scoreLayer, x);
+    auto score = hud.addScore(colour, x);
     score->name = "score";
-    scoreTexts[static_cast<std::size_t>(colour)] = score;
 }
 
 void SceneGame::buildBoard() {
@@ -333,6 +345,11 @@ void SceneGame::showEndTurn(int colour, bool shown) {
 }
 
 void SceneGame::setControlsForTurn(const TurnStart& turn) {
+    if (onlinePlay) {
+        // Online, the other players' turns are theirs, on their devices; no pause, no hint.
+        if (turn.human && onlinePlay->isLocal(turn.colour)) showEndTurn(turn.colour, true);
+        return;
+    }
     if (auto* p = pauseButton.get()) p->isVisible = turn.human;
     if (auto* m = mercenaryButton.get()) m->isVisible = turn.human && turn.showMercenaries;
     if (auto* h = hintButton.get()) h->isVisible = turn.human;
@@ -347,6 +364,7 @@ void SceneGame::touchFort(int fortNo) {
     // A decided match takes no more input: the "win" is on its way to the result overlay.
     if (inputBlocked()) return;
     if (banner && banner->blocking()) return;  // the hand-off: the next player has not seen it yet
+    if (onlinePlay && !onlinePlay->mayAct(*state)) return;
     clearHint();
     const BoardView::Touch touch = board->touch(fortNo, *controller);
     switch (touch.kind) {
@@ -357,7 +375,10 @@ void SceneGame::touchFort(int fortNo) {
             cam->switch_(true);
             odds->clear();
             showEndTurn(state->currentColour, true);
-            controller->play(touch.attack);
+            if (onlinePlay)
+                onlinePlay->send(touch.attack);
+            else
+                controller->play(touch.attack);
             break;
         case BoardView::Touch::Kind::Cleared:
             deselected();
@@ -396,6 +417,7 @@ void SceneGame::deselected() {
 
 void SceneGame::pressEndTurn() {
     if (inputBlocked() || state->battleRunning || endTurnLocked) return;
+    if (onlinePlay && !onlinePlay->mayAct(*state)) return;
     endTurnLocked = true;
     app.rt.managedTimers.performWithDelay(endTurnGuardMs, [this](int) { endTurnLocked = false; });
     app.music->ui_correct();
@@ -405,7 +427,10 @@ void SceneGame::pressEndTurn() {
         cam->switch_(true);
         odds->clear();
     }
-    controller->play(match::Move::endTurn());
+    if (onlinePlay)
+        onlinePlay->send(match::Move::endTurn());
+    else
+        controller->play(match::Move::endTurn());
 }
 
 void SceneGame::pressPause() {
@@ -414,23 +439,18 @@ void SceneGame::pressPause() {
     screens::PauseExtras extras;
     extras.battleLog = battleLogToJson(controller->battleLog(), *state);
     extras.luck = luckToJson(state->luck.of(1));
+    nlohmann::json places = nlohmann::json::object();
+    for (const Fort& f : state->allForts()) {
+        const engine::Point p = fortScreenPosition(f.no);
+        places[std::to_string(f.no)] = {p.x, p.y};
+    }
+    extras.fortPlaces = places;
     // Given up from the pause overlay, the match ends as it stands now.
     extras.history = historyOf("given up", 0);
     app.s->pause(state->isMultiplayer, playerTableToJson(state->players), state->mapNumber, extras);
 }
 
-void SceneGame::toggleScoreBar() {
-    if (scoreBarSliding) return;
-    slideScoreBar(!scoreBarVisible);
-}
-
-void SceneGame::slideScoreBar(bool show) {
-    if (!scoreLayer.get()) return;
-    scoreBarSliding = true;
-    scoreBarVisible = show;
-    match::slideScoreBar(app, scoreLayer, show, scoreBarSlideMs, scoreBarLift, scoreBarSlide,
-                         [this] { scoreBarSliding = false; });
-}
+void SceneGame::toggleScoreBar() { hud.toggle(); }
 
 void SceneGame::useMercenaries() {
     if (inputBlocked() || !state->humanTurn || state->currentColour != 1 || !state->mercenaryReady ||
@@ -442,22 +462,19 @@ void SceneGame::useMercenaries() {
         return;
     }
     app.music->add();
-    if (!scoreBarVisible) slideScoreBar(true);
+    if (!hud.shown()) hud.slide(true);
     app.database->updataappHelp("helpNum", helpNum - 1);
-    if (mercenaryButton.get() && scoreTexts[1].get())
-        flyMercenaries(app, *hudLayer, *mercenaryButton, *scoreTexts[1], mercenaryFlights);
+    if (mercenaryButton.get()) hud.flyBonus(*hudLayer, *mercenaryButton, mercenaryFlights);
     if (auto* b = mercenaryButton.get()) b->isVisible = false;
 
-    auto score = scoreTexts[1];
+    auto score = hud.score(1);
     if (auto* t = score.get()) {
         t->xScale = t->yScale = 3;
         engine::TransitionProps normal;
         normal.xScale = normal.yScale = 1;
         app.rt.managedTransitions.to(score, normal, timed(1000));
     }
-    mercenaryCounting = true;
-    countMercenaryBonus(app, score, marker, [this] {
-        mercenaryCounting = false;
+    hud.countBonus([this] {
         // The texts may have been refreshed meanwhile on other colours; colour 1's is
         // set from the rules again so the count can never leave it wrong.
         if (controller) controller->refreshScores();
@@ -591,8 +608,11 @@ void SceneGame::showArrow(int fortNo) {
 void SceneGame::turnStarted(const TurnStart& turn) {
     portraits.markCurrent(turn.colour);
     if (turn.human) fastTurns->showMarker(false);
+    fastTurns->showHint(!turn.human && !controller->fastTurns() &&
+                        app.database->getTip("speedUpTap").value_or(1) == 0);
     // Several people share the device: name whose turn it is before the board takes a touch.
-    if (turn.human && state->isMultiplayer) banner->show(std::stoi(state->colourImageKey(turn.colour)));
+    if (turn.human && state->isMultiplayer && !onlinePlay)
+        banner->show(std::stoi(state->colourImageKey(turn.colour)));
     if (turn.human && !turn.first) board->blinkForts(turn.colour);
     setControlsForTurn(turn);
 }
@@ -617,29 +637,23 @@ void SceneGame::reinforced(const ReinforceReport& report) {
 }
 
 void SceneGame::scoresChanged(const MatchState& s) {
-    showScores(scoreTexts, s, mercenaryCounting);  // the count-up owns colour 1's text until it ends
+    hud.showScores(s);  // the count-up owns colour 1's text until it ends
 }
 
 void SceneGame::attackStarted(int from, int to) {
     clearHint();
-    showAttackStart(app, *boardLayer, fightSheet, board->at(from), board->at(to), ringTurnMs);
+    board->showAttack(from, to);
 }
 
 double SceneGame::screenY(int fortNo) const { return fortScreenPosition(fortNo).y; }
 
 void SceneGame::attackResolved(const AttackReport& report) {
     const bool panelShown = state->speed != 3;
-    showBattlePanel(*panel, *state, report, screenY(report.from), screenY(report.to), panelShown);
-    showBattleOutcome(app, *panel, *boardLayer, report, board->at(report.from), board->at(report.to),
-                      shieldLook, panelShown);
+    panel->showRoll(*state, report, screenY(report.from), screenY(report.to), panelShown);
+    board->showOutcome(*panel, report, shieldLook, panelShown);
 }
 
-void SceneGame::attackFinished(int from, int to) {
-    panel->remove();
-    removeRing(board->at(from));
-    removeRing(board->at(to));
-    board->dropSelection();
-}
+void SceneGame::attackFinished(int from, int to) { board->endAttack(*panel, from, to); }
 
 void SceneGame::matchDecided(const MatchResult&, int) {
     // From here on the screen takes no input (inputBlocked); a pending selection ends.
@@ -647,6 +661,7 @@ void SceneGame::matchDecided(const MatchResult&, int) {
     clearHint();
     if (auto* h = hintButton.get()) h->isVisible = false;
     fastTurns->showMarker(false);
+    fastTurns->showHint(false);
 }
 
 nlohmann::json SceneGame::historyOf(const std::string& result, int winner) const {
@@ -666,6 +681,7 @@ void SceneGame::matchEnded(const MatchResult& result) {
     args.nowturn = result.nowturn;
     args.isMultiplayer = result.isMultiplayer;
     args.luck = luckToJson(state->luck.of(1));
+    args.online = onlinePlay != nullptr;
     // Whoever took every fort won; a single-player match is won or lost as colour 1 saw it.
     int winner = 0;
     for (int c = 1; c <= state->colours; ++c)
@@ -695,11 +711,7 @@ std::vector<std::string> SceneGame::visibleButtons() const {
     return names;
 }
 
-std::string SceneGame::shownScore(int colour) const {
-    if (colour < 1 || colour > MatchState::maxColours) return "";
-    auto* t = scoreTexts[static_cast<std::size_t>(colour)].get();
-    return t ? t->text() : "";
-}
+std::string SceneGame::shownScore(int colour) const { return hud.shownScore(colour); }
 
 std::optional<bool> SceneGame::scriptCommand(const std::vector<std::string>& words, std::string& error) {
     return tapFort(app.rt, words, error);
@@ -707,6 +719,7 @@ std::optional<bool> SceneGame::scriptCommand(const std::vector<std::string>& wor
 
 void SceneGame::dump(nlohmann::json& out) const {
     if (!state) return;
+    if (onlinePlay) out["online"] = onlinePlay->dump();
     nlohmann::json forts = nlohmann::json::array();
     for (const Fort& fort : state->allForts()) {
         const engine::Point p = fortScreenPosition(fort.no);
@@ -724,7 +737,7 @@ void SceneGame::dump(nlohmann::json& out) const {
     for (int c = 1; c <= state->colours; ++c) {
         reserve.push_back(state->reserve[c]);
         const std::string shown = shownScore(c);
-        scores.push_back(shown.empty() ? nlohmann::json() : nlohmann::json(shownNumber(shown)));
+        scores.push_back(shown.empty() ? nlohmann::json() : nlohmann::json(hud.shownNumber(c)));
     }
     out["match"] = {{"map", state->mapNumber},
                     {"current", state->currentColour},
@@ -744,6 +757,7 @@ void SceneGame::dump(nlohmann::json& out) const {
     m["log"] = controller ? battleLogToJson(controller->battleLog(), *state) : nlohmann::json::array();
     m["banner"] = banner && banner->shownSide() ? nlohmann::json(*banner->shownSide()) : nlohmann::json();
     m["fast"] = controller && controller->fastTurns();
+    m["speedUpHint"] = fastTurns && fastTurns->hintShown();
     m["hint"] = hintToJson();
 }
 

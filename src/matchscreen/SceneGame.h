@@ -13,9 +13,11 @@
 #include "matchscreen/Camera.h"
 #include "matchscreen/FastTurns.h"
 #include "matchscreen/FortBoard.h"
+#include "matchscreen/MatchHud.h"
 #include "matchscreen/MatchRecorder.h"
 #include "matchscreen/MatchSources.h"
 #include "matchscreen/OddsBadges.h"
+#include "matchscreen/OnlinePlay.h"
 #include "matchscreen/PortraitBar.h"
 #include "matchscreen/TimerScheduler.h"
 #include "matchscreen/TurnBanner.h"
@@ -93,13 +95,15 @@ public:
     engine::Point fortScreenPosition(int fortNo) const override;
     std::vector<std::string> visibleButtons() const;
     std::string shownScore(int colour) const;
-    bool scoreBarShown() const { return scoreBarVisible; }
+    bool scoreBarShown() const { return hud.shown(); }
     const Camera* camera() const { return cam.get(); }
     const BattlePanel* battlePanel() const { return panel.get(); }
     const OddsBadges* oddsBadges() const { return odds.get(); }
     const TurnBanner* turnBanner() const { return banner.get(); }
     const TurnController* turnController() const { return controller.get(); }
     bool inputBlocked() const;
+    // The online match's side of the screen; null for a match on this device.
+    const OnlinePlay* online() const { return onlinePlay.get(); }
     const std::string& failure() const { return setupError; }
 
     // MatchListener
@@ -123,9 +127,6 @@ private:
     void startDecoration();
     void loopCloud(const engine::Ref<engine::Image>& cloud, int passMs, int delayMs);
     void loopSnow(const engine::Ref<engine::Image>& flake, int delayMs);
-    engine::Ref<presentation::Button> frameButton(engine::Group& parent, const std::string& frame,
-                                                  const std::string& pressed, double x, double y,
-                                                  std::function<void()> onRelease);
     void showEndTurn(int colour, bool shown);
     double barsBottom() const;
     void setControlsForTurn(const TurnStart& turn);
@@ -135,7 +136,6 @@ private:
     void deselect();
     void deselected();
     void showArrow(int fortNo);
-    void slideScoreBar(bool show);
     // The match for the history as it ends now: "won", "lost" or "given up".
     nlohmann::json historyOf(const std::string& result, int winner) const;
     void hintSlice();
@@ -156,6 +156,9 @@ private:
     std::unique_ptr<MatchRecorder> recorder;
     TimerScheduler scheduler;
     std::unique_ptr<TurnController> controller;
+    // An online match (mode "online"): the server's events drive the controller, touches become
+    // moves handed to the session.
+    std::unique_ptr<OnlinePlay> onlinePlay;
 
     HeadPortrait heads;
     std::unique_ptr<Camera> cam;
@@ -165,12 +168,11 @@ private:
     std::unique_ptr<OddsBadges> odds;
     std::unique_ptr<TurnBanner> banner;
     std::unique_ptr<FastTurns> fastTurns;
-    std::shared_ptr<engine::ImageSheet> fightSheet;
 
     engine::Ref<engine::Group> boardLayer, decoLayer, scoreLayer, hudLayer, panelLayer;
-    engine::Ref<engine::Image> topBar, scoreBarFrame, marker;
+    engine::Ref<engine::Image> topBar, scoreBarFrame;
     PortraitBar portraits;
-    std::array<engine::Ref<engine::Text>, MatchState::maxColours + 1> scoreTexts{};
+    MatchHud hud;
     std::array<engine::Ref<presentation::Button>, MatchState::maxColours + 1> endTurnButtons{};
     engine::Ref<presentation::Button> pauseButton, mercenaryButton, hintButton;
     ExpertPlanner hintPlanner;
@@ -181,11 +183,6 @@ private:
     std::array<engine::Ref<engine::Image>, 2> weather{};
 
     bool endTurnLocked = false;
-    bool scoreBarVisible = true;
-    bool scoreBarSliding = false;
-    engine::TransitionHandle scoreBarSlide;
-    bool mercenaryCounting = false;
-    int topBarListener = 0;
     bool started = false;
     bool resuming = false;       // entered with mode "load"
     bool keptForRepair = false;  // the resume failed on the game's own files; the save stays

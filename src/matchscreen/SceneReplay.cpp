@@ -8,7 +8,6 @@
 #include "match/MatchReplay.h"
 #include "match/MatchRules.h"
 #include "match/playerTableJson.h"
-#include "matchscreen/MatchViewParts.h"
 #include "presentation/frameNames.h"
 #include "screens/Scenes.h"
 #include "screens/ScreenContext.h"
@@ -24,7 +23,11 @@ constexpr double controlScale = 0.8;
 }  // namespace
 
 SceneReplay::SceneReplay(screens::ScreenContext& app, MatchSources& sources)
-    : app(app), sources(sources), heads(app.rt.display, *app.sheets, *app.special), portraits(app, 21) {}
+    : app(app),
+      sources(sources),
+      heads(app.rt.display, *app.sheets, *app.special),
+      portraits(app, 21),
+      scores(app, {}) {}
 
 SceneReplay::~SceneReplay() {
     if (keyListener) app.rt.input.removeKeyListener(keyListener);
@@ -44,6 +47,7 @@ void SceneReplay::create(const engine::SceneParams& params) {
     }
     boardLayer = app.rt.display.newGroup(view());
     hudLayer = app.rt.display.newGroup(view());
+    scores.setScoreLayer(hudLayer);
     panelLayer = app.rt.display.newGroup(view());
     storyLayer = app.rt.display.newGroup(view());
     controlLayer = app.rt.display.newGroup(view());
@@ -87,7 +91,7 @@ void SceneReplay::buildBoard() {
     top->y = 21;
     auto addSeat = [&](int colour, const std::string& face, const std::string& eliminated, int slot) {
         portraits.add(*hudLayer, colour, face, eliminated, portraitX(W, slot));
-        scoreTexts[static_cast<std::size_t>(colour)] = newScoreText(app, *hudLayer, portraitX(W, slot));
+        scores.addScore(colour, portraitX(W, slot));
     };
     addSeat(1, "player_0", "player_lose", 0);
     for (const Slot& slot : shown->players.slots) {
@@ -171,12 +175,12 @@ void SceneReplay::goTo(std::size_t step, bool showPanel) {
     const TimelineStep& s = match->timeline.at(step);
     match->timeline.showOn(step, *shown);
     refreshScores(*shown);
-    showScores(scoreTexts, *shown, false);
+    scores.showScores(*shown);
     if (s.colour > 0) portraits.markCurrent(s.colour);
     if (showPanel && s.kind == TimelineStep::Kind::Attack) {
         const double ay = board->fortScreenPosition(s.attack.from).y;
         const double dy = board->fortScreenPosition(s.attack.to).y;
-        showBattlePanel(*panel, *shown, s.attack, ay, dy, true);
+        panel->showRoll(*shown, s.attack, ay, dy, true);
     }
     if (story) story->showTurn(std::max(1, s.turn));
     updateTexts();

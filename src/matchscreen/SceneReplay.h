@@ -10,6 +10,7 @@
 #include "match/MatchTimeline.h"
 #include "matchscreen/BattlePanel.h"
 #include "matchscreen/BoardView.h"
+#include "matchscreen/MatchHud.h"
 #include "matchscreen/MatchSources.h"
 #include "matchscreen/PortraitBar.h"
 #include "matchscreen/headPortrait.h"
@@ -90,7 +91,7 @@ private:
     std::unique_ptr<BattlePanel> panel;
     std::unique_ptr<screens::StoryGraph> story;
     PortraitBar portraits;
-    std::array<engine::Ref<engine::Text>, MatchState::maxColours + 1> scoreTexts{};
+    MatchHud scores;  // only the score texts: a replay has no bonus and no slide
     engine::Ref<engine::Group> boardLayer, hudLayer, panelLayer, controlLayer, storyLayer;
     engine::Ref<presentation::Button> playButton, pauseButton, speedButton;
     engine::Ref<engine::Text> speedText, turnText, exportText;

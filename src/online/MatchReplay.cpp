@@ -10,14 +10,6 @@ namespace {
 // turn cycle forever; a move that runs this many timer steps is stopped and the match ended.
 constexpr int maxStepsPerMove = 200000;
 
-std::uint64_t fnv(std::uint64_t h, long long v) {
-    for (int i = 0; i < 8; ++i) {
-        h ^= static_cast<std::uint64_t>(v >> (8 * i)) & 0xff;
-        h *= 1099511628211ull;
-    }
-    return h;
-}
-
 }  // namespace
 
 const char* seatKindText(SeatKind kind) {
@@ -90,38 +82,22 @@ int MatchSetup::colourCount() const {
     return p;
 }
 
-nlohmann::json Move::toJson() const {
-    switch (kind) {
-        case Kind::Attack:
-            return {{"kind", "attack"}, {"from", from}, {"to", to}};
-        case Kind::EndTurn:
-            return {{"kind", "endTurn"}};
-        case Kind::Mercenaries:
-            return {{"kind", "mercenaries"}};
-    }
-    return {};
+nlohmann::json moveJson(const Move& move) {
+    if (move.kind == Move::Kind::Attack) return {{"kind", "attack"}, {"from", move.from}, {"to", move.to}};
+    return {{"kind", match::moveKindName(move.kind)}};
 }
 
-std::optional<Move> Move::fromJson(const nlohmann::json& j) {
+std::optional<Move> moveFromJson(const nlohmann::json& j) {
     if (!j.is_object() || !j.contains("kind") || !j["kind"].is_string()) return std::nullopt;
-    const std::string kind = j["kind"].get<std::string>();
-    Move m;
-    if (kind == "endTurn")
-        m.kind = Kind::EndTurn;
-    else if (kind == "mercenaries")
-        m.kind = Kind::Mercenaries;
-    else if (kind == "attack") {
-        if (!j.contains("from") || !j.contains("to") || !j["from"].is_number_integer() ||
-            !j["to"].is_number_integer())
-            return std::nullopt;
-        const long long from = j["from"].get<long long>(), to = j["to"].get<long long>();
-        if (from < 1 || from > 10000 || to < 1 || to > 10000) return std::nullopt;
-        m.kind = Kind::Attack;
-        m.from = static_cast<int>(from);
-        m.to = static_cast<int>(to);
-    } else
+    std::optional<Move::Kind> kind = match::moveKindFromName(j["kind"].get<std::string>());
+    if (!kind) return std::nullopt;
+    if (*kind != Move::Kind::Attack) return Move{*kind, 0, 0};
+    if (!j.contains("from") || !j.contains("to") || !j["from"].is_number_integer() ||
+        !j["to"].is_number_integer())
         return std::nullopt;
-    return m;
+    const long long from = j["from"].get<long long>(), to = j["to"].get<long long>();
+    if (from < 1 || from > 10000 || to < 1 || to > 10000) return std::nullopt;
+    return Move::attack(static_cast<int>(from), static_cast<int>(to));
 }
 
 // Hears the hand-over of the result, which the controller gives only to its listeners.
@@ -167,39 +143,15 @@ int MatchReplay::awaiting() const {
 
 std::string MatchReplay::refusal(int colour, const Move& move) const {
     if (s.matchOver) return "The match is over.";
-    if (awaiting() != colour) return "It is not your turn.";
-    switch (move.kind) {
-        case Move::Kind::Attack:
-            if (move.from < 1 || move.from > s.fortCount() || move.to < 1 || move.to > s.fortCount())
-                return "There is no such fort.";
-            if (s.fort(move.from).getFlag() != colour) return "That fort is not yours.";
-            if (s.fort(move.from).getNumber() < 2) return "A fort needs at least 2 troops to attack.";
-            if (!s.fort(move.from).linksTo(move.to)) return "Those forts are not linked.";
-            if (s.fort(move.to).getFlag() == colour) return "You cannot attack your own fort.";
-            return controller->canAttack(move.from, move.to) ? "" : "That attack is not allowed now.";
-        case Move::Kind::EndTurn:
-            return "";
-        case Move::Kind::Mercenaries:
-            if (colour != 1 || !s.mercenaryReady || s.isMultiplayer)
-                return "The mercenaries are not available.";
-            return "";
-    }
-    return "Unknown move.";
+    // The mercenaries are colour 1's whenever the rules allow them; the rest are the current seat's.
+    if (move.kind == Move::Kind::UseMercenaries ? colour != 1 : awaiting() != colour)
+        return "It is not your turn.";
+    return controller->refusal(move).value_or("");
 }
 
 bool MatchReplay::play(const Move& move, match::RandomSource& draws) {
     random.use(draws);
-    switch (move.kind) {
-        case Move::Kind::Attack:
-            if (!controller->play(match::Move::attack(move.from, move.to))) return false;
-            break;
-        case Move::Kind::EndTurn:
-            if (!controller->play(match::Move::endTurn())) return false;
-            break;
-        case Move::Kind::Mercenaries:
-            if (!controller->play(match::Move::useMercenaries())) return false;
-            break;
-    }
+    if (!controller->play(move)) return false;
     return settle();
 }
 
@@ -225,7 +177,7 @@ std::string MatchReplay::applyEvent(const nlohmann::json& event, match::RandomSo
     const std::string t = event.value("t", "");
     const int colour = event.value("colour", 0);
     if (t == "move") {
-        std::optional<Move> move = event.contains("move") ? Move::fromJson(event["move"]) : std::nullopt;
+        std::optional<Move> move = event.contains("move") ? moveFromJson(event["move"]) : std::nullopt;
         if (!move) return "the move cannot be read";
         std::string why = refusal(colour, *move);
         if (!why.empty()) return why;
@@ -306,19 +258,7 @@ bool diceVerified(const match::Board& board, const MatchSetup& setup, const std:
 }
 
 std::string MatchReplay::stateHash() const {
-    std::uint64_t h = 1469598103934665603ull;
-    h = fnv(h, s.currentColour);
-    h = fnv(h, s.humanTurn);
-    h = fnv(h, s.matchOver);
-    h = fnv(h, s.mercenaryReady);
-    for (const match::Fort& f : s.allForts()) {
-        h = fnv(h, f.getFlag());
-        h = fnv(h, f.getNumber());
-    }
-    for (int c = 1; c <= match::MatchState::maxColours; ++c) {
-        h = fnv(h, s.reserve[static_cast<std::size_t>(c)]);
-        h = fnv(h, s.raceTable[static_cast<std::size_t>(c)]);
-    }
+    std::uint64_t h = match::stateHash(s);
     static const char digits[] = "0123456789abcdef";
     std::string out(16, '0');
     for (int i = 15; i >= 0; --i, h >>= 4) out[static_cast<std::size_t>(i)] = digits[h & 15];

@@ -8,6 +8,7 @@
 
 #include "match/Board.h"
 #include "match/MatchState.h"
+#include "match/Move.h"
 #include "match/Scheduler.h"
 #include "match/TurnController.h"
 #include "online/SeedDice.h"
@@ -34,16 +35,13 @@ struct MatchSetup {
     int colourCount() const;
 };
 
-// A move a player hands in: attack from one fort to a linked one, end the turn, or take the
-// mercenaries. The same values for a click on this device and a message from another.
-struct Move {
-    enum class Kind { Attack, EndTurn, Mercenaries };
-    Kind kind = Kind::EndTurn;
-    int from = 0, to = 0;
-
-    nlohmann::json toJson() const;
-    static std::optional<Move> fromJson(const nlohmann::json& j);
-};
+// A move a player hands in is the rules' own value (attack, end turn, mercenaries): the same for
+// a touch on this device and a message from another. On the wire: {"kind": "attack", "from": 3,
+// "to": 7}, {"kind": "endTurn"}, {"kind": "mercenaries"}.
+using Move = match::Move;
+nlohmann::json moveJson(const Move& move);
+// Nothing for a move that cannot be read (unknown kind, fort numbers that are not numbers).
+std::optional<Move> moveFromJson(const nlohmann::json& j);
 
 // One online match as both ends play it: the match state and its turn controller on a clock of
 // their own, advanced at once, so a move is played to the point where the next human must act

@@ -67,6 +67,7 @@ bool OnlineSession::rejoin(const std::string& url, const std::string& token) {
 bool OnlineSession::connect(const std::string& url, json first) {
     socket = std::make_unique<engine::WebSocket>();
     log.clear();
+    hashes.clear();
     replay.reset();
     verified.reset();
     agree = true;
@@ -104,7 +105,7 @@ bool OnlineSession::sendMove(const Move& move) {
     if (!myTurn() || !replay || !replay->refusal(myColour, move).empty()) return false;
     json msg = makeMessage("move");
     msg["seq"] = version();
-    msg["move"] = move.toJson();
+    msg["move"] = online::moveJson(move);
     send(msg);
     return true;
 }
@@ -158,6 +159,7 @@ void OnlineSession::received(const std::string& text) {
             if (msg.contains("hash") && replay) {
                 ++checked;
                 agree = agree && msg["hash"] == replay->stateHash();
+                hashes.back() = msg["hash"].get<std::string>();
             }
             if (callbacks.eventPlayed) callbacks.eventPlayed(seq, msg["event"]);
             tell();
@@ -194,6 +196,7 @@ void OnlineSession::takeState(const json& msg) {
     publishedHash = msg.value("seedHash", "");
     takeSeats(msg.value("seats", json::array()));
     log.clear();
+    hashes.clear();
     replay.reset();
     now = Stage::Lobby;
     for (const json& e : msg.value("events", json::array()))
@@ -202,6 +205,7 @@ void OnlineSession::takeState(const json& msg) {
     if (msg.contains("hash") && replay) {
         ++checked;
         agree = agree && msg["hash"] == replay->stateHash();
+        if (!hashes.empty()) hashes.back() = msg["hash"].get<std::string>();
     }
     if (msg.value("phase", "") == "over") {
         const match::Board* board = boards(matchSetup->map);
@@ -244,6 +248,7 @@ bool OnlineSession::playEvent(const json& event) {
         return false;
     }
     log.push_back(event);
+    hashes.push_back(replay ? replay->stateHash() : "");
     return true;
 }
 

@@ -75,6 +75,10 @@ public:
     const std::optional<MatchSetup>& setup() const { return matchSetup; }
     const MatchReplay* match() const { return replay.get(); }
     std::int64_t version() const { return static_cast<std::int64_t>(log.size()); }
+    // The log's events as played (public bodies, the start first), and the server's state hash
+    // after each ("" for the lobby's): what the match screen plays again at its own pace.
+    const std::vector<nlohmann::json>& events() const { return log; }
+    const std::string& hashAfter(std::size_t index) const { return hashes[index]; }
     int awaiting() const { return awaitingColour; }
     bool myTurn() const { return now == Stage::Playing && awaitingColour != 0 && awaitingColour == myColour; }
     std::int64_t turnMs() const { return turnTotalMs; }
@@ -112,6 +116,7 @@ private:
     std::optional<MatchSetup> matchSetup;
     std::string publishedHash;
     std::vector<nlohmann::json> log;
+    std::vector<std::string> hashes;
     ScriptedRandom script;
     std::unique_ptr<MatchReplay> replay;
     int awaitingColour = 0;

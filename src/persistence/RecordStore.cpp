@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "persistence/RecordCodec.h"
+#include "persistence/RecordFiles.h"
 #include "persistence/RecordIntegrity.h"
 #include "persistence/SqliteDb.h"
 
@@ -19,18 +20,6 @@ const char* const kNoFileError = "Error: Can not load a non-existent file.";
 const char* const kResourceBaseError =
     "Error: The resource directory is not asked for by its platform name; use the empty base \"\" instead.";
 const char* const kFixIt = "Fix it! ( Will loss all data! )";
-
-fs::path hashPathOf(const fs::path& content) {
-    fs::path p = content;
-    p.replace_extension(".hash");
-    return p;
-}
-
-fs::path backupOf(const fs::path& file) {
-    fs::path p = file;
-    p += ".bak";
-    return p;
-}
 
 // Ids and paths name files inside the base directory and nothing else: no separators in an id,
 // no ".." anywhere, no NUL, so a record can never read or write outside its folder.
@@ -58,28 +47,6 @@ std::optional<int> compare(const RecordValue& a, const RecordValue& b) {
     if (a.isText() && b.isText())
         return a.text()->compare(*b.text()) < 0 ? -1 : (*a.text() == *b.text() ? 0 : 1);
     return std::nullopt;
-}
-
-// The backup is a file of its own, written like any other (temporary file, flush, rename): a
-// second name for the live file would share its bytes, and damage written into one would be
-// in both.
-bool keepCopy(const fs::path& file, const std::string& content) {
-    return Files::writeAtomically(backupOf(file), content);
-}
-
-// "Game.json" -> "Game.damaged-20261225-101500.json", numbered when that name is taken.
-fs::path damagedName(const fs::path& file, const std::string& stamp) {
-    const std::string stem = file.stem().string() + ".damaged-" + stamp;
-    fs::path candidate = file.parent_path() / (stem + file.extension().string());
-    std::error_code ec;
-    for (int n = 2; fs::exists(fs::symlink_status(candidate, ec)); ++n)
-        candidate = file.parent_path() / (stem + "-" + std::to_string(n) + file.extension().string());
-    return candidate;
-}
-
-void removeQuietly(const fs::path& p) {
-    std::error_code ec;
-    fs::remove(p, ec);
 }
 
 }  // namespace
@@ -267,36 +234,30 @@ void RecordStore::saveAll() {
 }
 
 bool RecordStore::loadInto(Record& record, const Location& from) {
-    std::optional<std::string> content = Files::readAll(from.fullPath);
-    if (!content) return true;
-    const fs::path hashPath = hashPathOf(from.fullPath);
+    const RecordFiles files(from.fullPath);
+    const RecordFiles::Pair live = files.read();
+    const bool playersFiles = from.base == Files::Base::Documents;
+    if (!live.content) return playersFiles ? loadUnreadable(record, from, files) : true;
 
-    const std::optional<std::string> hash = Files::readAll(hashPath);
-    int code = devMode ? 0 : integrityCode(from.id, *content, hash);
+    std::string content = *live.content;
+    int code = devMode ? 0 : integrityCode(from.id, content, live.hash);
     if (code != 0) {
-        // A save cut between its two files leaves a pair that does not belong together. Every save
-        // leaves a copy of the pair it wrote whole beside it; one of the mixes of the two pairs is
-        // the last record saved whole, even after a second cut while the copy was being written.
-        const auto oldContent = Files::readAll(backupOf(from.fullPath));
-        const auto oldHash = Files::readAll(backupOf(hashPath));
-        const std::pair<const std::optional<std::string>*, const std::optional<std::string>*> mixes[] = {
-            {&oldContent, &oldHash}, {&oldContent, &hash}, {&content, &oldHash}};
-        for (auto [c, h] : mixes) {
-            if (*c && pairIsWhole(from.id, **c, *h)) {
-                log.prt(
-                    "RecordStore: " + from.fullPath.string() +
+        // A save cut between its two files leaves a pair that does not belong together; one of
+        // the mixes with the copy is the last record saved whole.
+        if (auto whole = files.lastWholeContent(from.id, live)) {
+            log.prt("RecordStore: " + from.fullPath.string() +
                     " does not match its integrity file (a save was cut short); loaded the last whole save");
-                content = **c;
-                code = 0;
-                break;
-            }
+            content = *whole;
+            code = 0;
         }
     }
     if (code != 0) showCorrupted(record, code, from);
+    if (code == 0 && playersFiles) reportUnreadableBackup(from, files);
 
     std::string why;
-    std::optional<RecordMap> decoded = decodeContent(*content, code != 0, &why);
-    if (!decoded && code == 0) decoded = restoreBackup(from, why);
+    std::optional<RecordMap> decoded = decodeContent(content, code != 0, &why);
+    if (!decoded && code == 0 && playersFiles)
+        decoded = restoreBackup(from, files, "content is " + why, false);
     if (!decoded) {
         log.prt("RecordStore: " + from.fullPath.string() + ": content is " + why +
                 "; loaded as an empty record");
@@ -307,36 +268,70 @@ bool RecordStore::loadInto(Record& record, const Location& from) {
     return code == 0;
 }
 
-std::optional<RecordMap> RecordStore::restoreBackup(const Location& from, const std::string& why) {
+bool RecordStore::loadUnreadable(Record& record, const Location& from, const RecordFiles& files) {
+    // No content file, or one that cannot be opened (a folder in its place, a file this user may
+    // not read): the copy of the last whole save is what is left of the record, unless the record
+    // never had one (a first start) or was deleted (which removes the copy too).
+    const bool present = files.contentExists();
+    std::optional<RecordMap> decoded =
+        restoreBackup(from, files, present ? "cannot be opened" : "is missing", present);
+    if (decoded) {
+        for (auto& [key, value] : *decoded) record.data[key] = std::move(value);
+        return true;
+    }
+    if (present) {
+        log.prt("RecordStore: " + from.fullPath.string() + " cannot be opened and has no whole backup");
+        keepDamagedAside(record, from);
+    }
+    return true;
+}
+
+void RecordStore::reportUnreadableBackup(const Location& from, const RecordFiles& files) {
+    const RecordFiles::Pair old = files.readBackup();
+    std::error_code ec;
+    const bool there = fs::exists(fs::symlink_status(files.contentBackup(), ec)) ||
+                       fs::exists(fs::symlink_status(files.hashBackup(), ec));
+    if (!there || (old.content && pairIsWhole(from.id, *old.content, old.hash))) return;
+    log.prt("RecordStore: the backup of " + from.fullPath.string() +
+            " cannot be read; it is replaced at the next save");
+}
+
+std::optional<RecordMap> RecordStore::restoreBackup(const Location& from, const RecordFiles& files,
+                                                    const std::string& why, bool setAside) {
     // The copy holds the last pair that verified when it was written; with the integrity check
     // off (developer mode) a copy that decodes is the best there is.
-    const fs::path hashPath = hashPathOf(from.fullPath);
-    const auto oldContent = Files::readAll(backupOf(from.fullPath));
-    const auto oldHash = Files::readAll(backupOf(hashPath));
-    if (!oldContent || (!devMode && !pairIsWhole(from.id, *oldContent, oldHash))) return std::nullopt;
-    std::optional<RecordMap> decoded = decodeContent(*oldContent, false);
-    if (decoded)
-        log.prt("RecordStore: " + from.fullPath.string() + ": content is " + why +
-                "; loaded its backup, the last whole save");
+    std::optional<RecordFiles::Pair> backup = files.wholeBackup(from.id, !devMode);
+    if (!backup) return std::nullopt;
+    std::optional<RecordMap> decoded = decodeContent(*backup->content, false);
+    if (!decoded) return std::nullopt;
+    // The copy becomes the live pair again, so the next start finds the record whole; what could
+    // not be opened is kept beside it rather than written over.
+    std::error_code ec;
+    std::string kept;
+    if (setAside) {
+        const fs::path aside = files.setContentAside(stampNow ? stampNow() : SqliteDb::utcStamp(), ec);
+        if (!ec) kept = "; the file that was there is kept as " + aside.filename().string();
+    }
+    const bool restored = (!setAside || !ec) && files.restore(*backup);
+    log.prt("RecordStore: " + from.fullPath.string() + ": " + why +
+            "; loaded its backup, the last whole save" + (restored ? ", and put it back in place" : "") +
+            kept);
+    const int id = alerts.show("",
+                               "The saved file " + from.fullPath.filename().string() + " " + why +
+                                   ". It was restored from its last backup.",
+                               {"OK"}, [](int) {});
+    shownAlerts.push_back(id);
     return decoded;
 }
 
 fs::path RecordStore::moveAside(Record& record, const fs::path& content, std::error_code& ec) {
-    const std::string stamp = stampNow ? stampNow() : SqliteDb::utcStamp();
-    const fs::path aside = damagedName(content, stamp);
-    const fs::path hashPath = hashPathOf(content);
-    fs::rename(content, aside, ec);
+    const fs::path aside = RecordFiles(content).setAside(stampNow ? stampNow() : SqliteDb::utcStamp(), ec);
     if (ec) {
         record.autoSave = false;  // still there: must not be written over
         log.prt("RecordStore: " + content.string() + " cannot be moved aside (" + ec.message() +
                 "); it is not saved over this run");
         return {};
     }
-    const fs::path asideHash = hashPathOf(aside);
-    std::error_code quiet;  // the integrity file and the backups may not exist
-    fs::rename(hashPath, asideHash, quiet);
-    fs::rename(backupOf(content), backupOf(aside), quiet);
-    fs::rename(backupOf(hashPath), backupOf(asideHash), quiet);
     return aside;
 }
 
@@ -369,9 +364,8 @@ void RecordStore::showCorrupted(Record& record, int code, const Location& from) 
     int id = alerts.show("ERROR:" + std::to_string(code), "File: \"" + failed.string() + "\" is corrupted!",
                          std::move(buttons), [this, failed, target](int button) {
                              if (button == 2) {
-                                 removeQuietly(failed);
-                                 removeQuietly(backupOf(failed));
-                                 removeQuietly(backupOf(hashPathOf(failed)));
+                                 std::error_code ec;
+                                 RecordFiles(failed).removeContent(ec);
                              }
                              target->autoSave = false;
                              system.requestExit();
@@ -388,25 +382,8 @@ bool RecordStore::saveRecord(Record& record) {
     if (!files.ensureDocumentsDir()) return writeFailed(r);
     std::error_code ec;
     if (!r.path.empty()) fs::create_directories(r.fullPath.parent_path(), ec);
-
-    const fs::path hashPath = hashPathOf(r.fullPath);
-    const auto oldContent = Files::readAll(r.fullPath);
-    if (oldContent == content && Files::readAll(hashPath) == integrity) return true;  // nothing changed since
-
-    // Each file is replaced whole, but the two renames are not one step. Content goes first
-    // (cut there, a record without verification still loads its newest whole content); on the
-    // very first save the integrity file goes first, so a cut never leaves content without its
-    // integrity file, which would fail every later load with code 1.
-    bool written =
-        oldContent
-            ? Files::writeAtomically(r.fullPath, content) && Files::writeAtomically(hashPath, integrity)
-            : Files::writeAtomically(hashPath, integrity) && Files::writeAtomically(r.fullPath, content);
-    if (!written) return writeFailed(r);
-    // The copy of the pair just written whole is what a load falls back to when the next save is
-    // cut between its two files, or when the live file is damaged later. Only a pair read back
-    // from disk as written replaces it, so the copy is always the pair that verified last.
-    if (Files::readAll(r.fullPath) != content || Files::readAll(hashPath) != integrity) return writeFailed(r);
-    if (!keepCopy(r.fullPath, content) || !keepCopy(hashPath, integrity)) return writeFailed(r);
+    if (RecordFiles(r.fullPath).write(content, integrity) == RecordFiles::Written::Failed)
+        return writeFailed(r);
     return true;
 }
 
@@ -421,12 +398,10 @@ void RecordStore::deleteContent(const RecordReserved& r) {
     if (r.baseDir == Files::Base::Resource) {
         result = "false: the resource directory is read-only";
     } else {
+        // The copies are part of the content: a deleted record must not come back from them.
         std::error_code ec;
-        bool removed = fs::remove(r.fullPath, ec);
+        bool removed = RecordFiles(r.fullPath).removeContent(ec);
         result = removed ? "true" : "false: " + (ec ? ec.message() : std::string("no such file"));
-        // The backup is part of the content: a deleted record must not come back from it.
-        removeQuietly(backupOf(r.fullPath));
-        removeQuietly(backupOf(hashPathOf(r.fullPath)));
     }
     log.prt("RecordStore:delete " + result);
 }

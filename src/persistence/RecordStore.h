@@ -40,6 +40,7 @@ public:
 
 private:
     friend class RecordStore;
+    class RecordFiles;
     std::optional<engine::Files::Base> platform;
     std::optional<std::string> name;
 };
@@ -55,6 +56,7 @@ struct RecordReserved {
 };
 
 class RecordStore;
+class RecordFiles;
 
 // One keyed record: a root map saved whole as a JSON content file with an integrity file beside
 // it. Callers fill the top-level fields directly (operator[], fields()) or through the checked
@@ -120,6 +122,7 @@ public:
 
 private:
     friend class RecordStore;
+    class RecordFiles;
     Record(RecordStore& store, RecordReserved reserved) : store(store), bookkeeping(std::move(reserved)) {}
     const RecordReserved& checkedReserved() const;
 
@@ -174,7 +177,12 @@ private:
 
     Location locate(const std::string& id, const std::string& path, const RecordBase& base) const;
     bool loadInto(Record& record, const Location& from);
-    std::optional<RecordMap> restoreBackup(const Location& from, const std::string& why);
+    bool loadUnreadable(Record& record, const Location& from, const RecordFiles& files);
+    void reportUnreadableBackup(const Location& from, const RecordFiles& files);
+    // The record's copy, decoded and put back in place, with one alert saying so; absent when
+    // there is no whole copy. `setAside` first moves what is at the content path aside.
+    std::optional<RecordMap> restoreBackup(const Location& from, const RecordFiles& files,
+                                           const std::string& why, bool setAside);
     void keepDamagedAside(Record& record, const Location& from);
     // The renames of keepAside and keepDamagedAside; the moved content file, or empty with ec set.
     std::filesystem::path moveAside(Record& record, const std::filesystem::path& content,

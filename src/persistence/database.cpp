@@ -65,6 +65,10 @@ std::vector<TableSchema> tableSchemas() {
         {"CREATE TABLE extraSettings (name integer, value)",
          "INSERT INTO extraSettings (name, value) VALUES (?1, ?2)",
          {{"odds", 1}}},
+        // The hints a player needs only until they have done the thing once (1 once done).
+        {"CREATE TABLE tips (name integer, value)",
+         "INSERT INTO tips (name, value) VALUES (?1, ?2)",
+         {{"speedUpTap", 0}}},
         {"CREATE TABLE luckTotals (name integer, attacks integer, captures integer, expected real)",
          "INSERT INTO luckTotals (name, attacks, captures, expected) VALUES (?1, ?2, ?3, ?4)",
          {{"player", 0, 0, 0}}},
@@ -315,6 +319,18 @@ std::optional<int> Database::getExtraSetting(const std::string& name) const {
 void Database::updateExtraSetting(const std::string& name, int value) {
     update(std::move(
         db.prepare("UPDATE extraSettings SET value = ?1 WHERE name = ?2").bind(1, value).bind(2, name)));
+}
+
+std::optional<int> Database::getTip(const std::string& name) const {
+    Statement query = db.prepare("SELECT value FROM tips WHERE name = ?1 ORDER BY rowid");
+    query.bind(1, name);
+    std::optional<int> value;
+    while (query.next()) value = query.isNumber(0) ? std::optional<int>(query.columnInt(0)) : std::nullopt;
+    return value;
+}
+
+void Database::updateTip(const std::string& name, int value) {
+    update(std::move(db.prepare("UPDATE tips SET value = ?1 WHERE name = ?2").bind(1, value).bind(2, name)));
 }
 
 std::optional<LuckTotals> Database::getLuckTotals() const {

@@ -127,6 +127,11 @@ public:
     std::optional<int> getExtraSetting(const std::string& name) const;
     void updateExtraSetting(const std::string& name, int value);  // a name without a row changes nothing
 
+    // `tips`: 1 once the player has done what a hint shows ("speedUpTap": a tap that sped the
+    // computers up), 0 before; absent when the row is missing.
+    std::optional<int> getTip(const std::string& name) const;
+    void updateTip(const std::string& name, int value);
+
     // `luckTotals`: absent when the row is missing or damaged; adding changes nothing then.
     std::optional<LuckTotals> getLuckTotals() const;
     void addLuckTotals(const LuckTotals& match);

@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "presentation/ViewContext.h"
+
 namespace presentation {
 
 namespace {
@@ -273,6 +275,29 @@ void Ui::addButtonEventListener(Button& button) {
     if (!button.click) return;
     button.showPressed(false);
     button.attach();
+}
+
+std::string pressedFrame(const std::string& frame) { return frame + "_1"; }
+
+ButtonOptions framePair(ViewContext& app, engine::Group& parent, const std::string& frame,
+                        bool pressedAtRest) {
+    ButtonOptions o;
+    const std::string pressed = pressedFrame(frame);
+    o.defaultSrc = engine::DisplayRef(app.frame(parent, pressedAtRest ? pressed : frame));
+    o.overSrc = engine::DisplayRef(app.frame(parent, pressedAtRest ? frame : pressed));
+    return o;
+}
+
+engine::Ref<Button> frameButton(ViewContext& app, engine::Group& parent, const std::string& frame, double x,
+                                double y, std::function<void()> onRelease) {
+    ButtonOptions o = framePair(app, parent, frame);
+    o.x = x;
+    o.y = y;
+    o.trap = true;
+    if (onRelease) o.onRelease = [fn = std::move(onRelease)](const ButtonEvent&) { fn(); };
+    auto b = app.ui->newButton(parent, std::move(o));
+    b->name = frame;
+    return b;
 }
 
 }  // namespace presentation

@@ -12,6 +12,7 @@
 namespace presentation {
 
 class Button;
+struct ViewContext;
 
 // What a button tells its handler: the touch with its phase replaced by the button's own word
 // ("press", "move", "release"); target is the button, valid during the call.
@@ -163,5 +164,18 @@ private:
 // is chosen for: a landscape phone 390 CSS px high shows the 640 units of 960 x 640 and 1136 x
 // 640; a tablet at least 768 CSS px high shows the 768 units of 1024 x 768.
 double minimumTouchSide(int contentHeight);
+
+// The game's two-state buttons are pairs of sheet frames: at rest the frame named, pressed the
+// frame of the same name with "_1" ("btn_pause", "btn_pause_1").
+std::string pressedFrame(const std::string& frame);
+// Options holding that pair, both frames made in parent (at rest first); the caller adds the
+// position, the handlers and the rest. pressedAtRest swaps the two: a choice of a row shown as
+// chosen (the speed buttons) rests on its "_1" frame.
+ButtonOptions framePair(ViewContext& app, engine::Group& parent, const std::string& frame,
+                        bool pressedAtRest = false);
+// The common case: the pair at x, y, named after its frame, keeping its touches to itself (a
+// press never drags what lies beneath) and calling onRelease on a release over it.
+engine::Ref<Button> frameButton(ViewContext& app, engine::Group& parent, const std::string& frame, double x,
+                                double y, std::function<void()> onRelease);
 
 }  // namespace presentation

@@ -15,6 +15,8 @@ namespace screens {
 namespace {
 
 constexpr double panelWidth = 720, panelHeight = 560;
+// A dark brown on the parchment, darker than the game's default text brown, for small lines.
+const engine::Color ink{70, 40, 22, 255};
 
 std::string sideName(const nlohmann::json& key) {
     const int k = key.is_number_integer() ? key.get<int>() : 0;
@@ -37,25 +39,30 @@ std::string dice(const nlohmann::json& faces) {
     return out;
 }
 
-std::string oneDecimal(double x) {
-    char text[32];
-    std::snprintf(text, sizeof text, "%.1f", x);
-    return text;
-}
-
 }  // namespace
+
+// The computer draws a whole number from 0 to the total of its options' weights; the option
+// whose share holds the draw is played. This attack's share is how likely it was.
+std::string BattleLogPanel::chanceWords(double weight, double total) {
+    const double share = total > 0 ? std::clamp(weight / total, 0.0, 1.0) : 0.0;
+    const std::string percent = match::percentText(share);
+    if (share >= 0.5) return "Why: the computer's favourite move, " + percent + " likely";
+    if (share >= 0.2) return "Why: one of the computer's likelier moves, " + percent + " likely";
+    return "Why: a long shot the computer tried, " + percent + " likely";
+}
 
 BattleLogPanel::RowText BattleLogPanel::rowText(const nlohmann::json& e) {
     RowText t;
     const bool captured = e.value("captured", false);
     const double chance =
         e.contains("capture") && e["capture"].is_number() ? e["capture"].get<double>() : 0.0;
-    t.headline = sideName(e.value("attackerKey", nlohmann::json())) + " " +
-                 std::to_string(number(e, "from")) + " (" + std::to_string(number(e, "attackerTroops")) +
-                 ") attacks " + sideName(e.value("defenderKey", nlohmann::json())) + " " +
-                 std::to_string(number(e, "to")) + " (" + std::to_string(number(e, "defenderTroops")) +
-                 "): " + (captured ? "captured" : "held") + ", " + match::percentText(chance);
-    t.detail = dice(e.value("attackerDice", nlohmann::json())) + " = " +
+    // Fort numbers appear nowhere on the board: a row names the sides, and a tap shows the forts.
+    t.headline = sideName(e.value("attackerKey", nlohmann::json())) + " (" +
+                 std::to_string(number(e, "attackerTroops")) + ") attacked " +
+                 sideName(e.value("defenderKey", nlohmann::json())) + " (" +
+                 std::to_string(number(e, "defenderTroops")) + "): " + (captured ? "captured" : "held") +
+                 ", " + match::percentText(chance);
+    t.detail = "Dice " + dice(e.value("attackerDice", nlohmann::json())) + " = " +
                std::to_string(number(e, "attackerTotal")) + " against " +
                dice(e.value("defenderDice", nlohmann::json())) + " = " +
                std::to_string(number(e, "defenderTotal"));
@@ -67,20 +74,18 @@ BattleLogPanel::RowText BattleLogPanel::rowText(const nlohmann::json& e) {
         match::PlanReason why;
         why.kind = *plan;
         why.amount = number(reason, "amount");
-        t.detail +=
-            "   expert: " + match::reasonWords(why, sideName(reason.value("aboutKey", nlohmann::json())));
+        t.why =
+            "Why (expert): " + match::reasonWords(why, sideName(reason.value("aboutKey", nlohmann::json())));
     } else if (reason.is_object()) {
-        // The computer drew a whole number from 0 to its total; this attack's weight took it.
-        t.detail += "   computer: weight " + oneDecimal(reason.value("weight", 0.0)) + " of " +
-                    oneDecimal(reason.value("total", 0.0)) + ", drew " +
-                    std::to_string(reason.value("draw", 0));
+        t.why = chanceWords(reason.value("weight", 0.0), reason.value("total", 0.0));
     }
     return t;
 }
 
 BattleLogPanel::BattleLogPanel(presentation::ViewContext& app, engine::Group& parent,
-                               const nlohmann::json& entries, std::function<void()> onClose)
-    : app(app), onClose(std::move(onClose)) {
+                               const nlohmann::json& entries, std::function<void()> onClose,
+                               std::function<void(int, int)> onPick)
+    : app(app), onClose(std::move(onClose)), onPick(std::move(onPick)) {
     auto& d = app.rt.display;
     root = d.newGroup(parent);
     engine::Group& g = *root;
@@ -90,9 +95,9 @@ BattleLogPanel::BattleLogPanel(presentation::ViewContext& app, engine::Group& pa
     bg->x = cx;
     bg->y = cy;
 
-    auto title = d.newText(g, {"Battle Log", app.front, 32 + app.frontSize, std::nullopt});
+    auto title = d.newText(g, {"Battle Log", app.front, 32 + app.frontSize, ink});
     title->x = cx + app.frontX;
-    title->y = panelTop + 62 + app.frontY;
+    title->y = panelTop + 58 + app.frontY;
 
     // The drag area lies under the rows: a touch anywhere on the list scrolls it.
     top = panelTop + viewTop;
@@ -102,36 +107,25 @@ BattleLogPanel::BattleLogPanel(presentation::ViewContext& app, engine::Group& pa
     dragArea->addTouchListener([this](const engine::TouchEvent& e) { return onListTouch(e); });
 
     list = d.newGroup(g);
+    if (entries.is_array() && !entries.empty() && this->onPick) {
+        auto hint = d.newText(g, {"Tap a row to find its forts on the board", app.front,
+                                  lineSize - 2 + app.frontSize, engine::Color{112, 74, 50, 255}});
+        hint->x = cx + app.frontX;
+        hint->y = top + viewHeight + 22 + app.frontY;
+        hint->name = "log_hint";
+    }
     if (!entries.is_array() || entries.empty()) {
-        auto none = d.newText(*list, {"No attacks yet", app.front, 22 + app.frontSize, std::nullopt});
+        auto none = d.newText(*list, {"No attacks yet", app.front, lineSize + app.frontSize, ink});
         none->x = cx + app.frontX;
         none->y = top + viewHeight / 2 + app.frontY;
     }
+    double y = top;
     int index = 0;
     for (const nlohmann::json& entry : entries.is_array() ? entries : nlohmann::json::array()) {
-        const RowText text = rowText(entry);
-        Row row;
-        row.group = d.newGroup(*list);
-        row.restY = top + index * rowHeight;
-        auto headline = d.newText(*row.group, {text.headline, app.front, 19 + app.frontSize, std::nullopt});
-        headline->anchorX = 0;
-        headline->x = left + app.frontX;
-        headline->y = 16 + app.frontY;
-        auto detail = d.newText(*row.group, {text.detail, app.front, 16 + app.frontSize, std::nullopt});
-        detail->anchorX = 0;
-        detail->x = left + 18 + app.frontX;
-        detail->y = 39 + app.frontY;
-        // Ten dice a side and a computer's reason can outrun the panel: such a line is drawn
-        // smaller rather than over the frame.
-        const double room = panelWidth - 120;
-        for (engine::Text* t : {headline.get(), detail.get()})
-            if (t && t->width > room) t->xScale = t->yScale = room / t->width;
-        auto rule = app.frame(*row.group, "log_rule");
-        rule->x = cx - 8;
-        rule->y = rowHeight - 3;
-        row.group->name = "log_row_" + std::to_string(index + 1);
+        Row row = makeRow(entry, y);
+        row.group->name = "log_row_" + std::to_string(++index);
+        y += row.height;
         rows.push_back(std::move(row));
-        ++index;
     }
     layoutRows();
 
@@ -150,9 +144,50 @@ BattleLogPanel::BattleLogPanel(presentation::ViewContext& app, engine::Group& pa
 
     keyListener = app.rt.input.addKeyListener([this](const engine::KeyEvent& e) {
         if (e.keyName != "back") return false;
+        if (auto* r = root.get(); r && !r->isVisible) return false;
         if (e.phase == engine::KeyEvent::Phase::Up) close();
         return true;  // the log, not the game's exit question, answers the back key while it is up
     });
+}
+
+BattleLogPanel::Row BattleLogPanel::makeRow(const nlohmann::json& entry, double y) {
+    auto& d = app.rt.display;
+    const double cx = app._W / 2.0, left = cx - panelWidth / 2 + 52;
+    const double room = panelWidth - 120;
+    const RowText text = rowText(entry);
+    Row row;
+    row.group = d.newGroup(*list);
+    row.restY = y;
+    row.from = number(entry, "from");
+    row.to = number(entry, "to");
+    // A line too long for the panel breaks at "against" (ten dice a side) rather than being drawn
+    // smaller than a phone can show.
+    std::vector<std::pair<std::string, int>> lines{{text.headline, headlineSize}};
+    const std::string against = " against ";
+    const auto split = text.detail.find(against);
+    if (app.rt.display.assets().measureText(text.detail, app.front, lineSize + app.frontSize).width > room &&
+        split != std::string::npos) {
+        lines.push_back({text.detail.substr(0, split), lineSize});
+        lines.push_back({"    against " + text.detail.substr(split + against.size()), lineSize});
+    } else {
+        lines.push_back({text.detail, lineSize});
+    }
+    if (!text.why.empty()) lines.push_back({text.why, lineSize});
+    double lineY = lineStep / 2 + 4;
+    for (size_t i = 0; i < lines.size(); ++i) {
+        auto t = d.newText(*row.group, {lines[i].first, app.front, lines[i].second + app.frontSize, ink});
+        t->anchorX = 0;
+        t->x = left + (i ? 18 : 0) + app.frontX;
+        t->y = lineY + app.frontY;
+        // Only a sliver of squeezing, so a line stays as tall as it is.
+        if (t->width > room) t->xScale = room / t->width;
+        lineY += lineStep;
+    }
+    row.height = lineY - lineStep / 2 + rowGap;
+    auto rule = app.frame(*row.group, "log_rule");
+    rule->x = cx - 8;
+    rule->y = row.height - 3;
+    return row;
 }
 
 BattleLogPanel::~BattleLogPanel() {
@@ -160,9 +195,13 @@ BattleLogPanel::~BattleLogPanel() {
     if (auto* r = root.get()) r->removeSelf();
 }
 
-double BattleLogPanel::maxScroll() const {
-    return std::max(0.0, static_cast<double>(rows.size()) * rowHeight - viewHeight);
+double BattleLogPanel::listHeight() const {
+    double h = 0;
+    for (const Row& row : rows) h += row.height;
+    return h;
 }
+
+double BattleLogPanel::maxScroll() const { return std::max(0.0, listHeight() - viewHeight); }
 
 void BattleLogPanel::scrollBy(double dy) {
     offset = std::clamp(offset - dy, 0.0, maxScroll());
@@ -176,7 +215,7 @@ void BattleLogPanel::layoutRows() {
         auto* g = row.group.get();
         if (!g) continue;
         g->y = row.restY - offset;
-        g->isVisible = g->y >= top - 0.5 && g->y + rowHeight <= top + viewHeight + 0.5;
+        g->isVisible = g->y >= top - 0.5 && g->y + row.height <= top + viewHeight + 0.5;
     }
 }
 
@@ -191,10 +230,20 @@ bool BattleLogPanel::onListTouch(const engine::TouchEvent& e) {
     if (e.phase == engine::TouchPhase::Began) {
         // The drag keeps the list even when the finger leaves it.
         app.rt.input.setFocus(e.target, e.id);
-        dragLastY = e.y;
+        dragLastY = dragStartY = e.y;
+        dragMoved = false;
     } else if (e.phase == engine::TouchPhase::Moved) {
         scrollBy(e.y - dragLastY);
         dragLastY = e.y;
+        dragMoved = dragMoved || std::abs(e.y - dragStartY) > 8;
+    } else if (e.phase == engine::TouchPhase::Ended && !dragMoved && onPick) {
+        for (const Row& row : rows) {
+            const auto* g = row.group.get();
+            if (g && g->isVisible && e.y >= g->y && e.y < g->y + row.height) {
+                onPick(row.from, row.to);
+                break;
+            }
+        }
     }
     return true;
 }
@@ -207,6 +256,10 @@ void BattleLogPanel::close() {
     if (onClose)
         app.rt.timers.performWithDelay(
             0, [fn = onClose](int) { fn(); }, 1, root);
+}
+
+void BattleLogPanel::setShown(bool shown) {
+    if (auto* r = root.get()) r->isVisible = shown;
 }
 
 void BattleLogPanel::dump(nlohmann::json& out) const {

@@ -6,55 +6,62 @@ namespace screens {
 
 namespace {
 
-// Kinds as cycle positions 0, 1, 2 in the order none, computer, player.
-int position(match::SlotKind kind) {
-    switch (kind) {
-        case match::SlotKind::None:
-            return 0;
-        case match::SlotKind::Computer:
-            return 1;
-        case match::SlotKind::Player:
-            return 2;
-    }
-    return 0;
-}
-
-match::SlotKind atPosition(int p) {
-    static constexpr match::SlotKind order[] = {match::SlotKind::None, match::SlotKind::Computer,
-                                                match::SlotKind::Player};
-    return order[((p % 3) + 3) % 3];
-}
+constexpr int kindsInCycle = 4;
+constexpr int onlinePosition = 3;
 
 bool inRange(int slot) { return slot >= 1 && slot <= EncounterSlots::count; }
 
 }  // namespace
 
 match::SlotKind EncounterSlots::kind(int slot) const {
-    return inRange(slot) ? kinds[static_cast<std::size_t>(slot - 1)] : match::SlotKind::None;
+    if (!inRange(slot)) return match::SlotKind::None;
+    switch (positions[static_cast<std::size_t>(slot - 1)]) {
+        case 1:
+            return match::SlotKind::Computer;
+        case 2:
+        case onlinePosition:
+            return match::SlotKind::Player;
+        default:
+            return match::SlotKind::None;
+    }
+}
+
+bool EncounterSlots::isOnline(int slot) const {
+    return inRange(slot) && positions[static_cast<std::size_t>(slot - 1)] == onlinePosition;
+}
+
+bool EncounterSlots::anyOnline() const {
+    for (int slot = 1; slot <= count; ++slot)
+        if (isOnline(slot)) return true;
+    return false;
+}
+
+std::string EncounterSlots::kindName(int slot) const {
+    return isOnline(slot) ? "online" : match::slotKindText(kind(slot));
 }
 
 void EncounterSlots::stepForward(int slot) {
     if (!inRange(slot)) return;
-    auto& k = kinds[static_cast<std::size_t>(slot - 1)];
-    k = atPosition(position(k) + 1);
+    int& p = positions[static_cast<std::size_t>(slot - 1)];
+    p = (p + 1) % kindsInCycle;
 }
 
 void EncounterSlots::stepBack(int slot) {
     if (!inRange(slot)) return;
-    auto& k = kinds[static_cast<std::size_t>(slot - 1)];
-    k = atPosition(position(k) - 1);
+    int& p = positions[static_cast<std::size_t>(slot - 1)];
+    p = (p + kindsInCycle - 1) % kindsInCycle;
 }
 
 bool EncounterSlots::anyPlayer() const {
-    for (auto k : kinds)
-        if (k == match::SlotKind::Player) return true;
+    for (int slot = 1; slot <= count; ++slot)
+        if (kind(slot) == match::SlotKind::Player) return true;
     return false;
 }
 
 int EncounterSlots::taking() const {
     int n = 0;
-    for (auto k : kinds)
-        if (k != match::SlotKind::None) ++n;
+    for (int slot = 1; slot <= count; ++slot)
+        if (kind(slot) != match::SlotKind::None) ++n;
     return n;
 }
 

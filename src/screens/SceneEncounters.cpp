@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/Shapes.h"
 #include "screens/BackButton.h"
 #include "screens/Scenes.h"
 #include "screens/ScreenContext.h"
@@ -155,7 +156,17 @@ void SceneEncounters::showSlot(int slot) {
     row->removeAll();
     std::string frame = std::string("enemies_") + match::slotKindText(table.kind(slot));
     app.frame(*row, frame);
-    row->name = "slot" + std::to_string(slot) + "=" + match::slotKindText(table.kind(slot));
+    if (table.isOnline(slot)) {
+        // A friend on another device: the player's look with its own label over it.
+        auto tag = app.rt.display.newRect(*row, -62, 14, 124, 30);
+        tag->fill = {40, 110, 160, 235};
+        tag->stroke = {250, 226, 170, 255};
+        tag->strokeWidth = 2;
+        auto label =
+            app.rt.display.newText(*row, {"ONLINE", app.front, 22, engine::Color{255, 255, 255, 255}});
+        label->y = 29;
+    }
+    row->name = "slot" + std::to_string(slot) + "=" + table.kindName(slot);
 }
 
 void SceneEncounters::showHints() {
@@ -165,6 +176,29 @@ void SceneEncounters::showHints() {
 void SceneEncounters::start() {
     if (!table.canStart()) {
         app.music->ui_incorrect();
+        return;
+    }
+    if (table.anyOnline()) {
+        // A seat for a friend on another device: the match is made on the match server.
+        if (!app.online) {
+            app.music->ui_incorrect();
+            app.rt.alerts.show("", online::OnlineSession::unreachableMessage, {"OK"}, [](int) {});
+            return;
+        }
+        app.music->ui_correct();
+        online::MatchSetup setup;
+        setup.map = map;
+        for (int slot = 1; slot <= EncounterSlots::count; ++slot) {
+            const match::SlotKind k = table.kind(slot);
+            setup.slots[static_cast<std::size_t>(slot - 1)] = table.isOnline(slot) ? online::SeatKind::Online
+                                                              : k == match::SlotKind::None
+                                                                  ? online::SeatKind::None
+                                                                  : online::SeatKind::Computer;
+        }
+        setup.difficulty = app.database->getappHelp("ishard").value_or(1);
+        if (setup.difficulty > 2) setup.difficulty = 2;
+        app.online->host(setup);
+        app.s->gotoSceneLobby();
         return;
     }
     app.music->ui_correct();
@@ -200,6 +234,13 @@ void SceneEncounters::exit() {
 void SceneEncounters::dump(nlohmann::json& out) const {
     out["encounters"] = {{"map", map},
                          {"players", table.playerTable()},
+                         {"online",
+                          [this] {
+                              nlohmann::json o = nlohmann::json::array();
+                              for (int slot = 1; slot <= EncounterSlots::count; ++slot)
+                                  o.push_back(table.isOnline(slot));
+                              return o;
+                          }()},
                          {"hintsShown", hints.get() ? hints->isVisible : false}};
 }
 

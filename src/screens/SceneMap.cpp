@@ -61,9 +61,7 @@ void SceneMap::makeButtons(int isHelp) {
     for (const MapButtonSpot& spot : mapButtons) {
         if (!buttonOffered(spot.button, isHelp)) continue;
         std::string frame = spot.button == tutorialButton ? "mapselect_icon1" : "mapselect_icon";
-        presentation::ButtonOptions o;
-        o.defaultSrc = app.frame(*strip, frame);
-        o.overSrc = app.frame(*strip, frame + "_1");
+        presentation::ButtonOptions o = presentation::framePair(app, *strip, frame);
         o.x = spotX(spot, app._W);
         o.y = spotY(spot, app._H);
         o.id = spot.button;
@@ -144,9 +142,7 @@ void SceneMap::startArrows() {
 }
 
 void SceneMap::makeNextAndBack() {
-    presentation::ButtonOptions n;
-    n.defaultSrc = app.frame(view(), "btn_next");
-    n.overSrc = app.frame(view(), "btn_next_1");
+    presentation::ButtonOptions n = presentation::framePair(app, view(), "btn_next");
     n.x = app._W / 2.0;
     n.y = app._H - 56.0;
     n.onRelease = [this](const presentation::ButtonEvent&) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "presentation/frameNames.h"
+#include "screens/OnlineLook.h"
 #include "screens/Scenes.h"
 #include "screens/ScreenContext.h"
 
@@ -115,10 +116,9 @@ void SceneMenu::makeButtons() {
             o.defaultSrc =
                 app.rt.display.newImage(view(), presentation::frameNames::historyPicture(row[i].frame));
             o.overSrc = app.rt.display.newImage(
-                view(), presentation::frameNames::historyPicture(row[i].frame + "_1"));
+                view(), presentation::frameNames::historyPicture(presentation::pressedFrame(row[i].frame)));
         } else {
-            o.defaultSrc = app.frame(view(), row[i].frame);
-            o.overSrc = app.frame(view(), row[i].frame + "_1");
+            o = presentation::framePair(app, view(), row[i].frame);
         }
         o.onRelease = [this, act = row[i].act](const presentation::ButtonEvent&) {
             app.music->ui_correct();
@@ -130,6 +130,11 @@ void SceneMenu::makeButtons() {
         b->xScale = b->yScale = 0.8;
         b->name = row[i].frame;
     }
+    // Joining a friend's online match: the code's digit pad. Above the row, at the right.
+    OnlineLook::button(app, view(), "menuJoin", "Join", app._W - 110.0, app._H - 190.0, 170, 64, [this] {
+        app.music->ui_correct();
+        app.s->gotoSceneJoin();
+    });
 }
 
 void SceneMenu::makeDust(const std::string& file, int crossingMs) {

@@ -30,9 +30,7 @@ void SceneOptions::create(const engine::SceneParams&) {
     double pw = bg->width * optionsPanelScale, ph = bg->height * optionsPanelScale;
     if (pw <= 0 || ph <= 0) pw = 640, ph = 440;  // no art: lay out as if the panel were there
 
-    presentation::ButtonOptions close;
-    close.defaultSrc = app.frame(g, "help_arms_close");
-    close.overSrc = app.frame(g, "help_arms_close_1");
+    presentation::ButtonOptions close = presentation::framePair(app, g, "help_arms_close");
     close.onRelease = [this](const presentation::ButtonEvent&) {
         app.music->ui_correct();
         app.s->continue_();
@@ -53,9 +51,7 @@ void SceneOptions::create(const engine::SceneParams&) {
 void SceneOptions::makeToggles(double cx, double y, double spread) {
     engine::Group& g = *panel;
     auto pair = [&](const std::string& frame, double x) {
-        presentation::ButtonOptions o;
-        o.defaultSrc = app.frame(g, frame);
-        o.overSrc = app.frame(g, frame + "_1");
+        presentation::ButtonOptions o = presentation::framePair(app, g, frame);
         o.x = x;
         o.y = y;
         auto b = app.ui->newImage(g, std::move(o));
@@ -137,9 +133,7 @@ void SceneOptions::makeSpeed(double cx, double y, double spread) {
     engine::Group& g = *panel;
     for (int i = 0; i < 3; ++i) {
         std::string n = std::to_string(i + 1);
-        presentation::ButtonOptions o;
-        o.defaultSrc = app.frame(g, "btn" + n + "_1");
-        o.overSrc = app.frame(g, "btn" + n);
+        presentation::ButtonOptions o = presentation::framePair(app, g, "btn" + n, true);
         o.x = cx + spread * (i - 1);
         o.y = y;
         speedItems[i] = app.ui->newImage(g, std::move(o));

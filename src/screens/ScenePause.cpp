@@ -17,6 +17,7 @@ void ScenePause::create(const engine::SceneParams& params) {
             map = p["sceneNumber"].get<int>();
         if (p.contains("battleLog") && p["battleLog"].is_array()) battleLog = p["battleLog"];
         if (p.contains("luck")) luck = p["luck"];
+        if (p.contains("fortPlaces")) fortPlaces = p["fortPlaces"];
         if (p.contains("history")) history = p["history"];
     }
     auto dim = app.rt.display.newImage(view(), "image/pause_bg.png");
@@ -51,9 +52,7 @@ void ScenePause::create(const engine::SceneParams& params) {
     label->y = top + 3 * step;
     for (int i = 0; i < 3; ++i) {
         const std::string n = std::to_string(i + 1);
-        presentation::ButtonOptions o;
-        o.defaultSrc = engine::DisplayRef(app.frame(*panel, "btn" + n + "_1"));
-        o.overSrc = engine::DisplayRef(app.frame(*panel, "btn" + n));
+        presentation::ButtonOptions o = presentation::framePair(app, *panel, "btn" + n, true);
         o.x = cx + (i - 1) * 110;
         o.y = top + 4 * step;
         speedItems[i] = app.ui->newImage(*panel, std::move(o));
@@ -72,26 +71,67 @@ void ScenePause::create(const engine::SceneParams& params) {
 void ScenePause::openLog() {
     if (log) return;
     if (auto* p = panel.get()) p->isVisible = false;
-    log = std::make_unique<BattleLogPanel>(app, view(), battleLog.get(), [this] { closeLog(); });
+    log = std::make_unique<BattleLogPanel>(
+        app, view(), battleLog.get(), [this] { closeLog(); },
+        [this](int from, int to) { showForts(from, to); });
+}
+
+// A row's two forts on the board beneath: the log steps aside, a ring marks each fort, and a
+// tap anywhere (or a few seconds) brings the log back.
+void ScenePause::showForts(int from, int to) {
+    const nlohmann::json& places = fortPlaces.get();
+    auto place = [&](int fort) -> std::optional<engine::Point> {
+        const auto it = places.is_object() ? places.find(std::to_string(fort)) : places.end();
+        if (it == places.end() || !it->is_array() || it->size() != 2 || !(*it)[0].is_number())
+            return std::nullopt;
+        return engine::Point{(*it)[0].get<double>(), (*it)[1].get<double>()};
+    };
+    const auto a = place(from), b = place(to);
+    if (!a || !b || !log) return;
+    hideForts();
+    log->setShown(false);
+    auto& d = app.rt.display;
+    marks = d.newGroup(view());
+    marks->name = "logMarks";
+    for (const auto& [p, word] : {std::pair{*a, "attacker"}, std::pair{*b, "defender"}}) {
+        auto ring = d.newImage(*marks, "image/fight_1.png");
+        ring->x = p.x;
+        ring->y = p.y;
+        ring->name = std::string("mark_") + word;
+        auto label =
+            d.newText(*marks, {word, app.front, 26 + app.frontSize, engine::Color{255, 255, 255, 255}});
+        label->x = p.x + app.frontX;
+        label->y = p.y + 62 + app.frontY;
+    }
+    auto back = d.newRect(*marks, 0, 0, app._W, app._H);
+    back->isVisible = false;
+    back->isHitTestable = true;
+    back->addTouchListener([this](const engine::TouchEvent& e) {
+        if (e.phase == engine::TouchPhase::Ended)
+            app.rt.timers.performWithDelay(
+                0, [this](int) { hideForts(); }, 1, engine::DisplayRef(marks));
+        return true;
+    });
+    marksTimer = app.rt.timers.performWithDelay(fortsShownMs, [this](int) { hideForts(); });
+}
+
+void ScenePause::hideForts() {
+    app.rt.timers.cancel(marksTimer);
+    marksTimer = {};
+    if (auto* m = marks.get()) m->removeSelf();
+    marks.reset();
+    if (log) log->setShown(true);
 }
 
 void ScenePause::closeLog() {
+    hideForts();
     log.reset();
     if (auto* p = panel.get()) p->isVisible = true;
 }
 
 engine::Ref<presentation::Button> ScenePause::button(const std::string& frame, double x, double y,
                                                      std::function<void()> onRelease) {
-    presentation::ButtonOptions o;
-    o.defaultSrc = engine::DisplayRef(app.frame(*panel, frame));
-    o.overSrc = engine::DisplayRef(app.frame(*panel, frame + "_1"));
-    o.x = x;
-    o.y = y;
-    o.trap = true;
-    o.onRelease = [fn = std::move(onRelease)](const presentation::ButtonEvent&) { fn(); };
-    auto b = app.ui->newButton(*panel, std::move(o));
-    b->name = frame;
-    return b;
+    return presentation::frameButton(app, *panel, frame, x, y, std::move(onRelease));
 }
 
 // Give Up sits right under Resume and costs a ranked loss, so a slip of the finger is asked about
@@ -152,13 +192,14 @@ void ScenePause::enter(const engine::SceneParams&) {
 }
 
 void ScenePause::dump(nlohmann::json& out) const {
-    nlohmann::json pause = {{"logOpen", log != nullptr}};
+    nlohmann::json pause = {{"logOpen", log != nullptr}, {"fortsMarked", marks.get() != nullptr}};
     if (log) log->dump(pause["log"]);
     out["pause"] = std::move(pause);
 }
 
 void ScenePause::exit() {
     app.U->prt("Overlay removed: " + name());
+    app.rt.timers.cancel(marksTimer);
     if (giveUpQuestion) app.rt.alerts.cancel(giveUpQuestion);
     giveUpQuestion = 0;
     log.reset();

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "engine/SceneManager.h"
+#include "engine/Timers.h"
 #include "presentation/ui.h"
 #include "screens/BattleLogPanel.h"
 
@@ -24,6 +25,7 @@ public:
     static constexpr int dropMs = 500;
     static constexpr double panelScale = 0.8;
     static constexpr const char* giveUpMessage = "Give up this match?";
+    static constexpr int fortsShownMs = 4000;
 
     explicit ScenePause(screens::ScreenContext& app) : app(app) {}
 
@@ -45,6 +47,8 @@ private:
     void selectSpeed(int speed);
     void openLog();
     void closeLog();
+    void showForts(int from, int to);
+    void hideForts();
 
     screens::ScreenContext& app;
     bool isMultiplayer = false;
@@ -52,8 +56,11 @@ private:
     int map = 0;
     engine::JsonValue battleLog;  // an array once created
     engine::JsonValue luck;
+    engine::JsonValue fortPlaces;
     engine::JsonValue history;
     std::unique_ptr<BattleLogPanel> log;
+    engine::Ref<engine::Group> marks;  // a log row's forts shown on the board
+    engine::TimerHandle marksTimer{};
     engine::Ref<engine::Group> panel;
     std::array<engine::Ref<presentation::Button>, 3> speedItems;
     std::array<int, 3> speedListeners{};

@@ -19,7 +19,7 @@ constexpr engine::Color panelText{110, 66, 44, 255};
 
 SceneResult::SceneResult(screens::ScreenContext& app) : app(app) {}
 
-SceneResult::~SceneResult() = default;
+SceneResult::~SceneResult() { app.rt.timers.cancel(diceTimer); }
 
 void SceneResult::readParams(const engine::SceneParams& params) {
     const nlohmann::json& p = params.get();
@@ -39,6 +39,32 @@ void SceneResult::readParams(const engine::SceneParams& params) {
         if (h.contains("keys") && h["keys"].is_array())
             for (const auto& k : h["keys"]) storyKeys.push_back(k.is_number_integer() ? k.get<int>() : 0);
     }
+    online = p.contains("r_online") && p["r_online"] == true;
+}
+
+// An online match's dice: each device played the match again from the seed the server revealed.
+// The answer may still be on its way when the overlay opens; the line follows it.
+void SceneResult::showDice() {
+    if (!online) return;
+    diceLine = app.rt.display.newText(*content,
+                                      {"", app.front, 24 + app.frontSize, engine::Color{255, 244, 214, 255}});
+    diceLine->x = cx;
+    diceLine->y = cy + ph / 2 - 40;
+    diceLine->name = "dice_line";
+    auto update = [this] {
+        auto* t = diceLine.get();
+        if (!t) return;
+        std::optional<bool> verified = app.online ? app.online->session().diceVerified() : std::nullopt;
+        if (!verified)
+            t->setText("Checking the dice...");
+        else if (*verified)
+            t->setText("Dice verified");
+        else
+            t->setText("The dice do not match the server's seed!");
+    };
+    update();
+    diceTimer = app.rt.timers.performWithDelay(
+        200, [update](int) { update(); }, 50);
 }
 
 void SceneResult::create(const engine::SceneParams& params) {
@@ -82,6 +108,7 @@ void SceneResult::create(const engine::SceneParams& params) {
         buildMultiplayer();
     else
         buildSinglePlayer();
+    showDice();
 
     // The leaderboard button lies on top of everything in the panel.
     const std::string board = app.RE.isAndroid ? "result_googleplay" : "result_gamecenter";
@@ -93,16 +120,7 @@ void SceneResult::create(const engine::SceneParams& params) {
 
 engine::Ref<presentation::Button> SceneResult::frameButton(const std::string& frame, double x, double y,
                                                            std::function<void()> onRelease) {
-    presentation::ButtonOptions o;
-    o.defaultSrc = engine::DisplayRef(app.frame(*content, frame));
-    o.overSrc = engine::DisplayRef(app.frame(*content, frame + "_1"));
-    o.x = x;
-    o.y = y;
-    o.trap = true;
-    o.onRelease = [fn = std::move(onRelease)](const presentation::ButtonEvent&) { fn(); };
-    auto b = app.ui->newButton(*content, std::move(o));
-    b->name = frame;
-    return b;
+    return presentation::frameButton(app, *content, frame, x, y, std::move(onRelease));
 }
 
 void SceneResult::buildButtons() {
@@ -343,6 +361,7 @@ void SceneResult::dump(nlohmann::json& out) const {
         r["luck"]["luck"] = luck->luck();
         r["luck"]["text"] = luckLabel();
     }
+    if (auto* t = diceLine.get()) r["dice"] = t->text();
     r["story"] = nullptr;
     if (storyGraph) storyGraph->dump(r["story"]);
     r["storyOffered"] = story.has_value();

@@ -90,7 +90,10 @@ private:
     engine::Ref<engine::Image> failureTitle;
     engine::Ref<presentation::Button> restartButton;
     std::unique_ptr<LevelBar> bar;
-    engine::Ref<engine::Text> levelFigure, pointsFigure, totalFigure, luckLine;
+    engine::Ref<engine::Text> levelFigure, pointsFigure, totalFigure, luckLine, diceLine;
+    bool online = false;
+    engine::TimerHandle diceTimer;
+    void showDice();
 };
 
 }  // namespace screens

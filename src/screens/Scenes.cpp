@@ -52,6 +52,9 @@ void Scenes::gotoSceneHistory() { fadeTo("SceneHistory", nlohmann::json::object(
 void Scenes::gotoSceneReplay(std::int64_t historyId) { fadeTo("SceneReplay", {{"id", historyId}}); }
 void Scenes::gotoSceneEncounters(int map) { fadeTo("SceneEncounters", {{"map", map}}); }
 
+void Scenes::gotoSceneLobby() { fadeTo("SceneLobby", nlohmann::json::object()); }
+void Scenes::gotoSceneJoin() { fadeTo("SceneJoin", nlohmann::json::object()); }
+
 void Scenes::gotoSceneHelp(int map) {
     if (!known("SceneHelp")) return;
     engine::GotoOptions go;
@@ -83,6 +86,7 @@ void Scenes::pause(bool isMultiplayer, const nlohmann::json& playerTable, int ma
                            {"battleLog", extras.battleLog.get().is_null() ? nlohmann::json::array()
                                                                           : extras.battleLog.get()},
                            {"luck", extras.luck.get()},
+                           {"fortPlaces", extras.fortPlaces.get()},
                            {"history", extras.history.get()}});
 }
 
@@ -95,6 +99,7 @@ void Scenes::gotoResult(const ResultArgs& args) {
     p["r_nowturn"] = args.nowturn ? nlohmann::json(*args.nowturn) : nlohmann::json();
     p["r_isMultiplayer"] = args.isMultiplayer ? nlohmann::json(*args.isMultiplayer) : nlohmann::json();
     if (!args.luck.get().is_null()) p["r_luck"] = args.luck.get();
+    if (args.online) p["r_online"] = true;
     if (!args.history.get().is_null()) p["r_history"] = args.history.get();
     overlay("SceneResult", std::move(p));
 }
@@ -163,9 +168,13 @@ void Scenes::postHeldScores() {
 void Scenes::sendPosts() {
     persistence::Database& database = *app.database;
     const std::vector<persistence::Database::PendingPost> pending = database.pendingPosts();
-    if (pending.empty()) return;
-    for (const auto& post : pending) app.hooks.gameNetworkPostOnce(post.board, post.value, post.key);
-    database.postsDelivered(pending.back().post);
+    int64_t taken = 0;
+    for (const auto& post : pending) {
+        // In order: one the service cannot take now waits, and so do the ones after it.
+        if (!app.hooks.gameNetworkPostOnce(post.board, post.value, post.key)) break;
+        taken = post.post;
+    }
+    if (taken > 0) database.postsDelivered(taken);
 }
 
 void Scenes::winorlose(bool won) { ranking().winorlose(won); }

@@ -38,6 +38,8 @@ struct ResultArgs {
     // Colour 1's dice figures of the match ({"attacks", "captures", "expected"}), null when the
     // match kept none; the result overlay shows the luck line and adds them to the totals.
     engine::JsonValue luck = nullptr;
+    // A match played through the match server: the overlay says whether its dice checked out.
+    bool online = false;
     // The finished match for the history, {"summary", "record", "story"} (see FinishedMatch);
     // null when the match kept none (the tutorial).
     engine::JsonValue history = nullptr;
@@ -49,6 +51,9 @@ struct ResultArgs {
 struct PauseExtras {
     engine::JsonValue battleLog;
     engine::JsonValue luck;
+    // Where each fort stands on the screen under the overlay, {"N": [x, y]}: the log shows a
+    // row's two forts there.
+    engine::JsonValue fortPlaces;
     engine::JsonValue history;  // the match as given up now, for the history (ResultArgs::history)
 };
 
@@ -89,6 +94,9 @@ public:
     void gotoSceneEncounters(int map);
     void gotoSceneHelp(int map);
     void gotoSceneGame(const GameArgs& args);
+    // The online lobby (code, QR, seats) of the match app.online holds, and the join pad.
+    void gotoSceneLobby();
+    void gotoSceneJoin();
     void restart(const GameArgs& args);
     void gotoScene(const std::string& target, const GameArgs& args);
     void pause(bool isMultiplayer, const nlohmann::json& playerTable, int map,
@@ -124,7 +132,8 @@ public:
     std::optional<LevelChange> recordResult(const FinishedMatch& match);
     // Hands every queued post to the leaderboard service, oldest first, each under its own key,
     // then lets them go in one write. Killed part-way, the next start sends them again and the
-    // service knows the ones it has. Start-up calls it once the service is up.
+    // service knows the ones it has; one the service cannot take now (its file is full) waits
+    // with the ones after it. Start-up calls it once the service is up.
     void sendPosts();
     // Posts the level, points and wins the player holds now: after a login the player asked for
     // late, what was earned before it had been dropped.

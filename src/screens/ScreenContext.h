@@ -2,6 +2,7 @@
 #include <memory>
 
 #include "engine/Settings.h"
+#include "online/OnlineGame.h"
 #include "persistence/WriteFailureNotice.h"
 #include "persistence/database.h"
 #include "presentation/ViewContext.h"
@@ -27,6 +28,9 @@ struct ScreenContext : presentation::ViewContext {
     std::unique_ptr<persistence::WriteFailureNotice> writeFailures;
     std::unique_ptr<persistence::Database> database;
     services::ServiceHooks hooks{rt, settings, RE};
+    // The online match (its session with the match server and the kept seat); null until the
+    // app made it, and in a test that plays no online match.
+    std::unique_ptr<online::OnlineGame> online;
 };
 
 }  // namespace screens

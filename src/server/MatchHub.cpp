@@ -227,15 +227,14 @@ PeerListener::Verdict MatchHub::move(Peer& peer, const json& body) {
     if (!match) return refuse(peer, "unseated", "Join or create a match first.");
     if (!isInt(body, "seq"))
         return refuse(peer, "malformed", "A move names the event it was made after (seq).");
-    std::optional<online::Move> m =
-        body.contains("move") ? online::Move::fromJson(body["move"]) : std::nullopt;
+    std::optional<online::Move> m = body.contains("move") ? online::moveFromJson(body["move"]) : std::nullopt;
     if (!m) return refuse(peer, "malformed", "The move cannot be read.");
     // A move made on an older state (a replayed or delayed message) is not played on the new one.
     if (body["seq"].get<long long>() != match->version())
         return refuse(peer, "stale", "That move was made on an older state of the match.");
     const std::string why = match->moveRefusal(where.colour, *m);
     if (!why.empty()) return refuse(peer, "refused", why);
-    commit(&peer, *match, {{"t", "move"}, {"colour", where.colour}, {"move", m->toJson()}});
+    commit(&peer, *match, {{"t", "move"}, {"colour", where.colour}, {"move", online::moveJson(*m)}});
     return Verdict::Taken;
 }
 

@@ -57,14 +57,17 @@ void LocalLeaderboards::submitScore(const std::string& leaderboard, double value
     if (storeScore(leaderboard, value)) db.backupTo(backupFile);
 }
 
-void LocalLeaderboards::submitScoreOnce(const std::string& leaderboard, double value,
+bool LocalLeaderboards::submitScoreOnce(const std::string& leaderboard, double value,
                                         const std::string& postKey) {
-    if (postKey.empty()) return submitScore(leaderboard, value);
-    if (!db.exec("BEGIN IMMEDIATE")) return;
+    if (postKey.empty()) {
+        submitScore(leaderboard, value);
+        return true;
+    }
+    if (!db.exec("BEGIN IMMEDIATE")) return false;
     auto known = db.prepare("SELECT 1 FROM deliveredPosts WHERE postKey = ?1");
     if (known.bind(1, postKey).next()) {
         db.exec("ROLLBACK");
-        return;
+        return true;
     }
     // The keys are only needed while their post may come again, which is until the game's own
     // outbox has let it go; the newest few hundred are plenty.
@@ -79,10 +82,11 @@ void LocalLeaderboards::submitScoreOnce(const std::string& leaderboard, double v
                         db.exec("COMMIT");
     if (!stored) {
         if (db.inTransaction()) db.exec("ROLLBACK");
-        log.prt("[Leaderboards]: a score could not be stored");
-        return;
+        log.prt("[Leaderboards]: a score could not be stored; it is handed over again later");
+        return false;
     }
     db.backupTo(backupFile);
+    return true;
 }
 
 void LocalLeaderboards::unlockAchievement(const std::string& achievement,

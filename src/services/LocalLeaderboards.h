@@ -42,7 +42,7 @@ public:
     void login(bool userInitiated, Callback onAnswer) override;
     void submitScore(const std::string& leaderboard, double value) override;
     // The score and its key are stored in one transaction: a key seen before is not counted again.
-    void submitScoreOnce(const std::string& leaderboard, double value, const std::string& postKey) override;
+    bool submitScoreOnce(const std::string& leaderboard, double value, const std::string& postKey) override;
     void unlockAchievement(const std::string& achievement, std::optional<double> percentComplete,
                            bool showsCompletionBanner, Callback onAnswer) override;
     void showScreen(const std::string& name) override;

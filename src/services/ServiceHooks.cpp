@@ -67,8 +67,8 @@ void ServiceHooks::gameNetworkPost(int leaderboard, double value) {
     services().gameNetwork.request("setHighScore", gameCenter::leaderboard(leaderboard, settings), value);
 }
 
-void ServiceHooks::gameNetworkPostOnce(int leaderboard, double value, const std::string& postKey) {
-    services().gameNetwork.postScore(gameCenter::leaderboard(leaderboard, settings), value, postKey);
+bool ServiceHooks::gameNetworkPostOnce(int leaderboard, double value, const std::string& postKey) {
+    return services().gameNetwork.postScore(gameCenter::leaderboard(leaderboard, settings), value, postKey);
 }
 
 void ServiceHooks::reviewsRun(std::function<void()> callback) { services().reviews.run(std::move(callback)); }

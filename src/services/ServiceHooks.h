@@ -46,7 +46,8 @@ public:
     // A score for leaderboard 1 (level), 2 (total wins) or 3 (points): `request` "setHighScore".
     void gameNetworkPost(int leaderboard, double value);
     // The same for a post of the game's outbox, which may be handed over again after a crash.
-    void gameNetworkPostOnce(int leaderboard, double value, const std::string& postKey);
+    // False when the service could not take it now.
+    bool gameNetworkPostOnce(int leaderboard, double value, const std::string& postKey);
     // The result overlay, each time it comes on screen: `run` of Reviews.
     void reviewsRun(std::function<void()> callback = {});
 

@@ -45,10 +45,10 @@ void gameCenter::request(const std::string &name, const Identifiers &ids, std::o
         }));
 }
 
-void gameCenter::postScore(const Identifiers &ids, double value, const std::string &postKey) {
+bool gameCenter::postScore(const Identifiers &ids, double value, const std::string &postKey) {
     std::string id = config.isIOS ? ids[1] : config.isGoogle ? ids[2] : std::string();
-    if (id.empty() || !serviceEnabled() || !loggedIn || !p.service) return;
-    p.service->submitScoreOnce(id, value, postKey);
+    if (id.empty() || !serviceEnabled() || !loggedIn || !p.service) return true;
+    return p.service->submitScoreOnce(id, value, postKey);
 }
 
 void gameCenter::show(const std::string &name) {

@@ -54,8 +54,9 @@ public:
     void request(const std::string &name, const Identifiers &ids, std::optional<double> value = std::nullopt,
                  Callback callback = {});
     // "setHighScore" for a post that may come again (the game's outbox): the key names it, so the
-    // service counts it once. Dropped, as every post, while not logged in.
-    void postScore(const Identifiers &ids, double value, const std::string &postKey);
+    // service counts it once. Dropped, as every post, while not logged in. False only when the
+    // service could not take it now.
+    bool postScore(const Identifiers &ids, double value, const std::string &postKey);
     // "leaderboards", "achievements" or "friendRequest". Not logged in, the press logs in; once
     // that login succeeds (the player said "Yes" to the question it asked), the scores earned
     // meanwhile are posted through the catch-up and the screen opens at once.

@@ -5,7 +5,6 @@
 #include <set>
 
 #include "match/playerTableJson.h"
-#include "matchscreen/MatchViewParts.h"
 #include "presentation/TextBox.h"
 #include "screens/Scenes.h"
 #include "screens/ScreenContext.h"
@@ -15,7 +14,6 @@ namespace tutorial {
 
 namespace {
 
-constexpr double scoreBarLift = 62;
 constexpr double handAbove = 30;
 constexpr double stepAreaSize = 50;
 constexpr int handPeriodMs = 1000;
@@ -24,7 +22,6 @@ constexpr int markRiseMs = 500;
 constexpr match::ShieldLook shieldLook{1000, 0.5};
 
 using match::portraitX;
-using match::shownNumber;
 
 using engine::timed;
 
@@ -35,7 +32,8 @@ SceneHelp::SceneHelp(screens::ScreenContext& app, const match::MatchSources& sou
       sources(sources),
       scheduler(app.rt.managedTimers),
       heads(app.rt.display, *app.sheets, *app.special),
-      portraits(app, currentPortraitDrop) {}
+      portraits(app, currentPortraitDrop),
+      hud(app, {scoreBarSlideMs, scoreBarLift}) {}
 
 SceneHelp::~SceneHelp() { destroy(); }
 
@@ -53,8 +51,7 @@ void SceneHelp::create(const engine::SceneParams& sceneParams) {
     stepLayer = d.newGroup(view());
     textLayer = d.newGroup(view());
     panelLayer = d.newGroup(view());
-
-    fightSheet = match::newFightSheet();
+    hud.setScoreLayer(scoreLayer);
 
     buildBars();
     buildBoard();
@@ -90,11 +87,7 @@ void SceneHelp::enter(const engine::SceneParams&) {
     app.s->SCENE_NUMBER = num;
     app.s->PLayer_NUMBER = 2;
     app.s->GAME_Type = "1";
-    if (auto* bar = topBar.get())
-        topBarListener = bar->addTouchListener([this](const engine::TouchEvent& e) {
-            if (e.phase == engine::TouchPhase::Ended && !scoreBarSliding) slideScoreBar(!scoreBarVisible);
-            return true;
-        });
+    hud.listen();
     if (started) return;
     started = true;
     // The owners are drawn now rather than at creation: the chooser's clean-up on its way out
@@ -107,8 +100,7 @@ void SceneHelp::enter(const engine::SceneParams&) {
 }
 
 void SceneHelp::exit() {
-    if (auto* bar = topBar.get()) bar->removeTouchListener(topBarListener);
-    topBarListener = 0;
+    hud.stopListening();
     if (controller) controller->stop();
     app.special->clear();
 }
@@ -133,12 +125,11 @@ void SceneHelp::buildBars() {
     topBar->x = W / 2;
     topBar->y = 21;
     topBar->name = "bar";
+    hud.setTopBar(topBar);
     buildPortrait(1, "player_0", portraitX(W, 0));
     buildPortrait(2, "robot_1", portraitX(W, 1));
 
-    presentation::ButtonOptions e;
-    e.defaultSrc = engine::DisplayRef(app.frame(*barLayer, "btn_endturn_1"));
-    e.overSrc = engine::DisplayRef(app.frame(*barLayer, "btn_endturn_1_1"));
+    presentation::ButtonOptions e = presentation::framePair(app, *barLayer, "btn_endturn_1");
     e.x = W - 150;
     e.y = 40;
     e.trap = true;  // End Turn takes its taps: the step-4 watch never sees them
@@ -157,17 +148,17 @@ void SceneHelp::buildBars() {
     mercenaries->name = "btn_add";
     mercenaries->isVisible = false;
 
-    marker = app.frame(*barLayer, "specialHelp");
+    auto marker = app.frame(*barLayer, "specialHelp");
     marker->isVisible = false;
     marker->name = "specialHelp";
+    hud.setMarker(marker);
 }
 
 void SceneHelp::buildPortrait(int colour, const std::string& face, double x) {
     portraits.add(*barLayer, colour, face, "", x);
 
-    auto score = match::newScoreText(app, *scoreLayer, x);
+    auto score = hud.addScore(colour, x);
     score->name = "score_" + std::to_string(colour);
-    scoreTexts[static_cast<std::size_t>(colour)] = score;
 }
 
 void SceneHelp::buildBoard() {
@@ -339,24 +330,14 @@ void SceneHelp::mercenariesBonus() {
     // The lesson's bonus is free: the hint stock is neither read nor spent.
     app.music->add();
     app.music->add();
-    if (!scoreBarVisible) slideScoreBar(true);
-    if (mercenaries.get() && scoreTexts[1].get())
-        match::flyMercenaries(app, *barLayer, *mercenaries, *scoreTexts[1], mercenaryFlights);
+    if (!hud.shown()) hud.slide(true);
+    if (mercenaries.get()) hud.flyBonus(*barLayer, *mercenaries, mercenaryFlights);
     if (auto* m = mercenaries.get()) m->isVisible = false;
-    auto score = scoreTexts[1];
+    auto score = hud.score(1);
     controller->play(match::Move::useMercenaries());
     app.special->narrow(score, 1000, 3, 3, 1, 1);
-    counting = true;
-    match::countMercenaryBonus(app, score, marker, [this] { counting = false; });
+    hud.countBonus({});
     stopHand();
-}
-
-void SceneHelp::slideScoreBar(bool show) {
-    if (!scoreLayer.get()) return;
-    scoreBarSliding = true;
-    scoreBarVisible = show;
-    match::slideScoreBar(app, scoreLayer, show, scoreBarSlideMs, scoreBarLift, scoreBarSlide,
-                         [this] { scoreBarSliding = false; });
 }
 
 // ---- What the rules report ---------------------------------------------------------------
@@ -397,17 +378,14 @@ void SceneHelp::reinforced(const match::ReinforceReport& report) {
 }
 
 void SceneHelp::scoresChanged(const match::MatchState& s) {
-    match::showScores(scoreTexts, s, counting);  // the bonus count owns colour 1's text until it ends
+    hud.showScores(s);  // the bonus count owns colour 1's text until it ends
 }
 
-void SceneHelp::attackStarted(int from, int to) {
-    match::showAttackStart(app, *boardLayer, fightSheet, board->at(from), board->at(to), ringTurnMs);
-}
+void SceneHelp::attackStarted(int from, int to) { board->showAttack(from, to); }
 
 void SceneHelp::attackResolved(const match::AttackReport& report) {
     // No camera: the panel places itself by the forts' own screen heights; it is always shown.
-    match::showBattlePanel(*panel, *state, report, fortScreenPosition(report.from).y,
-                           fortScreenPosition(report.to).y, true);
+    panel->showRoll(*state, report, fortScreenPosition(report.from).y, fortScreenPosition(report.to).y, true);
     // The lesson's totals: a lucky (yellow) one pops from twice its size, a white one stands still.
     const std::pair<engine::Ref<engine::Text>, bool> totals[] = {
         {panel->attackerTotal(),
@@ -424,16 +402,10 @@ void SceneHelp::attackResolved(const match::AttackReport& report) {
         normal.xScale = normal.yScale = 1;
         app.rt.managedTransitions.to(ref, normal, timed(match::BattlePanel::popMs));
     }
-    match::showBattleOutcome(app, *panel, *boardLayer, report, board->at(report.from), board->at(report.to),
-                             shieldLook, true);
+    board->showOutcome(*panel, report, shieldLook, true);
 }
 
-void SceneHelp::attackFinished(int from, int to) {
-    panel->remove();
-    match::removeRing(board->at(from));
-    match::removeRing(board->at(to));
-    board->dropSelection();
-}
+void SceneHelp::attackFinished(int from, int to) { board->endAttack(*panel, from, to); }
 
 void SceneHelp::matchEnded(const match::MatchResult& result) {
     const bool won = result.outcome == match::MatchOutcome::Win;
@@ -479,9 +451,7 @@ void SceneHelp::dump(nlohmann::json& out) const {
         {"humanTurn", state->humanTurn},
         {"forts", forts},
         {"reserve", {state->reserve[1], state->reserve[2]}},
-        {"scores",
-         {scoreTexts[1] ? shownNumber(scoreTexts[1]->text()) : 0,
-          scoreTexts[2] ? shownNumber(scoreTexts[2]->text()) : 0}},
+        {"scores", {hud.shownNumber(1), hud.shownNumber(2)}},
         {"selected", board && board->selected() ? nlohmann::json(*board->selected()) : nlohmann::json()},
         {"endTurn", shown(endTurn)},
         {"mercenaries", shown(mercenaries)},

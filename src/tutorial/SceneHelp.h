@@ -11,6 +11,7 @@
 #include "matchscreen/BattlePanel.h"
 #include "matchscreen/BoardView.h"
 #include "matchscreen/FortBoard.h"
+#include "matchscreen/MatchHud.h"
 #include "matchscreen/MatchSources.h"
 #include "matchscreen/PortraitBar.h"
 #include "matchscreen/TimerScheduler.h"
@@ -46,6 +47,7 @@ class SceneHelp : public engine::Scene,
 public:
     static constexpr int ringTurnMs = 8000;
     static constexpr int scoreBarSlideMs = 500;
+    static constexpr double scoreBarLift = 62;
     static constexpr double currentPortraitDrop = 20;
     static constexpr int marksRemovedMs = 900;
     static constexpr int mercenaryFlights = 15;
@@ -96,7 +98,6 @@ private:
     void buildLesson();
     void placeHand(HandSpot spot);
     void stopHand();
-    void slideScoreBar(bool show);
 
     screens::ScreenContext& app;
     const match::MatchSources& sources;
@@ -109,24 +110,18 @@ private:
 
     match::HeadPortrait heads;
     std::unique_ptr<match::BattlePanel> panel;
-    std::shared_ptr<engine::ImageSheet> fightSheet;
 
     engine::Ref<engine::Group> boardLayer, scoreLayer, barLayer, stepLayer, textLayer, panelLayer;
-    engine::Ref<engine::Image> topBar, marker, hand, textBackground;
+    engine::Ref<engine::Image> topBar, hand, textBackground;
     engine::Ref<engine::Group> text;
     engine::Ref<engine::Rect> tapWatch;
     std::array<engine::Ref<engine::Rect>, 3> stepAreas;
     std::array<engine::Ref<engine::Image>, 2> stepPictures;
     std::unique_ptr<match::BoardView> board;
     match::PortraitBar portraits;
-    std::array<engine::Ref<engine::Text>, 3> scoreTexts;
+    match::MatchHud hud;
     engine::Ref<presentation::Button> endTurn, mercenaries;
 
-    bool scoreBarVisible = true;
-    bool scoreBarSliding = false;
-    engine::TransitionHandle scoreBarSlide;
-    bool counting = false;
-    int topBarListener = 0;
     bool started = false;
 };
 

@@ -73,34 +73,49 @@ TEST(Planner, TakesTheLastFortWhenItCan) {
 }
 
 TEST(Planner, ItsWorkStaysWithinTheBudget) {
-    MatchState s = busyLine();
-    int previous = 0;
-    for (int budget : {1, 50, 400, 3000, 20000}) {
-        SCOPED_TRACE(budget);
-        PlannerSettings settings;
-        settings.nodeBudget = budget;
-        const PlannedMove move = plan(s, 2, settings);
-        EXPECT_LE(move.work, budget);
-        EXPECT_GE(move.work, previous);  // a larger budget is used, not ignored
-        previous = move.work;
+    for (PlannerSettings::Method method :
+         {PlannerSettings::Method::Expectimax, PlannerSettings::Method::Playouts}) {
+        SCOPED_TRACE(static_cast<int>(method));
+        MatchState s = busyLine();
+        int previous = 0;
+        for (int budget : {1, 50, 400, 3000, 20000}) {
+            SCOPED_TRACE(budget);
+            PlannerSettings settings;
+            settings.method = method;
+            settings.nodeBudget = budget;
+            const PlannedMove move = plan(s, 2, settings);
+            // A playout is finished once begun, so the playouts may pass the budget by one.
+            EXPECT_LE(move.work, budget + (method == PlannerSettings::Method::Playouts ? 100 : 0));
+            EXPECT_GE(move.work, previous);  // a larger budget is used, not ignored
+            previous = move.work;
+        }
+        EXPECT_GT(previous, 3000);
     }
-    EXPECT_GT(previous, 3000);
 }
 
 TEST(Planner, SlicedOrWholeTheDecisionIsTheSame) {
-    MatchState s = busyLine();
-    s.currentColour = 1;
-    ExpertPlanner whole;
-    const PlannedMove once = whole.decide(s, RulesProfile::freeMatch());
-    ExpertPlanner sliced;
-    sliced.begin(s, RulesProfile::freeMatch());
-    int slices = 1;
-    while (!sliced.step(1)) ++slices;
-    EXPECT_GT(slices, 3);
-    EXPECT_EQ(sliced.result().from, once.from);
-    EXPECT_EQ(sliced.result().to, once.to);
-    EXPECT_EQ(sliced.result().work, once.work);
-    EXPECT_DOUBLE_EQ(sliced.result().gain, once.gain);
+    for (PlannerSettings::Method method :
+         {PlannerSettings::Method::Expectimax, PlannerSettings::Method::Playouts}) {
+        SCOPED_TRACE(static_cast<int>(method));
+        MatchState s = busyLine();
+        s.currentColour = 1;
+        PlannerSettings settings;
+        settings.method = method;
+        ExpertPlanner whole(settings);
+        const PlannedMove once = whole.decide(s, RulesProfile::freeMatch());
+        ExpertPlanner sliced(settings);
+        sliced.begin(s, RulesProfile::freeMatch());
+        int slices = 1;
+        while (!sliced.step(1)) ++slices;
+        EXPECT_GT(slices, 3);
+        EXPECT_EQ(sliced.result().from, once.from);
+        EXPECT_EQ(sliced.result().to, once.to);
+        EXPECT_EQ(sliced.result().work, once.work);
+        EXPECT_DOUBLE_EQ(sliced.result().gain, once.gain);
+        // A second decision on the same position is the same too: the playouts' stream starts
+        // from the position, not from the decisions before.
+        EXPECT_DOUBLE_EQ(whole.decide(s, RulesProfile::freeMatch()).gain, once.gain);
+    }
 }
 
 TEST(Planner, HiddenNumbersAreNotRead) {

@@ -91,8 +91,8 @@ TEST(ExpertScreen, ExpertComputersPlanOverFramesAndTheLogSaysWhy) {
     for (const nlohmann::json& e : log) {
         if (e["colour"] == 1) continue;
         ASSERT_TRUE(e["reason"].contains("plan")) << e;
-        const std::string detail = screens::BattleLogPanel::rowText(e).detail;
-        EXPECT_NE(detail.find("expert: "), std::string::npos) << detail;
+        const std::string why = screens::BattleLogPanel::rowText(e).why;
+        EXPECT_EQ(why.rfind("Why (expert): ", 0), 0u) << why;
         planned = true;
     }
     EXPECT_TRUE(planned);

@@ -146,3 +146,38 @@ TEST_F(MatchAdditionsTest, TapsInAHumanTurnNeverHurryAnything) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(MatchAdditionsTest, TapToSpeedUpShowsInComputerTurnsUntilThePlayerHasUsedItOnce) {
+    world.startMatch(7, "computer,computer,none,none,none");
+    auto hint = [&] { return dumped()["speedUpHint"].get<bool>(); };
+    auto untilHumanTurn = [&] {
+        for (int t = 0; t < 120000 && !state().humanTurn; t += 16) world.run(16);
+    };
+    EXPECT_FALSE(hint()) << "not in the player's own turn";
+    // A first round left to run: the hint stays up through the computers' turns.
+    pressEndTurn();
+    world.run(100);
+    EXPECT_TRUE(hint());
+    EXPECT_TRUE(textShownNear("Tap to speed up", world.app->_W / 2.0, world.app->_H - 44))
+        << "the words show";
+    untilHumanTurn();
+    EXPECT_FALSE(hint());
+    // The next round the player taps: the computers hurry and the hint goes.
+    pressEndTurn();
+    world.run(100);
+    ASSERT_TRUE(hint());
+    const engine::Point p = world.emptySpot();
+    world.tapAt(p.x, p.y);
+    EXPECT_TRUE(dumped()["fast"].get<bool>());
+    EXPECT_FALSE(hint());
+    EXPECT_EQ(world.app->database->getTip("speedUpTap"), 1);
+    // Used once, it is not shown again, in this match or the next.
+    untilHumanTurn();
+    pressEndTurn();
+    world.run(100);
+    EXPECT_FALSE(hint());
+}
+
+}  // namespace

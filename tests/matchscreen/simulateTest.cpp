@@ -10,6 +10,8 @@
 #include <set>
 #include <sstream>
 
+#include "match/BoardGenerator.h"
+
 namespace fs = std::filesystem;
 using nlohmann::json;
 
@@ -311,7 +313,9 @@ TEST_F(SimulateTest, BadOptionsAreRefusedWithAMessage) {
         const char* args;
         const char* says;
     } cases[] = {
-        {"--slots computer,none,none,none,none", "--map is required"},
+        {"--slots computer,none,none,none,none", "--map or --board is required"},
+        {"--map 7 --board M-5", "--map and --board name two boards"},
+        {"--board M-0", "--board: \"M-0\" is not a board code"},
         {"--map seven", "--map needs a board number"},
         {"--map 7 --slots computer,robot,none,none,none", "slot 2 is \"robot\""},
         {"--map 7 --slots computer,none", "five opponent slots"},
@@ -334,6 +338,29 @@ TEST_F(SimulateTest, BadOptionsAreRefusedWithAMessage) {
         EXPECT_NE(run.err.find(c.says), std::string::npos) << c.args << "\n" << run.err;
         EXPECT_TRUE(run.out.empty()) << c.args;
     }
+}
+
+// A generated board plays like a shipped map: named in the summary, the same match for a seed,
+// its forts those of its code.
+TEST_F(SimulateTest, AGeneratedBoardIsPlayedByItsCode) {
+    const std::string common = "--board L-321 --slots computer,computer,computer,none,none --matches 20 ";
+    const Run a = simulate(common + "--seed 3 --log '" + (dir / "a.jsonl").string() + "'");
+    ASSERT_EQ(a.code, 0) << a.err;
+    ASSERT_EQ(simulate(common + "--seed 3 --log '" + (dir / "b.jsonl").string() + "'").code, 0);
+    const nlohmann::json summary = nlohmann::json::parse(a.out);
+    EXPECT_EQ(summary["board"], "L-321");
+    EXPECT_EQ(summary["matches"], 20);
+    EXPECT_EQ(summary["unfinished"], 0);
+    EXPECT_EQ(read(dir / "a.jsonl"), read(dir / "b.jsonl"));
+    std::istringstream lines(read(dir / "a.jsonl"));
+    std::string first;
+    std::getline(lines, first);
+    const nlohmann::json start = nlohmann::json::parse(first);
+    std::string error;
+    const auto board = match::generateBoard(*match::parseBoardCode("L-321", error)).board;
+    ASSERT_EQ(start["forts"].size(), static_cast<std::size_t>(board.fortCount()));
+    for (const auto& fort : board.forts)
+        EXPECT_EQ(start["forts"][fort.no - 1]["links"].get<std::vector<int>>(), fort.linkTable) << fort.no;
 }
 
 TEST_F(SimulateTest, TheSameSeedWritesTheSameLogByteForByte) {

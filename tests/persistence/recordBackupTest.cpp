@@ -84,7 +84,9 @@ TEST_F(RecordBackupTest, ADamagedRecordComesBackFromItsBackupAndTheExitSaveKeeps
     store->saveAll();  // the automatic save at exit
     EXPECT_EQ(Files::readAll(doc("Game.json.bak")), saved);
     EXPECT_EQ(Files::readAll(doc("Game.json")), saved);
-    EXPECT_TRUE(alerts.pending().empty());
+    ASSERT_EQ(alerts.pending().size(), 1u) << "one alert says what was restored";
+    EXPECT_NE(alerts.pending().front().message.find("Game.json"), std::string::npos);
+    EXPECT_NE(alerts.pending().front().message.find("restored from its last backup"), std::string::npos);
 }
 
 TEST_F(RecordBackupTest, ARecordThatCannotBeRestoredIsKeptAsideAndThePlayerToldOnce) {

@@ -60,14 +60,15 @@ TEST(LogLines, AResultThatRaisesTheLevelLogsNextLevel) {
 
 namespace {
 
-// A resume that cannot be rebuilt (here the record's file went missing) tells the player in one
-// alert, and the menu is back.
+// A resume that cannot be rebuilt (here the record's file and its backup went missing) tells the
+// player in one alert, and the menu is back.
 TEST(ResumeFailure, TheMenuComesBackBehindOneAlert) {
     ShotRun r;
     ASSERT_TRUE(r.run("--match 7 --slots computer,computer,none,none,none --seed 3",
                       "wait-for SceneGame 5000\ntry alert 2\nwait 800\nexit\n"))
         << r.log();
     ASSERT_TRUE(std::filesystem::remove(r.root / "documents" / "Game.json"));
+    ASSERT_TRUE(std::filesystem::remove(r.root / "documents" / "Game.json.bak"));
     ASSERT_TRUE(
         r.run("",
               "wait-for SceneMenu 3000\ntry alert 2\nwait 600\ntap 480 200\n"

@@ -42,12 +42,20 @@ TEST_F(SceneEncountersTest, ArrowsCycleTheKindsBothWaysAndStartHandsTheTableOn) 
     press(1, "right");
     EXPECT_EQ(kind(1), "player");
     press(1, "right");
+    EXPECT_EQ(kind(1), "player") << "an online seat is a human of the rules";
+    EXPECT_EQ(setUp()["online"][0], true);
+    EXPECT_NE(world.named("slot1=online"), nullptr);
+    press(1, "right");
     EXPECT_EQ(kind(1), "none");
+    EXPECT_EQ(setUp()["online"][0], false);
     press(2, "left");
     EXPECT_EQ(kind(2), "none");
     press(2, "left");
+    EXPECT_EQ(setUp()["online"][1], true);
+    press(2, "left");
     EXPECT_EQ(kind(2), "player");
-    press(3, "left", 3);
+    EXPECT_EQ(setUp()["online"][1], false);
+    press(3, "left", 4);
     EXPECT_EQ(kind(3), "computer");
     EXPECT_NE(world.named("slot2=player"), nullptr);  // the row shows the new kind's frame
 
@@ -80,6 +88,8 @@ TEST_F(SceneEncountersTest, AFurtherHumanHidesTheHintPanelUntilNoSlotIsPlayer) {
     press(5, "right");
     EXPECT_FALSE(setUp()["hintsShown"]);
     EXPECT_FALSE(world.named("enemies_help")->isShownOnStage());
+    press(5, "right");  // online: still a further human
+    EXPECT_FALSE(setUp()["hintsShown"]);
     press(5, "right");  // none
     EXPECT_TRUE(setUp()["hintsShown"]);
 }

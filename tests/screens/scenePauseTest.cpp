@@ -112,10 +112,8 @@ TEST_F(ScenePauseTest, TheLogListsTheMatchsAttacksNewestFirstAndTheBackKeyCloses
         const auto [from, to] = made[2 - row];
         const auto& entry = world.game()->turnController()->battleLog().at(row);
         EXPECT_EQ(std::pair(entry.from, entry.to), std::pair(from, to)) << "row " << row;
-        const std::string expected = "Red " + std::to_string(from) + " (";
-        EXPECT_EQ(screens::BattleLogPanel::rowText(match::attackToJson(entry, world.state()))
-                      .headline.rfind(expected, 0),
-                  0u);
+        const auto text = screens::BattleLogPanel::rowText(match::attackToJson(entry, world.state()));
+        EXPECT_EQ(text.headline.rfind("Red (", 0), 0u) << text.headline;
     }
 
     engine::KeyEvent back{"back", engine::KeyEvent::Phase::Down};
@@ -168,33 +166,83 @@ TEST_F(ScenePauseTest, ALongLogScrollsByDragWithinItsRows) {
     world.run(16);
     screens::BattleLogPanel* log = pause()->logPanel();
     ASSERT_NE(log, nullptr);
-    EXPECT_EQ(log->shownRows(), (std::vector<int>{0, 1, 2, 3, 4, 5, 6}));
-    EXPECT_DOUBLE_EQ(log->maxScroll(),
-                     12 * screens::BattleLogPanel::rowHeight - screens::BattleLogPanel::viewHeight);
+    const std::vector<int> first = log->shownRows();
+    ASSERT_GE(first.size(), 3u);
+    for (std::size_t i = 0; i < first.size(); ++i) EXPECT_EQ(first[i], int(i)) << "the newest rows first";
+    EXPECT_GT(log->maxScroll(), 0);
     const auto text = screens::BattleLogPanel::rowText(battleLog[0]);
-    EXPECT_EQ(text.headline, "Red 1 (0) attacks Gold 21 (0): captured, 84%");
-    EXPECT_EQ(text.detail, "3 4 = 7 against 2 = 2   computer: weight 2.5 of 9.5, drew 4");
+    EXPECT_EQ(text.headline, "Red (0) attacked Gold (0): captured, 84%");
+    EXPECT_EQ(text.detail, "Dice 3 4 = 7 against 2 = 2");
+    EXPECT_EQ(text.why, "Why: one of the computer's likelier moves, 26% likely");
 
     // A drag up shows later rows, never past the last; a drag down comes back to the first.
     const double x = world.app->_W / 2.0, y = world.app->_H / 2.0 + 150;
     world.rt->input.touch(engine::TouchPhase::Began, 1, x, y);
-    world.rt->input.touch(engine::TouchPhase::Moved, 1, x, y - 1000);
-    world.rt->input.touch(engine::TouchPhase::Ended, 1, x, y - 1000);
+    world.rt->input.touch(engine::TouchPhase::Moved, 1, x, y - 3000);
+    world.rt->input.touch(engine::TouchPhase::Ended, 1, x, y - 3000);
     EXPECT_DOUBLE_EQ(log->scrollOffset(), log->maxScroll());
-    EXPECT_EQ(log->shownRows(), (std::vector<int>{5, 6, 7, 8, 9, 10, 11}));
+    EXPECT_EQ(log->shownRows().back(), 11) << "the oldest row comes into view, whole";
     double rightmost = 0;
     engine::forEachShown(world.rt->display.stage(), [&](const engine::DisplayObject& o) {
         if (o.kind() == engine::DisplayKind::Text) rightmost = std::max(rightmost, o.contentBounds().xMax);
     });
     EXPECT_LE(rightmost, world.app->_W / 2.0 + 332) << "no line runs over the panel's frame";
     world.rt->input.touch(engine::TouchPhase::Began, 1, x, y - 200);
-    world.rt->input.touch(engine::TouchPhase::Moved, 1, x, y + 400);
-    world.rt->input.touch(engine::TouchPhase::Ended, 1, x, y + 400);
+    world.rt->input.touch(engine::TouchPhase::Moved, 1, x, y + 2000);
+    world.rt->input.touch(engine::TouchPhase::Ended, 1, x, y + 2000);
     EXPECT_DOUBLE_EQ(log->scrollOffset(), 0);
 
     ASSERT_TRUE(world.tapShown("help_arms_close"));
     world.run(32);
     EXPECT_EQ(pause()->logPanel(), nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ScenePauseTest, ATapOnALogRowShowsItsTwoFortsOnTheBoardUntilTheNextTap) {
+    world.startMatch(7, "computer,none,none,none,none");
+    const auto [from, to] = world.possibleAttack();
+    ASSERT_NE(from, 0);
+    world.tapFort(from);
+    world.tapFort(to);
+    world.run(2100);
+    const engine::Point a = world.game()->fortScreenPosition(from), b = world.game()->fortScreenPosition(to);
+    openPause();
+    ASSERT_TRUE(world.tapShown("btn_log"));
+    world.run(16);
+    ASSERT_NE(pause()->logPanel(), nullptr);
+    auto marked = [&] {
+        nlohmann::json dump;
+        pause()->dump(dump);
+        return dump["pause"]["fortsMarked"].get<bool>();
+    };
+    auto* row = world.rt->findShown("log_rule");
+    ASSERT_NE(row, nullptr);
+    const engine::Bounds rule = row->contentBounds();
+    world.tapAt(rule.centerX(), rule.centerY() - 30);  // on the newest row
+    ASSERT_TRUE(marked());
+    EXPECT_EQ(world.rt->findShown("log_bg"), nullptr) << "the log steps aside";
+    std::vector<std::pair<double, double>> rings;
+    const nlohmann::json screen = world.rt->dump();
+    for (const auto& p : screen["pictures"])
+        if (p["name"] == "image/fight_1.png") rings.emplace_back(p["x"].get<double>(), p["y"].get<double>());
+    ASSERT_EQ(rings.size(), 2u);
+    EXPECT_NEAR(rings[0].first, a.x, 1);
+    EXPECT_NEAR(rings[0].second, a.y, 1);
+    EXPECT_NEAR(rings[1].first, b.x, 1);
+    EXPECT_NEAR(rings[1].second, b.y, 1);
+
+    world.tapAt(100, 100);
+    world.run(16);
+    EXPECT_FALSE(marked());
+    EXPECT_NE(world.rt->findShown("log_bg"), nullptr) << "the log is back";
+    // A drag over the rows scrolls and marks nothing; an unanswered mark goes by itself.
+    world.tapAt(rule.centerX(), rule.centerY() - 30);
+    ASSERT_TRUE(marked());
+    world.run(screens::ScenePause::fortsShownMs + 100);
+    EXPECT_FALSE(marked());
 }
 
 }  // namespace

@@ -20,7 +20,7 @@ Move replayBotMove(const match::MatchState& s, int colour) {
         if (f.getFlag() != colour || f.getNumber() < 2) continue;
         for (int to : f.linkTable)
             if (s.fort(to).getFlag() != colour && s.fort(to).getNumber() < f.getNumber())
-                return {Move::Kind::Attack, f.no, to};
+                return Move::attack(f.no, to);
     }
     return {};
 }
@@ -83,7 +83,7 @@ TEST(MatchReplay, AClientPlayingTheSentDrawsKeepsTheServersStateAndVerifiesTheDi
         const int colour = sides.server->awaiting();
         ASSERT_NE(colour, 0);
         const Move move = replayBotMove(sides.server->state(), colour);
-        sides.both({{"t", "move"}, {"colour", colour}, {"move", move.toJson()}});
+        sides.both({{"t", "move"}, {"colour", colour}, {"move", online::moveJson(move)}});
         if (::testing::Test::HasFatalFailure()) return;
         ASSERT_EQ(sides.server->stateHash(), sides.client->stateHash()) << "after move " << moves;
         ++moves;
@@ -123,22 +123,24 @@ TEST(MatchReplay, RefusesMovesTheRulesRefuse) {
     struct Case {
         int colour;
         Move move;
-        const char* why;
+        std::string why;
     };
-    const std::vector<Case> cases = {
-        {2, {}, "It is not your turn."},
-        {1, {Move::Kind::Attack, 0, 1}, "There is no such fort."},
-        {1, {Move::Kind::Attack, own, 999}, "There is no such fort."},
-        {1, {Move::Kind::Attack, enemy, own}, "That fort is not yours."},
-        {1, {Move::Kind::Attack, own, notLinked}, "Those forts are not linked."},
-        {1, {Move::Kind::Mercenaries, 0, 0}, "The mercenaries are not available."},
+    const std::string o = std::to_string(own), e = std::to_string(enemy), n = std::to_string(notLinked);
+    std::vector<Case> cases = {
+        {2, Move::endTurn(), "It is not your turn."},
+        {1, Move::attack(0, 1), "There is no fort 0 on this board."},
+        {1, Move::attack(own, 999), "There is no fort 999 on this board."},
+        {1, Move::attack(enemy, own), "Fort " + e + " is not yours."},
+        {1, Move::attack(own, notLinked), "Fort " + o + " is not linked to fort " + n + "."},
+        {1, Move::useMercenaries(), "The mercenaries have already been called this match."},
+        {2, Move::useMercenaries(), "It is not your turn."},
     };
+    if (weak)
+        cases.push_back({1, Move::attack(weak, enemy),
+                         "Fort " + std::to_string(weak) + " needs at least 2 troops to attack."});
     const std::string before = sides.server->stateHash();
-    for (const Case& c : cases) EXPECT_EQ(sides.server->refusal(c.colour, c.move), c.why);
-    if (weak) {
-        EXPECT_EQ(sides.server->refusal(1, {Move::Kind::Attack, weak, enemy}),
-                  "A fort needs at least 2 troops to attack.");
-    }
+    for (const Case& c : cases)
+        EXPECT_EQ(sides.server->refusal(c.colour, c.move), c.why) << match::moveText(c.move);
     EXPECT_EQ(sides.server->stateHash(), before);
 }
 

@@ -68,7 +68,7 @@ struct Device {
             if (f.getFlag() != colour || f.getNumber() < 2 || move.kind == Move::Kind::Attack) continue;
             for (int to : f.linkTable)
                 if (s.fort(to).getFlag() != colour && s.fort(to).getNumber() <= f.getNumber()) {
-                    move = {Move::Kind::Attack, f.no, to};
+                    move = Move::attack(f.no, to);
                     break;
                 }
         }

@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "engine/DisplayObject.h"
-#include "matchscreen/MatchViewParts.h"
+#include "matchscreen/PortraitBar.h"
 
 namespace portraitlook {
 

@@ -1,0 +1,87 @@
+#include "screens/SceneJoin.h"
+
+#include <nlohmann/json.hpp>
+
+#include "screens/BackButton.h"
+#include "screens/OnlineLook.h"
+#include "screens/Scenes.h"
+#include "screens/ScreenContext.h"
+
+namespace screens {
+
+void SceneJoin::create(const engine::SceneParams&) {
+    auto& d = app.rt.display;
+    const double W = app._W, H = app._H, cx = W / 2, cy = H / 2;
+    auto background = d.newImage(view(), "image/background.png");
+    background->x = cx;
+    background->y = cy;
+    auto panel = d.newImage(view(), "image/enemies_bg.png");
+    panel->x = cx;
+    panel->y = cy;
+    OnlineLook::text(app, view(), "joinTitle", "Join a match", cx - 200, cy - 200, 34);
+    codeText = OnlineLook::text(app, view(), "typedCode", "", cx - 200, cy - 110, 56);
+    hint = OnlineLook::text(app, view(), "joinHint", "Type the code the host's screen shows.", cx - 200,
+                            cy - 40, 20);
+    hint->setWrap(300, engine::Text::Align::Center);
+    // The pad: 1 2 3 / 4 5 6 / 7 8 9 / <- 0, keys a fingertip wide.
+    const double padX = cx + 170, padY = cy - 170, key = 92, gap = 100;
+    for (int digit = 0; digit <= 9; ++digit) {
+        const int index = digit == 0 ? 10 : digit - 1;
+        const double x = padX + (index % 3 - 1) * gap, y = padY + (index / 3) * gap;
+        OnlineLook::button(app, view(), "pad" + std::to_string(digit), std::to_string(digit), x, y, key, key,
+                           [this, digit] { typeDigit(digit); });
+    }
+    OnlineLook::button(app, view(), "padErase", "<", padX - gap, padY + 3 * gap, key, key,
+                       [this] { eraseDigit(); });
+    OnlineLook::button(app, view(), "padJoin", "Join", cx - 200, cy + 150, 220, 70, [this] { join(); });
+    newBackButton(app, view(), [this] { app.s->gotoSceneMenu(); });
+    show();
+}
+
+void SceneJoin::enter(const engine::SceneParams&) {
+    const std::string& from = app.rt.scenes.previousName();
+    if (!from.empty() && from != name()) app.rt.scenes.removeScene(from);
+}
+
+void SceneJoin::typeDigit(int digit) {
+    if (typed.size() >= 6 || digit < 0 || digit > 9) return;
+    app.music->ui_correct();
+    typed += static_cast<char>('0' + digit);
+    show();
+}
+
+void SceneJoin::eraseDigit() {
+    if (typed.empty()) return;
+    app.music->ui_correct();
+    typed.pop_back();
+    show();
+}
+
+void SceneJoin::join() {
+    if (typed.size() != 6) {
+        app.music->ui_incorrect();
+        if (auto h = hint.get()) h->setText("A match code has six digits.");
+        return;
+    }
+    if (!app.online) {
+        app.music->ui_incorrect();
+        if (auto h = hint.get()) h->setText(online::OnlineSession::unreachableMessage);
+        return;
+    }
+    app.music->ui_correct();
+    app.online->join(typed);
+    app.s->gotoSceneLobby();
+}
+
+void SceneJoin::show() {
+    std::string shown;
+    for (std::size_t i = 0; i < 6; ++i) {
+        if (i == 3) shown += ' ';
+        shown += i < typed.size() ? typed[i] : '_';
+    }
+    if (auto t = codeText.get()) t->setText(shown);
+}
+
+void SceneJoin::dump(nlohmann::json& out) const { out["join"] = {{"typed", typed}}; }
+
+}  // namespace screens

@@ -1,0 +1,75 @@
+// The game itself as the devices of an online match: headless fortlink processes, driven line by
+// line, against the real fortlink-server on 127.0.0.1. They go through the lobby, the match
+// screen and the result overlay as a player would.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <future>
+
+#include "support/GameProcess.h"
+#include "support/ServerProcess.h"
+
+namespace fs = std::filesystem;
+using durability::GameProcess;
+using serverprocess::ServerProcess;
+
+namespace {
+
+struct ClientFolders {
+    fs::path dir;
+    ClientFolders() {
+        dir = fs::temp_directory_path() / ("fortlink-clients-" + std::to_string(::getpid()) + "-" +
+                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+    }
+    ~ClientFolders() { fs::remove_all(dir); }
+};
+
+std::string gameResources() { return fs::path(FORTLINK_BINARY).parent_path() / "resources"; }
+
+std::unique_ptr<GameProcess> device(const fs::path& documents, const ServerProcess& server) {
+    fs::create_directories(documents);
+    auto game = std::make_unique<GameProcess>(documents, gameResources(),
+                                              std::vector<std::string>{"--server", server.wsUrl()});
+    // The first start's leaderboard question, answered "No".
+    EXPECT_EQ(game->send("wait 300"), "ok");
+    EXPECT_EQ(game->send("alert 2"), "ok");
+    return game;
+}
+
+}  // namespace
+
+TEST(GameClients, TwoGamesAndAComputerPlayAnOnlineMatchToTheResultWithTheDiceVerified) {
+    ClientFolders folders;
+    ServerProcess server(folders.dir / "server", {"--rate-limit", "1000"});
+    ASSERT_TRUE(server.listening());
+    auto host = device(folders.dir / "host", server);
+    auto guest = device(folders.dir / "guest", server);
+    ASSERT_EQ(host->send("online host 7 online,computer,none,none,none"), "ok");
+    ASSERT_EQ(host->send("online wait code 20"), "ok");
+    const std::string code = host->dump()["lobby"]["code"];
+    ASSERT_EQ(code.size(), 6u);
+    ASSERT_EQ(guest->send("online join " + code), "ok");
+    ASSERT_EQ(guest->send("online wait full 20"), "ok");
+    ASSERT_EQ(host->send("online wait full 20"), "ok");
+    ASSERT_EQ(host->send("online start"), "ok");
+    ASSERT_EQ(host->send("online wait match 20"), "ok");
+    ASSERT_EQ(guest->send("online wait match 20"), "ok");
+    EXPECT_EQ(host->dump()["online"]["colour"], 1);
+    EXPECT_EQ(guest->dump()["online"]["colour"], 2);
+
+    auto hostPlays = std::async(std::launch::async, [&] { return host->send("online play-to-end 240"); });
+    auto guestPlays = std::async(std::launch::async, [&] { return guest->send("online play-to-end 240"); });
+    ASSERT_EQ(hostPlays.get(), "ok");
+    ASSERT_EQ(guestPlays.get(), "ok");
+    for (GameProcess* g : {host.get(), guest.get()}) {
+        ASSERT_EQ(g->send("wait 3000"), "ok");  // the dice check's line follows the overlay
+        const nlohmann::json d = g->dump();
+        EXPECT_EQ(d["overlay"], "SceneResult");
+        EXPECT_EQ(d["result"]["dice"], "Dice verified");
+        ASSERT_TRUE(d.contains("online"));
+        EXPECT_EQ(d["online"]["hashesAgree"], true) << d["online"].dump();
+        EXPECT_EQ(d["online"]["shown"], d["online"]["events"]) << "every event was shown on the screen";
+    }
+}
