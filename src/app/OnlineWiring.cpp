@@ -9,7 +9,7 @@
 #include "screens/Scenes.h"
 
 #ifdef __EMSCRIPTEN__
-#include <emscripten.h>
+#include "engine/web/Page.h"
 #endif
 
 namespace app {
@@ -19,13 +19,7 @@ namespace {
 // The page talks to the server it was loaded from: ws: or wss: as the page, at /ws.
 std::string serverAddress(AppContext& app) {
 #ifdef __EMSCRIPTEN__
-    char* url = static_cast<char*>(EM_ASM_PTR({
-        var l = window.location;
-        var s = (l.protocol == = "https:" ? "wss://" : "ws://") + l.host + "/ws";
-        return stringToNewUTF8(s);
-    }));
-    std::string out = url ? url : "";
-    free(url);
+    const std::string out = engine::web::pageSocketAddress();
     if (!out.empty()) return out;
 #endif
     return app.settings.get("server");

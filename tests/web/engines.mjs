@@ -228,6 +228,13 @@ async function menu(what) {
   await waitUntil(what, '!!(window.fortlink && fortlink.isRunning())', 60000);
   let d = await waitFor(what, scene('SceneMenu'), 30000);
   if (d.alerts.length) {
+    // The question's buttons come with its opening animation.
+    d = await waitFor('the question\'s buttons', (x) => x.alerts.length === 0 || Boolean(shown(x, 'No')), 10000)
+      .catch(async () => {
+        throw new Error('an unexpected question on the menu: ' + JSON.stringify((await dump()).alerts));
+      });
+  }
+  if (d.alerts.length) {
     await clickShown(d, 'No');
     d = await waitFor('the alert to go', (x) => x.alerts.length === 0);
   }

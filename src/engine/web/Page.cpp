@@ -10,6 +10,7 @@
 
 extern "C" void fl_page_attach(engine::web::PageHost* host);                        // page.js
 extern "C" int fl_offer_download(const char* name, const char* bytes, int length);  // page.js
+extern "C" char* fl_page_socket_address();                                          // page.js
 
 namespace engine::web {
 
@@ -24,6 +25,13 @@ char* copied(const std::string& text) {
 }  // namespace
 
 void attachPage(PageHost* host) { fl_page_attach(host); }
+
+std::string pageSocketAddress() {
+    char* url = fl_page_socket_address();
+    std::string out = url ? url : "";
+    std::free(url);
+    return out;
+}
 
 bool offerDownload(const std::string& name, const std::string& content) {
     return fl_offer_download(name.c_str(), content.data(), static_cast<int>(content.size())) != 0;
