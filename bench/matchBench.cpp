@@ -61,7 +61,8 @@ MatchState setUp(const Board& board, std::uint64_t seed, std::array<SlotKind, 5>
     NewMatchOptions options;
     options.mapNumber = board.number;
     options.slots = slots;
-    return std::move(*newMatch(board, options, rng).state);
+    std::string error;
+    return *newMatch(board, options, rng, error);
 }
 
 class EndWatch : public MatchListener {
@@ -84,7 +85,8 @@ void wholeMatch(benchmark::State& st, const Board& board) {
         NewMatchOptions options;
         options.mapNumber = board.number;
         options.slots = threeComputers();
-        MatchState state = std::move(*newMatch(board, options, rng).state);
+        std::string error;
+        MatchState state = *newMatch(board, options, rng, error);
         TurnController controller(state, scheduler, rng);
         controller.playEverySeat();
         EndWatch watch;

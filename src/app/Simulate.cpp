@@ -422,8 +422,10 @@ std::optional<SimulationSummary> runSimulation(const SimulateOptions& options, c
         setup.slots = options.slots;
         setup.difficulty = options.difficulty;
         setup.speed = options.speed;
-        error = match::newMatchInto(state, board, setup, rng);
-        if (!error.empty()) return std::nullopt;
+        if (std::optional<std::string> problem = match::newMatchInto(state, board, setup, rng)) {
+            error = std::move(*problem);
+            return std::nullopt;
+        }
         summary.colours = state.colours;
 
         lines.clear();

@@ -105,16 +105,4 @@ std::vector<std::string> Files::removeStaleTemporaries(const fs::path& folder) {
     return removed;
 }
 
-bool Files::removeFile(const std::filesystem::path& file) {
-    std::error_code ec;
-    std::filesystem::remove(file, ec);
-    return !ec && !std::filesystem::exists(file, ec);
-}
-
-bool Files::createFolder(const std::filesystem::path& folder) {
-    std::error_code ec;
-    std::filesystem::create_directories(folder, ec);
-    return std::filesystem::is_directory(folder, ec);
-}
-
 }  // namespace engine

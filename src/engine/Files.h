@@ -37,10 +37,6 @@ public:
     // Every write through writeAtomically ends by renaming its temporary file or removing it, so
     // one still there at start-up is a leftover nothing will ever read.
     static std::vector<std::string> removeStaleTemporaries(const std::filesystem::path& folder);
-    // False when the file could not be removed; a file that is not there counts as removed.
-    static bool removeFile(const std::filesystem::path& file);
-    // Creates the folder and its parents; true when it exists afterwards.
-    static bool createFolder(const std::filesystem::path& folder);
 
 private:
     std::filesystem::path resources;

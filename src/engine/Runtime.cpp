@@ -190,8 +190,6 @@ int Runtime::addDumpHook(std::function<void(nlohmann::json&)> hook) {
     return h;
 }
 
-void Runtime::removeDumpHook(int handle) { dumpHooks.erase(handle); }
-
 namespace {
 bool namesMatch(const Image& img, const std::string& name) {
     if (img.frame()) return img.frame()->name == name;

@@ -92,7 +92,6 @@ public:
     // overlay's Scene::dump, then every added hook (where a module adds e.g. "match").
     nlohmann::json dump() const;
     int addDumpHook(std::function<void(nlohmann::json&)> hook);
-    void removeDumpHook(int handle);
 
     // Touches go to the alert box while it is up, else to the platform screens added here (a
     // leaderboard screen: the platform's own, drawn over any scene), else to the scenes. `root`

@@ -1,5 +1,6 @@
 #include "engine/ScriptRunner.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -125,7 +126,14 @@ bool ScriptRunner::runCommand(const Words& w, std::ostream& out, std::string& er
     return false;
 }
 
-bool ScriptRunner::tryCommand(const Words& w, std::ostream& out, std::string&) {
+bool ScriptRunner::tryCommand(const Words& w, std::ostream& out, std::string& error) {
+    // Refused at the outermost "try", before any of it runs, so the error is not itself tried.
+    const auto depth =
+        std::find_if(w.begin(), w.end(), [](const std::string& word) { return word != "try"; }) - w.begin();
+    if (depth > maxTryNesting) {
+        error = "try is nested " + std::to_string(depth) + " deep; at most " + std::to_string(maxTryNesting);
+        return false;
+    }
     std::string ignored;
     runCommand(Words(w.begin() + 1, w.end()), out, ignored);
     return true;

@@ -27,6 +27,8 @@ class ScriptRunner {
 public:
     // The longest duration a command takes: one virtual day.
     static constexpr int64_t maxDurationMs = 24LL * 60 * 60 * 1000;
+    // How deep "try" may be nested ("try try wait 10" is two): each level is a call of its own.
+    static constexpr int maxTryNesting = 8;
     // Draws the current stage and saves it as PNG; false with error on failure.
     using Screenshot = std::function<bool(const std::string& file, std::string& error)>;
 

@@ -16,12 +16,6 @@ void Text::setText(const std::string& text) {
     measure();
 }
 
-void Text::setFont(const std::string& font, int size) {
-    fontName = font;
-    fontSize = size;
-    measure();
-}
-
 void Text::setWrap(double wrapWidth, Align a) {
     wrap = std::max(0.0, wrapWidth);
     alignment = a;

@@ -23,7 +23,6 @@ public:
     void setText(const std::string& text);
     const std::string& font() const { return fontName; }
     int size() const { return fontSize; }
-    void setFont(const std::string& font, int size);
     Color color;  // changes take effect at the next draw
     void setTextColor(int r, int g, int b, int a = 255) { color = {r, g, b, a}; }
     // 0 = no wrapping (the box is as wide as the longest line).

@@ -64,7 +64,6 @@ public:
     // Cancels every transition running on one object.
     void cancelFor(const DisplayObject& target);
     bool isActive(TransitionHandle handle) const;
-    void dropFinished() {}
     size_t activeCount() const { return running.size(); }
 
     void update();

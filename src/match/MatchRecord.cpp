@@ -119,7 +119,7 @@ public:
         : state(state), record(record), report(report) {}
 
     void movePlayed(int colour, const Move& move) override {
-        if (!report.problem.empty()) return;
+        if (report.problem) return;
         const std::size_t i = report.movesPlayed;
         const PlayedMove played{colour, move};
         if (i >= record.moves.size()) {
@@ -273,13 +273,15 @@ void MoveRecorder::movePlayed(int colour, const Move& move) {
 ReplayReport replayMatch(const Board& board, const MatchRecord& record, const ReplayWatcher& watch) {
     ReplayReport report;
     ReplayRandom rng(record.draws);
-    SetupResult made = record.kind == MatchRecord::Kind::Tutorial ? newBattleMatch(board, record.setup, rng)
-                                                                  : newMatch(board, record.setup, rng);
+    std::string error;
+    std::optional<MatchState> made = record.kind == MatchRecord::Kind::Tutorial
+                                         ? newBattleMatch(board, record.setup, rng, error)
+                                         : newMatch(board, record.setup, rng, error);
     if (!made) {
-        report.problem = "set-up: " + made.error;
+        report.problem = "set-up: " + error;
         return report;
     }
-    MatchState& state = *made.state;
+    MatchState& state = *made;
     VirtualScheduler scheduler;
     TurnController controller(state, scheduler, rng, rulesOf(record.kind));
     for (int c = 1; c <= MatchState::maxColours; ++c)
@@ -288,7 +290,7 @@ ReplayReport replayMatch(const Board& board, const MatchRecord& record, const Re
     controller.addListener(&check);
     if (watch.started) watch.started(state, controller);
     controller.start();
-    while (report.problem.empty() && rng.problem().empty() && report.movesPlayed < record.moves.size()) {
+    while (!report.problem && !rng.problem() && report.movesPlayed < record.moves.size()) {
         const PlayedMove& next = record.moves[report.movesPlayed];
         if (dueFromOutside(controller, state, record, next)) {
             controller.play(next.move);
@@ -301,7 +303,7 @@ ReplayReport replayMatch(const Board& board, const MatchRecord& record, const Re
                              ") cannot be played: " + why.value_or("it is not that colour's turn");
         }
     }
-    if (report.problem.empty() && !rng.problem().empty()) report.problem = rng.problem();
+    if (!report.problem && rng.problem()) report.problem = rng.problem();
     if (watch.stopped) watch.stopped(state);
     controller.stop();
     controller.removeListener(&check);

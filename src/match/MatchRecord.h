@@ -69,7 +69,7 @@ private:
 };
 
 struct ReplayReport {
-    std::string problem;  // empty when every recorded move was played again as recorded
+    std::optional<std::string> problem;  // nothing when every recorded move was played again as recorded
     std::size_t movesPlayed = 0;
     std::uint64_t finalHash = 0;  // stateHash after the last move played
 };

@@ -42,8 +42,8 @@ std::optional<WatchedMatch> watchMatch(const Board& board, const MatchRecord& re
         if (steps) steps->finish();
     };
     const ReplayReport report = replayMatch(board, record, watch);
-    if (!report.problem.empty()) {
-        error = report.problem;
+    if (report.problem) {
+        error = *report.problem;
         return std::nullopt;
     }
     if (watched.timeline.size() == 0) {

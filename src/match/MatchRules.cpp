@@ -28,7 +28,7 @@ std::string say(const Parts&... parts) {
 
 // ---- Set-up -------------------------------------------------------------------------------
 
-std::string boardProblem(const Board& board) {
+std::optional<std::string> boardProblem(const Board& board) {
     const int f = board.fortCount();
     if (f == 0) return "the board has no forts";
     for (int i = 0; i < f; ++i) {
@@ -38,21 +38,23 @@ std::string boardProblem(const Board& board) {
             if (link < 1 || link > f)
                 return say("fort ", i + 1, " links to fort ", link, ", which the board does not have");
     }
-    return {};
+    return std::nullopt;
 }
 
-SetupResult newMatch(const Board& board, const NewMatchOptions& options, RandomSource& rng) {
-    SetupResult result;
+std::optional<MatchState> newMatch(const Board& board, const NewMatchOptions& options, RandomSource& rng,
+                                   std::string& error) {
     MatchState s;
-    result.error = newMatchInto(s, board, options, rng);
-    if (result.error.empty()) result.state = std::move(s);
-    return result;
+    if (std::optional<std::string> problem = newMatchInto(s, board, options, rng)) {
+        error = std::move(*problem);
+        return std::nullopt;
+    }
+    return s;
 }
 
-std::string newMatchInto(MatchState& s, const Board& board, const NewMatchOptions& options,
-                         RandomSource& rng) {
-    if (std::string problem = boardProblem(board); !problem.empty())
-        return say("map ", options.mapNumber, ": ", problem);
+std::optional<std::string> newMatchInto(MatchState& s, const Board& board, const NewMatchOptions& options,
+                                        RandomSource& rng) {
+    if (std::optional<std::string> problem = boardProblem(board))
+        return say("map ", options.mapNumber, ": ", *problem);
     s.resetWithForts(board);
     s.mapNumber = options.mapNumber;
     s.difficulty = options.difficulty;
@@ -72,15 +74,15 @@ std::string newMatchInto(MatchState& s, const Board& board, const NewMatchOption
 
     if (auto problem = assignOwners(s, rng)) return say("map ", options.mapNumber, ": ", *problem);
     distributeTroops(s, rng);
-    return {};
+    return std::nullopt;
 }
 
-SetupResult newBattleMatch(const Board& board, const NewMatchOptions& options, RandomSource& rng) {
-    SetupResult result;
+std::optional<MatchState> newBattleMatch(const Board& board, const NewMatchOptions& options,
+                                         RandomSource& rng, std::string& error) {
     const std::string where = say("battle board ", options.mapNumber, ": ");
-    if (std::string problem = boardProblem(board); !problem.empty()) {
-        result.error = where + problem;
-        return result;
+    if (std::optional<std::string> problem = boardProblem(board)) {
+        error = where + *problem;
+        return std::nullopt;
     }
     MatchState s;
     s.mapNumber = options.mapNumber;
@@ -92,8 +94,8 @@ SetupResult newBattleMatch(const Board& board, const NewMatchOptions& options, R
     s.isMultiplayer = s.players.isMultiplayer();
     s.mercenaryReady = !s.isMultiplayer;
     if (s.colours < 2) {
-        result.error = say(where, "a match needs at least one opponent");
-        return result;
+        error = say(where, "a match needs at least one opponent");
+        return std::nullopt;
     }
     for (int c = 1; c <= MatchState::maxColours; ++c) s.raceTable[static_cast<std::size_t>(c)] = c;
     s.placeForts(board);
@@ -101,16 +103,14 @@ SetupResult newBattleMatch(const Board& board, const NewMatchOptions& options, R
         const int no = &f - board.forts.data() + 1;
         if (!f.born || f.born->nation < 1 || f.born->nation > s.colours || f.born->troops < 1 ||
             f.born->troops > MatchState::troopCap) {
-            result.error =
-                say(where, "fort ", no, " has no starting owner and troops for ", s.colours, " colours");
-            return result;
+            error = say(where, "fort ", no, " has no starting owner and troops for ", s.colours, " colours");
+            return std::nullopt;
         }
         s.setFlag(no, f.born->nation);
         s.setNumber(no, f.born->troops);
     }
     for (int c = 1; c <= s.colours; ++c) s.holdFactor[static_cast<std::size_t>(c)] = rng.range(0, 5);
-    result.state = std::move(s);
-    return result;
+    return s;
 }
 
 std::optional<std::string> assignOwners(MatchState& state, RandomSource& rng) {

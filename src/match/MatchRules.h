@@ -15,6 +15,12 @@ namespace match {
 // The rules of a match as plain functions of its state: set-up, owner draw and troop
 // distribution, reinforcement and groups, scores, hidden numbers, dice and the end-of-match
 // table. TurnController strings them together in time; the tests call them one by one.
+//
+// How the match core says no, everywhere: a step that is done or refused returns
+// std::optional<std::string>, nothing when done, else why not in words a player or a board
+// author understands (a "problem", a "refusal"); a step that makes something returns
+// std::optional<T> and says why not in a std::string& error it is handed. A report that carries
+// more than the verdict (a replay's) keeps its problem as the same optional text.
 
 // ---- Set-up -------------------------------------------------------------------------------
 
@@ -26,30 +32,26 @@ struct NewMatchOptions {
     bool operator==(const NewMatchOptions&) const = default;
 };
 
-// A match, or why it cannot be built.
-struct SetupResult {
-    std::optional<MatchState> state;
-    std::string error;
-    explicit operator bool() const { return state.has_value(); }
-};
-
 // A board the rules can play: forts numbered 1..F, every link naming a fort of the board.
-// Empty when sound, else what is wrong.
-std::string boardProblem(const Board& board);
+// Nothing when sound, else what is wrong.
+std::optional<std::string> boardProblem(const Board& board);
 
 // New free match: the slot walk, races, forts with owners and troops. The caller seeds `rng`
-// (from the clock in whole seconds for a real match).
-SetupResult newMatch(const Board& board, const NewMatchOptions& options, RandomSource& rng);
+// (from the clock in whole seconds for a real match). Nothing, with `error` said, when the board
+// or the slots cannot make a match.
+std::optional<MatchState> newMatch(const Board& board, const NewMatchOptions& options, RandomSource& rng,
+                                   std::string& error);
 // The same into `state`, whatever it held before (MatchState::resetWithForts): the simulator plays
-// every match on one state. Empty when the match is built, else why not, as newMatch says it.
-std::string newMatchInto(MatchState& state, const Board& board, const NewMatchOptions& options,
-                         RandomSource& rng);
+// every match on one state. Nothing when the match is built, else why not, as newMatch says it.
+std::optional<std::string> newMatchInto(MatchState& state, const Board& board, const NewMatchOptions& options,
+                                        RandomSource& rng);
 
 // A match on a battle board, as the tutorial starts one: owners and troops from each fort's
 // `born`, match type "1", race c for colour c, and one hold factor (0..5) drawn per colour for a
 // rules profile that keeps it (RulesProfile::holdFactorDrawnOnce). A fort without a sound `born`
 // refuses the board.
-SetupResult newBattleMatch(const Board& board, const NewMatchOptions& options, RandomSource& rng);
+std::optional<MatchState> newBattleMatch(const Board& board, const NewMatchOptions& options,
+                                         RandomSource& rng, std::string& error);
 
 // Draws the owner of every fort uniformly from 1..P until each colour owns at least two.
 // A board with fewer than 2 × P forts can never pass, so it is refused: the error says so and

@@ -59,12 +59,6 @@ const Slot* PlayerTable::slotOfColour(int colour) const {
     return nullptr;
 }
 
-bool PlayerTable::isHumanColour(int colour) const {
-    if (colour == 1) return true;
-    const Slot* s = slotOfColour(colour);
-    return s && s->kind == SlotKind::Player;
-}
-
 std::string PlayerTable::colourImageKey(int colour) const {
     const Slot* s = slotOfColour(colour);
     return s ? std::to_string(s->slot + 1) : "1";

@@ -34,8 +34,6 @@ struct PlayerTable {
     bool isMultiplayer() const;  // any slot of kind "player"
     // The slot holding a colour 2..P; nothing for colour 1 or an unused colour.
     const Slot* slotOfColour(int colour) const;
-    // Colour 1 and the colours of "player" slots.
-    bool isHumanColour(int colour) const;
     // "1" for colour 1, else the holding slot's number plus 1 as text; "1" for an unused colour.
     std::string colourImageKey(int colour) const;
 };

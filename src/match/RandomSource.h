@@ -1,6 +1,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -76,7 +77,7 @@ class ReplayRandom : public RandomSource {
 public:
     explicit ReplayRandom(std::vector<int> draws) : recorded(std::move(draws)) {}
     std::size_t used() const { return next; }
-    const std::string& problem() const { return fault; }
+    const std::optional<std::string>& problem() const { return fault; }
 
 protected:
     int drawRange(int lo, int hi) override;
@@ -84,7 +85,7 @@ protected:
 private:
     std::vector<int> recorded;
     std::size_t next = 0;
-    std::string fault;
+    std::optional<std::string> fault;
     engine::Random fallback{0};
 };
 

@@ -199,9 +199,9 @@ std::optional<MatchState> SavedMatch::readLists(const RecordMap& fields, const B
     }
     // The forts are grown along their links as soon as play starts: a board with a link to a
     // fort it does not have (a damaged board document) must not get that far.
-    if (std::string problem = boardProblem(*board); !problem.empty()) {
+    if (std::optional<std::string> problem = boardProblem(*board)) {
         error = std::string(s.matchType == "0" ? "map " : "battle board ") + std::to_string(s.mapNumber) +
-                ": " + problem;
+                ": " + *problem;
         if (installFault) *installFault = true;
         return std::nullopt;
     }

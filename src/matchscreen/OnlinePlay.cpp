@@ -48,12 +48,9 @@ bool OnlinePlay::buildState(const Board& board, std::optional<MatchState>& state
         options.difficulty = session.setup()->difficulty;
         options.speed = app.database->getappHelp("speed").value_or(1);
         script.load(eventDraws(events[i]));
-        SetupResult made = newMatch(board, options, draws);
-        if (!made) {
-            error = made.error;
-            return false;
-        }
-        state = std::move(made.state);
+        std::optional<MatchState> made = newMatch(board, options, draws, error);
+        if (!made) return false;
+        state = std::move(made);
         next = i + 1;
         return true;
     }

@@ -105,6 +105,8 @@ void SceneGame::enter(const engine::SceneParams&) {
         } else if (resuming) {
             app.s->deleteSave();
             app.rt.alerts.show("", "The unfinished game could not be restored.", {"OK"}, [](int) {});
+        } else if (boardRefused) {
+            app.rt.alerts.show("", refusedBoardMessage, {"OK"}, [](int) {});
         }
         app.s->gotoSceneMenu();
         return;
@@ -191,6 +193,7 @@ bool SceneGame::buildState(const engine::SceneParams& params) {
     } else if (auto kinds = slotKindsFromJson(args.playerTable.get(), setupError)) {
         std::optional<Board> board = sources.mapBoard ? sources.mapBoard(*args.map) : std::nullopt;
         if (!board) {
+            boardRefused = true;
             setupError = "map " + std::to_string(*args.map) + " is not in the board documents";
         } else {
             NewMatchOptions options;
@@ -199,11 +202,7 @@ bool SceneGame::buildState(const engine::SceneParams& params) {
             options.difficulty = difficulty;
             options.speed = speed;
             recorder->beginNew(options);
-            SetupResult made = newMatch(*board, options, recorder->random());
-            if (made)
-                state = std::move(made.state);
-            else
-                setupError = made.error;
+            state = newMatch(*board, options, recorder->random(), setupError);
         }
     }
     if (!state) app.rt.log.prt("[SceneGame]: cannot open the match: " + setupError);

@@ -61,6 +61,11 @@ public:
     static constexpr const char* damagedInstallMessage =
         "The game's files are damaged, so your unfinished game cannot be opened. It is kept and will be "
         "offered again once the game is reinstalled.";
+    // Told when a new match cannot start because its board was refused (missing, too large, or
+    // breaking the board rules) when the board documents were read.
+    static constexpr const char* refusedBoardMessage =
+        "This board cannot be played: the game's board files are damaged. Reinstalling the game repairs "
+        "them.";
 
     SceneGame(screens::ScreenContext& app, MatchSources& sources);
     ~SceneGame() override;
@@ -143,7 +148,6 @@ private:
     void clearHint();
     void pulseEndTurn(bool on);
     nlohmann::json hintToJson() const;
-    int colourOf(const std::string& key) const;
     double screenY(int fortNo) const;
 
     screens::ScreenContext& app;
@@ -186,6 +190,7 @@ private:
     bool started = false;
     bool resuming = false;       // entered with mode "load"
     bool keptForRepair = false;  // the resume failed on the game's own files; the save stays
+    bool boardRefused = false;   // a new match on a board the board documents do not hold
 };
 
 }  // namespace match

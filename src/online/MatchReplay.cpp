@@ -119,8 +119,10 @@ std::unique_ptr<MatchReplay> MatchReplay::start(const match::Board& board, const
     options.slots = slotKinds;
     options.difficulty = setup.difficulty;
     r->random.use(draws);
-    error = match::newMatchInto(r->s, board, options, r->random);
-    if (!error.empty()) return nullptr;
+    if (std::optional<std::string> problem = match::newMatchInto(r->s, board, options, r->random)) {
+        error = std::move(*problem);
+        return nullptr;
+    }
     r->controller = std::make_unique<match::TurnController>(r->s, r->clock, r->random);
     r->ending = std::make_unique<Ending>(*r);
     r->controller->addListener(r->ending.get());

@@ -235,8 +235,15 @@ void RecordStore::saveAll() {
 
 bool RecordStore::loadInto(Record& record, const Location& from) {
     const RecordFiles files(from.fullPath);
-    const RecordFiles::Pair live = files.read();
     const bool playersFiles = from.base == Files::Base::Documents;
+    std::error_code ec;
+    const std::uintmax_t size = fs::file_size(from.fullPath, ec);
+    if (!ec && size > maxContentBytes) {
+        log.prt("RecordStore: " + from.fullPath.string() + " is " + std::to_string(size) +
+                " bytes, more than a record may hold; not read");
+        return playersFiles ? loadUnreadable(record, from, files) : true;
+    }
+    const RecordFiles::Pair live = files.read();
     if (!live.content) return playersFiles ? loadUnreadable(record, from, files) : true;
 
     std::string content = *live.content;

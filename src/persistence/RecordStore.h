@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -158,6 +159,11 @@ public:
 
     // The automatic save: every record that still takes part.
     void saveAll();
+
+    // No record the game writes comes near this; a content file larger than it (a board document
+    // of a million forts, garbage appended to a save) is refused before it is read, as one that
+    // cannot be opened.
+    static constexpr std::uintmax_t maxContentBytes = 4u << 20;
 
     // Called for every save that could not be written; null ignores them.
     void setWriteFailureHandler(std::function<void()> handler) { onWriteFailure = std::move(handler); }

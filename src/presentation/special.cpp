@@ -188,7 +188,6 @@ void Special::down(engine::DisplayRef object, int timeMs) {
 
 void Special::clear() {
     timers.dropFinished();
-    transitions.dropFinished();
     transitions.cancelAll();
     timers.cancelAll();
 }

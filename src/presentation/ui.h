@@ -151,9 +151,6 @@ public:
     double minimumTouchSide() const { return minTouchSide; }
 
 private:
-    std::shared_ptr<engine::DisplayObject> makeImage(const ImageSource& src, std::optional<double> w,
-                                                     std::optional<double> h);
-
     engine::Display& display;
     engine::Input& input;
     bool highResolution;

@@ -42,7 +42,7 @@ void SceneEncounters::create(const engine::SceneParams& sceneParams) {
     makeDifficulty(left, cy - 48);
     makeRows(right, cy - 2 * rowSpacing);
     makeHints(left, cy + 80);
-    makeStartAndBack(left, cy + 210);
+    makeStartAndBack(left, cy + 210, panel->contentBounds());
 }
 
 void SceneEncounters::makeDifficulty(double cx, double y) {
@@ -123,7 +123,7 @@ void SceneEncounters::makeHints(double x, double y) {
     showHints();
 }
 
-void SceneEncounters::makeStartAndBack(double startX, double startY) {
+void SceneEncounters::makeStartAndBack(double startX, double startY, const engine::Bounds& pb) {
     presentation::ButtonOptions s;
     s.defaultSrc = app.frame(view(), "enemies_start");
     s.overSrc = app.frame(view(), "enemies_start_1");
@@ -132,7 +132,15 @@ void SceneEncounters::makeStartAndBack(double startX, double startY) {
     s.onRelease = [this](const presentation::ButtonEvent&) { start(); };
     app.ui->newButton(view(), std::move(s))->name = "enemies_start";
 
-    newBackButton(app, view(), [this] { app.s->gotoSceneMap(); });
+    auto back = newBackButton(app, view(), [this] { app.s->gotoSceneMap(); });
+    // On the 960 x 640 area the panel nearly fills the screen and the corner button would sit on
+    // its frame: it moves in onto the parchment left of the map, a little smaller.
+    const engine::Bounds bb = back->contentBounds();
+    if (bb.xMax > pb.xMin && bb.yMax > pb.yMin) {
+        back->xScale = back->yScale = 0.62;
+        back->x = pb.xMin + 32;
+        back->y = pb.yMin + 30;
+    }
 }
 
 void SceneEncounters::selectDifficulty(int ishard) {

@@ -32,7 +32,7 @@ private:
     void makeDifficulty(double cx, double y);
     void makeRows(double x, double top);
     void makeHints(double x, double y);
-    void makeStartAndBack(double startX, double startY);
+    void makeStartAndBack(double startX, double startY, const engine::Bounds& panel);
 
     void selectDifficulty(int ishard);
     void showSlot(int slot);

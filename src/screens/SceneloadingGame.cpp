@@ -40,9 +40,11 @@ void SceneloadingGame::create(const engine::SceneParams&) {
     double pw = panel->width * loadingPanelScale, ph = panel->height * loadingPanelScale;
     if (pw <= 0 || ph <= 0) pw = 640, ph = 440;  // no art: lay out as if the panel were there
 
+    // The title ribbon stands on the panel's top edge, centred over the message and the buttons:
+    // at the corner it looked misplaced over a centred panel.
     auto title = app.frame(view(), "save_top");
-    title->setReferencePoint(engine::ReferencePoint::TopLeft);
-    title->x = cx - pw / 2 + 24;
+    title->setReferencePoint(engine::ReferencePoint::TopCenter);
+    title->x = cx;
     title->y = cy - ph / 2 + 16;
 
     presentation::TextBoxOptions box;

@@ -97,7 +97,7 @@ void LevelBar::scoreNum(double x, double y, const std::string& font, int size) {
     sheets.newFrame(display, *badgeGroup, "banner_score");
     // Black as the art's own outlines are: the near-black brown every picture is drawn with.
     badgeLabel = display.newText(*badgeGroup, {"", font, size, engine::Color{42, 26, 16, 255}});
-    badgeLabel->y = -12;
+    badgeLabel->y = 0;  // the bubble's middle: its tail rises above it, towards the bar
 }
 
 void LevelBar::setnum(const std::string& text) {

@@ -11,7 +11,7 @@ LeaseKeeper::LeaseKeeper(MatchStore& store, std::string node, std::chrono::milli
 
 LeaseKeeper::Changes LeaseKeeper::renew(const std::vector<std::int64_t>& candidates, Clock::time_point now) {
     // A fifth of the lease is kept back for the time a renewal takes and for timers already due.
-    const auto trusted = ttl - ttl / 5;
+    const auto trusted = ttl - ttl / 5;  // as in take()
     std::set<std::int64_t> wanted(candidates.begin(), candidates.end());
     for (const auto& [match, until] : held) wanted.insert(match);
     Changes changes;
@@ -44,6 +44,12 @@ LeaseKeeper::Changes LeaseKeeper::renew(const std::vector<std::int64_t>& candida
 bool LeaseKeeper::holds(std::int64_t match, Clock::time_point now) const {
     const auto it = held.find(match);
     return it != held.end() && it->second > now;
+}
+
+bool LeaseKeeper::take(std::int64_t match, Clock::time_point now) {
+    if (!store.takeLease(match, nodeName, ttl).held) return holds(match, now);
+    held[match] = now + (ttl - ttl / 5);
+    return true;
 }
 
 void LeaseKeeper::release(std::int64_t match) {

@@ -37,6 +37,8 @@ public:
     // caller's steady clock, so a test can drive it.
     Changes renew(const std::vector<std::int64_t>& candidates, Clock::time_point now);
     bool holds(std::int64_t match, Clock::time_point now) const;
+    // Tries to take (or renew) one match's lease now; whether it is this node's.
+    bool take(std::int64_t match, Clock::time_point now);
     // Lets a match go (it ended, or this node drops it), so another node takes it at once.
     void release(std::int64_t match);
     // At a clean shutdown: every lease goes back at once instead of lapsing.

@@ -20,7 +20,12 @@ bool isInt(const json& body, const char* key) { return body.contains(key) && bod
 
 MatchHub::MatchHub(MatchStore& store, const Boards& boards, ServerTimers& timers, engine::Log& log,
                    Settings settings)
-    : store(store), boards(boards), timers(timers), log(log), settings(std::move(settings)) {}
+    : store(store),
+      boards(boards),
+      timers(timers),
+      log(log),
+      settings(std::move(settings)),
+      leases(store, this->settings.node, std::chrono::milliseconds(this->settings.leaseMs)) {}
 
 MatchHub::~MatchHub() {
     for (auto& [id, turn] : turnsOf) timers.cancel(turn.timer);
@@ -28,29 +33,32 @@ MatchHub::~MatchHub() {
 
 int MatchHub::restore() {
     int restored = 0;
-    for (const MatchStore::StoredMatch& stored : store.loadUnfinished()) {
-        std::string error = "its set-up names no board";
-        const json setup = json::parse(stored.setup, nullptr, false);
-        const match::Board* board = setup.is_object() ? boards.board(setup.value("map", 0)) : nullptr;
-        std::unique_ptr<ServerMatch> m = board ? ServerMatch::restore(stored, *board, error) : nullptr;
-        if (!m) {
-            log.prt("match server: match " + std::to_string(stored.id) + " cannot be restored: " + error);
-            continue;
-        }
-        ServerMatch& match = *m;
-        matches[stored.id] = std::move(m);
-        if (match.phase() == ServerMatch::Phase::Over) {
-            // Killed between the last event and the finish: finish it now.
-            finish(match);
-            continue;
-        }
-        byCode[match.code()] = stored.id;
-        for (const ServerMatch::Seat& s : match.seats())
-            if (!s.tokenHash.empty()) byToken[s.tokenHash] = {stored.id, s.colour};
-        armTimer(match);
-        ++restored;
-    }
+    for (const MatchStore::StoredMatch& stored : store.loadUnfinished())
+        if (adopt(stored)) ++restored;
     return restored;
+}
+
+ServerMatch* MatchHub::adopt(const MatchStore::StoredMatch& stored) {
+    std::string error = "its set-up names no board";
+    const json setup = json::parse(stored.setup, nullptr, false);
+    const match::Board* board = setup.is_object() ? boards.board(setup.value("map", 0)) : nullptr;
+    std::unique_ptr<ServerMatch> m = board ? ServerMatch::restore(stored, *board, error) : nullptr;
+    if (!m) {
+        log.prt("match server: match " + std::to_string(stored.id) + " cannot be restored: " + error);
+        return nullptr;
+    }
+    ServerMatch& match = *m;
+    matches[stored.id] = std::move(m);
+    if (match.phase() == ServerMatch::Phase::Over) {
+        // Killed between the last event and the finish: finish it now.
+        finish(match);
+        return nullptr;
+    }
+    byCode[match.code()] = stored.id;
+    for (const ServerMatch::Seat& s : match.seats())
+        if (!s.tokenHash.empty()) byToken[s.tokenHash] = {stored.id, s.colour};
+    armTimer(match);
+    return &match;
 }
 
 const ServerMatch* MatchHub::findMatch(std::int64_t id) const {
@@ -59,6 +67,13 @@ const ServerMatch* MatchHub::findMatch(std::int64_t id) const {
 }
 
 PeerListener::Verdict MatchHub::received(Peer& peer, const std::string& type, const json& body) {
+    // A match whose last event the store did not take is read back before anything else is done
+    // with it (memory had already played that event).
+    if (auto at = seated.find(&peer); at != seated.end() && type != "ping") {
+        if (auto b = behind.find(at->second.match); b != behind.end()) reload(b->first, b->second);
+        if (behind.count(at->second.match))
+            return refuse(peer, "storage", "The match server cannot reach its store right now; try again.");
+    }
     if (type == "ping") {
         peer.send(online::makeMessage("pong").dump());
         return Verdict::Taken;
@@ -240,7 +255,6 @@ PeerListener::Verdict MatchHub::move(Peer& peer, const json& body) {
 
 bool MatchHub::commit(Peer* asker, ServerMatch& match, json body) {
     const std::int64_t version = match.version();
-    const bool newTurn = !(body.value("t", "") == "move" && body["move"].value("kind", "") != "endTurn");
     const std::string why = match.apply(body, true);
     if (!why.empty()) {
         if (asker) asker->send(online::errorMessage("refused", why));
@@ -252,52 +266,158 @@ bool MatchHub::commit(Peer* asker, ServerMatch& match, json body) {
         log.prt("match server: match " + std::to_string(id) + ": the store did not take event " +
                 std::to_string(version + 1) +
                 (appended == MatchStore::Appended::Conflict ? " (conflict)" : ""));
-        reload(id);
-        if (asker)
+        reload(id, version);
+        if (asker && appended == MatchStore::Appended::Conflict)
+            asker->send(online::errorMessage("stale", "Another move of this match was taken first."));
+        else if (asker)
             asker->send(online::errorMessage("storage", "The match server could not save that; try again."));
         return false;
     }
+    announce(match, body);
+    return true;
+}
+
+void MatchHub::announce(ServerMatch& match, const json& body) {
+    const std::string t = body.value("t", "");
+    const bool newTurn = !(t == "move" && body["move"].value("kind", "") != "endTurn");
     json msg = online::makeMessage("event");
-    msg["seq"] = version + 1;
+    msg["seq"] = match.version();
     msg["event"] = ServerMatch::publicBody(body);
     if (match.phase() != ServerMatch::Phase::Lobby) msg["hash"] = match.stateHash();
     if (newTurn) armTimer(match);
     msg.update(turnJson(match));
     broadcast(match, msg.dump());
-    const std::string t = body.value("t", "");
     if (t == "join" || t == "computer" || t == "return" || t == "timeout") broadcastSeats(match);
     if (match.phase() == ServerMatch::Phase::Over) finish(match);
-    return true;
 }
 
-// The store refused an event: what this node holds may be ahead of it. Read the match back.
-void MatchHub::reload(std::int64_t id) {
+// The store refused an event, or another node moved the match on in a way this node cannot
+// follow event by event: what this node holds may be ahead of the store. The match is rebuilt from
+// the store's log up to `known` (the last version this node's clients were told of), and every
+// event after it is played and told one by one, so each client hears each event once, with the
+// hash of the state after it. While the store cannot be read the match waits in `behind`.
+void MatchHub::reload(std::int64_t id, std::int64_t known) {
     auto it = matches.find(id);
     if (it == matches.end()) return;
     std::map<int, std::vector<Peer*>> peers;
     for (ServerMatch::Seat& s : it->second->seats()) peers[s.colour] = s.peers;
     std::optional<MatchStore::StoredMatch> stored = store.loadMatch(id);
+    if (!stored) {
+        behind[id] = known;
+        return;
+    }
+    MatchStore::StoredMatch head = *stored;
+    head.events.resize(static_cast<std::size_t>(std::clamp<std::int64_t>(known, 0, stored->version)));
     std::string error = "it cannot be read";
     const match::Board* board = boards.board(it->second->setup().map);
-    std::unique_ptr<ServerMatch> fresh =
-        stored && board ? ServerMatch::restore(*stored, *board, error) : nullptr;
+    std::unique_ptr<ServerMatch> fresh = board ? ServerMatch::restore(head, *board, error) : nullptr;
     if (!fresh) {
         log.prt("match server: match " + std::to_string(id) + " cannot be read back: " + error);
-        return;  // keep serving what was last committed as far as memory knows
+        behind[id] = known;
+        return;
     }
+    behind.erase(id);
     for (ServerMatch::Seat& s : fresh->seats()) s.peers = peers[s.colour];
     it->second = std::move(fresh);
     armTimer(*it->second);
+    playStored(id, stored->events);
+}
+
+void MatchHub::changed(std::int64_t id) {
+    if (auto b = behind.find(id); b != behind.end()) {
+        reload(id, b->second);
+        return;
+    }
+    auto it = matches.find(id);
+    if (it == matches.end()) {
+        std::optional<MatchStore::StoredMatch> stored = store.loadMatch(id);
+        if (stored && !stored->finished) adopt(*stored);
+        return;
+    }
+    std::optional<std::vector<MatchStore::Event>> events = store.eventsAfter(id, it->second->version());
+    if (events) playStored(id, *events);
+    // Else the store is away; its next signal, or the lease round, brings the events.
+}
+
+void MatchHub::playStored(std::int64_t id, const std::vector<MatchStore::Event>& events) {
+    for (const MatchStore::Event& e : events) {
+        auto it = matches.find(id);
+        if (it == matches.end()) return;  // finished and let go on the way
+        ServerMatch& match = *it->second;
+        if (e.seq <= match.version()) continue;
+        const std::int64_t known = match.version();
+        json body = json::parse(e.body, nullptr, false);
+        const std::string why = e.seq != known + 1    ? "a gap in its log"
+                                : body.is_discarded() ? "an event that cannot be read"
+                                                      : match.apply(body, false);
+        if (!why.empty()) {
+            log.prt("match server: match " + std::to_string(id) + ": event " + std::to_string(e.seq) +
+                    " from the store does not play: " + why);
+            behind[id] = known;
+            return;
+        }
+        if (body.value("t", "") == "join")
+            byToken[body.value("tokenHash", "")] = {id, body.value("colour", 0)};
+        announce(match, body);
+    }
+}
+
+void MatchHub::keepLeases() {
+    // What the store could not give back before.
+    const std::map<std::int64_t, std::int64_t> waiting = behind;
+    for (const auto& [id, known] : waiting) reload(id, known);
+    // Matches decided while the store could not mark them finished.
+    std::vector<std::int64_t> decided;
+    for (const auto& [id, m] : matches)
+        if (m->phase() == ServerMatch::Phase::Over && byCode.count(m->code()) && byCode.at(m->code()) == id)
+            decided.push_back(id);
+    for (std::int64_t id : decided)
+        if (auto it = matches.find(id); it != matches.end()) finish(*it->second);
+    // Matches whose node stopped renewing their lease, and matches this node has not heard of.
+    std::vector<std::int64_t> candidates;
+    for (std::int64_t id : store.unleasedMatches()) {
+        if (!matches.count(id)) changed(id);
+        auto it = matches.find(id);
+        if (it != matches.end() && it->second->phase() == ServerMatch::Phase::Playing)
+            candidates.push_back(id);
+    }
+    const LeaseKeeper::Changes changes = leases.renew(candidates, leaseNow());
+    for (std::int64_t id : changes.lost)
+        if (auto t = turnsOf.find(id); t != turnsOf.end()) {
+            timers.cancel(t->second.timer);
+            t->second.timer = 0;
+        }
+    for (std::int64_t id : changes.gained)
+        if (auto it = matches.find(id); it != matches.end()) {
+            log.prt("match server: " + settings.node + " runs the clock of match " + std::to_string(id));
+            armTimer(*it->second);
+        }
+}
+
+LeaseKeeper::Clock::time_point MatchHub::leaseNow() const {
+    return LeaseKeeper::Clock::time_point(std::chrono::milliseconds(timers.nowMs()));
+}
+
+bool MatchHub::holdsLease(std::int64_t id) {
+    const LeaseKeeper::Clock::time_point now = leaseNow();
+    return leases.holds(id, now) || leases.take(id, now);
 }
 
 void MatchHub::finish(ServerMatch& match) {
     const std::int64_t id = match.id();
     json result = match.resultJson();
     const std::string text = result.empty() ? "stopped" : result.value("result", "stopped");
-    if (store.finishMatch(id, match.version(), text) != MatchStore::Appended::Appended) {
-        log.prt("match server: match " + std::to_string(id) + " could not be marked finished");
-        return;
+    const MatchStore::Appended done = store.finishMatch(id, match.version(), text);
+    if (done != MatchStore::Appended::Appended) {
+        // Another node that played the same last event may have marked it first.
+        std::optional<MatchStore::StoredMatch> stored =
+            done == MatchStore::Appended::Conflict ? store.loadMatch(id) : std::nullopt;
+        if (!stored || !stored->finished || stored->version != match.version()) {
+            log.prt("match server: match " + std::to_string(id) + " could not be marked finished");
+            return;
+        }
     }
+    leases.release(id);
     byCode.erase(match.code());
     if (auto t = turnsOf.find(id); t != turnsOf.end()) {
         timers.cancel(t->second.timer);
@@ -325,6 +445,7 @@ void MatchHub::forget(std::int64_t id) {
         timers.cancel(t->second.timer);
         turnsOf.erase(t);
     }
+    behind.erase(id);
     matches.erase(it);
 }
 
@@ -387,8 +508,9 @@ void MatchHub::armTimer(ServerMatch& match) {
     timers.cancel(turn.timer);
     turn.timer = 0;
     if (match.phase() != ServerMatch::Phase::Playing || match.awaiting() == 0 || settings.turnMs <= 0) return;
-    // The lease outlasts the turn, so the node that armed the timer is the one that fires it.
-    if (!store.takeLease(id, settings.node, std::chrono::milliseconds(settings.turnMs + 30000)).held) return;
+    // Only the holder of the match's lease runs its clock; another node takes it over once that
+    // node stops renewing it (keepLeases).
+    if (!holdsLease(id)) return;
     turn.startedMs = timers.nowMs();
     turn.version = match.version();
     turn.timer = timers.after(settings.turnMs, [this, id] { turnTimedOut(id); });
@@ -400,9 +522,7 @@ void MatchHub::turnTimedOut(std::int64_t id) {
     turnsOf[id].timer = 0;
     ServerMatch& match = *it->second;
     const int colour = match.awaiting();
-    if (colour == 0 ||
-        !store.takeLease(id, settings.node, std::chrono::milliseconds(settings.turnMs + 30000)).held)
-        return;
+    if (colour == 0 || !holdsLease(id)) return;
     commit(nullptr, match, {{"t", "timeout"}, {"colour", colour}});
 }
 

@@ -65,9 +65,8 @@ public:
 
     Lease takeLease(std::int64_t match, const std::string& node, std::chrono::milliseconds ttl) override;
     void releaseLease(std::int64_t match, const std::string& node) override;
-    // Unfinished matches whose lease is free or has lapsed (at most 1000, oldest first): what a
-    // node looks for, so a match whose node died goes on even when none of its players returns.
-    std::vector<std::int64_t> unleasedMatches();
+    // At most 1000, oldest first.
+    std::vector<std::int64_t> unleasedMatches() override;
     // The listening connection's socket, or -1 while it is down: it can change after drainChanges
     // (which also reconnects), so the caller asks again after every drain, and drains on a timer
     // too (every second or so) while it gets -1.

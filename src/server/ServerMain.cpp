@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/ip/address.hpp>
+#include <boost/asio/posix/stream_descriptor.hpp>
 #include <boost/asio/signal_set.hpp>
 #include <boost/asio/steady_timer.hpp>
 #include <cstdlib>
@@ -18,6 +19,7 @@
 #include "server/Boards.h"
 #include "server/HttpServer.h"
 #include "server/MatchHub.h"
+#include "server/PostgresMatchStore.h"
 #include "server/SqliteMatchStore.h"
 
 namespace server {
@@ -44,7 +46,12 @@ const char* usage =
     "  --turn-seconds N   a human's turn before it is ended for them (default 90; 0 = no timer)\n"
     "  --rate-limit N     messages a second one connection may send on average (default 20, bursts\n"
     "                     of twice that); a client past it is warned, then closed\n"
+    "  --database URL     keep the matches in PostgreSQL (postgresql://USER@HOST:PORT/DB; the\n"
+    "                     password from PGPASSFILE or PGPASSWORD) instead of --data's SQLite file,\n"
+    "                     so that several servers (nodes) share them behind one address\n"
     "  --node NAME        this server's name in the store's match leases (default node-1)\n"
+    "  --lease-seconds N  how long a node runs a match's turn timer without renewing its lease;\n"
+    "                     another node takes it over after that (default 10)\n"
     "  --version          print the version and exit\n"
     "  -h, --help         print this help and exit\n"
     "\n"
@@ -59,6 +66,8 @@ struct Options {
     int turnSeconds = 90;
     int rateLimit = 20;
     std::string node = "node-1";
+    std::string database;
+    int leaseSeconds = 10;
 };
 
 // The options, or nothing with `error` set ("help"/"version" for those two).
@@ -74,9 +83,9 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
             error = "version";
             return std::nullopt;
         }
-        static const std::vector<std::string> valued = {"--host", "--port",      "--data",
-                                                        "--site", "--resources", "--turn-seconds",
-                                                        "--node", "--rate-limit"};
+        static const std::vector<std::string> valued = {
+            "--host",         "--port", "--data",     "--site",          "--resources",
+            "--turn-seconds", "--node", "--database", "--lease-seconds", "--rate-limit"};
         if (std::find(valued.begin(), valued.end(), a) == valued.end()) {
             error = "unknown option \"" + a + "\"";
             return std::nullopt;
@@ -112,6 +121,15 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
             o.node = v;
         else if (a == "--rate-limit" && !whole(1, 100000, o.rateLimit))
             return std::nullopt;
+        else if (a == "--database")
+            o.database = v;
+        else if (a == "--lease-seconds" && !whole(1, 3600, o.leaseSeconds))
+            return std::nullopt;
+    }
+    if (!o.database.empty() && o.database.rfind("postgresql://", 0) != 0 &&
+        o.database.rfind("postgres://", 0) != 0) {
+        error = "--database takes a postgresql:// address";
+        return std::nullopt;
     }
     return o;
 }
@@ -169,6 +187,65 @@ private:
     std::map<Handle, std::unique_ptr<asio::steady_timer>> pending;
 };
 
+// A shared store's "match changed" signal and the leases, on the event loop: the signal's socket
+// is watched, and a round every second drains it anyway (which also brings a lost connection back,
+// and with it every match that may have changed meanwhile) and renews the leases when due.
+class StoreWatch {
+public:
+    StoreWatch(asio::io_context& io, MatchStore& store, MatchHub& hub)
+        : signal(io), round(io), store(store), hub(hub) {
+        watch();
+        tick();
+    }
+    ~StoreWatch() { forgetSocket(); }
+
+private:
+    void drain() {
+        store.drainChanges([this](std::int64_t id) { hub.changed(id); });
+    }
+    // The socket can change under the store (it reconnected), so it is taken afresh each time.
+    void watch() {
+        forgetSocket();
+        const int fd = store.changeSignalFd();
+        if (fd < 0) return;
+        boost::system::error_code ec;
+        signal.assign(fd, ec);
+        if (ec) return;
+        signal.async_wait(asio::posix::stream_descriptor::wait_read,
+                          [this](const boost::system::error_code& e) {
+                              if (e == asio::error::operation_aborted) return;
+                              drain();
+                              watch();
+                          });
+    }
+    void forgetSocket() {
+        if (!signal.is_open()) return;
+        boost::system::error_code ec;
+        signal.cancel(ec);
+        signal.release();  // the store's connection owns the socket
+    }
+    void tick() {
+        round.expires_after(std::chrono::seconds(1));
+        round.async_wait([this](const boost::system::error_code& e) {
+            if (e) return;
+            drain();
+            const auto now = std::chrono::steady_clock::now();
+            if (now >= nextLeases) {
+                hub.keepLeases();
+                nextLeases = now + hub.leaseInterval();
+            }
+            watch();
+            tick();
+        });
+    }
+
+    asio::posix::stream_descriptor signal;
+    asio::steady_timer round;
+    MatchStore& store;
+    MatchHub& hub;
+    std::chrono::steady_clock::time_point nextLeases{};
+};
+
 }  // namespace
 
 int serverMain(int argc, char** argv) {
@@ -199,13 +276,24 @@ int serverMain(int argc, char** argv) {
         std::cerr << "fortlink-server: " << boards.error() << "\n";
         return 1;
     }
-    const fs::path data = options->data.empty() ? defaultData() : options->data;
     std::error_code fsError;
-    fs::create_directories(data, fsError);
-    SqliteMatchStore store(data / "matches.db", log);
-    if (!store.ok()) {
-        std::cerr << "fortlink-server: cannot open " << (data / "matches.db").string() << "\n";
-        return 1;
+    std::unique_ptr<MatchStore> store;
+    if (!options->database.empty()) {
+        auto shared = std::make_unique<PostgresMatchStore>(options->database, options->node, log);
+        if (!shared->ok()) {
+            std::cerr << "fortlink-server: " << shared->error() << "\n";
+            return 1;
+        }
+        store = std::move(shared);
+    } else {
+        const fs::path data = options->data.empty() ? defaultData() : options->data;
+        fs::create_directories(data, fsError);
+        auto file = std::make_unique<SqliteMatchStore>(data / "matches.db", log);
+        if (!file->ok()) {
+            std::cerr << "fortlink-server: cannot open " << (data / "matches.db").string() << "\n";
+            return 1;
+        }
+        store = std::move(file);
     }
     if (!options->site.empty() && !fs::is_regular_file(options->site / "index.html", fsError)) {
         std::cerr << "fortlink-server: " << options->site.string()
@@ -218,7 +306,8 @@ int serverMain(int argc, char** argv) {
     MatchHub::Settings settings;
     settings.turnMs = static_cast<std::int64_t>(options->turnSeconds) * 1000;
     settings.node = options->node;
-    MatchHub hub(store, boards, timers, log, settings);
+    settings.leaseMs = static_cast<std::int64_t>(options->leaseSeconds) * 1000;
+    MatchHub hub(*store, boards, timers, log, settings);
     const int restored = hub.restore();
     HttpServer::Limits limits;
     limits.messagesPerSecond = options->rateLimit;
@@ -231,8 +320,12 @@ int serverMain(int argc, char** argv) {
         return 1;
     }
     asio::signal_set signals(io, SIGINT, SIGTERM);
+    StoreWatch watch(io, *store, hub);
     signals.async_wait([&](const boost::system::error_code&, int) {
         http.stop();
+        // Another node runs this one's turn timers from now on, without waiting for the leases
+        // to lapse.
+        hub.releaseLeases();
         io.stop();
     });
     const std::string shown = address.is_v6() ? "[" + options->host + "]" : options->host;

@@ -15,6 +15,8 @@ namespace tutorial {
 namespace {
 
 constexpr double handAbove = 30;
+// Half the instruction box (680) and the hand's own half width past its centre.
+constexpr double handBesideText = 380;
 constexpr double stepAreaSize = 50;
 constexpr int handPeriodMs = 1000;
 constexpr int markRise = 20;
@@ -283,7 +285,8 @@ void SceneHelp::placeHand(HandSpot spot) {
             flip = -1;  // pointing up at the button
             break;
         case HandSpot::RightOfText:
-            at = centreOf(text), at.x += 300;
+            // Beside the box rather than on it: a long instruction reaches under the hand.
+            at = centreOf(text), at.x += handBesideText;
             break;
         case HandSpot::AboveMercenaries:
             at = centreOf(mercenaries), at.y -= 80;
@@ -386,6 +389,9 @@ void SceneHelp::attackStarted(int from, int to) { board->showAttack(from, to); }
 void SceneHelp::attackResolved(const match::AttackReport& report) {
     // No camera: the panel places itself by the forts' own screen heights; it is always shown.
     panel->showRoll(*state, report, fortScreenPosition(report.from).y, fortScreenPosition(report.to).y, true);
+    // The panel's strips run across the instruction at the foot of the screen: it steps aside
+    // while the dice are shown and comes back with the board.
+    if (auto* t = textLayer.get()) t->isVisible = false;
     // The lesson's totals: a lucky (yellow) one pops from twice its size, a white one stands still.
     const std::pair<engine::Ref<engine::Text>, bool> totals[] = {
         {panel->attackerTotal(),
@@ -405,7 +411,10 @@ void SceneHelp::attackResolved(const match::AttackReport& report) {
     board->showOutcome(*panel, report, shieldLook, true);
 }
 
-void SceneHelp::attackFinished(int from, int to) { board->endAttack(*panel, from, to); }
+void SceneHelp::attackFinished(int from, int to) {
+    board->endAttack(*panel, from, to);
+    if (auto* t = textLayer.get()) t->isVisible = true;
+}
 
 void SceneHelp::matchEnded(const match::MatchResult& result) {
     const bool won = result.outcome == match::MatchOutcome::Win;

@@ -22,12 +22,10 @@ std::optional<match::MatchState> tutorialState(const match::Board& board, int ma
                      match::SlotKind::None, match::SlotKind::None};
     options.difficulty = 1;  // the tutorial has no difficulty effects
     options.speed = speed;   // read as in the match; the panel time is the rules profile's
-    match::SetupResult made = match::newBattleMatch(board, options, rng);
-    if (!made) {
-        log.prt("[SceneHelp]: cannot set up the tutorial: " + made.error);
-        return std::nullopt;
-    }
-    return std::move(made.state);
+    std::string error;
+    std::optional<match::MatchState> made = match::newBattleMatch(board, options, rng, error);
+    if (!made) log.prt("[SceneHelp]: cannot set up the tutorial: " + error);
+    return made;
 }
 
 }  // namespace tutorial

@@ -94,9 +94,9 @@ TEST(CheckData, EachBrokenFileIsNamedWithItsFault) {
     };
     for (const Case& c : cases) {
         support::TempDir dir("fortlink-check-data");
-        copyData(dir.path());
-        c.breakIt(dir.path());
-        const auto run = checkIn(dir.path());
+        copyData(dir.path);
+        c.breakIt(dir.path);
+        const auto run = checkIn(dir.path);
         EXPECT_EQ(run.status, 1) << c.broken << "\n" << run.out;
         EXPECT_NE(run.out.find(c.says), std::string::npos) << c.broken << "\n" << run.out;
         EXPECT_NE(run.out.find("faults in"), std::string::npos) << c.broken << "\n" << run.out;
@@ -106,10 +106,10 @@ TEST(CheckData, EachBrokenFileIsNamedWithItsFault) {
 // The option reaches the check from the command line, and its status is the program's.
 TEST(CheckData, TheProgramExitsWithTheChecksStatus) {
     support::TempDir dir("fortlink-check-data");
-    copyData(dir.path());
-    editJson(dir.path() / "dat/maps.json", [](auto& d) { d["map_6"]["fort_1"]["road"].push_back(1); });
+    copyData(dir.path);
+    editJson(dir.path / "dat/maps.json", [](auto& d) { d["map_6"]["fort_1"]["road"].push_back(1); });
     for (const auto& [resources, expected] :
-         {std::pair<std::string, int>{FORTLINK_DEFAULT_RESOURCES, 0}, {dir.path().string(), 1}}) {
+         {std::pair<std::string, int>{FORTLINK_DEFAULT_RESOURCES, 0}, {dir.path.string(), 1}}) {
         const std::string cmd = "'" + std::string(FORTLINK_BINARY) + "' --check-data --resources '" +
                                 resources + "' > /dev/null 2>&1";
         const int status = std::system(cmd.c_str());

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "engine/Files.h"
+#include "support/TempDir.h"
 
 namespace {
 
@@ -18,12 +19,11 @@ const fs::path script = fs::path(FORTLINK_SOURCE_RESOURCES).parent_path() / "scr
 
 class InstallDepsTest : public ::testing::Test {
 protected:
-    fs::path dir, bin;
+    support::TempDir scratch{"fortlink-deps"};
+    const fs::path& dir = scratch.path;
+    fs::path bin;
 
     void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "fortlink-deps-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        dir = pattern;
         bin = dir / "bin";
         fs::create_directories(bin);
         // Only these tools are on the PATH, so a sudo of the machine never stands in.
@@ -43,10 +43,6 @@ protected:
         fake("id", "echo \"$FAKE_UID\"\n");
         fake("apt-get", "echo \"apt-get frontend=${DEBIAN_FRONTEND:-unset} $*\" >> \"$FAKE_DIR/calls\"\n");
         write(dir / "missing", "");
-    }
-    void TearDown() override {
-        std::error_code ec;
-        fs::remove_all(dir, ec);
     }
 
     void write(const fs::path& file, const std::string& text) {

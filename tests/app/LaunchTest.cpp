@@ -12,6 +12,7 @@
 #include <string>
 
 #include "support/LoopbackServer.h"
+#include "support/TempDir.h"
 
 namespace {
 
@@ -19,19 +20,9 @@ namespace fs = std::filesystem;
 using nlohmann::json;
 
 struct LaunchTest : ::testing::Test {
-    fs::path root;
-    fs::path documents;
-
-    LaunchTest() {
-        std::string pattern = (fs::temp_directory_path() / "fortlink-launch-XXXXXX").string();
-        char* made = mkdtemp(pattern.data());
-        root = made ? fs::path(made) : fs::path();
-        documents = root / "documents";
-    }
-    ~LaunchTest() override {
-        std::error_code ec;
-        fs::remove_all(root, ec);
-    }
+    support::TempDir scratch{"fortlink-launch"};
+    const fs::path& root = scratch.path;
+    fs::path documents = root / "documents";
 
     // Runs the game with the options and a script that runs `commands` once the menu is up, lets
     // the start-up requests answer, then dumps the state; returns the dump (null when the run

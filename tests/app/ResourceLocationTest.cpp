@@ -12,23 +12,16 @@
 #include <string>
 
 #include "app/ResourceLocation.h"
+#include "support/TempDir.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
 struct ResourceLocationTest : ::testing::Test {
-    fs::path root;
+    support::TempDir scratch{"fortlink-resloc"};
+    const fs::path& root = scratch.path;
 
-    ResourceLocationTest() {
-        std::string pattern = (fs::temp_directory_path() / "fortlink-resloc-XXXXXX").string();
-        char* made = mkdtemp(pattern.data());
-        root = made ? fs::path(made) : fs::path();
-    }
-    ~ResourceLocationTest() override {
-        std::error_code ec;
-        fs::remove_all(root, ec);
-    }
     // A folder that holds the build settings, like a real resource folder.
     fs::path resourceFolder(const std::string& relative) {
         fs::path dir = root / relative;

@@ -478,3 +478,34 @@ TEST_F(Sounds, CuesDecodeWholeAndAreAudible) {
 }
 
 }  // namespace
+
+namespace {
+
+// The result's pictures stand for whichever side won or lost: none may carry a side's colour,
+// or "Gold wins!" would stand over a red castle. Colour 1's red and the other families' cloth
+// are looked for as strongly saturated pixels of their hue.
+TEST_F(Pictures, TheResultPicturesCarryNoSidesColours) {
+    FrameTable t = readTable("image/ui.json");
+    SurfacePtr sheet = loadPicture("image/ui.png");
+    ASSERT_TRUE(sheet);
+    for (const char* name : {"result_win1", "result_win2", "result_lose1", "result_lose2"}) {
+        ASSERT_TRUE(t.frames.count(name)) << name;
+        const FrameBox& b = t.frames[name];
+        int red = 0, blue = 0, green = 0, purple = 0;
+        auto* px = static_cast<const uint8_t*>(sheet->pixels);
+        for (int y = b.y; y < b.y + b.h; ++y)
+            for (int x = b.x; x < b.x + b.w; ++x) {
+                const uint8_t* p = px + y * sheet->pitch + x * 4;
+                if (p[3] < 200) continue;
+                const int r = p[0], g = p[1], bl = p[2];
+                if (r > 150 && g < 90 && bl < 80) ++red;
+                if (bl > 150 && r < 90 && g < 150) ++blue;
+                if (g > 110 && r < 80 && bl < 80) ++green;
+                if (r > 120 && bl > 150 && g < 100) ++purple;
+            }
+        EXPECT_LT(red, 20) << name << " is drawn in colour 1's red";
+        EXPECT_LT(blue + green + purple, 20) << name << " is drawn in a side's colour";
+    }
+}
+
+}  // namespace

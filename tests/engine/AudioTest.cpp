@@ -34,7 +34,7 @@ void writeWav(const std::filesystem::path& file, int ms, int rate = 22050) {
 
 // The real mixer on SDL's dummy audio driver, with the engine's channel state on a manual clock.
 struct MixerFixture : ::testing::Test {
-    enginetest::TempDir dir;
+    support::TempDir dir{"fortlink-engine"};
     engine::Log log{false};
     engine::Clock clock;
     std::unique_ptr<engine::sdl::SdlMixer> mixer;

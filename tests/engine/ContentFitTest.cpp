@@ -87,7 +87,7 @@ TEST(ContentFit, LaunchOptionsTakeAWindowSizeAndAFit) {
 
 // A 960 x 640 area kept at one scale on a wider screen, drawn by the real renderer.
 struct FittedScreen : ::testing::Test {
-    enginetest::TempDir dir;
+    support::TempDir dir{"fortlink-engine"};
     engine::Log log{false};
     engine::Files files{dir.path / "res", dir.path / "docs"};
     ContentArea content;

@@ -8,27 +8,13 @@
 #include <string>
 
 #include "engine/Runtime.h"
+#include "support/TempDir.h"
 
 namespace enginetest {
 
-// A fresh temporary folder, removed at the end of the test.
-struct TempDir {
-    std::filesystem::path path;
-    TempDir() {
-        std::random_device rd;
-        path = std::filesystem::temp_directory_path() /
-               ("fortlink-engine-" + std::to_string(rd()) + std::to_string(rd()));
-        std::filesystem::create_directories(path);
-    }
-    ~TempDir() {
-        std::error_code ec;
-        std::filesystem::remove_all(path, ec);
-    }
-};
-
 // A runtime without SDL: fixed picture and text sizes, silent audio.
 struct RuntimeFixture {
-    TempDir dir;
+    support::TempDir dir{"fortlink-engine"};
     engine::Log log{false};
     engine::Files files{dir.path / "res", dir.path / "docs"};
     engine::FixedAssets assets;

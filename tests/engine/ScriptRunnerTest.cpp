@@ -66,6 +66,8 @@ TEST(ScriptRunner, BadLinesStopTheRunWithTheirLineNumber) {
         {"wait-for SceneOptions 100\n", "t.script:1: 'SceneOptions' did not come up within 100 ms"},
         {"key home\n", "t.script:1: unknown key 'home' (only back)"},
         {"dump /nonexistent-dir/x/d.json\n", "t.script:1: cannot write /nonexistent-dir/x/d.json"},
+        // Each "try" is a call of its own: nesting has a limit, told before any of it runs.
+        {"try try try try try try try try try wait 5\n", "t.script:1: try is nested 9 deep; at most 8"},
         // Each command's argument count, against its usage line.
         {"try\n", "t.script:1: usage: try COMMAND"},
         {"tap\n", "t.script:1: usage: tap X Y | tap @NAME"},
@@ -204,7 +206,7 @@ TEST(ScriptRunner, ProtocolAnswersEveryLineAndGoesOnAfterAnError) {
 }
 
 TEST(ScriptRunner, BinaryReportsTheFailingLineAndExitsNonZero) {
-    enginetest::TempDir dir;
+    support::TempDir dir{"fortlink-engine"};
     auto script = dir.path / "bad.script";
     std::ofstream(script) << "wait 16\nwait 16\nwiggle\n";
     std::string cmd = std::string(FORTLINK_BINARY) + " --headless --documents " +
@@ -221,7 +223,7 @@ TEST(ScriptRunner, BinaryReportsTheFailingLineAndExitsNonZero) {
 
 // The real software renderer on a surface: a tiny scene drawn, saved and read back.
 TEST(Screenshot, TinySceneIsDrawnAtOnePixelPerUnit) {
-    enginetest::TempDir dir;
+    support::TempDir dir{"fortlink-engine"};
     std::filesystem::create_directories(dir.path / "res/image");
     SDL_Surface* pic = SDL_CreateRGBSurfaceWithFormat(0, 40, 20, 32, SDL_PIXELFORMAT_RGBA32);
     SDL_FillRect(pic, nullptr, SDL_MapRGBA(pic->format, 0, 0, 255, 255));
@@ -275,6 +277,11 @@ TEST(Screenshot, TinySceneIsDrawnAtOnePixelPerUnit) {
     std::ostringstream out, err;
     auto shot = (dir.path / "shot.png").string();
     ASSERT_EQ(runner.runText("screenshot " + shot + "\n", "s", out, err), 0) << err.str();
+    // A file that takes no bytes is an error, not "ok".
+    std::ostringstream fullOut, fullErr;
+    EXPECT_EQ(runner.runText("screenshot /dev/full\n", "s", fullOut, fullErr), 1);
+    EXPECT_NE(fullErr.str().find("cannot write /dev/full: No space left on device"), std::string::npos)
+        << fullErr.str();
 
     SDL_Surface* raw = IMG_Load(shot.c_str());
     ASSERT_NE(raw, nullptr);

@@ -13,7 +13,7 @@
 namespace {
 
 struct AssetFiles : ::testing::Test {
-    enginetest::TempDir dir;
+    support::TempDir dir{"fortlink-engine"};
     engine::Log log{false};
     engine::Files files{dir.path / "res", dir.path / "docs"};
     engine::ContentArea content;

@@ -25,7 +25,7 @@ using Rgb = std::array<int, 3>;
 const Rgb red{255, 0, 0}, blue{0, 0, 255}, black{0, 0, 0};
 
 struct RendererScreen : ::testing::Test {
-    enginetest::TempDir dir;
+    support::TempDir dir{"fortlink-engine"};
     engine::Log log{false};
     engine::Files files{dir.path / "res", dir.path / "docs"};
     engine::ContentArea content;

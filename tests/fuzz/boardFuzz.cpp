@@ -19,7 +19,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     log.setCapture(true);
     const match::BoardIndex index = match::buildBoardIndex(*document, "map_", "dat/maps.json", log);
     for (const auto& [number, board] : index) {
-        if (!match::boardProblem(board).empty()) continue;
+        if (match::boardProblem(board)) continue;
         app::SimulateOptions options;
         options.map = number;
         options.slots = {match::SlotKind::Computer, match::SlotKind::Computer, match::SlotKind::None,

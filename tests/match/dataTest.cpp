@@ -5,6 +5,7 @@
 
 #include "match/data.h"
 #include "match/dataFileForBattle.h"
+#include "support/TempDir.h"
 
 namespace {
 
@@ -16,22 +17,10 @@ using match::ContentSize;
 using match::Data;
 using match::DataFileForBattle;
 
-struct TempDir {
-    fs::path path;
-    TempDir() {
-        std::string tmpl = (fs::temp_directory_path() / "fortlink-boards-XXXXXX").string();
-        path = mkdtemp(tmpl.data());
-    }
-    ~TempDir() {
-        std::error_code ec;
-        fs::remove_all(path, ec);
-    }
-};
-
 // One run of the game over a temporary resource folder holding the fixture boards.
 class BoardDataTest : public ::testing::Test {
 protected:
-    TempDir tmp;
+    support::TempDir tmp{"fortlink-boards"};
     Files files{tmp.path / "res", tmp.path / "docs"};
     engine::Log log{false};
     engine::Alerts alerts;
@@ -124,6 +113,19 @@ TEST_F(BoardDataTest, MissingOrDamagedDocumentsLeaveTheIndexEmpty) {
     EXPECT_TRUE(alerts.pending().empty());
 }
 
+// A board document far beyond any board (here a million forts' worth of text) is refused by its
+// size before a byte of it is parsed.
+TEST_F(BoardDataTest, ADocumentLargerThanAnyBoardIsRefusedBeforeItIsParsed) {
+    fs::create_directories(files.resourceDir() / "dat");
+    std::string huge = "{\"map_1\": {";
+    while (huge.size() <= persistence::RecordStore::maxContentBytes) huge += "\"fort_1\": {\"road\": [2]}, ";
+    huge += "\"fort_2\": {}}}";
+    ASSERT_TRUE(Files::writeAtomically(files.resourceDir() / "dat" / "maps.json", huge));
+    Data data(store, log);
+    EXPECT_TRUE(data.boards().empty());
+    EXPECT_TRUE(log.contains("more than a record may hold; not read"));
+}
+
 TEST_F(BoardDataTest, GameRecordIsMadeInDocumentsAndLoadedWithoutTheCheck) {
     // A saved match from an earlier run, with an integrity file that would fail the check.
     fs::create_directories(files.documentsDir());
@@ -170,7 +172,7 @@ TEST(BoardPlacement, DesignBoardIsCentredAndFortsLifted) {
 namespace {
 
 TEST(ShippedBoardData, LoadsThroughTheReadersWithoutComplaint) {
-    TempDir docs;
+    support::TempDir docs{"fortlink-boards"};
     Files files(FORTLINK_SOURCE_RESOURCES, docs.path);
     engine::Log log(false);
     log.setCapture(true);

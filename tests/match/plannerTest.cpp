@@ -149,9 +149,10 @@ std::vector<std::string> expertMatch(std::uint64_t seed) {
     options.slots = matchtest::slotsOf("computer,computer,none,none,none");
     options.difficulty = 2;
     options.speed = 3;
-    SetupResult setup = newMatch(board, options, rng);
-    EXPECT_TRUE(setup) << setup.error;
-    MatchState& s = *setup.state;
+    std::string error;
+    std::optional<MatchState> setup = newMatch(board, options, rng, error);
+    EXPECT_TRUE(setup) << error;
+    MatchState& s = *setup;
     TurnController controller(s, clock, rng);
     controller.playEverySeat();
     controller.setPlannerSeat(2, true);

@@ -58,12 +58,13 @@ MatchRecord playAndRecord(const Case& c, const match::Board& board) {
 
     match::SeededRandom seeded(c.seed);
     match::RecordingRandom rng(seeded);
-    match::SetupResult made = c.kind == MatchRecord::Kind::Tutorial
-                                  ? match::newBattleMatch(board, record.setup, rng)
-                                  : match::newMatch(board, record.setup, rng);
-    EXPECT_TRUE(made) << made.error;
+    std::string error;
+    std::optional<match::MatchState> made = c.kind == MatchRecord::Kind::Tutorial
+                                                ? match::newBattleMatch(board, record.setup, rng, error)
+                                                : match::newMatch(board, record.setup, rng, error);
+    EXPECT_TRUE(made) << error;
     if (!made) return record;
-    match::MatchState& state = *made.state;
+    match::MatchState& state = *made;
     match::VirtualScheduler scheduler;
     match::TurnController controller(state, scheduler, rng, match::rulesOf(c.kind));
     if (c.seats == Seats::AllComputer) controller.playEverySeat();
@@ -143,7 +144,7 @@ TEST(Replay, PlayedMatchesReplayMoveForMoveFromTheirJsonRecord) {
         EXPECT_EQ(*back, played);
 
         const match::ReplayReport replay = match::replayMatch(board, *back);
-        EXPECT_EQ(replay.problem, "");
+        EXPECT_EQ(replay.problem, std::nullopt);
         EXPECT_EQ(replay.movesPlayed, played.moves.size());
         EXPECT_EQ(replay.finalHash, played.hashes.back());
     }
@@ -182,7 +183,8 @@ TEST(Replay, AChangedRecordIsCaughtWhereItParts) {
         MatchRecord changed = played;
         f.change(changed, mid, humanAttack);
         const match::ReplayReport replay = match::replayMatch(board, changed);
-        EXPECT_NE(replay.problem.find(f.says), std::string::npos) << replay.problem;
+        ASSERT_TRUE(replay.problem);
+        EXPECT_NE(replay.problem->find(f.says), std::string::npos) << *replay.problem;
         EXPECT_LT(replay.movesPlayed, played.moves.size());
     }
     // The hash is the first thing that parts: the move before it is still replayed.

@@ -45,9 +45,10 @@ TEST(MatchSetup, SlotWalkGivesColoursInSlotOrderAndImageKeysBySlot) {
         NewMatchOptions options;
         options.mapNumber = 7;
         options.slots = slotsOf(c.slots);
-        SetupResult made = newMatch(lineBoard(12), options, rng);
-        ASSERT_TRUE(made) << made.error;
-        const MatchState& s = *made.state;
+        std::string madeError;
+        std::optional<MatchState> made = newMatch(lineBoard(12), options, rng, madeError);
+        ASSERT_TRUE(made) << madeError;
+        const MatchState& s = *made;
         EXPECT_EQ(s.colours, c.colours);
         for (int k = 1; k <= 5; ++k) {
             EXPECT_EQ(s.players.slots[k - 1].slot, k);
@@ -130,7 +131,7 @@ TEST(MatchSetup, AMatchSetUpOnAPlayedStateIsTheMatchANewStateGets) {
     oneWay.forts[3].linkTable = {3};  // fort 4 lists only fort 3
     MatchState reused;
     SeededRandom first(3);
-    ASSERT_EQ(newMatchInto(reused, lineBoard(14), options, first), "");
+    ASSERT_EQ(newMatchInto(reused, lineBoard(14), options, first), std::nullopt);
     reused.setFlag(2, 3);
     reused.setNumber(5, 9);
     reused.setNumberShown(6, false);
@@ -144,10 +145,11 @@ TEST(MatchSetup, AMatchSetUpOnAPlayedStateIsTheMatchANewStateGets) {
         SCOPED_TRACE(board.fortCount());
         SeededRandom a(11), b(11);
         options.mapNumber += 1;
-        ASSERT_EQ(newMatchInto(reused, board, options, a), "");
-        SetupResult fresh = newMatch(board, options, b);
-        ASSERT_TRUE(fresh) << fresh.error;
-        expectSameMatch(reused, *fresh.state);
+        ASSERT_EQ(newMatchInto(reused, board, options, a), std::nullopt);
+        std::string freshError;
+        std::optional<MatchState> fresh = newMatch(board, options, b, freshError);
+        ASSERT_TRUE(fresh) << freshError;
+        expectSameMatch(reused, *fresh);
         EXPECT_EQ(a.range(0, 1000000), b.range(0, 1000000));  // and both drew as many numbers
     }
 }
@@ -168,9 +170,10 @@ TEST(MatchSetup, OwnerDrawAndTroopQuotaHoldOnEveryDraw) {
             SeededRandom rng(seed);
             NewMatchOptions options;
             options.slots = slotsOf(c.slots);
-            SetupResult made = newMatch(lineBoard(c.forts), options, rng);
-            ASSERT_TRUE(made) << made.error;
-            const MatchState& s = *made.state;
+            std::string madeError;
+            std::optional<MatchState> made = newMatch(lineBoard(c.forts), options, rng, madeError);
+            ASSERT_TRUE(made) << madeError;
+            const MatchState& s = *made;
             for (int colour = 1; colour <= s.colours; ++colour) {
                 const int owned = s.fortCountOf(colour);
                 EXPECT_GE(owned, 2);
@@ -209,22 +212,26 @@ TEST(MatchSetup, BoardTooSmallForTheColoursIsRefusedWithAReason) {
         NewMatchOptions options;
         options.mapNumber = 9;
         options.slots = slotsOf(c.slots);
-        SetupResult made = newMatch(lineBoard(c.forts), options, rng);
+        std::string madeError;
+        std::optional<MatchState> made = newMatch(lineBoard(c.forts), options, rng, madeError);
         EXPECT_FALSE(made);
-        EXPECT_NE(made.error.find("map 9"), std::string::npos) << made.error;
-        EXPECT_NE(made.error.find(std::to_string(c.forts) + " forts"), std::string::npos) << made.error;
+        EXPECT_NE(madeError.find("map 9"), std::string::npos) << madeError;
+        EXPECT_NE(madeError.find(std::to_string(c.forts) + " forts"), std::string::npos) << madeError;
     }
     SeededRandom rng(1);
     NewMatchOptions none;
     none.slots = slotsOf("none,none,none,none,none");
-    EXPECT_FALSE(newMatch(lineBoard(12), none, rng));
+    std::string noneError;
+    EXPECT_FALSE(newMatch(lineBoard(12), none, rng, noneError));
+    EXPECT_NE(noneError.find("at least one opponent"), std::string::npos) << noneError;
     match::Board broken = lineBoard(12);
     broken.forts[3].linkTable.push_back(13);
     NewMatchOptions two;
     two.slots = slotsOf("computer,none,none,none,none");
-    SetupResult made = newMatch(broken, two, rng);
+    std::string madeError;
+    std::optional<MatchState> made = newMatch(broken, two, rng, madeError);
     EXPECT_FALSE(made);
-    EXPECT_NE(made.error.find("links to fort 13"), std::string::npos) << made.error;
+    EXPECT_NE(madeError.find("links to fort 13"), std::string::npos) << madeError;
 }
 
 TEST(MatchSetup, ABattleBoardStartsFromItsBornRecords) {
@@ -235,9 +242,10 @@ TEST(MatchSetup, ABattleBoardStartsFromItsBornRecords) {
     options.mapNumber = 1;
     options.slots = slotsOf("computer,none,none,none,none");
     matchtest::ScriptedRandom rng({4, 0});  // the hold factors of colours 1 and 2, nothing else
-    SetupResult made = newBattleMatch(board, options, rng);
-    ASSERT_TRUE(made) << made.error;
-    const MatchState& s = *made.state;
+    std::string madeError;
+    std::optional<MatchState> made = newBattleMatch(board, options, rng, madeError);
+    ASSERT_TRUE(made) << madeError;
+    const MatchState& s = *made;
     EXPECT_EQ(s.matchType, "1");
     for (int no = 1; no <= 4; ++no) {
         EXPECT_EQ(s.fort(no).getFlag(), nations[no - 1]);
@@ -250,9 +258,10 @@ TEST(MatchSetup, ABattleBoardStartsFromItsBornRecords) {
 
     board.forts[2].born = Born{3, 1};  // a colour the slots do not have
     matchtest::ScriptedRandom none;
-    SetupResult refused = newBattleMatch(board, options, none);
+    std::string refusedError;
+    std::optional<MatchState> refused = newBattleMatch(board, options, none, refusedError);
     EXPECT_FALSE(refused);
-    EXPECT_NE(refused.error.find("fort 3"), std::string::npos) << refused.error;
+    EXPECT_NE(refusedError.find("fort 3"), std::string::npos) << refusedError;
 }
 
 TEST(Groups, OnlyTheLargestConnectedGroupCounts) {

@@ -66,9 +66,10 @@ protected:
         NewMatchOptions options;
         options.mapNumber = 7;
         options.slots = matchtest::slotsOf(slots);
-        SetupResult made = newMatch(board, options, rng);
-        EXPECT_TRUE(made) << made.error;
-        return std::move(*made.state);
+        std::string error;
+        std::optional<MatchState> made = newMatch(board, options, rng, error);
+        EXPECT_TRUE(made) << error;
+        return std::move(*made);
     }
 
     fs::path docs;

@@ -301,7 +301,7 @@ TEST(Turns, AControllerGivenANewMatchPlaysItAsANewControllerWould) {
     VirtualScheduler clock;
     SeededRandom rng(1);
     MatchState reused;
-    ASSERT_EQ(newMatchInto(reused, lineBoard(10, 2, 2), options, rng), "");
+    ASSERT_EQ(newMatchInto(reused, lineBoard(10, 2, 2), options, rng), std::nullopt);
     TurnController controller(reused, clock, rng);
     controller.playEverySeat();
     Timeline cut(clock);
@@ -313,7 +313,7 @@ TEST(Turns, AControllerGivenANewMatchPlaysItAsANewControllerWould) {
     controller.removeListener(&cut);
 
     rng.reseed(9);
-    ASSERT_EQ(newMatchInto(reused, second, options, rng), "");
+    ASSERT_EQ(newMatchInto(reused, second, options, rng), std::nullopt);
     controller.newMatch();
     EXPECT_TRUE(clock.idle()) << "a timer of the last match is still pending";
     clock.reset();
@@ -324,7 +324,7 @@ TEST(Turns, AControllerGivenANewMatchPlaysItAsANewControllerWould) {
     VirtualScheduler freshClock;
     SeededRandom freshRng(9);
     MatchState fresh;
-    ASSERT_EQ(newMatchInto(fresh, second, options, freshRng), "");
+    ASSERT_EQ(newMatchInto(fresh, second, options, freshRng), std::nullopt);
     TurnController freshController(fresh, freshClock, freshRng);
     freshController.playEverySeat();
     Timeline expected(freshClock);

@@ -314,6 +314,9 @@ TEST_F(SceneGameTest, ANewMatchOnAMissingBoardKeepsTheSavedMatch) {
     world.run(1700);
     EXPECT_EQ(world.rt->scenes.currentName(), "SceneMenu");
     EXPECT_EQ(world.isover("isgameover"), "false");
+    // The player hears why the board did not open, once.
+    ASSERT_EQ(world.rt->alerts.pending().size(), 1u);
+    EXPECT_EQ(world.rt->alerts.pending().front().message, match::SceneGame::refusedBoardMessage);
 }
 
 TEST_F(SceneGameTest, PauseThenRestartRanksALoss) {

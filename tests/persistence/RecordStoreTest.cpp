@@ -6,6 +6,7 @@
 
 #include "persistence/RecordIntegrity.h"
 #include "persistence/RecordStore.h"
+#include "support/TempDir.h"
 
 namespace {
 
@@ -18,18 +19,6 @@ using persistence::RecordStore;
 using persistence::RecordStoreError;
 using persistence::RecordValue;
 
-struct TempDir {
-    fs::path path;
-    TempDir() {
-        std::string tmpl = (fs::temp_directory_path() / "fortlink-records-XXXXXX").string();
-        path = mkdtemp(tmpl.data());
-    }
-    ~TempDir() {
-        std::error_code ec;
-        fs::remove_all(path, ec);
-    }
-};
-
 std::string readText(const fs::path& p) { return Files::readAll(p).value_or("<missing>"); }
 void writeText(const fs::path& p, const std::string& s) {
     fs::create_directories(p.parent_path());
@@ -40,7 +29,7 @@ void writeText(const fs::path& p, const std::string& s) {
 // of the game over the same files.
 class RecordStoreTest : public ::testing::Test {
 protected:
-    TempDir tmp;
+    support::TempDir tmp{"fortlink-records"};
     Files files{tmp.path / "res", tmp.path / "docs" / "fortlink"};
     engine::Log log{false};
     engine::Alerts alerts;

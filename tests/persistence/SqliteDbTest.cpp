@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "persistence/SqliteDb.h"
+#include "support/TempDir.h"
 
 namespace {
 
@@ -14,15 +15,8 @@ using persistence::Statement;
 class SqliteDbTest : public ::testing::Test {
 public:
     void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "fortlink-sqlite-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        dir = pattern;
         SqliteDb db(file());
         ASSERT_TRUE(db.exec("CREATE TABLE t (k text, v integer); INSERT INTO t VALUES ('a', 1);"));
-    }
-    void TearDown() override {
-        std::error_code ec;
-        fs::remove_all(dir, ec);
     }
     fs::path file() const { return dir / "t.db"; }
     int rows() const {
@@ -31,7 +25,8 @@ public:
         return count.next() ? count.columnInt(0) : -1;
     }
 
-    fs::path dir;
+    support::TempDir scratch{"fortlink-sqlite"};
+    const fs::path& dir = scratch.path;
 };
 
 // A value that did not bind must not run as NULL: the row would be written with a hole in it.

@@ -16,6 +16,7 @@
 #include "engine/Runtime.h"
 #include "engine/Settings.h"
 #include "screens/Scenes.h"
+#include "support/TempDir.h"
 
 namespace gameworld {
 
@@ -71,7 +72,8 @@ struct StandIn : engine::Scene {
 };
 
 struct GameWorld {
-    std::filesystem::path root = freshDir();
+    support::TempDir scratch{"fortlink-screens"};  // removed last, once the game in it has stopped
+    const std::filesystem::path& root = scratch.path;
     engine::Log log{false};
     engine::Files files{root / "resources", root / "documents"};
     engine::FixedAssets assets;
@@ -90,8 +92,6 @@ struct GameWorld {
         if (rt) rt->exit();
         app.reset();
         rt.reset();
-        std::error_code ec;
-        std::filesystem::remove_all(root, ec);
     }
     // Builds the runtime; `before` may register stand-in scenes before start-up runs.
     void start(const std::function<void(engine::Runtime&)>& before = {}, engine::DeviceInfo device = {}) {

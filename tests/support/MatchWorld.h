@@ -22,6 +22,7 @@
 #include "match/playerTableJson.h"
 #include "matchscreen/SceneGame.h"
 #include "screens/Scenes.h"
+#include "support/TempDir.h"
 
 namespace matchworld {
 
@@ -32,7 +33,8 @@ inline std::filesystem::path freshDir() {
 }
 
 struct MatchWorld {
-    std::filesystem::path root = freshDir();
+    support::TempDir scratch{"fortlink-match"};  // removed last, once the game in it has stopped
+    const std::filesystem::path& root = scratch.path;
     engine::Log log{false};
     engine::Files files{FORTLINK_DEFAULT_RESOURCES, root / "documents"};
     engine::FixedAssets assets;
@@ -66,8 +68,6 @@ struct MatchWorld {
         app.reset();
         rt.reset();
         mixer.reset();
-        std::error_code ec;
-        std::filesystem::remove_all(root, ec);
     }
 
     // A new match through the loading scene, with a fixed seed and the settings given.

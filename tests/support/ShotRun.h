@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "engine/Files.h"
+#include "support/TempDir.h"
 
 namespace shotrun {
 
@@ -59,16 +60,8 @@ inline double at(const std::vector<double>& sorted, double share) {
 }
 
 struct ShotRun {
-    std::filesystem::path root;
-    ShotRun() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "fortlink-shot-XXXXXX").string();
-        char* made = mkdtemp(pattern.data());
-        root = made ? std::filesystem::path(made) : std::filesystem::path();
-    }
-    ~ShotRun() {
-        std::error_code ec;
-        std::filesystem::remove_all(root, ec);
-    }
+    support::TempDir scratch{"fortlink-shot"};
+    const std::filesystem::path& root = scratch.path;
     // Runs the script (relative file names land in root) with the options; true when it ran to
     // its end.
     bool run(const std::string& options, const std::string& script) {

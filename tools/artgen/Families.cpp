@@ -15,6 +15,9 @@ const Family& family(int key) {
         {"Qing", "Teal", hex(0x22b9c6), hex(0x0f6e7a), hex(0xfff2d6)},
         {"Zi", "Purple", hex(0xa24ccc), hex(0x5c2480), hex(0xfff2d6)},
     }};
+    // Key 0: no side's colours (weathered stone and cloth), for pictures that stand for any side.
+    static const Family neutral{"", "", hex(0xb3a58c), hex(0x6e6353), hex(0xfff2d6)};
+    if (key == 0) return neutral;
     if (key < 1 || key > 6) throw std::out_of_range("colour family " + std::to_string(key));
     return families[key - 1];
 }

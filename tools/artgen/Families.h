@@ -16,7 +16,7 @@ struct Family {
     Rgb emblemInk;        // colour of the emblem drawn on the cloth
 };
 
-// Family of image key 1..6.
+// Family of image key 1..6; key 0 is no side's (stone and plain cloth, no emblem or pattern).
 const Family& family(int key);
 
 // Emblem of a family, centred on (cx, cy), fitting a circle of radius r. Filled in `ink` with

@@ -515,7 +515,7 @@ void drawFort(cairo_t* cr, int picture, int key) {
         default:
             return;
     }
-    emblemPlate(cr, key);
+    if (key != 0) emblemPlate(cr, key);
 }
 
 }  // namespace artgen

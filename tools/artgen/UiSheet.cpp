@@ -746,14 +746,15 @@ void buildUiSheet(Sheet& s) {
             cairo_fill(cr);
             cairo_translate(cr, w / 2 - 72, h / 2 - 84);
             cairo_scale(cr, 1.5, 1.5);
-            drawFort(cr, v == 1 ? 3 : 4, 1);  // citadel, pagoda
+            // In no side's colours: the same picture follows every winner's banner.
+            drawFort(cr, v == 1 ? 3 : 4, 0);  // citadel, pagoda
             cairo_restore(cr);
         });
         s.add("result_lose" + std::to_string(v), 240, 170, [=](cairo_t* cr, double w, double h) {
             cairo_save(cr);
             cairo_translate(cr, w / 2 - 72, h / 2 - 80);
             cairo_scale(cr, 1.5, 1.5);
-            drawFort(cr, v == 1 ? 2 : 7, 1);  // keep, gatehouse
+            drawFort(cr, v == 1 ? 2 : 7, 0);  // keep, gatehouse
             cairo_restore(cr);
             // smoke and a white flag over the lost fort
             Rng rng(uint64_t(v) * 77);
@@ -834,10 +835,10 @@ void buildUiSheet(Sheet& s) {
         cairo_arc(cr, c, c, 31, 0, 2 * M_PI);
         shadedFill(cr, hex(0x8e1d16), 0, 0, w, w, 2.2, 0.2, 0.3);
     });
-    // The badge's text (size 40, lifted 12 above the frame's centre) sits in the middle of the
-    // bubble, which is drawn around that spot; the tail hangs below it, towards the bar.
+    // The badge's text (size 40, at the frame's centre) sits in the middle of the bubble; the
+    // badge rides below the level bar, so its tail rises from the bubble's top towards the bar.
     s.add("banner_score", 150, 88, [](cairo_t* cr, double w, double h) {
-        const double top = 2, bottom = h / 2 - 12 + 30;
+        const double top = 14, bottom = h - 4;
         softShadow(
             cr, int(w), int(h),
             [&](cairo_t* c) {
@@ -847,9 +848,9 @@ void buildUiSheet(Sheet& s) {
             2, 3, 4, 0.45);
         roundedRect(cr, 4, top, w - 8, bottom - top, 14);
         shadedFill(cr, hex(0xfff2c8), 4, top, w, bottom, 2.4, 0.3, 0.15);
-        cairo_move_to(cr, 14, bottom - 3);
-        cairo_line_to(cr, 24, bottom + 10);
-        cairo_line_to(cr, 34, bottom - 3);
+        cairo_move_to(cr, 14, top + 3);
+        cairo_line_to(cr, 24, top - 10);
+        cairo_line_to(cr, 34, top + 3);
         flatFill(cr, hex(0xfff2c8), 2);
     });
 
