@@ -229,10 +229,16 @@ async function menu(what) {
   let d = await waitFor(what, scene('SceneMenu'), 30000);
   if (d.alerts.length) {
     // The question's buttons come with its opening animation.
-    d = await waitFor('the question\'s buttons', (x) => x.alerts.length === 0 || Boolean(shown(x, 'No')), 10000)
+    d = await waitFor('the question\'s buttons', (x) => x.alerts.length === 0 || Boolean(shown(x, 'No') || shown(x, 'OK')), 10000)
       .catch(async () => {
-        throw new Error('an unexpected question on the menu: ' + JSON.stringify((await dump()).alerts));
+        throw new Error(what + ': an unexpected question on the menu: ' + JSON.stringify((await dump()).alerts));
       });
+  }
+  // A record that did not come back from IndexedDB (see the note below) is told of with an OK.
+  if (d.alerts.length && shown(d, 'OK') && !shown(d, 'No')) {
+    figures.recordRestoredNotices = (figures.recordRestoredNotices || []).concat(d.alerts.map((a) => a.message));
+    await clickShown(d, 'OK');
+    d = await waitFor('the notice to go', (x) => !x.alerts.some((a) => a.buttons.length === 1), 10000);
   }
   if (d.alerts.length) {
     await clickShown(d, 'No');
