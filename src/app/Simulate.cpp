@@ -31,7 +31,7 @@ const char* usage =
     "                         [--speed 1|2|3]\n"
     "                         [--matches K] [--seed S] [--log FILE] [--resources DIR] [--max-turns T]\n"
     "                         [--first computer|expert] [--play-out] [--planner-budget N]\n"
-    "                         [--planner expectimax|playouts]\n"
+    "                         [--planner expectimax|playouts] [--winners]\n"
     "  a slot is none, computer, player or expert (a computer slot the planner plays);\n"
     "  --board plays a generated board by its code (S-, M- or L- and a number from 1 to 99999)\n";
 
@@ -299,13 +299,18 @@ std::optional<SimulateOptions> parseSimulateArgs(const std::vector<std::string>&
                                       "--first",
                                       "--play-out",
                                       "--planner-budget",
-                                      "--planner"};
+                                      "--planner",
+                                      "--winners"};
         if (std::find(std::begin(known), std::end(known), name) == std::end(known)) {
             error = "unknown option \"" + name + "\"";
             return std::nullopt;
         }
         if (name == "--play-out") {
             options.playOut = true;
+            continue;
+        }
+        if (name == "--winners") {
+            options.listWinners = true;
             continue;
         }
         if (i + 1 >= args.size()) {
@@ -453,8 +458,13 @@ std::optional<SimulationSummary> runSimulation(const SimulateOptions& options, c
         summary.attacks += events.attacks;
         for (int c = 1; c <= state.colours; ++c)
             summary.luck[static_cast<std::size_t>(c)].add(state.luck.of(c));
+        int winner = 0;
         for (int c = 1; c <= state.colours; ++c)
-            if (state.ownsAll(c)) ++summary.colourWins[static_cast<std::size_t>(c)];
+            if (state.ownsAll(c)) {
+                ++summary.colourWins[static_cast<std::size_t>(c)];
+                winner = c;
+            }
+        if (options.listWinners) summary.winners.push_back(winner);
         if (events.ended) {
             (events.result.outcome == match::MatchOutcome::Win ? summary.wins : summary.losses)++;
             if (events.result.nowturn >= 1 && events.result.nowturn <= 6)
@@ -564,6 +574,7 @@ int simulate(const std::vector<std::string>& args, std::ostream& out, std::ostre
         {"matchesPerSecond", seconds > 0 ? k / seconds : 0.0},
     };
     if (!options->boardCode.empty()) j["board"] = options->boardCode;
+    if (options->listWinners) j["winners"] = summary->winners;
     out << j.dump(2) << "\n";
     return 0;
 }

@@ -26,13 +26,6 @@ char* copied(const std::string& text) {
 
 void attachPage(PageHost* host) { fl_page_attach(host); }
 
-std::string pageSocketAddress() {
-    char* url = fl_page_socket_address();
-    std::string out = url ? url : "";
-    std::free(url);
-    return out;
-}
-
 bool offerDownload(const std::string& name, const std::string& content) {
     return fl_offer_download(name.c_str(), content.data(), static_cast<int>(content.size())) != 0;
 }

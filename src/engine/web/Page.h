@@ -30,8 +30,4 @@ bool offerDownload(const std::string& name, const std::string& content);
 // Hands the page the host it talks to from now on; null when the game has ended.
 void attachPage(PageHost* host);
 
-// The game server's WebSocket address beside the page: ws: or wss: as the page was loaded, its
-// host, /ws.
-std::string pageSocketAddress();
-
 }  // namespace engine::web

@@ -25,13 +25,6 @@ mergeInto(LibraryManager.library, {
     }
   },
 
-  // The game server's WebSocket address beside the page.
-  fl_page_socket_address__deps: ['$stringToNewUTF8'],
-  fl_page_socket_address: function () {
-    const l = window.location;
-    return stringToNewUTF8((l.protocol === 'https:' ? 'wss://' : 'ws://') + l.host + '/ws');
-  },
-
   // 1 while some of the resources fetched after the first load are still on their way (or their
   // list has not arrived). Module.flDeferred is kept by the page's script.
   fl_resources_pending: function () {
