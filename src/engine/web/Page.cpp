@@ -10,7 +10,6 @@
 
 extern "C" void fl_page_attach(engine::web::PageHost* host);                        // page.js
 extern "C" int fl_offer_download(const char* name, const char* bytes, int length);  // page.js
-extern "C" char* fl_page_socket_address();                                          // page.js
 
 namespace engine::web {
 
