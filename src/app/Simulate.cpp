@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "app/ReplayCheck.h"
 #include "app/ResourceLocation.h"
 #include "engine/Alerts.h"
 #include "engine/AppEvents.h"
@@ -33,7 +34,9 @@ const char* usage =
     "                         [--first computer|expert] [--play-out] [--planner-budget N]\n"
     "                         [--planner expectimax|playouts] [--winners]\n"
     "  a slot is none, computer, player or expert (a computer slot the planner plays);\n"
-    "  --board plays a generated board by its code (S-, M- or L- and a number from 1 to 99999)\n";
+    "  --board plays a generated board by its code (S-, M- or L- and a number from 1 to 99999)\n"
+    "       fortlink simulate --replay FILE [--resources DIR]\n"
+    "  plays a match file exported from a replay again and prints what it found\n";
 
 bool parseInt(const std::string& text, long long lo, long long hi, long long& out) {
     if (text.empty()) return false;
@@ -219,6 +222,8 @@ private:
     std::string* out;
 };
 
+}  // namespace
+
 // Map N of the board document in `resources` (dat/maps.json), read by the same index builder
 // the match screen's board module uses. The document ships without an integrity file, so the
 // store runs in developer mode; nothing is ever written.
@@ -243,6 +248,8 @@ std::optional<match::Board> loadBoard(const std::string& resources, int map, std
     }
     return std::move(it->second);
 }
+
+namespace {
 
 template <class T>
 double mean(const std::vector<T>& values) {
@@ -482,6 +489,8 @@ std::optional<SimulationSummary> runSimulation(const SimulateOptions& options, c
 }
 
 int simulate(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+    // A match file checked against the rules rather than matches simulated.
+    if (std::find(args.begin(), args.end(), "--replay") != args.end()) return checkReplayFile(args, out, err);
     std::string error;
     std::optional<SimulateOptions> options = parseSimulateArgs(args, error);
     if (!options) {

@@ -43,6 +43,9 @@ struct SimulateOptions {
     bool plannerPlayouts = false;  // --planner playouts: the method measured against
 };
 
+// Map N of the board document in the resource folder `resources` (dat/maps.json).
+std::optional<match::Board> loadBoard(const std::string& resources, int map, std::string& error);
+
 // Parses the words after "simulate". On a bad option: nothing, with `error` saying what is wrong.
 std::optional<SimulateOptions> parseSimulateArgs(const std::vector<std::string>& args, std::string& error);
 

@@ -234,7 +234,9 @@ private:
         signal.release();  // the store's connection owns the socket
     }
     void tick() {
-        round.expires_after(std::chrono::seconds(1));
+        // Every second, or every third of a lease when leases are shorter than three seconds.
+        round.expires_after(
+            std::min<std::chrono::milliseconds>(std::chrono::seconds(1), hub.leaseInterval()));
         round.async_wait([this](const boost::system::error_code& e) {
             if (e) return;
             drain();
