@@ -46,6 +46,8 @@ void SceneResult::readParams(const engine::SceneParams& params) {
 // The answer may still be on its way when the overlay opens; the line follows it.
 void SceneResult::showDice() {
     if (!online) return;
+    // The match was the server's: playing it again here would be a match on this device alone.
+    if (auto* b = restartButton.get()) b->isVisible = false;
     diceLine = app.rt.display.newText(*content, {"", app.front, 24 + app.frontSize, std::nullopt});
     diceLine->color = panelText;
     diceLine->x = cx;

@@ -25,10 +25,13 @@ let status = 0;
 try {
   const page = await browser.newPage();
   await page.emulate({ viewport: phone, userAgent });
+  const errors = [];
+  page.on('pageerror', (e) => errors.push(e.message));
+  page.on('console', (m) => { if (m.type() === 'error' || /online|SceneGame/.test(m.text())) errors.push(m.text()); });
   await page.goto(url + '#join=' + code, { waitUntil: 'load', timeout: 90000 });
   await page.waitForFunction(() => window.fortlink && fortlink.isRunning(), { timeout: 90000 });
   const dump = async () => JSON.parse(await page.evaluate(() => fortlink.command('dump')));
-  const until = Date.now() + 240000;
+  const until = Date.now() + 140000;
   let d, shotLobby = false, shotMatch = 0;
   for (;;) {
     d = await dump();
@@ -47,12 +50,13 @@ try {
       if (d.online.mayAct) await page.evaluate(() => fortlink.command('online play'));
     }
     if (d.overlay === 'SceneResult' && d.result && d.result.dice && d.result.dice !== 'Checking the dice...') break;
-    if (Date.now() > until) throw new Error('no result in time: ' + JSON.stringify(d.online || d.lobby || d.scene));
+    if (Date.now() > until) throw new Error('no result in time: ' + JSON.stringify(d.online || d.lobby || d.scene) +
+      ' time ' + d.time + ' errors ' + JSON.stringify(errors.slice(-5)));
     await new Promise((r) => setTimeout(r, 50));
   }
   await new Promise((r) => setTimeout(r, 1500));
   await page.screenshot({ path: join(out, 'phone-result.png') });
-  console.log(JSON.stringify({ dice: d.result.dice, online: d.online }));
+  console.log(JSON.stringify({ dice: d.result.dice, online: d.online, errors }));
 } catch (e) {
   console.error(e.message);
   status = 1;
