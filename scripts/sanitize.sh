@@ -37,7 +37,7 @@ cmake --preset sanitize \
 if [ "${FORTLINK_SANITIZE_ALL:-0}" = 1 ]; then
   cmake --build build-sanitize -j"$(nproc)"
 else
-  targets=(fortlink fortlink_sync_shim fortlink_tests_persistence fortlink_tests_match_core
+  targets=(fortlink fortlink_sync_shim fortlink_fault_shim fortlink_tests_persistence fortlink_tests_match_core
            fortlink_tests_engine fortlink_tests_services fortlink_tests_app fortlink_tests_durability)
   if [ "${CXX:-}" = clang++ ]; then targets+=(fuzz_record fuzz_board fuzz_savedMatch fuzz_script); fi
   cmake --build build-sanitize -j"$(nproc)" --target "${targets[@]}"

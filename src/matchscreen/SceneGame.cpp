@@ -560,9 +560,13 @@ void SceneGame::clearHint() {
 void SceneGame::pulseEndTurn(bool on) {
     if (pulseTimer) app.rt.managedTimers.cancel(pulseTimer);
     pulseTimer = {};
-    auto button = endTurnButtons[static_cast<std::size_t>(state ? state->currentColour : 0)];
-    if (auto* b = button.get()) b->alpha = 1;
-    if (!on || !button) return;
+    // The button that pulsed is the one put back, whoever's turn it is by now.
+    if (auto* b = pulsedButton.get()) b->alpha = 1;
+    pulsedButton = {};
+    if (!on || !state) return;
+    auto button = endTurnButtons[static_cast<std::size_t>(state->currentColour)];
+    if (!button) return;
+    pulsedButton = button;
     pulseTimer = app.rt.managedTimers.performWithDelay(
         400,
         [button](int run) {

@@ -184,6 +184,7 @@ private:
     std::optional<PlannedMove> hint;
     engine::Ref<engine::Group> hintMarks;
     engine::TimerHandle hintTimer, pulseTimer;
+    engine::Ref<presentation::Button> pulsedButton;
     std::array<engine::Ref<engine::Image>, 2> weather{};
 
     bool endTurnLocked = false;

@@ -30,6 +30,12 @@ namespace cluster {
 
 using nlohmann::json;
 
+// A message's type; empty for none (a read that timed out gives null).
+inline std::string typeOf(const json& msg) {
+    return msg.is_object() && msg.contains("type") && msg["type"].is_string() ? msg["type"].get<std::string>()
+                                                                              : "";
+}
+
 inline const server::Boards& botBoards() {
     static engine::Log log(false);
     static server::Boards boards(FORTLINK_SOURCE_RESOURCES, log);
@@ -92,6 +98,7 @@ private:
 
 class BotClient {
 public:
+    using Clock = std::chrono::steady_clock;
     struct Address {
         std::string host = "127.0.0.1";
         std::string port;
@@ -186,7 +193,7 @@ public:
         while (std::chrono::steady_clock::now() < until) {
             if (!ws && !reconnect(until)) return nullptr;
             json msg = receive();
-            if (!msg.is_null() && msg.value("type", "") == type) return msg;
+            if (typeOf(msg) == type) return msg;
         }
         return nullptr;
     }
@@ -210,8 +217,12 @@ public:
         const bool ours = replica.awaiting() == colour;
         if (!absent && ours && replica.version() != movedOn && mayAct()) {
             const online::Move m = choose();
-            if (send({{"type", "move"}, {"seq", replica.version()}, {"move", online::moveJson(m)}}))
+            const Clock::time_point sent = Clock::now();
+            if (send({{"type", "move"}, {"seq", replica.version()}, {"move", online::moveJson(m)}})) {
                 movedOn = replica.version();
+                awaitedSeq = movedOn + 1;
+                sentAt = sent;
+            }
         }
         // While a move of ours waits for its turn to be sent, listen only briefly.
         receive(ours && !absent && replica.version() != movedOn ? 20 : 250);
@@ -235,6 +246,7 @@ public:
     std::map<std::int64_t, std::string> liveHashes;  // seq -> the server's hash, for events heard live
     std::vector<std::string> faults;                 // a hash that differs, an event that does not fit
     std::vector<std::string> errors;                 // the server's refusals, by code
+    std::vector<double> roundTripsMs;                // a move sent -> its event heard (the bench reads them)
     int connections = 0;
 
 private:
@@ -282,6 +294,11 @@ private:
             }
             const std::string why = replica.apply(seq, msg["event"]);
             if (!why.empty()) faults.push_back(why);
+            if (seq == awaitedSeq && msg["event"].value("colour", 0) == colour) {
+                roundTripsMs.push_back(
+                    std::chrono::duration<double, std::milli>(Clock::now() - sentAt).count());
+                awaitedSeq = 0;
+            }
             if (msg.contains("hash")) {
                 liveHashes[seq] = msg["hash"].get<std::string>();
                 if (msg["hash"] != replica.hash())
@@ -327,8 +344,9 @@ private:
     boost::beast::flat_buffer in;
     bool reading = false, readDone = false;
     boost::system::error_code readError;
-    using Clock = std::chrono::steady_clock;
     std::int64_t movedOn = -1;  // the version this seat last moved on, so a move is sent once
+    std::int64_t awaitedSeq = 0;
+    Clock::time_point sentAt{};
     // The server lets a connection send some twenty messages a second with a burst of forty; a
     // bot keeps below that with a bucket of its own.
     bool mayAct() {

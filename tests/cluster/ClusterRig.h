@@ -89,6 +89,7 @@ public:
         stdoutFd = -1;
     }
     bool running() const { return pid > 0; }
+    pid_t processId() const { return pid; }
     BotClient::Address address() const { return {"127.0.0.1", std::to_string(port)}; }
 
     std::string name;
@@ -107,6 +108,7 @@ struct RigOptions {
     int leaseSeconds = 10;
     bool nginx = false;
     bool ownCluster = false;  // a cluster of the test's own, which it may stop and start
+    bool durable = false;     // that cluster flushes its commits (the bench)
 };
 
 class ClusterRig {
@@ -120,7 +122,7 @@ public:
                                               std::filesystem::perms::group_exec |
                                               std::filesystem::perms::others_exec);
         if (options.ownCluster) {
-            pg.emplace(PgTestCluster::own(name));
+            pg.emplace(PgTestCluster::own(name, options.durable));
             if (!pg->started()) return;
         } else {
             std::optional<PgTestCluster> shared = PgTestCluster::shared();
@@ -157,10 +159,12 @@ public:
                             .c_str());
         if (pg) pg->dropDatabase();
         pg.reset();
-        if (!::testing::Test::HasFailure()) std::filesystem::remove_all(dir);
+        if (!keepLogs) std::filesystem::remove_all(dir);
     }
 
     bool ok() const { return ready; }
+    // Keeps the nodes' logs after the rig is gone (a test that failed sets it).
+    bool keepLogs = false;
     // Where to look when a test failed: the nodes' logs are kept then.
     std::string logs() const { return dir.string(); }
     BotClient::Address front() const { return {"127.0.0.1", frontPort}; }
@@ -189,6 +193,7 @@ public:
         return t.exec("SELECT count(*) FROM matches WHERE NOT finished")[0][0].as<int>();
     }
     PgTestCluster& postgres() { return *pg; }
+    const std::string& databaseUrl() const { return url; }
 
 private:
     RigOptions options;

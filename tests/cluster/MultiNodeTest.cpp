@@ -37,8 +37,8 @@ bool joinSoon(BotClient& bot, const std::string& code) {
         const auto answer = Clock::now() + std::chrono::seconds(3);
         while (Clock::now() < answer) {
             json msg = bot.receive();
-            if (msg.value("type", "") == "state") return true;
-            if (msg.value("type", "") == "error") break;
+            if (cluster::typeOf(msg) == "state") return true;
+            if (cluster::typeOf(msg) == "error") break;
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
@@ -65,7 +65,7 @@ struct Table {
             if (!host.start()) continue;
             while (Clock::now() < until && !seated) {
                 json msg = host.receive(50);
-                if (msg.value("type", "") == "error") break;
+                if (cluster::typeOf(msg) == "error") break;
                 seated = host.replica.rules() != nullptr;
             }
         }
@@ -109,6 +109,7 @@ void expectOneTrueMatch(ClusterRig& rig, const std::vector<std::unique_ptr<BotCl
             }
     }
     EXPECT_EQ(rig.unfinishedMatches(), 0);
+    rig.keepLogs = ::testing::Test::HasFailure();
 }
 
 TEST(SeveralNodes, PlayersOnTwoNodesPlayOneMatchToItsResult) {

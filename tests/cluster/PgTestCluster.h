@@ -20,15 +20,19 @@ public:
         return PgTestCluster(dir, false);
     }
     // A cluster of the test's own, in a new folder; started() says whether it runs.
-    static PgTestCluster own(const std::string& name) {
+    // `durable`: commits flushed to the disk, as a real installation has them (the bench); the
+    // tests go without, which a crash of PostgreSQL alone does not notice.
+    static PgTestCluster own(const std::string& name, bool durable = false) {
         std::filesystem::path dir = std::filesystem::temp_directory_path() /
                                     ("fortlink-pg-" + name + "-" + std::to_string(::getpid()));
         std::filesystem::remove_all(dir);
         PgTestCluster c(dir, true);
+        c.durable = durable;
         c.running = c.script("start") == 0;
         return c;
     }
-    PgTestCluster(PgTestCluster&& o) noexcept : dir(std::move(o.dir)), owned(o.owned), running(o.running) {
+    PgTestCluster(PgTestCluster&& o) noexcept
+        : dir(std::move(o.dir)), owned(o.owned), running(o.running), durable(o.durable) {
         o.owned = false;
     }
     ~PgTestCluster() {
@@ -41,8 +45,8 @@ public:
     // Runs scripts/pg-cluster.sh COMMAND on this cluster's folder, with OPTIONS after it.
     int script(const std::string& command, const std::string& options = "") {
         const std::string line = "bash '" FORTLINK_SOURCE_DIR "/scripts/pg-cluster.sh' " + command + " '" +
-                                 dir.string() + "' " + (command == "start" ? "--no-fsync " : "") + options +
-                                 " >/dev/null";
+                                 dir.string() + "' " + (command == "start" && !durable ? "--no-fsync " : "") +
+                                 options + " >/dev/null";
         return std::system(line.c_str());
     }
     std::string url() const {
@@ -75,5 +79,6 @@ private:
     std::filesystem::path dir;
     bool owned;
     bool running = true;
+    bool durable = false;
     std::string made;
 };

@@ -4,6 +4,7 @@
 // the result whole or not stored at all, the player was told once when a write failed, and a
 // result that was not stored is credited exactly once when the match is won again.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 #include <iostream>
 #include <thread>
@@ -157,6 +158,39 @@ TEST_F(DiskFullTest, AResultOnAFillingDiskIsWholeOrAbsentAndNeverCreditedTwice) 
               << " to " << fullDiskLargestBytes << " bytes in steps of " << fullDiskStepBytes << ": "
               << stored << " stored whole, " << notStored << " not stored, 0 half; writes refused in "
               << refused << "\n";
+}
+
+// A file-size limit (ulimit -f) is a full disk by another name: the write that crosses it fails,
+// and the game must not be killed by the signal that comes with it half-way through a backup.
+// A temporary file left by an earlier cut write is cleared at start.
+TEST_F(DiskFullTest, AFileSizeLimitIsAFailedWriteAndLeavesNoTemporaryFile) {
+    const fs::path docs = root / "limited";
+    makeWinnableMatch(docs, true);
+    if (HasFatalFailure()) return;
+    const Progress before = readProgress(docs);
+    std::ofstream(docs / "trelmdatabase.db.bak.tmp") << "left by a write that was cut short";
+    bool killed = false;
+    {
+        // The limit is inherited by the game only: set for the fork, then put back at once.
+        rlimit was{};
+        getrlimit(RLIMIT_FSIZE, &was);
+        rlimit small = was;
+        small.rlim_cur = 40 * 1024;
+        setrlimit(RLIMIT_FSIZE, &small);
+        GameProcess game(docs, FORTLINK_DEFAULT_RESOURCES, {});
+        setrlimit(RLIMIT_FSIZE, &was);
+        for (const std::string& command : resumeAndWin())
+            if (command != "arm") game.send(command);
+        game.send("exit");
+        killed = game.endedBySignal();
+    }
+    EXPECT_FALSE(killed) << "the game died of the file-size limit";
+    for (const auto& entry : fs::directory_iterator(docs))
+        EXPECT_NE(entry.path().extension(), ".tmp") << entry.path();
+    nextStartWithRoom(docs);
+    const Progress got = readProgress(docs);
+    EXPECT_TRUE(got == before || got.allWin == 1) << got.text();
+    EXPECT_TRUE(got.backupSound);
 }
 
 }  // namespace

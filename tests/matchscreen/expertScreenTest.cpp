@@ -101,3 +101,39 @@ TEST(ExpertScreen, ExpertComputersPlanOverFramesAndTheLogSaysWhy) {
     for (const match::Fort& f : world.state().allForts()) hidden = hidden || !f.numberShown();
     EXPECT_TRUE(hidden);
 }
+
+TEST(ExpertScreen, AHintToEndTheTurnPulsesEndTurnUntilItIsPressed) {
+    MatchWorld world;
+    world.startMatch(16, "computer,computer,computer,none,none", 3, 3, 4);
+    nlohmann::json hint;
+    // Follow the hints until the planner has nothing left worth attacking.
+    for (int step = 0; step < 12; ++step) {
+        ASSERT_TRUE(world.state().humanTurn);
+        ASSERT_TRUE(world.tapShown("btn_hint"));
+        world.run(200);
+        hint = matchDump(world)["hint"];
+        ASSERT_TRUE(hint.is_object());
+        if (hint["endTurn"].get<bool>()) break;
+        world.tapFort(hint["from"].get<int>());
+        world.tapFort(hint["to"].get<int>());
+        world.run(2500);
+    }
+    ASSERT_TRUE(hint["endTurn"].get<bool>()) << hint;
+    const engine::DisplayObject* endTurn = world.rt->findShown("btn_endturn_1");
+    ASSERT_NE(endTurn, nullptr);
+    const auto* button = endTurn->parent();
+    ASSERT_NE(button, nullptr);
+    bool dim = false, bright = false;
+    for (int t = 0; t < 1200; t += 100) {
+        world.run(100);
+        (button->alpha < 1 ? dim : bright) = true;
+    }
+    EXPECT_TRUE(dim && bright);
+    pressEndTurn(world);
+    EXPECT_TRUE(matchDump(world)["hint"].is_null());
+    EXPECT_DOUBLE_EQ(button->alpha, 1.0);
+    for (int t = 0; t < 30000 && !world.state().humanTurn; t += 100) world.run(100);
+    ASSERT_TRUE(world.state().humanTurn);
+    world.run(1000);
+    EXPECT_DOUBLE_EQ(button->alpha, 1.0);  // the next turn's End Turn stands still
+}

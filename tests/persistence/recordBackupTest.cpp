@@ -89,6 +89,22 @@ TEST_F(RecordBackupTest, ADamagedRecordComesBackFromItsBackupAndTheExitSaveKeeps
     EXPECT_NE(alerts.pending().front().message.find("restored from its last backup"), std::string::npos);
 }
 
+// The live pair is whole but its copy is not (or is gone): said in the log, and the next save
+// writes the copy again although the record itself has not changed.
+TEST_F(RecordBackupTest, ABackupThatCannotBeReadIsLoggedAndWrittenAgainAtTheNextSave) {
+    saveMatch();
+    const std::string saved = Files::readAll(doc("Game.json")).value();
+    damageInPlace(doc("Game.json.bak"));
+    persistence::Record& game = openGame();
+    EXPECT_TRUE(log.contains("the backup of " + doc("Game.json").string() + " cannot be read"));
+    EXPECT_TRUE(alerts.pending().empty());
+    ASSERT_TRUE(game.save());
+    EXPECT_EQ(Files::readAll(doc("Game.json.bak")), saved);
+    fs::remove(doc("Game.hash.bak"));
+    ASSERT_TRUE(openGame().save());
+    EXPECT_EQ(Files::readAll(doc("Game.hash.bak")), Files::readAll(doc("Game.hash")));
+}
+
 TEST_F(RecordBackupTest, ARecordThatCannotBeRestoredIsKeptAsideAndThePlayerToldOnce) {
     saveMatch();
     damageInPlace(doc("Game.json"));
