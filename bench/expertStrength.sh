@@ -9,7 +9,7 @@
 # until one colour holds every fort (--play-out), so every match has one winner, whichever seat
 # it is. Prints a table per board and seat: the seat's win rate with a hard computer in it and
 # with the expert, each with its 95 % interval (Wilson), the difference with its 95 % interval
-# (treating the two runs as independent, which only widens it: the seeds are shared), the
+# from the pairs (each seed's outcome for the seat with the expert minus with the hard computer), the
 # stalemates and unfinished matches, the expert's luck (captures minus expected captures, as a
 # share of its expected captures) and its time per decision (mean and 95th percentile, the
 # worst of the runs). JOBS simulations run at once (default 6); run it under `taskset`. A copy of
@@ -36,7 +36,7 @@ def run(map_, colours, expert_seat):
         slots[expert_seat - 2] = "expert"
     out = subprocess.run([fortlink, "simulate", "--map", str(map_), "--difficulty", "2", "--play-out",
                           "--slots", ",".join(slots), "--first", first, "--matches", str(seeds),
-                          "--seed", "1"] + (["--resources", os.environ["FORTLINK_RESOURCES"]]
+                          "--seed", "1", "--winners"] + (["--resources", os.environ["FORTLINK_RESOURCES"]]
                                             if os.environ.get("FORTLINK_RESOURCES") else []), check=True, capture_output=True, text=True).stdout
     return (map_, colours, expert_seat), json.loads(out)
 
@@ -74,7 +74,11 @@ for colours in (4, 2):
             ph, lh, uh = wilson(kh, n)
             pe, le, ue = wilson(ke, n)
             diff = pe - ph
-            se = math.sqrt(ph * (1 - ph) / n + pe * (1 - pe) / n)
+            # Paired: the same seed with the hard computer and with the expert in the seat.
+            pairs = [(we == s) - (wh == s) for we, wh in zip(exp["winners"], hard["winners"])]
+            mean = sum(pairs) / n
+            var = sum((d - mean) ** 2 for d in pairs) / (n - 1) if n > 1 else 0
+            se = math.sqrt(var / n)
             luck = exp["luck"][str(s)]
             lk = (luck["captures"] - luck["expected"]) / luck["expected"] if luck["expected"] else 0
             c = exp["colours"][str(s)]

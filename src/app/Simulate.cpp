@@ -171,6 +171,7 @@ int simulate(const std::vector<std::string>& args, std::ostream& out, std::ostre
         {"matchesPerSecond", seconds > 0 ? k / seconds : 0.0},
     };
     if (!options->boardCode.empty()) j["board"] = options->boardCode;
+    if (options->listWinners) j["winners"] = summary->winners;
     out << j.dump(2) << "\n";
     return 0;
 }

@@ -9,7 +9,7 @@ const char* const simulateUsage =
     "                         [--speed 1|2|3]\n"
     "                         [--matches K] [--seed S] [--log FILE] [--resources DIR] [--max-turns T]\n"
     "                         [--first computer|expert] [--play-out] [--planner-budget N]\n"
-    "                         [--planner expectimax|playouts]\n"
+    "                         [--planner expectimax|playouts] [--winners]\n"
     "  a slot is none, computer, player or expert (a computer slot the planner plays);\n"
     "  --board plays a generated board by its code (S-, M- or L- and a number from 1 to 99999)\n";
 
@@ -83,13 +83,18 @@ std::optional<SimulateOptions> parseSimulateArgs(const std::vector<std::string>&
                                       "--first",
                                       "--play-out",
                                       "--planner-budget",
-                                      "--planner"};
+                                      "--planner",
+                                      "--winners"};
         if (std::find(std::begin(known), std::end(known), name) == std::end(known)) {
             error = "unknown option \"" + name + "\"";
             return std::nullopt;
         }
         if (name == "--play-out") {
             options.playOut = true;
+            continue;
+        }
+        if (name == "--winners") {
+            options.listWinners = true;
             continue;
         }
         if (i + 1 >= args.size()) {

@@ -36,10 +36,12 @@ bool highResolution(const engine::Runtime& rt) {
 void tellWhatWasRestored(AppContext& app) {
     using Outcome = persistence::SqliteDb::Outcome;
     std::vector<std::string> said;
-    auto say = [&said](Outcome outcome, const std::string& what) {
-        if (outcome == Outcome::RestoredBackup) said.push_back(what + " was restored from its last backup");
+    auto say = [&said](Outcome outcome, const std::string& what, bool plural = false) {
+        if (outcome == Outcome::RestoredBackup)
+            said.push_back(what + (plural ? " were restored from their" : " was restored from its") +
+                           " last backup");
         if (outcome == Outcome::ReplacedDamaged)
-            said.push_back(what + " could not be restored and starts afresh");
+            said.push_back(what + " could not be restored and " + (plural ? "start" : "starts") + " afresh");
     };
     persistence::Database& database = *app.database;
     say(database.openOutcome(), "your progress");
@@ -49,7 +51,7 @@ void tellWhatWasRestored(AppContext& app) {
                                                       *database.restoredBackupTime()))
             said.push_back("the match you were playing is still offered");
     }
-    say(app.hooks.services().leaderboards.openOutcome(), "your leaderboard scores");
+    say(app.hooks.services().leaderboards.openOutcome(), "your leaderboard scores", true);
     if (said.empty()) return;
     std::string message = "The game's saved data was damaged or missing: ";
     for (std::size_t i = 0; i < said.size(); ++i) message += (i ? "; " : "") + said[i];

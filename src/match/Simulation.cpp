@@ -66,8 +66,13 @@ std::optional<SimulationSummary> runSimulation(const SimulationSetup& options, c
         summary.attacks += events.attacks;
         for (int c = 1; c <= state.colours; ++c)
             summary.luck[static_cast<std::size_t>(c)].add(state.luck.of(c));
+        int winner = 0;
         for (int c = 1; c <= state.colours; ++c)
-            if (state.ownsAll(c)) ++summary.colourWins[static_cast<std::size_t>(c)];
+            if (state.ownsAll(c)) {
+                ++summary.colourWins[static_cast<std::size_t>(c)];
+                winner = c;
+            }
+        if (options.listWinners) summary.winners.push_back(winner);
         if (events.ended) {
             (events.result.outcome == MatchOutcome::Win ? summary.wins : summary.losses)++;
             if (events.result.nowturn >= 1 && events.result.nowturn <= 6)

@@ -34,6 +34,7 @@ struct SimulationSetup {
     // Colour 1's loss does not end the match: it is played until one colour holds every fort,
     // so every match has a winner whatever seat it is (the strength bench).
     bool playOut = false;
+    bool listWinners = false;      // the summary lists each match's winner (paired benches)
     int plannerBudget = 0;         // 0: the planner's shipped budget
     bool plannerPlayouts = false;  // the playouts method, measured against
 };
@@ -53,6 +54,8 @@ struct SimulationSummary {
     // By colour: matches it ended holding every fort, and each planner decision's work
     // (positions evaluated) and time in microseconds.
     std::array<int, 7> colourWins{};
+    std::vector<int>
+        winners;  // by match, with listWinners: the colour holding every fort at its end, 0 for none
     std::array<std::vector<int>, 7> planWork{};
     std::array<std::vector<double>, 7> planMicros{};
     std::array<long long, 7> playouts{};

@@ -264,7 +264,7 @@ bool RecordStore::loadInto(Record& record, const Location& from) {
     std::string why;
     std::optional<RecordMap> decoded = decodeContent(content, code != 0, &why);
     if (!decoded && code == 0 && playersFiles)
-        decoded = restoreBackup(from, files, "content is " + why, false);
+        decoded = restoreBackup(from, files, "is damaged (" + why + ")", false);
     if (!decoded) {
         log.prt("RecordStore: " + from.fullPath.string() + ": content is " + why +
                 "; loaded as an empty record");

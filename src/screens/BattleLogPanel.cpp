@@ -111,7 +111,7 @@ BattleLogPanel::BattleLogPanel(presentation::ViewContext& app, engine::Group& pa
         auto hint = d.newText(g, {"Tap a row to find its forts on the board", app.front,
                                   lineSize - 2 + app.frontSize, engine::Color{112, 74, 50, 255}});
         hint->x = cx + app.frontX;
-        hint->y = top + viewHeight + 22 + app.frontY;
+        hint->y = top + viewHeight + 16 + app.frontY;
         hint->name = "log_hint";
     }
     if (!entries.is_array() || entries.empty()) {

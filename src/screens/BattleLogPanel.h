@@ -24,7 +24,7 @@ namespace screens {
 class BattleLogPanel {
 public:
     static constexpr double viewTop = 104;  // below the title, from the panel's top edge
-    static constexpr double viewHeight = 392;
+    static constexpr double viewHeight = 372;
     static constexpr int headlineSize = 26, lineSize = 24;  // game font, content units
     static constexpr double lineStep = 32;                  // from one line to the next
     static constexpr double rowGap = 14;                    // below a row's last line, its rule

@@ -80,7 +80,7 @@ struct FileCase {
 
 // The alert texts: the databases' one at start, and the records' one per file.
 constexpr const char* progressBack = "your progress was restored from its last backup";
-constexpr const char* scoresBack = "your leaderboard scores was restored";
+constexpr const char* scoresBack = "your leaderboard scores were restored from their last backup";
 constexpr const char* gameBack = "Game.json";
 constexpr const char* consentBack = "GPGS.json";
 

@@ -391,7 +391,7 @@ TEST_F(SimulateTest, TheSameSeedWritesTheSameLogByteForByte) {
 TEST_F(SimulateTest, ExpertSeatsAreReportedPlayTheSameForASeedAndEveryPlayedOutMatchHasAWinner) {
     const std::string common =
         "--map 14 --slots computer,expert,computer,none,none --difficulty 2 --matches 30 --play-out ";
-    const Run a = simulate(common + "--seed 4 --log '" + (dir / "a.jsonl").string() + "'");
+    const Run a = simulate(common + "--seed 4 --winners --log '" + (dir / "a.jsonl").string() + "'");
     ASSERT_EQ(a.code, 0) << a.err;
     ASSERT_EQ(simulate(common + "--seed 4 --log '" + (dir / "b.jsonl").string() + "'").code, 0);
     EXPECT_EQ(read(dir / "a.jsonl"), read(dir / "b.jsonl"));
@@ -406,6 +406,12 @@ TEST_F(SimulateTest, ExpertSeatsAreReportedPlayTheSameForASeedAndEveryPlayedOutM
         EXPECT_EQ(c.contains("decisions"), colour == "3");
     }
     EXPECT_EQ(wins + summary.at("stalemates").get<int>(), 30);
+    // --winners lists them match by match.
+    const json& winners = summary.at("winners");
+    ASSERT_EQ(winners.size(), 30u);
+    for (const auto& [colour, c] : colours.items())
+        EXPECT_EQ(std::count(winners.begin(), winners.end(), std::stoi(colour)), c.at("wins").get<int>())
+            << colour;
     const json& expert = colours.at("3");
     EXPECT_GT(expert.at("decisions").get<int>(), 30);
     EXPECT_LE(expert.at("p95Work").get<double>(), 6000);

@@ -328,85 +328,93 @@ void fadeIntoRim(cairo_surface_t* surface, const RimGround& rim) {
     cairo_surface_mark_dirty(surface);
 }
 
-}  // namespace
-
-SurfacePtr drawBoard(int map, Terrain terrain, const std::optional<Board>& board, DrawnRoads* drawn) {
-    const int W = boardWidth, H = boardHeight;
-    uint32_t seed = uint32_t(map) * 7919u + 17u;
-    Ground g = groundOf(terrain);
-    if (terrain == Terrain::Snow || terrain == Terrain::Tundra) g.shade = hex(0x7a96c0);  // blue snow shadows
-    std::vector<Road> roads = board ? roadsOf(*board, seed) : std::vector<Road>{};
-    if (drawn) {
-        drawn->bed = g.road;
-        drawn->bridge = bridgeWood;
-        for (const Road& r : roads)
-            drawn->roads.push_back({r.from, r.to, r.ax, r.ay, r.cx, r.cy, r.bx, r.by});
+// How far each point of the board is from the nearest road or fort, and from the nearest fort
+// alone, on a coarse grid, interpolated: exact enough for shore lines and far cheaper than
+// measuring every pixel. Water and clutter keep away from both.
+class Clearances {
+public:
+    Clearances(const std::optional<Board>& board, const std::vector<Segment>& pieces, bool bridges) {
+        auto fortClearance = [&](double x, double y) {
+            double d = 1e9;
+            if (board)
+                for (const BoardFort& f : board->forts)
+                    d = std::min(d, std::hypot(x - f.x, (y - f.y - 12) * 1.3));
+            return d;
+        };
+        auto clearance = [&](double x, double y) {
+            double d = 1e9;
+            for (const Segment& s : pieces) d = std::min(d, segmentDistance(x, y, s));
+            if (board)
+                for (const BoardFort& f : board->forts)
+                    d = std::min(d, std::hypot(x - f.x, (y - f.y - 12) * 1.3));
+            return d;
+        };
+        clear.resize(size_t(gw) * gh), wetClear.resize(size_t(gw) * gh), fortClear.resize(size_t(gw) * gh);
+        // Where water is part of the theme (rivers, islands, coasts) roads may cross it on
+        // bridges, so only the forts keep it away; elsewhere the roads do too.
+        for (int j = 0; j < gh; ++j)
+            for (int i = 0; i < gw; ++i) {
+                clear[size_t(j) * gw + i] = float(clearance(i * step, j * step));
+                wetClear[size_t(j) * gw + i] =
+                    bridges ? float(fortClearance(i * step, j * step)) : clear[size_t(j) * gw + i];
+            }
+        for (int j = 0; j < gh; ++j)
+            for (int i = 0; i < gw; ++i)
+                fortClear[size_t(j) * gw + i] = float(fortClearance(i * step, j * step));
     }
-    std::vector<Segment> pieces;
-    for (const Road& r : roads) pieces.insert(pieces.end(), r.pieces.begin(), r.pieces.end());
+    // From roads and forts; what water keeps from (the forts alone where roads bridge it); forts.
+    double clearAt(double x, double y) const { return sample(clear, x, y); }
+    double wetClearAt(double x, double y) const { return sample(wetClear, x, y); }
+    double fortClearanceAt(double x, double y) const { return sample(fortClear, x, y); }
 
-    // Distance to the nearest road or fort: water and clutter keep away from both.
-    auto clearance = [&](double x, double y) {
-        double d = 1e9;
-        for (const Segment& s : pieces) d = std::min(d, segmentDistance(x, y, s));
-        if (board)
-            for (const BoardFort& f : board->forts)
-                d = std::min(d, std::hypot(x - f.x, (y - f.y - 12) * 1.3));
-        return d;
-    };
-
-    // Clearance on a coarse grid, interpolated: exact enough for shore lines and far cheaper.
-    const int step = 4;
-    const int gw = W / step + 2, gh = H / step + 2;
-    // Where water is part of the theme (rivers, islands, coasts) roads may cross it on bridges,
-    // so only the forts keep it away; elsewhere the roads do too.
-    bool hasRivers = board && !board->rivers.empty();
-    bool bridges =
-        hasRivers || terrain == Terrain::River || terrain == Terrain::Islands || terrain == Terrain::Coast;
-    auto fortClearance = [&](double x, double y) {
-        double d = 1e9;
-        if (board)
-            for (const BoardFort& f : board->forts)
-                d = std::min(d, std::hypot(x - f.x, (y - f.y - 12) * 1.3));
-        return d;
-    };
-    std::vector<float> clear(size_t(gw) * gh), wetClear(size_t(gw) * gh);
-    for (int j = 0; j < gh; ++j)
-        for (int i = 0; i < gw; ++i) {
-            clear[size_t(j) * gw + i] = float(clearance(i * step, j * step));
-            wetClear[size_t(j) * gw + i] =
-                bridges ? float(fortClearance(i * step, j * step)) : clear[size_t(j) * gw + i];
-        }
-    auto sample = [&](const std::vector<float>& grid, double x, double y) {
+private:
+    static constexpr int step = 4;
+    static constexpr int gw = boardWidth / step + 2, gh = boardHeight / step + 2;
+    double sample(const std::vector<float>& grid, double x, double y) const {
         double gx = x / step, gy = y / step;
         int i = std::clamp(int(gx), 0, gw - 2), j = std::clamp(int(gy), 0, gh - 2);
         double fx = gx - i, fy = gy - j;
         auto at = [&](int a, int b) { return double(grid[size_t(b) * gw + a]); };
         return (at(i, j) * (1 - fx) + at(i + 1, j) * fx) * (1 - fy) +
                (at(i, j + 1) * (1 - fx) + at(i + 1, j + 1) * fx) * fy;
-    };
-    auto clearAt = [&](double x, double y) { return sample(clear, x, y); };
-    auto wetClearAt = [&](double x, double y) { return sample(wetClear, x, y); };
-    std::vector<float> fortClear(size_t(gw) * gh);
-    for (int j = 0; j < gh; ++j)
-        for (int i = 0; i < gw; ++i) fortClear[size_t(j) * gw + i] = float(fortClearance(i * step, j * step));
-    auto fortClearanceAt = [&](double x, double y) { return sample(fortClear, x, y); };
+    }
+    std::vector<float> clear, wetClear, fortClear;
+};
 
+// Where the board's water is: > 0 is the depth below the waterline, pixel by pixel.
+class WaterMap {
+public:
+    WaterMap() : depth(size_t(boardWidth) * boardHeight, 0.f) {}
+    void set(int x, int y, double d) { depth[size_t(y) * boardWidth + x] = float(d); }
+    bool isWater(double x, double y) const {
+        int ix = std::clamp(int(x), 0, boardWidth - 1), iy = std::clamp(int(y), 0, boardHeight - 1);
+        return depth[size_t(iy) * boardWidth + ix] > 0;
+    }
+
+private:
+    std::vector<float> depth;
+};
+
+// The ground pixel by pixel: the two ground colours in patches, relief lit from the top left, a
+// fine grain, and the theme's water (or the board's own rivers) with its shore and foam.
+WaterMap paintGround(cairo_surface_t* surface, const Ground& g, Terrain terrain,
+                     const std::optional<Board>& board, const Clearances& clearances, uint32_t seed) {
+    const int W = boardWidth, H = boardHeight;
+    const bool hasRivers = board && !board->rivers.empty();
     bool hasWater = g.waterAmount > 0 || terrain == Terrain::Coast || terrain == Terrain::Islands ||
                     terrain == Terrain::River || hasRivers;
     bool themeSea =
         terrain == Terrain::Coast || terrain == Terrain::Islands || (terrain == Terrain::River && !hasRivers);
     double threshold = themeSea ? 0.5 : 0.72 - g.waterAmount * 0.55;
-    std::vector<float> water(size_t(W) * H, 0.f);  // >0: depth below the waterline
+    WaterMap water;
     std::vector<float> height(size_t(W + 2) * (H + 2));
     for (int y = -1; y <= H; ++y)
         for (int x = -1; x <= W; ++x)
             height[size_t(y + 1) * (W + 2) + (x + 1)] = float(fbm(x / 240.0, y / 240.0, seed + 5, 3));
 
-    SurfacePtr surface = makeSurface(W, H);
-    cairo_surface_flush(surface.get());
-    auto* px = reinterpret_cast<uint32_t*>(cairo_image_surface_get_data(surface.get()));
-    int stride = cairo_image_surface_get_stride(surface.get()) / 4;
+    cairo_surface_flush(surface);
+    auto* px = reinterpret_cast<uint32_t*>(cairo_image_surface_get_data(surface));
+    int stride = cairo_image_surface_get_stride(surface) / 4;
     for (int y = 0; y < H; ++y) {
         for (int x = 0; x < W; ++x) {
             auto h = [&](int a, int b) { return double(height[size_t(b + 1) * (W + 2) + (a + 1)]); };
@@ -424,18 +432,18 @@ SurfacePtr drawBoard(int map, Terrain terrain, const std::optional<Board>& board
                 // the theme's own water (a drawn river only where the board has none of its own)
                 Terrain own = (terrain == Terrain::River && hasRivers) ? Terrain::Grass : terrain;
                 double wv = wetness(own, x, y, seed + 3);
-                double d = wetClearAt(x, y);
+                double d = clearances.wetClearAt(x, y);
                 double push = std::max(0.0, (70 - d) / 70);
                 double depth = wv - push * 0.5 - threshold;
                 if (hasRivers) {
                     // the board's rivers: the few links over them are its fords and bridges
                     // only the fort's own footing stays dry: the river hugs the bank beside it
-                    double fortPush = std::max(0.0, (46 - fortClearanceAt(x, y)) / 46);
+                    double fortPush = std::max(0.0, (46 - clearances.fortClearanceAt(x, y)) / 46);
                     double rd = riverDepth(board->rivers, x, y) * 0.06 - fortPush * 0.12;
                     depth = std::max(depth, rd);
                 }
                 if (depth > 0) {
-                    water[size_t(y) * W + x] = float(depth);
+                    water.set(x, y, depth);
                     Rgb wc = mix(g.water, g.waterDeep, std::clamp(depth * 5, 0.0, 1.0));
                     double ripple = valueNoise(x / 7.0, y / 2.2, seed + 11);
                     if (terrain != Terrain::Ash)
@@ -453,17 +461,13 @@ SurfacePtr drawBoard(int map, Terrain terrain, const std::optional<Board>& board
                 0xff000000u | uint32_t(channel(c.r)) << 16 | uint32_t(channel(c.g)) << 8 | channel(c.b);
         }
     }
-    cairo_surface_mark_dirty(surface.get());
+    cairo_surface_mark_dirty(surface);
+    return water;
+}
 
-    ContextPtr ctx = makeContext(surface.get());
-    cairo_t* cr = ctx.get();
-    auto isWater = [&](double x, double y) {
-        int ix = std::clamp(int(x), 0, W - 1), iy = std::clamp(int(y), 0, H - 1);
-        return water[size_t(iy) * W + ix] > 0;
-    };
-    Rng rng(seed + 101);
-
-    // A gentle vignette frames the ground; roads and props stay crisp over it.
+// A gentle vignette frames the ground; roads and props stay crisp over it.
+void drawVignette(cairo_t* cr) {
+    const int W = boardWidth, H = boardHeight;
     cairo_rectangle(cr, 0, 0, W, H);
     cairo_pattern_t* v = cairo_pattern_create_radial(W / 2.0, H / 2.0, H * 0.45, W / 2.0, H / 2.0, W * 0.62);
     cairo_pattern_add_color_stop_rgba(v, 0, 0, 0, 0, 0);
@@ -471,130 +475,173 @@ SurfacePtr drawBoard(int map, Terrain terrain, const std::optional<Board>& board
     cairo_set_source(cr, v);
     cairo_fill(cr);
     cairo_pattern_destroy(v);
-    // Ground features that lie under the roads (fields, dunes, mesas' skirts).
-    decorateGround(cr, terrain, rng, W, H,
-                   [&](double x, double y, double r) { return clearAt(x, y) > r && !isWater(x, y); });
+}
 
-    // Clearings under the forts so the tokens stand on trodden ground (one blurred pass for all).
-    if (board) {
-        softShadow(
-            cr, W, H,
-            [&](cairo_t* c) {
-                for (const BoardFort& f : board->forts) {
-                    cairo_save(c);
-                    cairo_translate(c, f.x, f.y + 22);
-                    cairo_scale(c, 50, 24);
-                    cairo_new_sub_path(c);
-                    cairo_arc(c, 0, 0, 1, 0, 2 * M_PI);
-                    cairo_restore(c);
-                }
-                cairo_fill(c);
-            },
-            0, 0, 14, 0.22);
-        for (const BoardFort& f : board->forts) {
-            cairo_save(cr);
-            cairo_translate(cr, f.x, f.y + 22);
-            cairo_scale(cr, 44, 20);
-            cairo_arc(cr, 0, 0, 1, 0, 2 * M_PI);
-            cairo_restore(cr);
-            cairo_pattern_t* p = cairo_pattern_create_radial(f.x, f.y + 22, 4, f.x, f.y + 22, 46);
-            cairo_pattern_add_color_stop_rgba(p, 0, g.road.r, g.road.g, g.road.b, 0.75);
-            cairo_pattern_add_color_stop_rgba(p, 0.7, g.road.r, g.road.g, g.road.b, 0.45);
-            cairo_pattern_add_color_stop_rgba(p, 1, g.road.r, g.road.g, g.road.b, 0);
-            cairo_set_source(cr, p);
-            cairo_fill(cr);
-            cairo_pattern_destroy(p);
-        }
-    }
-
-    // Roads: a soft shadow, a dark edge, the road bed, a worn lighter middle and wheel ruts.
-    auto roadPath = [&](cairo_t* c, const Road& r) {
-        cairo_move_to(c, r.ax, r.ay);
-        cairo_curve_to(c, r.ax + (r.cx - r.ax) * 2 / 3, r.ay + (r.cy - r.ay) * 2 / 3,
-                       r.bx + (r.cx - r.bx) * 2 / 3, r.by + (r.cy - r.by) * 2 / 3, r.bx, r.by);
-    };
-    if (!roads.empty()) {
-        softShadow(
-            cr, W, H,
-            [&](cairo_t* c) {
-                cairo_set_line_width(c, 16);
-                cairo_set_line_cap(c, CAIRO_LINE_CAP_ROUND);
-                for (const Road& r : roads) {
-                    roadPath(c, r);
-                    cairo_stroke(c);
-                }
-            },
-            2, 3, 6, 0.35);
-        struct Pass {
-            double width;
-            Rgb colour;
-            double alpha;
-        };
-        const Pass passes[] = {{15, g.roadEdge, 1}, {11.5, g.road, 1}, {5, lighter(g.road, 0.25), 0.6}};
-        for (const Pass& p : passes) {
-            setColour(cr, p.colour, p.alpha);
-            cairo_set_line_width(cr, p.width);
-            for (const Road& r : roads) {
-                roadPath(cr, r);
-                cairo_stroke(cr);
+// Clearings under the forts so the tokens stand on trodden ground (one blurred pass for all).
+void drawFortClearings(cairo_t* cr, const Board& board, const Ground& g) {
+    softShadow(
+        cr, boardWidth, boardHeight,
+        [&](cairo_t* c) {
+            for (const BoardFort& f : board.forts) {
+                cairo_save(c);
+                cairo_translate(c, f.x, f.y + 22);
+                cairo_scale(c, 50, 24);
+                cairo_new_sub_path(c);
+                cairo_arc(c, 0, 0, 1, 0, 2 * M_PI);
+                cairo_restore(c);
             }
-        }
-        // ruts: dashes along the road
-        setColour(cr, darker(g.road, 0.25), 0.55);
-        cairo_set_line_width(cr, 1.4);
-        double dashes[] = {7, 6};
-        cairo_set_dash(cr, dashes, 2, 0);
+            cairo_fill(c);
+        },
+        0, 0, 14, 0.22);
+    for (const BoardFort& f : board.forts) {
+        cairo_save(cr);
+        cairo_translate(cr, f.x, f.y + 22);
+        cairo_scale(cr, 44, 20);
+        cairo_arc(cr, 0, 0, 1, 0, 2 * M_PI);
+        cairo_restore(cr);
+        cairo_pattern_t* p = cairo_pattern_create_radial(f.x, f.y + 22, 4, f.x, f.y + 22, 46);
+        cairo_pattern_add_color_stop_rgba(p, 0, g.road.r, g.road.g, g.road.b, 0.75);
+        cairo_pattern_add_color_stop_rgba(p, 0.7, g.road.r, g.road.g, g.road.b, 0.45);
+        cairo_pattern_add_color_stop_rgba(p, 1, g.road.r, g.road.g, g.road.b, 0);
+        cairo_set_source(cr, p);
+        cairo_fill(cr);
+        cairo_pattern_destroy(p);
+    }
+}
+
+void roadPath(cairo_t* c, const Road& r) {
+    cairo_move_to(c, r.ax, r.ay);
+    cairo_curve_to(c, r.ax + (r.cx - r.ax) * 2 / 3, r.ay + (r.cy - r.ay) * 2 / 3,
+                   r.bx + (r.cx - r.bx) * 2 / 3, r.by + (r.cy - r.by) * 2 / 3, r.bx, r.by);
+}
+
+// A plank bridge over the piece of road that crosses water.
+void drawBridge(cairo_t* cr, const Segment& s) {
+    double mx = (s.ax + s.bx) / 2, my = (s.ay + s.by) / 2;
+    double ang = std::atan2(s.by - s.ay, s.bx - s.ax);
+    double len = std::hypot(s.bx - s.ax, s.by - s.ay) + 2;
+    cairo_save(cr);
+    cairo_translate(cr, mx, my);
+    cairo_rotate(cr, ang);
+    cairo_rectangle(cr, -len / 2, -10, len, 20);
+    setColour(cr, bridgeWood);
+    cairo_fill(cr);
+    for (double side : {-10.0, 10.0}) {
+        cairo_move_to(cr, -len / 2, side);
+        cairo_line_to(cr, len / 2, side);
+    }
+    setColour(cr, outline());
+    cairo_set_line_width(cr, 3);
+    cairo_stroke(cr);
+    setColour(cr, hex(0x5a3a1c));
+    cairo_set_line_width(cr, 1);
+    for (double k = -len / 2 + 3; k < len / 2; k += 5) {
+        cairo_move_to(cr, k, -10);
+        cairo_line_to(cr, k, 10);
+    }
+    cairo_stroke(cr);
+    cairo_restore(cr);
+}
+
+// Roads: a soft shadow, a dark edge, the road bed, a worn lighter middle and wheel ruts, and a
+// plank bridge wherever a road crosses water.
+void drawRoads(cairo_t* cr, const std::vector<Road>& roads, const Ground& g, const WaterMap& water) {
+    softShadow(
+        cr, boardWidth, boardHeight,
+        [&](cairo_t* c) {
+            cairo_set_line_width(c, 16);
+            cairo_set_line_cap(c, CAIRO_LINE_CAP_ROUND);
+            for (const Road& r : roads) {
+                roadPath(c, r);
+                cairo_stroke(c);
+            }
+        },
+        2, 3, 6, 0.35);
+    struct Pass {
+        double width;
+        Rgb colour;
+        double alpha;
+    };
+    const Pass passes[] = {{15, g.roadEdge, 1}, {11.5, g.road, 1}, {5, lighter(g.road, 0.25), 0.6}};
+    for (const Pass& p : passes) {
+        setColour(cr, p.colour, p.alpha);
+        cairo_set_line_width(cr, p.width);
         for (const Road& r : roads) {
             roadPath(cr, r);
             cairo_stroke(cr);
         }
-        cairo_set_dash(cr, nullptr, 0, 0);
-        // a plank bridge wherever a road crosses water
-        for (const Road& r : roads)
-            for (const Segment& s : r.pieces) {
-                double mx = (s.ax + s.bx) / 2, my = (s.ay + s.by) / 2;
-                if (!isWater(mx, my)) continue;
-                double ang = std::atan2(s.by - s.ay, s.bx - s.ax);
-                double len = std::hypot(s.bx - s.ax, s.by - s.ay) + 2;
-                cairo_save(cr);
-                cairo_translate(cr, mx, my);
-                cairo_rotate(cr, ang);
-                cairo_rectangle(cr, -len / 2, -10, len, 20);
-                setColour(cr, bridgeWood);
-                cairo_fill(cr);
-                for (double side : {-10.0, 10.0}) {
-                    cairo_move_to(cr, -len / 2, side);
-                    cairo_line_to(cr, len / 2, side);
-                }
-                setColour(cr, outline());
-                cairo_set_line_width(cr, 3);
-                cairo_stroke(cr);
-                setColour(cr, hex(0x5a3a1c));
-                cairo_set_line_width(cr, 1);
-                for (double k = -len / 2 + 3; k < len / 2; k += 5) {
-                    cairo_move_to(cr, k, -10);
-                    cairo_line_to(cr, k, 10);
-                }
-                cairo_stroke(cr);
-                cairo_restore(cr);
-            }
     }
+    // ruts: dashes along the road
+    setColour(cr, darker(g.road, 0.25), 0.55);
+    cairo_set_line_width(cr, 1.4);
+    double dashes[] = {7, 6};
+    cairo_set_dash(cr, dashes, 2, 0);
+    for (const Road& r : roads) {
+        roadPath(cr, r);
+        cairo_stroke(cr);
+    }
+    cairo_set_dash(cr, nullptr, 0, 0);
+    for (const Road& r : roads)
+        for (const Segment& s : r.pieces)
+            if (water.isWater((s.ax + s.bx) / 2, (s.ay + s.by) / 2)) drawBridge(cr, s);
+}
 
-    // Standing decorations, drawn back to front.
+// Standing decorations, drawn back to front, clear of the roads, the forts and the water; boats
+// and rocks out on the water of the wet themes.
+void drawStandingProps(cairo_t* cr, Terrain terrain, Rng& rng, const Clearances& clearances,
+                       const WaterMap& water) {
+    const int W = boardWidth, H = boardHeight;
     std::vector<Prop> props = scatterProps(terrain, rng, W, H, [&](double x, double y, double r) {
         // woods may crowd closer to the roads; elsewhere props keep a verge
         double verge = (terrain == Terrain::Forest || terrain == Terrain::Autumn) ? 9 : 16;
-        return clearAt(x, y) > r + verge && !isWater(x, y) && !isWater(x, y + r);
+        return clearances.clearAt(x, y) > r + verge && !water.isWater(x, y) && !water.isWater(x, y + r);
     });
     if (terrain == Terrain::Islands || terrain == Terrain::Coast || terrain == Terrain::River)
         for (int i = 0; i < 10; ++i) {  // boats and rocks in the water
             double x = rng.range(30, W - 30), y = rng.range(30, H - 30);
-            if (isWater(x, y) && isWater(x + 20, y) && isWater(x - 20, y) && clearAt(x, y) > 60)
+            if (water.isWater(x, y) && water.isWater(x + 20, y) && water.isWater(x - 20, y) &&
+                clearances.clearAt(x, y) > 60)
                 props.push_back({x, y, rng.range(10, 14), i % 3 == 0 ? PropKind::Boat : PropKind::WaterRock,
                                  rng.whole(0, 9)});
         }
     std::sort(props.begin(), props.end(), [](const Prop& a, const Prop& b) { return a.y < b.y; });
     for (const Prop& p : props) drawProp(cr, p, terrain);
+}
+
+}  // namespace
+
+SurfacePtr drawBoard(int map, Terrain terrain, const std::optional<Board>& board, DrawnRoads* drawn) {
+    uint32_t seed = uint32_t(map) * 7919u + 17u;
+    Ground g = groundOf(terrain);
+    if (terrain == Terrain::Snow || terrain == Terrain::Tundra) g.shade = hex(0x7a96c0);  // blue snow shadows
+    std::vector<Road> roads = board ? roadsOf(*board, seed) : std::vector<Road>{};
+    if (drawn) {
+        drawn->bed = g.road;
+        drawn->bridge = bridgeWood;
+        for (const Road& r : roads)
+            drawn->roads.push_back({r.from, r.to, r.ax, r.ay, r.cx, r.cy, r.bx, r.by});
+    }
+    std::vector<Segment> pieces;
+    for (const Road& r : roads) pieces.insert(pieces.end(), r.pieces.begin(), r.pieces.end());
+    const bool hasRivers = board && !board->rivers.empty();
+    const bool bridges =
+        hasRivers || terrain == Terrain::River || terrain == Terrain::Islands || terrain == Terrain::Coast;
+    const Clearances clearances(board, pieces, bridges);
+
+    SurfacePtr surface = makeSurface(boardWidth, boardHeight);
+    const WaterMap water = paintGround(surface.get(), g, terrain, board, clearances, seed);
+
+    ContextPtr ctx = makeContext(surface.get());
+    cairo_t* cr = ctx.get();
+    Rng rng(seed + 101);
+    drawVignette(cr);
+    // Ground features that lie under the roads (fields, dunes, mesas' skirts).
+    decorateGround(cr, terrain, rng, boardWidth, boardHeight, [&](double x, double y, double r) {
+        return clearances.clearAt(x, y) > r && !water.isWater(x, y);
+    });
+    if (board) drawFortClearings(cr, *board, g);
+    if (!roads.empty()) drawRoads(cr, roads, g, water);
+    drawStandingProps(cr, terrain, rng, clearances, water);
 
     fadeIntoRim(surface.get(), RimGround(map, terrain));
     return surface;

@@ -386,20 +386,24 @@ void difficultyItem(cairo_t* cr, double w, double h, const std::string& caption,
     roundedRect(cr, 5, chosen ? 4 : 7, w - 10, h - 12, 14);
     shadedFill(cr, base, 5, 4, w, h, 2.5, 0.3, 0.25);
     if (chosen) gloss(cr, 5, 4, w - 10, h - 12, 14, 0.35);
-    // 26: shown at 0.7 on the set-up screen, still 18 units.
-    text(cr, caption, w / 2 + 12, h / 2 - 1, {26, chosen ? tone::cream : hex(0xe8e0d0), 3.5});
+    // Shown at 0.62 on the set-up screen: the caption is as large as the pill holds beside its
+    // ticks (36 px, 22 units, where it fits), so it reads on a long phone.
+    const double ticksEnd = 16 + (skulls - 1) * 7 + 4, room = w - 10 - ticksEnd - 8;
+    double size = 36;
+    while (size > 26 && textWidth(cr, caption, size) > room) size -= 1;
+    text(cr, caption, ticksEnd + 4 + room / 2, h / 2 - 1, {size, chosen ? tone::cream : hex(0xe8e0d0), 3.5});
     // swords to count the difficulty, so the choice reads without its colour
     for (int i = 0; i < skulls; ++i) {
-        double sx = 22 + i * 9, sy = h / 2 - 1;
+        double sx = 16 + i * 7, sy = h / 2 - 1;
         cairo_move_to(cr, sx, sy - 10);
         cairo_line_to(cr, sx, sy + 10);
         setColour(cr, outline());
-        cairo_set_line_width(cr, 5);
+        cairo_set_line_width(cr, 4);
         cairo_stroke(cr);
         cairo_move_to(cr, sx, sy - 10);
         cairo_line_to(cr, sx, sy + 10);
         setColour(cr, tone::cream);
-        cairo_set_line_width(cr, 2.4);
+        cairo_set_line_width(cr, 2);
         cairo_stroke(cr);
     }
 }
@@ -429,9 +433,8 @@ void addRoundButtons(Sheet& s, int size, std::initializer_list<RoundButtonLook> 
                   [=](cairo_t* cr, double w, double) { roundButton(cr, w, b.base, pressed, b.icon); });
 }
 
-}  // namespace
-
-void buildUiSheet(Sheet& s) {
+// The frames of the forts of every colour and the troop and dice frames, in the order the sheet packs them.
+void addFortFrames(Sheet& s) {
     // Forts: every colour family of every building.
     for (int key = 1; key <= 6; ++key)
         for (int picture = 1; picture <= 8; ++picture)
@@ -488,7 +491,10 @@ void buildUiSheet(Sheet& s) {
     for (int key = 1; key <= 6; ++key)
         s.add("game_tools_" + std::to_string(key), 760, 74,
               [=](cairo_t* cr, double w, double h) { battleStrip(cr, w, h, key); });
+}
 
+// The frames of the match screen, in the order the sheet packs them.
+void addMatchHudFrames(Sheet& s) {
     // Match HUD.
     s.add("bar", 1136, 44, [](cairo_t* cr, double w, double h) { woodBar(cr, w, h, 0.96); });
     // The score band reaches below the score numbers (their 38-unit line starts 63 units down),
@@ -537,7 +543,10 @@ void buildUiSheet(Sheet& s) {
             iconHelmet(c, cx - r * 0.1, cy + r * 0.1, r * 1.1, true);
         });
     });
+}
 
+// The frames of the tutorial, in the order the sheet packs them.
+void addTutorialFrames(Sheet& s) {
     // Tutorial.
     s.add("btn_help", 64, 92, [](cairo_t* cr, double w, double h) { pointingHand(cr, w, h); });
     s.add("help_bg", 720, 150, [](cairo_t* cr, double w, double h) {
@@ -556,7 +565,10 @@ void buildUiSheet(Sheet& s) {
         cairo_set_line_width(cr, 2);
         cairo_stroke(cr);
     });
+}
 
+// The frames of the main menu, in the order the sheet packs them.
+void addMenuFrames(Sheet& s) {
     // Main menu.
     for (int f = 1; f <= 10; ++f)
         s.add("flag_" + std::to_string(f), 150, 130,
@@ -577,7 +589,10 @@ void buildUiSheet(Sheet& s) {
                      {"btn_gamecenter", hex(0x3d82c8), iconPodium},
                      {"googleplay", hex(0x46a834), iconTrophy},
                      {"btn_facebook", hex(0x2c6fd8), iconPeople}});
+}
 
+// The frames of the map chooser, in the order the sheet packs them.
+void addChooserFrames(Sheet& s) {
     // Map chooser.
     for (int pressed = 0; pressed <= 1; ++pressed) {
         s.add(pressed ? "mapselect_icon_1" : "mapselect_icon", 72, 80, [=](cairo_t* cr, double w, double h) {
@@ -672,7 +687,10 @@ void buildUiSheet(Sheet& s) {
             shape(cr);
             shadedFill(cr, hex(0xf2b630), 0, 0, w, h, 2.8, 0.35, 0.25);
         });
+}
 
+// The frames of the encounter set-up, in the order the sheet packs them.
+void addSetupFrames(Sheet& s) {
     // Encounter set-up.
     s.add("enemies_none", 320, 72, [](cairo_t* cr, double w, double h) { kindPlate(cr, w, h, "Empty", 0); });
     s.add("enemies_computer", 320, 72,
@@ -696,12 +714,13 @@ void buildUiSheet(Sheet& s) {
         cairo_set_line_width(cr, 1.5);
         cairo_stroke(cr);
         const Rgb ink = hex(0x5a3a24);
-        text(cr, "Mercenaries", w / 2, 24, {18, tone::gold, 3});
-        text(cr, "Next in", 85, 45, {18, ink, 0, ink, false});
-        text(cr, "wins", 85, 100, {18, ink, 0, ink, false});
+        // Shown at full size: captions of 23 px stand 2.5 mm high on a long phone.
+        text(cr, "Mercenaries", w / 2, 22, {23, tone::gold, 3});
+        text(cr, "Next in", 85, 45, {23, ink, 0, ink, false});
+        text(cr, "wins", 85, 103, {23, ink, 0, ink, false});
         iconHelmet(cr, 134, 66, 14, false);
-        text(cr, "x", 155, 70, {18, ink, 0, ink, false});
-        text(cr, "held", 175, 100, {18, ink, 0, ink, false});
+        text(cr, "x", 155, 70, {20, ink, 0, ink, false});
+        text(cr, "held", 175, 103, {23, ink, 0, ink, false});
     });
     const char* difficulties[] = {"btn_easy", "btn_normal", "btn_hard", "btn_expert"};
     const char* difficultyCaptions[] = {"Easy", "Normal", "Hard", "Expert"};
@@ -716,7 +735,10 @@ void buildUiSheet(Sheet& s) {
           [](cairo_t* cr, double w, double h) { captionPlate(cr, w, h, "+ Points", hex(0x5cae3a)); });
     s.add("-score", 180, 56,
           [](cairo_t* cr, double w, double h) { captionPlate(cr, w, h, "- Points", hex(0xc9432f)); });
+}
 
+// The frames of the result overlay, in the order the sheet packs them.
+void addResultFrames(Sheet& s) {
     // Result overlay.
     s.add("result_bg", 600, 440,
           [](cairo_t* cr, double w, double h) { panel(cr, 10, 10, w - 24, h - 26, 18); });
@@ -853,7 +875,10 @@ void buildUiSheet(Sheet& s) {
         cairo_line_to(cr, 34, top + 3);
         flatFill(cr, hex(0xfff2c8), 2);
     });
+}
 
+// The frames of the pause, resume and options overlays, in the order the sheet packs them.
+void addOverlayFrames(Sheet& s) {
     // Pause, resume and options overlays.
     // Wide enough at 0.7 for the resume prompt's two buttons side by side under its 360-unit text.
     s.add("help_arms_bg", 800, 640,
@@ -886,6 +911,21 @@ void buildUiSheet(Sheet& s) {
         s.add(off ? "btn_sound_1" : "btn_sound", 128, 128,
               [=](cairo_t* cr, double w, double) { toggleIcon(cr, w, false, off); });
     }
+}
+
+}  // namespace
+
+// The frames of the ui sheet, screen by screen; the order is the packing order, so the frames'
+// places in the sheet stay where the frame table and the pictures put them.
+void buildUiSheet(Sheet& s) {
+    addFortFrames(s);
+    addMatchHudFrames(s);
+    addTutorialFrames(s);
+    addMenuFrames(s);
+    addChooserFrames(s);
+    addSetupFrames(s);
+    addResultFrames(s);
+    addOverlayFrames(s);
 }
 
 }  // namespace artgen
