@@ -6,6 +6,8 @@
 #   share/icons/hicolor/NxN/apps/fortlink.png      the icon, drawn by artgen at 48, 64, 128, 256
 #   share/metainfo/<id>.metainfo.xml               what software centres show
 #   share/man/man6/fortlink.6.gz                   the manual page, made from `fortlink --help`
+#   bin/fortlink-server, share/man/man6/fortlink-server.6.gz, lib/systemd/system/fortlink-server.service
+#                                                  the match server of online matches
 # Tests, benchmarks and the build-time tools are not installed.
 
 # The web build is served from a site folder (cmake/Web.cmake); it installs nothing here.
@@ -56,10 +58,37 @@ add_custom_command(OUTPUT ${man_installed} ${man_commands}
 add_custom_target(manpage ALL DEPENDS ${man_installed})
 install(FILES ${man_installed} DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
 
+# The match server of online matches: its program beside the game's (it finds the same resources
+# from its own folder), its manual page from its --help, and a systemd unit that runs it on this
+# machine only, with its matches in /var/lib/fortlink-server.
+if(TARGET fortlink-server)
+  install(TARGETS fortlink-server RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+  set(FORTLINK_SERVER_PATH ${CMAKE_INSTALL_FULL_BINDIR}/fortlink-server)
+  configure_file(${CMAKE_SOURCE_DIR}/desktop/fortlink-server.service.in
+    ${CMAKE_BINARY_DIR}/desktop/fortlink-server.service @ONLY)
+  install(FILES ${CMAKE_BINARY_DIR}/desktop/fortlink-server.service DESTINATION lib/systemd/system)
+  set(FORTLINK_SERVER_MAN_PAGE ${CMAKE_BINARY_DIR}/man/fortlink-server.6)
+  set(server_man_commands COMMAND ${CMAKE_COMMAND} -DFORTLINK=$<TARGET_FILE:fortlink-server>
+    -DOUT=${FORTLINK_SERVER_MAN_PAGE} -P ${CMAKE_SOURCE_DIR}/cmake/ManPage.cmake)
+  set(server_man_installed ${FORTLINK_SERVER_MAN_PAGE})
+  if(GZIP_PROGRAM)
+    list(APPEND server_man_commands COMMAND ${GZIP_PROGRAM} -9nf ${FORTLINK_SERVER_MAN_PAGE})
+    set(server_man_installed ${FORTLINK_SERVER_MAN_PAGE}.gz)
+  endif()
+  add_custom_command(OUTPUT ${server_man_installed} ${server_man_commands}
+    DEPENDS fortlink-server ${CMAKE_SOURCE_DIR}/cmake/ManPage.cmake
+    COMMENT "Writing the manual page from fortlink-server --help" VERBATIM)
+  add_custom_target(server_manpage ALL DEPENDS ${server_man_installed})
+  install(FILES ${server_man_installed} DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
+endif()
+
 # The install checks (tests/install) run cmake --install and cpack on this build.
 if(TARGET fortlink_tests_install)
   target_compile_definitions(fortlink_tests_install PRIVATE FORTLINK_BUILD_DIR="${CMAKE_BINARY_DIR}"
     FORTLINK_CMAKE="${CMAKE_COMMAND}" FORTLINK_CPACK="${CMAKE_CPACK_COMMAND}"
     FORTLINK_APP_ID="${FORTLINK_APP_ID}")
   add_dependencies(fortlink_tests_install manpage)
+  if(TARGET server_manpage)
+    add_dependencies(fortlink_tests_install server_manpage)
+  endif()
 endif()

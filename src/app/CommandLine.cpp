@@ -24,6 +24,7 @@ std::string CommandLine::helpText() {
            "1|2|3]\n"
            "                [--matches K] [--seed S] [--log FILE] [--resources DIR] [--max-turns T]\n"
            "                [--first computer|expert] [--play-out] [--planner-budget N]\n"
+           "                [--planner expectimax|playouts] [--winners]\n"
            "           plays whole matches with the computer in every seat and prints a JSON summary\n"
            "           (slot kinds: none, computer, player, expert; --log writes the events as JSON\n"
            "           lines)\n"

@@ -4,33 +4,19 @@
 #include <sstream>
 
 #include "app/AppContext.h"
+#include "engine/WebSocket.h"
 #include "match/MatchStorage.h"
 #include "matchscreen/SceneGame.h"
 #include "screens/Scenes.h"
-
-#ifdef __EMSCRIPTEN__
-#include <emscripten.h>
-#endif
 
 namespace app {
 
 namespace {
 
-// The page talks to the server it was loaded from: ws: or wss: as the page, at /ws.
+// The page talks to the server it was loaded from; the program to the setting "server".
 std::string serverAddress(AppContext& app) {
-#ifdef __EMSCRIPTEN__
-    // EM_ASM_INT: this emscripten has no EM_ASM_PTR; a wasm32 pointer is an int. `==`, not
-    // `===`: the formatter would split the latter inside the block.
-    char* url = reinterpret_cast<char*>(EM_ASM_INT({
-        var l = window.location;
-        var s = (l.protocol == "https:" ? "wss://" : "ws://") + l.host + "/ws";
-        return allocateUTF8(s);
-    }));
-    std::string out = url ? url : "";
-    free(url);
-    if (!out.empty()) return out;
-#endif
-    return app.settings.get("server");
+    const std::string page = engine::WebSocket::pageServer();
+    return page.empty() ? app.settings.get("server") : page;
 }
 
 std::vector<std::string> splitCommas(const std::string& text) {
@@ -196,7 +182,10 @@ void connectOnline(AppContext& app) {
     app.online = std::make_unique<online::OnlineGame>(serverAddress(app), boards, seat);
     // A seat kept from an earlier run: ask the server for it at once, and once it answers with the
     // match, go to it from the menu. A seat the server no longer knows is forgotten.
-    auto rejoining = std::make_shared<bool>(app.online->rejoinKept());
+    // A page opened at "#join=CODE" (what the lobby's QR code holds) joins that match at once.
+    const std::string joinCode = engine::WebSocket::pageJoinCode();
+    auto rejoining =
+        std::make_shared<bool>(!joinCode.empty() ? app.online->join(joinCode) : app.online->rejoinKept());
     app.rt.timers.performWithDelay(
         16,
         [&app, rejoining](int) {

@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "app/ReplayCheck.h"
 #include "app/ResourceLocation.h"
 #include "app/SimulateArgs.h"
 #include "engine/Alerts.h"
@@ -21,8 +22,6 @@
 #include "persistence/RecordStore.h"
 
 namespace app {
-
-namespace {
 
 // Map N of the board document in `resources` (dat/maps.json), read by the same index builder
 // the match screen's board module uses. The document ships without an integrity file, so the
@@ -48,6 +47,8 @@ std::optional<match::Board> loadBoard(const std::string& resources, int map, std
     }
     return std::move(it->second);
 }
+
+namespace {
 
 template <class T>
 double mean(const std::vector<T>& values) {
@@ -79,6 +80,8 @@ std::string seatName(const SimulateOptions& options, int c) {
 }  // namespace
 
 int simulate(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+    // A match file checked against the rules rather than matches simulated.
+    if (std::find(args.begin(), args.end(), "--replay") != args.end()) return checkReplayFile(args, out, err);
     std::string error;
     std::optional<SimulateOptions> options = parseSimulateArgs(args, error);
     if (!options) {

@@ -11,7 +11,9 @@ const char* const simulateUsage =
     "                         [--first computer|expert] [--play-out] [--planner-budget N]\n"
     "                         [--planner expectimax|playouts] [--winners]\n"
     "  a slot is none, computer, player or expert (a computer slot the planner plays);\n"
-    "  --board plays a generated board by its code (S-, M- or L- and a number from 1 to 99999)\n";
+    "  --board plays a generated board by its code (S-, M- or L- and a number from 1 to 99999)\n"
+    "       fortlink simulate --replay FILE [--resources DIR]\n"
+    "  plays a match file exported from a replay again and prints what it found\n";
 
 namespace {
 

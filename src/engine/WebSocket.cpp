@@ -16,6 +16,9 @@ namespace beast = boost::beast;
 namespace websocket = beast::websocket;
 using tcp = asio::ip::tcp;
 
+std::string WebSocket::pageServer() { return {}; }
+std::string WebSocket::pageJoinCode() { return {}; }
+
 bool WebSocket::parseAddress(const std::string& url, Address& out) {
     const std::string scheme = "ws://";
     if (url.compare(0, scheme.size(), scheme) != 0) return false;

@@ -48,6 +48,11 @@ public:
     };
     static bool parseAddress(const std::string& url, Address& out);
 
+    // In the page: the match server the page was loaded from ("ws://host/ws", wss: under
+    // https), and the code of "#join=CODE" in the page's address. Natively both are empty.
+    static std::string pageServer();
+    static std::string pageJoinCode();
+
     struct Impl;
 
 private:

@@ -62,8 +62,8 @@ void OnlinePlay::attach(TurnController&) {}
 
 void OnlinePlay::buildHud(engine::Group& hud, double width, double height) {
     auto& d = app.rt.display;
-    youText = d.newText(hud, {"You: colour " + std::to_string(session.colour()), app.front, 22,
-                              engine::Color{255, 244, 214, 255}});
+    youText =
+        d.newText(hud, {"You: " + name(session.colour()), app.front, 22, engine::Color{255, 244, 214, 255}});
     youText->x = 150;
     youText->y = height - 24;
     youText->name = "onlineYou";
@@ -79,6 +79,10 @@ void OnlinePlay::buildHud(engine::Group& hud, double width, double height) {
         dot->name = "turnRing";
         ring[static_cast<std::size_t>(i)] = dot;
     }
+}
+
+std::string OnlinePlay::name(int colour) const {
+    return session.setup() ? session.setup()->colourName(colour) : "Colour " + std::to_string(colour);
 }
 
 bool OnlinePlay::atRest(const MatchState& state) const {
@@ -141,11 +145,11 @@ void OnlinePlay::showHud(const MatchState& state) {
         if (state.matchOver)
             line = "The match is over";
         else if (!atRest(state) || next < session.events().size())
-            line = "Colour " + std::to_string(state.currentColour) + " plays";
+            line = name(state.currentColour) + " plays";
         else if (state.currentColour == session.colour())
             line = "Your turn";
         else
-            line = "Colour " + std::to_string(state.currentColour) + "'s turn";
+            line = name(state.currentColour) + "'s turn";
         if (session.stage() == online::OnlineSession::Stage::Failed) line = session.error();
         t->setText(line);
     }
@@ -167,7 +171,8 @@ nlohmann::json OnlinePlay::dump() const {
                           {"myTurn", session.myTurn()},
                           {"hashesAgree", agree && session.hashesAgree()},
                           {"hashesChecked", session.hashesChecked()},
-                          {"code", session.code()}};
+                          {"code", session.code()},
+                          {"serverHash", next > 0 ? session.hashAfter(next - 1) : ""}};
     if (session.diceVerified()) out["diceVerified"] = *session.diceVerified();
     if (!lastMismatch.empty()) out["mismatch"] = lastMismatch;
     if (!session.error().empty()) out["error"] = session.error();

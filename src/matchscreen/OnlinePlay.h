@@ -61,6 +61,7 @@ public:
 
 private:
     bool atRest(const MatchState& state) const;
+    std::string name(int colour) const;
     void playEvent(TurnController& controller, const nlohmann::json& event);
     void showHud(const MatchState& state);
 

@@ -59,7 +59,11 @@ void SceneGame::create(const engine::SceneParams& params) {
     hud.setScoreLayer(scoreLayer);
 
     buildHud();
-    if (onlinePlay) onlinePlay->buildHud(*hudLayer, app._W, app._H);
+    if (onlinePlay) {
+        onlinePlay->buildHud(*hudLayer, app._W, app._H);
+        // The match goes on on the other devices: no pause to give it up from here.
+        if (auto* p = pauseButton.get()) p->isVisible = false;
+    }
     buildBoard();
     panel = std::make_unique<BattlePanel>(app, *panelLayer, heads);
     odds = std::make_unique<OddsBadges>(app, *boardLayer);
@@ -722,7 +726,10 @@ std::optional<bool> SceneGame::scriptCommand(const std::vector<std::string>& wor
 
 void SceneGame::dump(nlohmann::json& out) const {
     if (!state) return;
-    if (onlinePlay) out["online"] = onlinePlay->dump();
+    if (onlinePlay) {
+        out["online"] = onlinePlay->dump();
+        out["online"]["mayAct"] = onlinePlay->mayAct(*state);
+    }
     nlohmann::json forts = nlohmann::json::array();
     for (const Fort& fort : state->allForts()) {
         const engine::Point p = fortScreenPosition(fort.no);

@@ -178,9 +178,8 @@ void SceneReplay::goTo(std::size_t step, bool showPanel) {
     scores.showScores(*shown);
     if (s.colour > 0) portraits.markCurrent(s.colour);
     if (showPanel && s.kind == TimelineStep::Kind::Attack) {
-        const double ay = board->fortScreenPosition(s.attack.from).y;
-        const double dy = board->fortScreenPosition(s.attack.to).y;
-        panel->showRoll(*shown, s.attack, ay, dy, true);
+        // Its rows always stand in the upper half: the lower one holds the replay's controls.
+        panel->showRoll(*shown, s.attack, app._H, app._H, true);
     }
     if (story) story->showTurn(std::max(1, s.turn));
     updateTexts();
@@ -277,9 +276,10 @@ void SceneReplay::toggleStory() {
 bool SceneReplay::exportMatch() {
     if (!entry) return false;
     const persistence::HistorySummary& s = entry->summary;
-    nlohmann::json file = {{"fortlink", "match"}, {"version", 1},           {"finished", s.finished},
-                           {"result", s.result},  {"turns", s.turns},       {"attacks", s.attacks},
-                           {"seats", s.seats},    {"record", entry->record}};
+    nlohmann::json file = {{"fortlink", "match"},
+                           {"version", 1},
+                           {"summary", persistence::historySummaryToJson(s)},
+                           {"record", entry->record}};
     std::string stamp = s.finished;
     std::replace(stamp.begin(), stamp.end(), ' ', '-');
     std::replace(stamp.begin(), stamp.end(), ':', '-');

@@ -76,6 +76,15 @@ std::array<int, 5> MatchSetup::colours() const {
     return out;
 }
 
+std::string MatchSetup::colourName(int colour) const {
+    static const char* looks[] = {"Red", "Gold", "Blue", "Green", "Teal", "Purple"};
+    if (colour == 1) return looks[0];
+    const std::array<int, 5> c = colours();
+    for (std::size_t i = 0; i < 5; ++i)
+        if (c[i] == colour && colour != 0) return looks[i + 1];
+    return "Colour " + std::to_string(colour);
+}
+
 int MatchSetup::colourCount() const {
     int p = 1;
     for (SeatKind k : slots) p += k != SeatKind::None;

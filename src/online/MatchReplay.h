@@ -33,6 +33,9 @@ struct MatchSetup {
     // The colour each slot's seat plays (0 for "none"), by the same walk the rules make.
     std::array<int, 5> colours() const;
     int colourCount() const;
+    // The name of the colour's look on the board ("Red" for the host, then the slot's own:
+    // slot k shows look k + 1: Gold, Blue, Green, Teal, Purple), for the lobby and the HUD.
+    std::string colourName(int colour) const;
 };
 
 // A move a player hands in is the rules' own value (attack, end turn, mercenaries): the same for

@@ -264,7 +264,7 @@ bool RecordStore::loadInto(Record& record, const Location& from) {
     std::string why;
     std::optional<RecordMap> decoded = decodeContent(content, code != 0, &why);
     if (!decoded && code == 0 && playersFiles)
-        decoded = restoreBackup(from, files, "is damaged (" + why + ")", false);
+        decoded = restoreBackup(from, files, "was damaged (" + why + ")", false);
     if (!decoded) {
         log.prt("RecordStore: " + from.fullPath.string() + ": content is " + why +
                 "; loaded as an empty record");
@@ -281,7 +281,7 @@ bool RecordStore::loadUnreadable(Record& record, const Location& from, const Rec
     // never had one (a first start) or was deleted (which removes the copy too).
     const bool present = files.contentExists();
     std::optional<RecordMap> decoded =
-        restoreBackup(from, files, present ? "cannot be opened" : "is missing", present);
+        restoreBackup(from, files, present ? "could not be opened" : "was missing", present);
     if (decoded) {
         for (auto& [key, value] : *decoded) record.data[key] = std::move(value);
         return true;
@@ -324,8 +324,8 @@ std::optional<RecordMap> RecordStore::restoreBackup(const Location& from, const 
             "; loaded its backup, the last whole save" + (restored ? ", and put it back in place" : "") +
             kept);
     const int id = alerts.show("",
-                               "The saved file " + from.fullPath.filename().string() + " " + why +
-                                   ". It was restored from its last backup.",
+                               "A file of your saved game, " + from.fullPath.filename().string() + ", " +
+                                   why + ". It was restored from its last backup, so nothing is lost.",
                                {"OK"}, [](int) {});
     shownAlerts.push_back(id);
     return decoded;

@@ -34,7 +34,7 @@ void SceneLobby::create(const engine::SceneParams&) {
     OnlineLook::text(app, *layer, "codeLabel", "Match code", left, cy - 170, 24);
     codeText = OnlineLook::text(app, *layer, "matchCode", "", left, cy - 125, 54);
     qr = d.newGroup(*layer);
-    status = OnlineLook::text(app, *layer, "lobbyStatus", "", cx, cy + 250, 22);
+    status = OnlineLook::text(app, *layer, "lobbyStatus", "", cx, cy + 222, 22);
     for (int row = 0; row < seatRows; ++row) {
         const double y = cy - 170 + row * 64;
         seatTexts[static_cast<std::size_t>(row)] =
@@ -89,7 +89,8 @@ std::string SceneLobby::seatLine(int row) const {
         who = "away";
     else
         who = "joined";
-    return "Colour " + std::to_string(s.colour) + ": " + who;
+    const auto& setup = app.online->session().setup();
+    return (setup ? setup->colourName(s.colour) : "Colour " + std::to_string(s.colour)) + ": " + who;
 }
 
 void SceneLobby::showCode() {

@@ -46,10 +46,12 @@ void SceneResult::readParams(const engine::SceneParams& params) {
 // The answer may still be on its way when the overlay opens; the line follows it.
 void SceneResult::showDice() {
     if (!online) return;
-    diceLine = app.rt.display.newText(*content,
-                                      {"", app.front, 24 + app.frontSize, engine::Color{255, 244, 214, 255}});
+    // The match was the server's: playing it again here would be a match on this device alone.
+    if (auto* b = restartButton.get()) b->isVisible = false;
+    diceLine = app.rt.display.newText(*content, {"", app.front, 24 + app.frontSize, std::nullopt});
+    diceLine->color = panelText;
     diceLine->x = cx;
-    diceLine->y = cy + ph / 2 - 40;
+    diceLine->y = cy + 140;
     diceLine->name = "dice_line";
     auto update = [this] {
         auto* t = diceLine.get();

@@ -13,7 +13,8 @@ namespace {
 
 constexpr engine::Color ink{110, 66, 44, 255};
 constexpr engine::Color faint{110, 66, 44, 90};
-constexpr engine::Color gold{232, 168, 42, 230};
+// The replay's turn: a broad shade of the ink, so no side's line colour is taken for it.
+constexpr engine::Color now{110, 66, 44, 70};
 // Long matches are drawn with at most this many points a line: the picture cannot show more.
 constexpr std::size_t maxPoints = 160;
 
@@ -44,10 +45,12 @@ StoryGraph::StoryGraph(presentation::ViewContext& app, engine::Group& parent, co
         const int key = c < static_cast<int>(keys.size()) ? keys[static_cast<std::size_t>(c)] : c;
         drawLine(c, key, index++);
     }
-    turnBar = app.rt.display.newRect(*root, 0, top, 4, plotH);
-    turnBar->fill = gold;
+    turnBar = app.rt.display.newRect(*root, 0, top, 12, plotH);
+    turnBar->fill = now;
     turnBar->isVisible = false;
     turnBar->name = "story_turn";
+    turnLabel = label("", 16, 0, top + plotH + 22);
+    turnLabel->isVisible = false;
 }
 
 StoryGraph::~StoryGraph() {
@@ -136,6 +139,11 @@ void StoryGraph::showTurn(int t) {
     if (!bar) return;
     bar->isVisible = t > 0;
     bar->x = xOf(t - 1.0);
+    if (auto* l = turnLabel.get()) {
+        l->isVisible = t > 1 && t < static_cast<int>(story.held.size()) - 1;
+        l->setText("turn " + std::to_string(t));
+        l->x = bar->x + app.frontX;
+    }
 }
 
 void StoryGraph::dump(nlohmann::json& out) const {

@@ -27,7 +27,7 @@ public:
     StoryGraph(const StoryGraph&) = delete;
     StoryGraph& operator=(const StoryGraph&) = delete;
 
-    // The replay's turn, a gold bar across the graph; 0 hides it.
+    // The replay's turn, a shaded band across the graph with its number under it; 0 hides it.
     void showTurn(int turn);
     int shownTurn() const { return turn; }
     engine::Group& group() { return *root; }
@@ -49,6 +49,7 @@ private:
     std::vector<int> keys;
     engine::Ref<engine::Group> root;
     engine::Ref<engine::Rect> turnBar;
+    engine::Ref<engine::Text> turnLabel;
     double left = 0, top = 0, plotW = 0, plotH = 0;
     int turn = 0;
 };

@@ -30,22 +30,29 @@ namespace asio = boost::asio;
 namespace {
 
 const char* usage =
-    "Usage: fortlink-server [OPTION]...\n"
-    "The match server of Fortlink's online matches: it keeps the matches, rolls their dice, runs\n"
-    "their computer seats and turn timers, and serves the web game on the same port.\n"
+    "fortlink-server " FORTLINK_VERSION
+    " - the match server of Fortlink's online matches\n"
     "\n"
+    "Usage: fortlink-server [options]\n"
+    "           keeps the online matches, rolls their dice, runs their computer seats and turn\n"
+    "           timers, and serves the web game on the same port (HTTP, and the match protocol's\n"
+    "           WebSocket at /ws)\n"
+    "\n"
+    "Options:\n"
     "  --host ADDRESS     the address to listen on (default 127.0.0.1: this machine only;\n"
     "                     0.0.0.0 for every address, so phones on the network can play)\n"
-    "  --port N           the port, HTTP and WebSocket (/ws) alike (default 8080; 0 picks a free one)\n"
+    "  --port N           the port (default 8080; 0 picks a free one)\n"
     "  --data DIR         the folder of the server's own files (matches.db); default\n"
     "                     $XDG_DATA_HOME/fortlink-server, else ~/.local/share/fortlink-server\n"
     "  --site DIR         the web game's site folder to serve (build-web/site); without it only\n"
     "                     the match protocol is served\n"
-    "  --resources DIR    the game's resource folder holding dat/maps.json (default: the installed\n"
-    "                     game's, else the build's)\n"
-    "  --turn-seconds N   a human's turn before it is ended for them (default 90; 0 = no timer)\n"
-    "  --rate-limit N     messages a second one connection may send on average (default 20, bursts\n"
-    "                     of twice that); a client past it is warned, then closed\n"
+    "  --resources DIR    the game's resource folder holding dat/maps.json (default: the\n"
+    "                     installed game's, else the build's)\n"
+    "  --turn-seconds N   a human's turn before it is ended for them (default 90; 0 = no timer);\n"
+    "                     after three such turns in a row the computer plays the seat until its\n"
+    "                     player is back\n"
+    "  --rate-limit N     messages a second one connection may send on average (default 20,\n"
+    "                     bursts of twice that); a client past it is warned, then closed\n"
     "  --database URL     keep the matches in PostgreSQL (postgresql://USER@HOST:PORT/DB; the\n"
     "                     password from PGPASSFILE or PGPASSWORD) instead of --data's SQLite file,\n"
     "                     so that several servers (nodes) share them behind one address\n"
@@ -55,9 +62,11 @@ const char* usage =
     "  --version          print the version and exit\n"
     "  -h, --help         print this help and exit\n"
     "\n"
-    "On start it prints one line, \"fortlink-server listening on http://ADDRESS:PORT/\". It stops on\n"
-    "SIGINT or SIGTERM; every accepted move is on disk before anyone hears of it, so a server\n"
-    "stopped or killed at any moment goes on with every match where its clients left it.\n";
+    "Running:\n"
+    "  start-up           prints one line, \"fortlink-server listening on http://ADDRESS:PORT/\"\n"
+    "  SIGINT, SIGTERM    stop the server; every accepted move is on disk before anyone hears\n"
+    "                     of it, so a server stopped or killed at any moment goes on with every\n"
+    "                     match where its clients left it\n";
 
 struct Options {
     std::string host = "127.0.0.1";
@@ -225,7 +234,9 @@ private:
         signal.release();  // the store's connection owns the socket
     }
     void tick() {
-        round.expires_after(std::chrono::seconds(1));
+        // Every second, or every third of a lease when leases are shorter than three seconds.
+        round.expires_after(
+            std::min<std::chrono::milliseconds>(std::chrono::seconds(1), hub.leaseInterval()));
         round.async_wait([this](const boost::system::error_code& e) {
             if (e) return;
             drain();

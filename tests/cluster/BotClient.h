@@ -241,7 +241,8 @@ public:
     std::int64_t match = 0;
     std::string code, token, seedHash, seed, result;
     bool ended = false;
-    bool absent = false;  // a player who does not play: their turns run out
+    bool absent = false;   // a player who does not play: their turns run out
+    bool passive = false;  // a player who only ever ends the turn
     Replica replica;
     std::map<std::int64_t, std::string> liveHashes;  // seq -> the server's hash, for events heard live
     std::vector<std::string> faults;                 // a hash that differs, an event that does not fit
@@ -325,6 +326,7 @@ private:
     online::Move choose() const {
         const match::MatchState& s = replica.rules()->state();
         online::Move best;
+        if (passive) return best;
         int margin = -1;
         for (const match::Fort& f : s.allForts()) {
             if (f.getFlag() != colour || f.getNumber() < 2) continue;

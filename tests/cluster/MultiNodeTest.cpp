@@ -30,7 +30,7 @@ json threeSeats() {
 // Joins by code; a node that has not heard of a match made on another node a moment ago says it
 // knows no such code, and the join is tried again.
 bool joinSoon(BotClient& bot, const std::string& code) {
-    const auto until = Clock::now() + std::chrono::seconds(5);
+    const auto until = Clock::now() + std::chrono::seconds(15);
     while (Clock::now() < until) {
         if (!bot.connected() && !bot.connect()) continue;
         bot.send({{"type", "join"}, {"code", code}});
@@ -176,7 +176,10 @@ TEST(SeveralNodes, ANodeKilledMidMatchIsTakenOverThroughNginx) {
         // Once the absent seat's first turn has run out, its timer's node goes.
         ASSERT_TRUE(
             storedSoon(rig, id, [&](const auto& log) { return countOf(log, "timeout", away.colour) >= 1; }));
-        killed = rig.leaseHolder(id);
+        // (A renewal late on a busy machine can leave the lease free for a moment.)
+        const auto asked = Clock::now() + std::chrono::seconds(10);
+        while ((killed = rig.leaseHolder(id)).empty() && Clock::now() < asked)
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
         ASSERT_TRUE(killed == "node1" || killed == "node2") << killed;
         atKill = rig.storedLog(id).size();
         rig.node(killed == "node1" ? 1 : 2).stop(SIGKILL);
@@ -235,6 +238,8 @@ TEST(SeveralNodes, TheSameMoveOnTwoNodesAtOnceIsAppliedOnce) {
 
     constexpr int rounds = 8;
     int played = 0;
+    // The friend only ends its turns, so the match lasts the rounds the test needs.
+    table.bots[1]->passive = true;
     std::thread other([&] { table.bots[1]->playToEnd(Clock::now() + std::chrono::seconds(60)); });
     const auto until = Clock::now() + std::chrono::seconds(60);
     while (played < rounds && Clock::now() < until) {

@@ -125,20 +125,27 @@ TEST_F(InstallTest, InstalledTreeIsCompleteHoldsOnlyTheGameAndRunsFromAnotherFol
     for (const std::string& f : desktopFiles()) EXPECT_TRUE(fs::is_regular_file(prefix / f)) << f;
     for (const std::string& f : resourceFiles())
         EXPECT_TRUE(fs::is_regular_file(prefix / "share/fortlink" / f)) << f;
-    // Only the game: one program, no libraries, headers, tests or tools.
+    // Only the game and its match server: no libraries, headers, tests or tools.
     std::set<std::string> top;
     for (const auto& e : fs::directory_iterator(prefix)) top.insert(e.path().filename().string());
-    EXPECT_EQ(top, (std::set<std::string>{"bin", "share"}));
+    EXPECT_EQ(top, (std::set<std::string>{"bin", "lib", "share"}));
+    EXPECT_TRUE(fs::is_regular_file(prefix / "lib/systemd/system/fortlink-server.service"));
+    EXPECT_TRUE(fs::is_regular_file(prefix / "share/man/man6/fortlink-server.6.gz"));
     std::set<std::string> programs;
     for (const auto& e : fs::directory_iterator(prefix / "bin"))
         programs.insert(e.path().filename().string());
-    EXPECT_EQ(programs, std::set<std::string>{"fortlink"});
+    EXPECT_EQ(programs, (std::set<std::string>{"fortlink", "fortlink-server"}));
     std::set<std::string> shared;
     for (const auto& e : fs::directory_iterator(prefix / "share"))
         shared.insert(e.path().filename().string());
     EXPECT_EQ(shared, (std::set<std::string>{"applications", "doc", "fortlink", "icons", "man", "metainfo"}));
 
     expectReachesTheMenu(prefix / "bin" / "fortlink");
+    // The server finds the installed boards from its own folder and listens.
+    Outcome served = run("timeout 2 " + quoted(prefix / "bin" / "fortlink-server") + " --port 0 --data " +
+                         quoted(root / "server-data"));
+    EXPECT_NE(served.out.find("fortlink-server listening on http://127.0.0.1:"), std::string::npos)
+        << served.out;
 }
 
 TEST_F(InstallTest, DesktopEntryIconAndMetainfoAreWhatMenusAndSoftwareCentresRead) {
@@ -248,6 +255,7 @@ TEST_F(InstallTest, DebianPackageHoldsTheGameAndRunsFromItsContents) {
     ASSERT_FALSE(bin.empty()) << contents.out;
     for (const std::string& f : desktopFiles()) EXPECT_TRUE(listed.count("./usr/" + f)) << f;
     EXPECT_TRUE(listed.count("./usr/share/doc/fortlink/changelog.gz"));
+    EXPECT_TRUE(listed.count("./usr/lib/systemd/system/fortlink-server.service"));
 
     const fs::path unpacked = root / "unpacked";
     Outcome x = run("dpkg-deb -x " + quoted(deb) + " " + quoted(unpacked));

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -81,6 +82,28 @@ TEST(HistoryCodecTest, RecordComesBackAsWrittenAndSmallerThanItsText) {
     EXPECT_GT(record.dump().size(), 3000u);
     EXPECT_EQ(codec::decode(codec::encode(nlohmann::json::array({1, 2, 3, -9, 70000}))),
               nlohmann::json::array({1, 2, 3, -9, 70000}));
+
+    // Lists of like objects go by columns (keys a row lacks stay absent, words by their place),
+    // hashes as their 64 bits; objects with a key of the codec's own marks go as they are.
+    nlohmann::json moves = nlohmann::json::array(), hashes = nlohmann::json::array();
+    for (int i = 0; i < 300; ++i) {
+        if (i % 3 == 2)
+            moves.push_back({{"colour", 1 + i % 6}, {"move", "endTurn"}});
+        else
+            moves.push_back(
+                {{"colour", 1 + i % 6}, {"move", "attack"}, {"from", i % 40}, {"to", 1 + i % 37}});
+        char hash[17];
+        std::snprintf(hash, sizeof hash, "%016llx",
+                      0x9e3779b97f4a7c15ull * static_cast<unsigned long long>(i + 1));
+        hashes.push_back(hash);
+    }
+    const nlohmann::json played = {
+        {"moves", moves},
+        {"hashes", hashes},
+        {"odd", {{{"~columns", 1}}, {{"~columns", 2}}, {{"a", 1}}, {{"a", nullptr}}}}};
+    const std::string packed = codec::encode(played);
+    EXPECT_EQ(codec::decode(packed), played);
+    EXPECT_LT(packed.size(), 300u * 4 + 300u * 8 + 200) << "about three bytes a move and eight a hash";
 }
 
 TEST(HistoryCodecTest, DamagedBytesAreRefused) {

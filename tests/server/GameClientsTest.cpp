@@ -73,3 +73,46 @@ TEST(GameClients, TwoGamesAndAComputerPlayAnOnlineMatchToTheResultWithTheDiceVer
         EXPECT_EQ(d["online"]["shown"], d["online"]["events"]) << "every event was shown on the screen";
     }
 }
+
+// A device's program killed mid-match starts again on the same documents: it finds its seat in
+// the record "Online", goes back to the match with the state as it now stands, and plays it out.
+TEST(GameClients, AGameKilledMidMatchComesBackToItsSeatAndPlaysOn) {
+    ClientFolders folders;
+    ServerProcess server(folders.dir / "server", {"--rate-limit", "1000"});
+    ASSERT_TRUE(server.listening());
+    auto host = device(folders.dir / "host", server);
+    auto guest = device(folders.dir / "guest", server);
+    ASSERT_EQ(host->send("online host 7 online,computer,none,none,none"), "ok");
+    ASSERT_EQ(host->send("online wait code 20"), "ok");
+    const std::string code = host->dump()["lobby"]["code"];
+    ASSERT_EQ(guest->send("online join " + code), "ok");
+    ASSERT_EQ(guest->send("online wait code 20"), "ok");  // a headless game moves only while told to
+    ASSERT_EQ(host->send("online wait full 20"), "ok");
+    ASSERT_EQ(host->send("online start"), "ok");
+    ASSERT_EQ(guest->send("online wait match 20"), "ok");
+    ASSERT_EQ(host->send("online wait match 20"), "ok");
+    // The host ends its first turn; the guest is killed on its own turn.
+    ASSERT_EQ(host->send("online wait turn 20"), "ok");
+    ASSERT_EQ(host->send("tap @btn_endturn_1"), "ok");
+    ASSERT_EQ(host->send("wait 200"), "ok");
+    ASSERT_EQ(guest->send("online wait turn 20"), "ok");
+    guest->killNow();
+    guest.reset();
+
+    auto back = std::make_unique<GameProcess>(folders.dir / "guest", gameResources(),
+                                              std::vector<std::string>{"--server", server.wsUrl()});
+    ASSERT_EQ(back->send("online wait match 20"), "ok") << "back at the match from the kept seat";
+    const nlohmann::json again = back->dump()["online"];
+    EXPECT_EQ(again["colour"], 2);
+    auto hostPlays = std::async(std::launch::async, [&] { return host->send("online play-to-end 240"); });
+    auto backPlays = std::async(std::launch::async, [&] { return back->send("online play-to-end 240"); });
+    ASSERT_EQ(hostPlays.get(), "ok");
+    ASSERT_EQ(backPlays.get(), "ok");
+    for (GameProcess* g : {host.get(), back.get()}) {
+        ASSERT_EQ(g->send("wait 3000"), "ok");
+        const nlohmann::json d = g->dump();
+        EXPECT_EQ(d["result"]["dice"], "Dice verified");
+        EXPECT_EQ(d["online"]["hashesAgree"], true) << d["online"].dump();
+    }
+    EXPECT_EQ(host->dump()["online"]["serverHash"], back->dump()["online"]["serverHash"]);
+}

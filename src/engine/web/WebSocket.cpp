@@ -1,10 +1,51 @@
 #include "engine/WebSocket.h"
 
+#include <emscripten.h>
 #include <emscripten/websocket.h>
 
+#include <cstdlib>
 #include <deque>
 
 namespace engine {
+
+namespace {
+
+std::string takeText(int pointer) {
+    char* text = reinterpret_cast<char*>(pointer);
+    std::string out = text ? text : "";
+    std::free(text);
+    return out;
+}
+
+}  // namespace
+
+std::string WebSocket::pageServer() {
+    return takeText(EM_ASM_INT({
+        var l = window.location;
+        var s = l.protocol.replace("http", "ws") + "//" + l.host + "/ws";
+        var n = lengthBytesUTF8(s) + 1;
+        var p = _malloc(n);
+        stringToUTF8(s, p, n);
+        return p;
+    }));
+}
+
+std::string WebSocket::pageJoinCode() {
+    const std::string hash = takeText(EM_ASM_INT({
+        var s = window.location.hash || "";
+        var n = lengthBytesUTF8(s) + 1;
+        var p = _malloc(n);
+        stringToUTF8(s, p, n);
+        return p;
+    }));
+    // "#join=123456", alone or among other "&" parts.
+    const std::size_t at = hash.find("join=");
+    if (at == std::string::npos || (at != 1 && hash[at - 1] != '&')) return {};
+    const std::string code = hash.substr(at + 5, 6);
+    if (code.size() != 6 || code.find_first_not_of("0123456789") != std::string::npos) return {};
+    if (hash.size() > at + 11 && hash[at + 11] != '&') return {};
+    return code;
+}
 
 // The page's WebSocket is the browser's: any ws: or wss: address the page may reach.
 bool WebSocket::parseAddress(const std::string& url, Address& out) {
