@@ -35,7 +35,7 @@
     printErr: (text) => {
       console.warn(text);
       // The game says so when a resource it asked for is not there.
-      if (/cannot (load|open|decode)/.test(text)) problems.push(text);
+      if (/cannot (load|open|decode)|not here yet/.test(text)) problems.push(text);
     },
     onAbort: (what) => fail(String(what)),
     // Pictures are decoded by our own hook (webpToPng below), sounds by the game: emscripten's

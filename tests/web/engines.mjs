@@ -71,7 +71,8 @@ async function firefox(profile) {
   const { default: puppeteer } = await import(pathToFileURL(join(modules, 'puppeteer-core', 'lib', 'esm',
     'puppeteer', 'puppeteer-core.js')).href);
   const browser = await puppeteer.launch({
-    browser: 'firefox', executablePath: '/usr/bin/firefox-esr', headless: true, userDataDir: profile,
+    // Under Xvfb with a window, as on a phone: headless Firefox has no WebGL.
+    browser: 'firefox', executablePath: '/usr/bin/firefox-esr', headless: false, userDataDir: profile,
     protocol: 'webDriverBiDi',
     extraPrefsFirefox: { 'general.useragent.override': agents.firefox, 'media.autoplay.default': 0 },
   });
@@ -80,7 +81,7 @@ async function firefox(profile) {
   const errors = [];
   page.on('pageerror', (e) => errors.push(e.message));
   page.on('console', (m) => {
-    if (m.type() === 'error' || /cannot (load|open|decode)/.test(m.text())) errors.push(m.text());
+    if (m.type() === 'error' || /cannot (load|open|decode)|not here yet/.test(m.text())) errors.push(m.text());
   });
   return {
     errors,
@@ -226,6 +227,19 @@ const boardOf = (d) => JSON.stringify(d.match.forts.map((f) => [f.no, f.flag, f.
 async function menu(what) {
   await waitUntil(what, '!!(window.fortlink && fortlink.isRunning())', 60000);
   let d = await waitFor(what, scene('SceneMenu'), 30000);
+  if (d.alerts.length) {
+    // The question's buttons come with its opening animation.
+    d = await waitFor('the question\'s buttons', (x) => x.alerts.length === 0 || Boolean(shown(x, 'No') || shown(x, 'OK')), 10000)
+      .catch(async () => {
+        throw new Error(what + ': an unexpected question on the menu: ' + JSON.stringify((await dump()).alerts));
+      });
+  }
+  // A record that did not come back from IndexedDB (see the note below) is told of with an OK.
+  if (d.alerts.length && shown(d, 'OK') && !shown(d, 'No')) {
+    figures.recordRestoredNotices = (figures.recordRestoredNotices || []).concat(d.alerts.map((a) => a.message));
+    await clickShown(d, 'OK');
+    d = await waitFor('the notice to go', (x) => !x.alerts.some((a) => a.buttons.length === 1), 10000);
+  }
   if (d.alerts.length) {
     await clickShown(d, 'No');
     d = await waitFor('the alert to go', (x) => x.alerts.length === 0);

@@ -76,7 +76,7 @@ async function openPhone() {
   page.on('pageerror', (e) => errors.push(e.message));
   page.on('console', (m) => {
     // The game says so when a resource it asked for is not there.
-    if (m.type() === 'error' || /cannot (load|open|decode)/.test(m.text())) errors.push(m.text());
+    if (m.type() === 'error' || /cannot (load|open|decode)|not here yet/.test(m.text())) errors.push(m.text());
   });
   const cdp = await page.createCDPSession();
   await cdp.send('Network.enable');

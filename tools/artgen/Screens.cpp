@@ -34,12 +34,14 @@ void sky(cairo_t* cr, double w, double h, Rgb top, Rgb bottom) {
 }
 
 void hills(cairo_t* cr, double w, double base, double amp, double freq, double phase, Rgb c, double h) {
-    cairo_move_to(cr, 0, h);
-    for (double x = 0; x <= w + 8; x += 8)
+    // The band starts and ends a step outside the picture, so its outline runs along the top only:
+    // a stroked side would show as a dark line where a screen's margins repeat the picture.
+    cairo_move_to(cr, -8, h + 8);
+    for (double x = -8; x <= w + 8; x += 8)
         cairo_line_to(
             cr, x,
             base - amp * (0.6 * std::sin(x * freq + phase) + 0.4 * std::sin(x * freq * 2.3 + phase * 1.7)));
-    cairo_line_to(cr, w, h);
+    cairo_line_to(cr, w + 8, h + 8);
     cairo_close_path(cr);
     cairo_pattern_t* g = cairo_pattern_create_linear(0, base - amp, 0, h);
     Rgb a = lighter(c, 0.15), b = darker(c, 0.3);

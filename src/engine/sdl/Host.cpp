@@ -99,6 +99,18 @@ bool openWindow(const HostConfig& cfg, const ContentArea& content, Log& log, Win
     out.renderer = SDL_CreateRenderer(out.window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
     if (!out.renderer) {
         log.prt(std::string("[host] no hardware renderer (") + SDL_GetError() + "); using the software one");
+        if (inPage && (flags & SDL_WINDOW_ALLOW_HIGHDPI)) {
+            // A page without WebGL paints the window's surface at its size in CSS pixels into a
+            // canvas sized for the screen's density, which leaves the game in its top left corner:
+            // the window is made again at one canvas pixel per CSS pixel, stretched by the page.
+            SDL_DestroyWindow(out.window);
+            out.window = SDL_CreateWindow(cfg.windowTitle.c_str(), SDL_WINDOWPOS_CENTERED,
+                                          SDL_WINDOWPOS_CENTERED, w, h, flags & ~SDL_WINDOW_ALLOW_HIGHDPI);
+            if (!out.window) {
+                log.prt(std::string("[host] cannot open a window: ") + SDL_GetError());
+                return false;
+            }
+        }
         out.renderer = SDL_CreateRenderer(out.window, -1, SDL_RENDERER_SOFTWARE);
     }
     if (!out.renderer) {

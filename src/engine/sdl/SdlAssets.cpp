@@ -6,6 +6,9 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#ifdef __EMSCRIPTEN__
+#include "engine/web/Resources.h"
+#endif
 
 namespace engine::sdl {
 
@@ -59,6 +62,14 @@ bool pngSize(const std::filesystem::path& path, int& w, int& h) {
 
 SdlAssets::Picture& SdlAssets::entry(const std::string& file) {
     auto it = surfaces.find(file);
+#ifdef __EMSCRIPTEN__
+    // In the page a picture the first load did not carry may still be on its way: it is not taken
+    // as missing, and is looked up again once it has arrived.
+    if (it != surfaces.end() && it->second.late && !web::resourcesPending()) {
+        surfaces.erase(it);
+        it = surfaces.end();
+    }
+#endif
     if (it != surfaces.end()) return it->second;
     auto exists = [&](const std::string& f) { return std::filesystem::exists(files.resourcePath(f)); };
     const std::string chosen = content.variantFor(file, scaleFactor, exists);
@@ -76,6 +87,13 @@ SdlAssets::Picture& SdlAssets::entry(const std::string& file) {
 SDL_Surface* SdlAssets::picture(const std::string& file) {
     Picture& p = entry(file);
     if (p.decoded || p.missing) return p.surface;
+#ifdef __EMSCRIPTEN__
+    if (!p.late && web::resourcesPending() && !std::filesystem::exists(p.path)) {
+        p.late = true;
+        log.prt("[assets] picture " + file + " is not here yet; it is drawn once it arrives");
+    }
+    if (p.late) return nullptr;
+#endif
     p.decoded = true;
     p.surface = IMG_Load(p.path.c_str());
     if (!p.surface) {

@@ -37,6 +37,12 @@ public:
     // The brightness-bounding box of a mask picture, in its own pixels.
     std::optional<SDL_Rect> maskBox(const std::string& file);
 
+    // True while the picture is not there yet because the page is still fetching it.
+    bool pictureLate(const std::string& file) const {
+        auto it = surfaces.find(file);
+        return it != surfaces.end() && it->second.late;
+    }
+
 private:
     std::string fontFile(const std::string& name) const;
     Files& files;
@@ -52,6 +58,7 @@ private:
         int w = 0, h = 0;
         bool decoded = false;
         bool missing = false;  // logged once
+        bool late = false;     // the page is still fetching it (web build only)
     };
     Picture& entry(const std::string& file);
     std::unordered_map<std::string, Picture> surfaces;

@@ -270,6 +270,11 @@ const SdlRenderer::Tex& SdlRenderer::texture(const std::string& file) {
             t.scale = assets.variantScale(file);
             if (converted) SDL_FreeSurface(converted);
         }
+        // A picture still on its way to the page is asked for again on the next draw.
+        if (!t.tex && assets.pictureLate(file)) {
+            static const Tex none;
+            return none;
+        }
         it = textures.emplace(file, t).first;
     }
     return it->second;
@@ -297,8 +302,10 @@ void SdlRenderer::drawQuad(SDL_Texture* tex, SDL_Surface* source, const SDL_Rect
     const Point p0 = m.apply(box.xMin, box.yMin), p1 = m.apply(box.xMax, box.yMax);
     const double w = p1.x - p0.x, h = p1.y - p0.y;
     if (w < 0.01 || h < 0.01) return;
-    // Whole pixels as SDL's software renderer takes them from a float rectangle.
-    SDL_Rect dst{int(p0.x), int(p0.y), int(w), int(h)};
+    // Whole pixels, each edge rounded on its own: pictures that meet at an edge (a backdrop and
+    // its mirror images in the margins) then meet without a pixel between them.
+    const int x0 = int(std::lround(p0.x)), y0 = int(std::lround(p0.y));
+    SDL_Rect dst{x0, y0, int(std::lround(p1.x)) - x0, int(std::lround(p1.y)) - y0};
     const SDL_Rect out{0, 0, outW, outH};
     if (dst.w <= 0 || dst.h <= 0 || !SDL_HasIntersection(&dst, &out)) return;
     const bool scaled = dst.w != src->w || dst.h != src->h;

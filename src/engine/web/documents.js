@@ -150,8 +150,9 @@ mergeInto(LibraryManager.library, {
           const entry = { timestamp: stat.mtime, mode: stat.mode };
           if (FS.isFile(stat.mode)) {
             const node = FS.lookupPath(path).node;
-            // The put takes its own copy of the bytes here and now.
-            entry.contents = MEMFS.getFileDataAsTypedArray(node);
+            // Bytes of their own: the put copies them here and now, and the file's buffer in
+            // memory is often larger than the file.
+            entry.contents = MEMFS.getFileDataAsTypedArray(node).slice();
           }
           store.put(entry, path);
           claimed[path] = docs.stored[path];
@@ -164,6 +165,8 @@ mergeInto(LibraryManager.library, {
           claimed[path] = docs.stored[path];
           delete docs.stored[path];
         }
+        // Committed now, not when the page's turn ends: a page frozen right after (the
+        // back/forward cache) would otherwise keep it open for good.
         if (tx.commit) tx.commit();
       } catch (e) {
         if (tx) try { tx.abort(); } catch (ignored) {}
@@ -183,8 +186,9 @@ mergeInto(LibraryManager.library, {
         console.error('fortlink: cannot store the documents; trying again', tx.error);
         docs.written = true;
       };
+      // A request that fails aborts the whole copy (never one file left out of it): the abort
+      // says so.
       tx.onabort = failed;
-      tx.onerror = (e) => e.preventDefault();  // the abort that follows says it
       for (const path of Object.keys(claimed)) if (docs.stored[path] === 'recent') docs.written = true;
       return true;
     },
