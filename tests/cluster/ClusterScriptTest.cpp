@@ -23,6 +23,8 @@ bool listening(const std::string& port) {
 }
 
 TEST(ClusterScript, PrintsOneAddressAndCtrlCStopsEverything) {
+    if (!std::filesystem::exists("/usr/lib/postgresql") || !std::filesystem::exists("/usr/sbin/nginx"))
+        GTEST_SKIP() << "the PostgreSQL server or nginx is not installed (postgresql-15, nginx)";
     int out[2];
     ASSERT_EQ(::pipe(out), 0);
     const pid_t pid = ::fork();
