@@ -121,8 +121,8 @@ std::unique_ptr<AppContext> startUp(engine::Runtime& rt, engine::Settings& setti
     app.front = gameFontName;
     rt.display.assets().mapFont(gameFontName, gameFontPath(rt.files.resourceDir()));
     app.frontSize = app.frontX = app.frontY = 0;
-    app._W = rt.display.contentWidth();
-    app._H = rt.display.contentHeight();
+    app.contentWidth = rt.display.contentWidth();
+    app.contentHeight = rt.display.contentHeight();
     rt.display.setDefaultTextColor({138, 86, 64, 255});
     // The platform's leaderboard screen wears the game's own panel, close button and font.
     app.hooks.setLeaderboardLook(

@@ -23,8 +23,8 @@ BattlePanel::BattlePanel(presentation::ViewContext& app, engine::Group& layer, H
 
 void BattlePanel::show(const AttackReport& report, const Sides& sides, bool visible) {
     remove();
-    const double W = app._W;
-    placed = rowsFor(sides.attackerScreenY, sides.defenderScreenY, app._H);
+    const double W = app.contentWidth;
+    placed = rowsFor(sides.attackerScreenY, sides.defenderScreenY, app.contentHeight);
 
     portraits[0] = heads.getHeadPortrait(layer, report.colour, sides.attackerRace, report.attackerTroops, 0,
                                          placed.attacker - HeadPortrait::height);
@@ -53,7 +53,7 @@ void BattlePanel::flickerLoser(bool captured) { heads.fail(portraits[captured ? 
 void BattlePanel::addStrip(int colour, int troops, double row, bool rightSide) {
     auto strip = app.frame(layer, "game_tools_" + std::to_string(colour));
     const double fromEdge = 31 + 35.0 * troops;
-    strip->x = rightSide ? app._W - fromEdge : fromEdge;
+    strip->x = rightSide ? app.contentWidth - fromEdge : fromEdge;
     strip->y = row;
     if (rightSide) strip->xScale = -1;
     keep(strip);
@@ -66,7 +66,7 @@ void BattlePanel::addDice(const std::vector<int>& faces, double row, bool rightS
         // Three runs through the six faces, then the face the die counts.
         auto die =
             app.sheets->newAnimation(app.rt.display, layer, faceFrames, tumbleRunMs, tumbleMs / tumbleRunMs);
-        die->x = rightSide ? app._W - 72 - 64 * i : 72 + 64 * i;
+        die->x = rightSide ? app.contentWidth - 72 - 64 * i : 72 + 64 * i;
         die->y = row;
         die->name = "die";
         die->play();
@@ -86,7 +86,7 @@ void BattlePanel::addDice(const std::vector<int>& faces, double row, bool rightS
 }
 
 engine::Ref<engine::Text> BattlePanel::addTotal(int total, int dice, double row, bool rightSide) {
-    const double x = rightSide ? app._W - totalMargin : totalMargin;
+    const double x = rightSide ? app.contentWidth - totalMargin : totalMargin;
     auto bg = app.frame(layer, "numBg");
     bg->x = x;
     bg->y = row;

@@ -20,7 +20,7 @@ constexpr int fightMs = 600;
 // ground, so wide content areas and a dragged camera show terrain rather than black at the edges.
 void newBoardPicture(presentation::ViewContext& app, engine::Group& board, int map) {
     namespace names = presentation::frameNames;
-    const double W = app._W, H = app._H;
+    const double W = app.contentWidth, H = app.contentHeight;
     // The backdrop is half-resolution art scaled up, and only its rim past the board picture is
     // ever seen. Drawn whole it would be scaled under the board on every frame (about a
     // millisecond on the software renderer), so it is cut into the four strips around the board.
@@ -81,7 +81,7 @@ BoardView::BoardView(presentation::ViewContext& view, engine::Group& layer, cons
       fight(newFightSheet()) {}
 
 void BoardView::build(int pictureMap) {
-    const double W = view._W, H = view._H;
+    const double W = view.contentWidth, H = view.contentHeight;
     newBoardPicture(view, board, pictureMap);
     for (const Fort& fort : state.allForts()) {
         // The design board is centred on the screen.

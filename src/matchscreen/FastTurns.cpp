@@ -6,7 +6,7 @@ namespace match {
 
 FastTurns::FastTurns(presentation::ViewContext& app, engine::Group& layer, Request request)
     : app(app), request(std::move(request)) {
-    catcher = app.rt.display.newRect(layer, 0, 0, app._W, app._H);
+    catcher = app.rt.display.newRect(layer, 0, 0, app.contentWidth, app.contentHeight);
     catcher->isVisible = false;
     catcher->isHitTestable = true;
     catcher->name = "fast_catcher";
@@ -18,7 +18,7 @@ FastTurns::FastTurns(presentation::ViewContext& app, engine::Group& layer, Reque
     });
     marker = app.frame(layer, "fast_marker");
     // Where End Turn stands in a human turn: that spot is free while the computers play.
-    marker->x = app._W - 150;
+    marker->x = app.contentWidth - 150;
     marker->y = 40;
     marker->isVisible = false;
 
@@ -33,8 +33,8 @@ FastTurns::FastTurns(presentation::ViewContext& app, engine::Group& layer, Reque
     band->toBack();
     text->x = app.frontX;
     text->y = app.frontY;
-    hint->x = app._W / 2.0;
-    hint->y = app._H - 44;
+    hint->x = app.contentWidth / 2.0;
+    hint->y = app.contentHeight - 44;
     hint->isVisible = false;
 }
 

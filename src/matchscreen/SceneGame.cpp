@@ -60,7 +60,7 @@ void SceneGame::create(const engine::SceneParams& params) {
 
     buildHud();
     if (onlinePlay) {
-        onlinePlay->buildHud(*hudLayer, app._W, app._H);
+        onlinePlay->buildHud(*hudLayer, app.contentWidth, app.contentHeight);
         // The match goes on on the other devices: no pause to give it up from here.
         if (auto* p = pauseButton.get()) p->isVisible = false;
     }
@@ -86,7 +86,7 @@ void SceneGame::create(const engine::SceneParams& params) {
     controller->setPlanInSlices(true);  // the expert thinks a slice a frame: no frame stutters
     state->addObserver(board.get());
 
-    cam->setClampingBounds(0, 100, app._W, app._H + 100);
+    cam->setClampingBounds(0, 100, app.contentWidth, app.contentHeight + 100);
     cam->switch_(true);
 
     buildDecoration();
@@ -214,7 +214,7 @@ bool SceneGame::buildState(const engine::SceneParams& params) {
 }
 
 void SceneGame::buildHud() {
-    const double W = app._W, H = app._H;
+    const double W = app.contentWidth, H = app.contentHeight;
     scoreBarFrame = app.frame(*scoreLayer, "bar_1");
     scoreBarFrame->x = W / 2;
     scoreBarFrame->y = 50;
@@ -278,7 +278,7 @@ void SceneGame::buildBoard() {
 }
 
 void SceneGame::buildDecoration() {
-    const double W = app._W, H = app._H;
+    const double W = app.contentWidth, H = app.contentHeight;
     switch (weatherForMap(state->mapNumber)) {
         case Weather::Snow:
             for (int i = 0; i < 2; ++i) {
@@ -323,7 +323,7 @@ void SceneGame::startDecoration() {
 void SceneGame::loopCloud(const engine::Ref<engine::Image>& cloud, int passMs, int delayMs) {
     if (!cloud) return;
     engine::TransitionProps across;
-    across.x = app._W / 2.0 + 1136;
+    across.x = app.contentWidth / 2.0 + 1136;
     app.rt.managedTransitions.to(cloud, across, timed(passMs, delayMs, [this, cloud, passMs] {
                                      if (auto* c = cloud.get()) c->x = -568;
                                      loopCloud(cloud, passMs, 0);
@@ -333,7 +333,7 @@ void SceneGame::loopCloud(const engine::Ref<engine::Image>& cloud, int passMs, i
 void SceneGame::loopSnow(const engine::Ref<engine::Image>& flake, int delayMs) {
     if (!flake) return;
     engine::TransitionProps down;
-    down.y = app._H / 2.0 + 768;
+    down.y = app.contentHeight / 2.0 + 768;
     app.rt.managedTransitions.to(flake, down, timed(20000, delayMs, [this, flake] {
                                      if (auto* f = flake.get()) f->y = -384;
                                      loopSnow(flake, 0);

@@ -64,18 +64,19 @@ void SceneReplay::create(const engine::SceneParams& params) {
 
 void SceneReplay::buildFailure() {
     auto bg = app.rt.display.newImage(*boardLayer, "image/background.png");
-    bg->x = app._W / 2.0;
-    bg->y = app._H / 2.0;
+    bg->x = app.contentWidth / 2.0;
+    bg->y = app.contentHeight / 2.0;
     auto text = app.rt.display.newText(*controlLayer, {problem, app.front, 22 + app.frontSize, white});
-    text->x = app._W / 2.0 + app.frontX;
-    text->y = app._H / 2.0 + app.frontY;
+    text->x = app.contentWidth / 2.0 + app.frontX;
+    text->y = app.contentHeight / 2.0 + app.frontY;
     text->name = "replay_problem";
-    if (text->width > app._W - 60) text->xScale = text->yScale = (app._W - 60) / text->width;
-    control("rp_close", 50, app._H - 46.0, [this] { back(); });
+    if (text->width > app.contentWidth - 60)
+        text->xScale = text->yScale = (app.contentWidth - 60) / text->width;
+    control("rp_close", 50, app.contentHeight - 46.0, [this] { back(); });
 }
 
 void SceneReplay::buildBoard() {
-    const double W = app._W;
+    const double W = app.contentWidth;
     BoardView::Options options;
     options.lift = 20;
     options.ownersAtBuild = true;
@@ -121,9 +122,9 @@ engine::Ref<presentation::Button> SceneReplay::control(const std::string& pictur
 }
 
 void SceneReplay::buildControls() {
-    const double W = app._W, y = app._H - 42.0, cx = W / 2;
+    const double W = app.contentWidth, y = app.contentHeight - 42.0, cx = W / 2;
     // A shade under the controls and the slider, so their figures read over any ground.
-    auto shade = app.rt.display.newRect(*controlLayer, 0, app._H - 122.0, W, 122);
+    auto shade = app.rt.display.newRect(*controlLayer, 0, app.contentHeight - 122.0, W, 122);
     shade->fill = {30, 20, 10, 120};
     shade->name = "replay_shade";
     control("rp_close", 46, y, [this] { back(); });
@@ -145,9 +146,9 @@ void SceneReplay::buildControls() {
 }
 
 void SceneReplay::buildSlider() {
-    const double y = app._H - 96.0;
+    const double y = app.contentHeight - 96.0;
     track = app.rt.display.newImage(*controlLayer, names::historyPicture("rp_track"));
-    track->x = app._W / 2.0 + 40;
+    track->x = app.contentWidth / 2.0 + 40;
     track->y = y;
     track->isHitTestable = true;
     track->name = "rp_track";
@@ -163,7 +164,7 @@ void SceneReplay::buildSlider() {
     turnText->y = y + app.frontY;
     turnText->name = "replay_turn";
     exportText = app.rt.display.newText(*controlLayer, {"", app.front, 16 + app.frontSize, white});
-    exportText->x = app._W / 2.0 + app.frontX;
+    exportText->x = app.contentWidth / 2.0 + app.frontX;
     exportText->y = y - 34 + app.frontY;
     exportText->name = "replay_export";
 }
@@ -183,7 +184,7 @@ void SceneReplay::goTo(std::size_t step, bool showPanel) {
     if (s.colour > 0) portraits.markCurrent(s.colour);
     if (showPanel && s.kind == TimelineStep::Kind::Attack) {
         // Its rows always stand in the upper half: the lower one holds the replay's controls.
-        panel->showRoll(*shown, s.attack, app._H, app._H, true);
+        panel->showRoll(*shown, s.attack, app.contentHeight, app.contentHeight, true);
     }
     if (story) story->showTurn(std::max(1, s.turn));
     updateTexts();
@@ -272,8 +273,8 @@ void SceneReplay::toggleStory() {
     std::vector<int> keys(MatchState::maxColours + 1, 0);
     for (int c = 1; c <= shown->colours; ++c)
         keys[static_cast<std::size_t>(c)] = std::stoi(shown->colourImageKey(c));
-    story = std::make_unique<screens::StoryGraph>(app, *storyLayer, match->story, keys, app._W / 2.0,
-                                                  app._H / 2.0 - 40);
+    story = std::make_unique<screens::StoryGraph>(app, *storyLayer, match->story, keys,
+                                                  app.contentWidth / 2.0, app.contentHeight / 2.0 - 40);
     story->showTurn(std::max(1, turn()));
 }
 
@@ -303,7 +304,7 @@ bool SceneReplay::exportMatch() {
     app.U->prt("[replay] " + said);
     if (auto* t = exportText.get()) {
         t->setText(said);
-        if (t->width > app._W - 40) t->xScale = t->yScale = (app._W - 40) / t->width;
+        if (t->width > app.contentWidth - 40) t->xScale = t->yScale = (app.contentWidth - 40) / t->width;
     }
     return ok;
 }

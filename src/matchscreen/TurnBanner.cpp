@@ -23,10 +23,10 @@ void TurnBanner::show(int imageKey) {
     group = d.newGroup(*parent);
     group->name = "turn_banner";
     engine::Group& g = *group;
-    const double cx = app._W / 2.0, cy = app._H / 2.0;
+    const double cx = app.contentWidth / 2.0, cy = app.contentHeight / 2.0;
 
     // The cover: invisible, but hit-testable over the whole screen, swallowing touches and taps.
-    auto cover = d.newRect(g, 0, 0, app._W, app._H);
+    auto cover = d.newRect(g, 0, 0, app.contentWidth, app.contentHeight);
     cover->isVisible = false;
     cover->isHitTestable = true;
     cover->addTouchListener([](const engine::TouchEvent&) { return true; });

@@ -39,7 +39,7 @@ std::string troopFrameName(int troops) { return "score_" + std::to_string(std::c
 FortToken::FortToken(engine::Display& display, presentation::Sheets& sheets, engine::Timers& timers,
                      engine::Transitions& transitions, engine::Group& parent, double x, double y, int yield,
                      int kind)
-    : display(display), sheets(sheets), timers(timers), transitions(transitions), kind(kind), yield(yield) {
+    : sheets(sheets), timers(timers), transitions(transitions), kind(kind), yield(yield) {
     view = display.newGroup(parent);
     view->x = x;
     view->y = y;

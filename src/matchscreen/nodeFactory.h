@@ -77,7 +77,6 @@ private:
     void showFrame(engine::Image& image, const std::string& frame);
     void bobStep();
 
-    engine::Display& display;
     presentation::Sheets& sheets;
     engine::Timers& timers;
     engine::Transitions& transitions;

@@ -31,13 +31,14 @@ struct ViewContext {
     std::unique_ptr<Sheets> sheets;  // ui_newsheet, ui_image, app_ui, app_image
 
     // Text and layout defaults: the game's font name, and the size and position offsets every
-    // screen adds to its texts; the content area's width and height.
+    // screen adds to its texts; the content area's width and height (the game's `_W` and `_H`,
+    // names C++ reserves, so spelt out here).
     std::string front;
     int frontSize = 0;
     int frontX = 0;
     int frontY = 0;
-    int _W = 0;
-    int _H = 0;
+    int contentWidth = 0;
+    int contentHeight = 0;
 
     // A named frame of the shared sheets in parent.
     engine::Ref<engine::Image> frame(engine::Group& parent, const std::string& name) {

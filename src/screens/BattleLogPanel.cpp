@@ -89,7 +89,7 @@ BattleLogPanel::BattleLogPanel(presentation::ViewContext& app, engine::Group& pa
     auto& d = app.rt.display;
     root = d.newGroup(parent);
     engine::Group& g = *root;
-    const double cx = app._W / 2.0, cy = app._H / 2.0;
+    const double cx = app.contentWidth / 2.0, cy = app.contentHeight / 2.0;
     const double panelTop = cy - panelHeight / 2, left = cx - panelWidth / 2 + 52;
     auto bg = app.frame(g, "log_bg");
     bg->x = cx;
@@ -152,7 +152,7 @@ BattleLogPanel::BattleLogPanel(presentation::ViewContext& app, engine::Group& pa
 
 BattleLogPanel::Row BattleLogPanel::makeRow(const nlohmann::json& entry, double y) {
     auto& d = app.rt.display;
-    const double cx = app._W / 2.0, left = cx - panelWidth / 2 + 52;
+    const double cx = app.contentWidth / 2.0, left = cx - panelWidth / 2 + 52;
     const double room = panelWidth - 120;
     const RowText text = rowText(entry);
     Row row;

@@ -24,7 +24,7 @@ void SceneEncounters::create(const engine::SceneParams& sceneParams) {
         map = params["map"].get<int>();
     table = EncounterSlots{};
     auto& d = app.rt.display;
-    double cx = app._W / 2.0, cy = app._H / 2.0;
+    double cx = app.contentWidth / 2.0, cy = app.contentHeight / 2.0;
     auto bg = d.newImage(view(), "image/background.png");
     bg->x = cx;
     bg->y = cy;

@@ -93,25 +93,25 @@ SceneHistory::RowText SceneHistory::rowText(const persistence::HistorySummary& m
 void SceneHistory::create(const engine::SceneParams&) {
     auto& d = app.rt.display;
     auto bg = d.newImage(view(), "image/background.png");
-    bg->x = app._W / 2.0;
-    bg->y = app._H / 2.0;
+    bg->x = app.contentWidth / 2.0;
+    bg->y = app.contentHeight / 2.0;
     if (bg->width > 0 && bg->height > 0) {
-        const double s = std::max(app._W / bg->width, app._H / bg->height);
+        const double s = std::max(app.contentWidth / bg->width, app.contentHeight / bg->height);
         if (s > 1) bg->xScale = bg->yScale = s;
     }
     auto panel = d.newImage(view(), names::historyPicture("history_bg"));
-    panel->x = app._W / 2.0;
-    panel->y = app._H / 2.0;
+    panel->x = app.contentWidth / 2.0;
+    panel->y = app.contentHeight / 2.0;
     auto title = d.newText(view(), {"Your matches", app.front, 32 + app.frontSize, std::nullopt});
-    title->x = app._W / 2.0 + app.frontX;
+    title->x = app.contentWidth / 2.0 + app.frontX;
     title->y = 66 + app.frontY;
     title->name = "history_title";
 
     matches = app.database->historyList();
     buildTotals();
 
-    viewHeight = app._H - listTop - 26;
-    auto dragArea = d.newRect(view(), app._W / 2.0 - rowWidth / 2, listTop, rowWidth, viewHeight);
+    viewHeight = app.contentHeight - listTop - 26;
+    auto dragArea = d.newRect(view(), app.contentWidth / 2.0 - rowWidth / 2, listTop, rowWidth, viewHeight);
     dragArea->isVisible = false;
     dragArea->isHitTestable = true;
     dragArea->addTouchListener([this](const engine::TouchEvent& e) { return onListTouch(e); });
@@ -119,7 +119,7 @@ void SceneHistory::create(const engine::SceneParams&) {
     if (matches.empty()) {
         auto none = d.newText(*list, {"No finished match yet: every match you finish is kept here.",
                                       app.front, 22 + app.frontSize, std::nullopt});
-        none->x = app._W / 2.0 + app.frontX;
+        none->x = app.contentWidth / 2.0 + app.frontX;
         none->y = listTop + viewHeight / 2 + app.frontY;
     }
     for (std::size_t i = 0; i < matches.size(); ++i) buildRow(matches[i], i);
@@ -131,7 +131,7 @@ void SceneHistory::buildTotals() {
     totals = totalsLines(app.database->historyTotals(), luckTotalsLines(*app.database));
     for (std::size_t i = 0; i < totals.size(); ++i) {
         auto t = app.rt.display.newText(view(), {totals[i], app.front, 18 + app.frontSize, brown});
-        t->x = app._W / 2.0 + app.frontX;
+        t->x = app.contentWidth / 2.0 + app.frontX;
         t->y = 100 + 26.0 * static_cast<double>(i) + app.frontY;
         const double room = rowWidth;
         if (t->width > room) t->xScale = t->yScale = room / t->width;
@@ -147,9 +147,9 @@ void SceneHistory::buildRow(const persistence::HistorySummary& m, std::size_t in
     row.group = d.newGroup(*list);
     engine::Group& g = *row.group;
     g.name = "history_row_" + std::to_string(index + 1);
-    const double left = app._W / 2.0 - rowWidth / 2;
+    const double left = app.contentWidth / 2.0 - rowWidth / 2;
     auto plate = d.newImage(g, names::historyPicture("history_row"));
-    plate->x = app._W / 2.0;
+    plate->x = app.contentWidth / 2.0;
     plate->y = rowHeight / 2;
 
     // The board: the chooser's preview of a shipped map; a generated board has none.

@@ -11,7 +11,7 @@ namespace screens {
 
 void SceneJoin::create(const engine::SceneParams&) {
     auto& d = app.rt.display;
-    const double W = app._W, H = app._H, cx = W / 2, cy = H / 2;
+    const double W = app.contentWidth, H = app.contentHeight, cx = W / 2, cy = H / 2;
     auto background = d.newImage(view(), "image/background.png");
     background->x = cx;
     background->y = cy;

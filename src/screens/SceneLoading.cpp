@@ -15,8 +15,8 @@ void SceneLoading::takeParams(const engine::SceneParams& sceneParams) {
 
 void SceneLoading::create(const engine::SceneParams& params) {
     auto picture = app.rt.display.newImage(view(), "image/loading.png");
-    picture->x = app._W / 2.0;
-    picture->y = app._H / 2.0;
+    picture->x = app.contentWidth / 2.0;
+    picture->y = app.contentHeight / 2.0;
     takeParams(params);
 }
 

@@ -21,7 +21,7 @@ std::string spacedCode(const std::string& code) {
 
 void SceneLobby::create(const engine::SceneParams&) {
     auto& d = app.rt.display;
-    const double W = app._W, H = app._H, cx = W / 2, cy = H / 2;
+    const double W = app.contentWidth, H = app.contentHeight, cx = W / 2, cy = H / 2;
     auto background = d.newImage(view(), "image/background.png");
     background->x = cx;
     background->y = cy;
@@ -101,7 +101,7 @@ void SceneLobby::showCode() {
     if (auto g = qr.get()) g->removeAll();
     if (!code.empty() && layer)
         qr = OnlineLook::qrCode(app, *layer, OnlineLook::joinAddress(app.online->server(), code),
-                                app._W / 2 - 210, app._H / 2 + 40, 190);
+                                app.contentWidth / 2 - 210, app.contentHeight / 2 + 40, 190);
 }
 
 void SceneLobby::refresh() {

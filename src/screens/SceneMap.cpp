@@ -23,8 +23,8 @@ constexpr int previewPopMs = 100;
 void SceneMap::create(const engine::SceneParams&) {
     auto& d = app.rt.display;
     auto bg = d.newImage(view(), "image/background.png");
-    bg->x = app._W / 2.0;
-    bg->y = app._H / 2.0;
+    bg->x = app.contentWidth / 2.0;
+    bg->y = app.contentHeight / 2.0;
     currentPage = 1;
     chosen = 0;
     makeStrip();
@@ -38,15 +38,15 @@ void SceneMap::create(const engine::SceneParams&) {
 void SceneMap::makeStrip() {
     auto& d = app.rt.display;
     strip = d.newGroup(view());
-    strip->x = stripX(1, app._W);
+    strip->x = stripX(1, app.contentWidth);
     // The whole strip takes touches, so a swipe may start anywhere on the pages.
-    auto area = d.newRect(*strip, 0, 0, app._W * pageCount, app._H);
+    auto area = d.newRect(*strip, 0, 0, app.contentWidth * pageCount, app.contentHeight);
     area->isVisible = false;
     area->isHitTestable = true;
     for (int i = 1; i <= pageCount; ++i) {
         auto pic = d.newImage(*strip, "map/mapselect_" + std::to_string(i) + ".png");
-        pic->x = (2.0 * i - 1) / 2.0 * app._W;
-        pic->y = app._H / 2.0;
+        pic->x = (2.0 * i - 1) / 2.0 * app.contentWidth;
+        pic->y = app.contentHeight / 2.0;
         pages[static_cast<size_t>(i - 1)] = pic;
     }
     strip->addTouchListener([this](const engine::TouchEvent& e) { return onStripTouch(e); });
@@ -62,8 +62,8 @@ void SceneMap::makeButtons(int isHelp) {
         if (!buttonOffered(spot.button, isHelp)) continue;
         std::string frame = spot.button == tutorialButton ? "mapselect_icon1" : "mapselect_icon";
         presentation::ButtonOptions o = presentation::framePair(app, *strip, frame);
-        o.x = spotX(spot, app._W);
-        o.y = spotY(spot, app._H);
+        o.x = spotX(spot, app.contentWidth);
+        o.y = spotY(spot, app.contentHeight);
         o.id = spot.button;
         o.onRelease = [this, spot](const presentation::ButtonEvent&) { choose(spot); };
         // A touch that starts on a button and moves is a swipe: the move is handed on.
@@ -80,7 +80,7 @@ void SceneMap::makeDots() {
         presentation::ButtonOptions o;
         o.defaultSrc = app.frame(view(), "point_select");
         o.overSrc = app.frame(view(), "point_empty");
-        o.x = app._W / 2.0 + dotSpacing * (i - 1);
+        o.x = app.contentWidth / 2.0 + dotSpacing * (i - 1);
         o.y = dotY;
         dots[static_cast<size_t>(i)] = app.ui->newImage(view(), std::move(o));
         dots[static_cast<size_t>(i)]->name = "dot_" + std::to_string(i + 1);
@@ -89,11 +89,11 @@ void SceneMap::makeDots() {
 
 void SceneMap::makeArrows() {
     leftArrow = app.frame(view(), "left");
-    leftArrow->x = app._W * 106.0 / 960.0;
+    leftArrow->x = app.contentWidth * 106.0 / 960.0;
     leftArrow->y = arrowY;
     leftArrow->name = "left";
     rightArrow = app.frame(view(), "right");
-    rightArrow->x = app._W * 878.0 / 960.0;
+    rightArrow->x = app.contentWidth * 878.0 / 960.0;
     rightArrow->y = arrowY;
     rightArrow->name = "right";
     leftArrowArea = arrowArea(leftArrow.get(), -1);
@@ -135,16 +135,16 @@ engine::Ref<engine::Rect> SceneMap::arrowArea(const engine::Image* arrow, int to
 // Started on entering, not on creation: the scene being left clears every managed effect when
 // the change begins, which would stop a drift begun while this screen was being built.
 void SceneMap::startArrows() {
-    if (auto* l = leftArrow.get()) l->x = app._W * 106.0 / 960.0;
-    if (auto* r = rightArrow.get()) r->x = app._W * 878.0 / 960.0;
+    if (auto* l = leftArrow.get()) l->x = app.contentWidth * 106.0 / 960.0;
+    if (auto* r = rightArrow.get()) r->x = app.contentWidth * 878.0 / 960.0;
     app.special->float_(leftArrow, -arrowDrift, 0, arrowPeriodMs, 0);
     app.special->float_(rightArrow, arrowDrift, 0, arrowPeriodMs, 0);
 }
 
 void SceneMap::makeNextAndBack() {
     presentation::ButtonOptions n = presentation::framePair(app, view(), "btn_next");
-    n.x = app._W / 2.0;
-    n.y = app._H - 56.0;
+    n.x = app.contentWidth / 2.0;
+    n.y = app.contentHeight - 56.0;
     n.onRelease = [this](const presentation::ButtonEvent&) {
         if (chosen == 0) {
             app.music->ui_incorrect();
@@ -176,8 +176,8 @@ void SceneMap::choose(const MapButtonSpot& spot) {
 
 void SceneMap::showPreview(const MapButtonSpot& spot) {
     auto pic = app.rt.display.newImage(*strip, "map/map_" + std::to_string(spot.map) + ".png");
-    pic->x = spotX(spot, app._W);
-    pic->y = spotY(spot, app._H);
+    pic->x = spotX(spot, app.contentWidth);
+    pic->y = spotY(spot, app.contentHeight);
     pic->xScale = pic->yScale = 0.1;
     pic->name = "preview";
     preview = pic;
@@ -305,7 +305,7 @@ void SceneMap::goToPage(int page) {
 void SceneMap::slideTo(int page) {
     cancelSlides();
     engine::TransitionProps p;
-    p.x = stripX(page, app._W);
+    p.x = stripX(page, app.contentWidth);
     engine::TransitionOptions t;
     t.time = pageSlideMs;
     t.easing = engine::easing::outExpo;

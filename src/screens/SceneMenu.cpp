@@ -37,10 +37,10 @@ void SceneMenu::create(const engine::SceneParams&) {
 void SceneMenu::makeBackground() {
     auto& d = app.rt.display;
     auto bg = d.newImage(view(), "image/mainmenu_background.png");
-    cover(*bg, app._W, app._H);
+    cover(*bg, app.contentWidth, app.contentHeight);
     auto logo = d.newImage(view(), "image/menu_logo.png");
-    logo->x = app._W / 2.0;
-    logo->y = app._H * 0.36;
+    logo->x = app.contentWidth / 2.0;
+    logo->y = app.contentHeight * 0.36;
 }
 
 void SceneMenu::makeRanking() {
@@ -70,15 +70,15 @@ void SceneMenu::makeRanking() {
 
 void SceneMenu::makePlayArea() {
     auto& d = app.rt.display;
-    playArea = d.newRect(view(), 0, 0, app._W, app._H - buttonRowHeight);
+    playArea = d.newRect(view(), 0, 0, app.contentWidth, app.contentHeight - buttonRowHeight);
     playArea->isVisible = false;
     playArea->isHitTestable = true;
     playArea->name = "playArea";
 
     startPrompt = app.frame(view(), "btn_start");
     startPrompt->name = "btn_start";
-    startPrompt->x = app._W / 2.0;
-    startPrompt->y = app._H - buttonRowHeight - 40.0;
+    startPrompt->x = app.contentWidth / 2.0;
+    startPrompt->y = app.contentHeight - buttonRowHeight - 40.0;
 }
 
 void SceneMenu::makeButtons() {
@@ -108,8 +108,8 @@ void SceneMenu::makeButtons() {
     // Android stores do not carry the maker's catalogue page of the other store.
     if (!app.RE.isAndroid) addPage("btn_moregame", "catalogPage");
 
-    double spacing = std::min(150.0, app._W / (row.size() + 1.0));
-    double left = app._W / 2.0 - spacing * (row.size() - 1) / 2.0;
+    double spacing = std::min(150.0, app.contentWidth / (row.size() + 1.0));
+    double left = app.contentWidth / 2.0 - spacing * (row.size() - 1) / 2.0;
     for (size_t i = 0; i < row.size(); ++i) {
         presentation::ButtonOptions o;
         if (row[i].file) {
@@ -125,23 +125,24 @@ void SceneMenu::makeButtons() {
             act();
         };
         o.x = left + spacing * i;
-        o.y = app._H - 70.0;
+        o.y = app.contentHeight - 70.0;
         auto b = app.ui->newButton(view(), std::move(o));
         b->xScale = b->yScale = 0.8;
         b->name = row[i].frame;
     }
     // Joining a friend's online match: the code's digit pad. Above the row, at the right.
-    OnlineLook::button(app, view(), "menuJoin", "Join", app._W - 110.0, app._H - 190.0, 170, 64, [this] {
-        app.music->ui_correct();
-        app.s->gotoSceneJoin();
-    });
+    OnlineLook::button(app, view(), "menuJoin", "Join", app.contentWidth - 110.0, app.contentHeight - 190.0,
+                       170, 64, [this] {
+                           app.music->ui_correct();
+                           app.s->gotoSceneJoin();
+                       });
 }
 
 void SceneMenu::makeDust(const std::string& file, int crossingMs) {
     auto cloud = app.rt.display.newImage(view(), file);
     cloud->xScale = cloud->yScale = 2;
-    cloud->y = app._H - cloud->height;  // resting on the bottom edge at twice its size
-    cloud->x = app._W + 568.0;
+    cloud->y = app.contentHeight - cloud->height;  // resting on the bottom edge at twice its size
+    cloud->x = app.contentWidth + 568.0;
     dust.push_back({cloud, crossingMs, {}});
 }
 
@@ -153,7 +154,7 @@ void SceneMenu::startEffects() {
         app.special->flicker(startPrompt, 1000, 0, 1, 0);
     }
     for (size_t i = 0; i < dust.size(); ++i) {
-        double from = app._W + 568.0, to = -568.0;
+        double from = app.contentWidth + 568.0, to = -568.0;
         auto drift = [this, i, from, to](int) {
             Dust& d = dust[i];
             auto* o = d.cloud.get();
@@ -185,7 +186,7 @@ void SceneMenu::enter(const engine::SceneParams&) {
 bool SceneMenu::onPlayTouch(const engine::TouchEvent& event) {
     // Only a touch that began above the button row counts: a finger sliding up from a button
     // must not start a match.
-    bool beganHere = event.yStart < app._H - buttonRowHeight;
+    bool beganHere = event.yStart < app.contentHeight - buttonRowHeight;
     if (event.phase == engine::TouchPhase::Ended && beganHere) play();
     return true;
 }

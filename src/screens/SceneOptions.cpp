@@ -21,7 +21,7 @@ void SceneOptions::create(const engine::SceneParams&) {
     auto& d = app.rt.display;
     panel = d.newGroup(view());
     engine::Group& g = *panel;
-    double cx = app._W / 2.0, cy = app._H / 2.0;
+    double cx = app.contentWidth / 2.0, cy = app.contentHeight / 2.0;
 
     auto bg = app.frame(g, "help_arms_bg");
     bg->x = cx;

@@ -21,10 +21,10 @@ void ScenePause::create(const engine::SceneParams& params) {
         if (p.contains("history")) history = p["history"];
     }
     auto dim = app.rt.display.newImage(view(), "image/pause_bg.png");
-    dim->x = app._W / 2.0;
-    dim->y = app._H / 2.0;
+    dim->x = app.contentWidth / 2.0;
+    dim->y = app.contentHeight / 2.0;
     panel = app.rt.display.newGroup(view());
-    const double cx = app._W / 2.0, cy = app._H / 2.0;
+    const double cx = app.contentWidth / 2.0, cy = app.contentHeight / 2.0;
     auto bg = app.frame(*panel, "help_arms_bg");
     bg->x = cx;
     bg->y = cy;
@@ -103,7 +103,7 @@ void ScenePause::showForts(int from, int to) {
         label->x = p.x + app.frontX;
         label->y = p.y + 62 + app.frontY;
     }
-    auto back = d.newRect(*marks, 0, 0, app._W, app._H);
+    auto back = d.newRect(*marks, 0, 0, app.contentWidth, app.contentHeight);
     back->isVisible = false;
     back->isHitTestable = true;
     back->addTouchListener([this](const engine::TouchEvent& e) {

@@ -84,13 +84,13 @@ void SceneResult::create(const engine::SceneParams& params) {
     change = app.s->recordResult(finished);
 
     auto dim = app.rt.display.newImage(view(), "image/pause_bg.png");
-    dim->x = app._W / 2.0;
-    dim->y = app._H / 2.0;
+    dim->x = app.contentWidth / 2.0;
+    dim->y = app.contentHeight / 2.0;
     dim->name = "pause_bg";
     content = app.rt.display.newGroup(view());
 
-    cx = app._W / 2.0;
-    cy = app._H / 2.0;
+    cx = app.contentWidth / 2.0;
+    cy = app.contentHeight / 2.0;
     auto panel = app.frame(*content, "result_bg");
     panel->x = cx;
     panel->y = cy;

@@ -32,7 +32,7 @@ void SceneloadingGame::create(const engine::SceneParams&) {
     message = resumeMessage(multiplayer, multiplayer ? 0 : rankingOf(app).loseFen());
 
     auto& d = app.rt.display;
-    double cx = app._W / 2.0, cy = app._H / 2.0;
+    double cx = app.contentWidth / 2.0, cy = app.contentHeight / 2.0;
     auto panel = app.frame(view(), "help_arms_bg");
     panel->x = cx;
     panel->y = cy;

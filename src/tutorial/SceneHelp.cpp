@@ -118,7 +118,7 @@ void SceneHelp::destroy() {
 // ---- Building ---------------------------------------------------------------------------
 
 void SceneHelp::buildBars() {
-    const double W = app._W, H = app._H;
+    const double W = app.contentWidth, H = app.contentHeight;
     auto bar1 = app.frame(*scoreLayer, "bar_1");
     bar1->x = W / 2;
     bar1->y = 50;
@@ -176,7 +176,7 @@ void SceneHelp::buildBoard() {
 
 void SceneHelp::buildLesson() {
     auto& d = app.rt.display;
-    const double W = app._W, H = app._H;
+    const double W = app.contentWidth, H = app.contentHeight;
     for (int i = 0; i < 2; ++i) {
         auto pic = d.newImage(*stepLayer, "map/help_" + std::to_string(i + 1) + ".png");
         pic->x = W / 2;

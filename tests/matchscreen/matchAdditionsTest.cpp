@@ -160,7 +160,8 @@ TEST_F(MatchAdditionsTest, TapToSpeedUpShowsInComputerTurnsUntilThePlayerHasUsed
     pressEndTurn();
     world.run(100);
     EXPECT_TRUE(hint());
-    EXPECT_TRUE(textShownNear("Tap to speed up", world.app->_W / 2.0, world.app->_H - 44))
+    EXPECT_TRUE(
+        textShownNear("Tap to speed up", world.app->contentWidth / 2.0, world.app->contentHeight - 44))
         << "the words show";
     untilHumanTurn();
     EXPECT_FALSE(hint());

@@ -57,7 +57,7 @@ TEST_F(MenuTest, WithASavedMatchPlayOpensTheResumePrompt) {
 
 TEST_F(MenuTest, TouchesInTheButtonRowNeverStartPlay) {
     start();
-    int bottom = world.app->_H - screens::SceneMenu::buttonRowHeight;
+    int bottom = world.app->contentHeight - screens::SceneMenu::buttonRowHeight;
     world.rt->input.tap(20, bottom + 10);
     world.rt->input.touch(engine::TouchPhase::Began, 0, 20, bottom + 10);
     world.rt->input.touch(engine::TouchPhase::Moved, 0, 20, 100);
@@ -98,7 +98,7 @@ TEST(MenuPages, AnOutsidePageButtonWithoutAnAddressIsNotShown) {
         ASSERT_TRUE(options && history && world.named("btn_gamecenter"));
         int shown = 3 + c.socialShown + c.catalogShown;
         double spacing = history->x - options->x;
-        EXPECT_NEAR(options->x + spacing * (shown - 1) / 2.0, world.app->_W / 2.0, 0.5);
+        EXPECT_NEAR(options->x + spacing * (shown - 1) / 2.0, world.app->contentWidth / 2.0, 0.5);
     }
 }
 
@@ -174,8 +174,8 @@ TEST_F(MenuTest, StartUpKeepsTheScreenAwakeAndDrawsUncolouredTextBrown) {
     auto plain = world.rt->display.newText(world.rt->display.scenesLayer(), {"note", "", 20, std::nullopt});
     EXPECT_EQ(plain->color, (engine::Color{138, 86, 64, 255}));
     EXPECT_EQ(world.app->front, "Squealer");
-    EXPECT_EQ(world.app->_W, 960);
-    EXPECT_EQ(world.app->_H, 640);
+    EXPECT_EQ(world.app->contentWidth, 960);
+    EXPECT_EQ(world.app->contentHeight, 640);
 }
 
 TEST_F(MenuTest, AMenuShownAgainStillBlinksItsStartPrompt) {
@@ -209,7 +209,7 @@ TEST_F(MenuTest, DustCloudsStartEveryCrossingAgainFromTheRight) {
     };
     // Both clouds set off from the right when the menu came up at 0: the first crosses to -568
     // in 1500 ms, the second in 2500 ms, and each lap starts from the right again.
-    double right = world.app->_W + 568.0, width = right + 568.0;
+    double right = world.app->contentWidth + 568.0, width = right + 568.0;
     auto expected = [&](int crossing) {
         return right - width * double(world.rt->clock.now() % crossing) / crossing;
     };

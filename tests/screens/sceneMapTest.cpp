@@ -71,7 +71,7 @@ TEST_F(SceneMapTest, ASwipeMustGoFurtherThanFortyUnitsToTurnThePage) {
         EXPECT_EQ(fresh.chooser()["page"], c.page) << c.startPage << " " << c.distance;
         // The strip comes to rest on the page, whatever the swipe left it at.
         auto* strip = fresh.button(6)->parent();
-        EXPECT_DOUBLE_EQ(strip->x, screens::stripX(c.page, fresh.world.app->_W));
+        EXPECT_DOUBLE_EQ(strip->x, screens::stripX(c.page, fresh.world.app->contentWidth));
     }
 }
 
@@ -160,7 +160,7 @@ TEST_F(SceneMapTest, ComingBackWalksFromPageOneToTheRememberedPage) {
     auto* dot1 = dynamic_cast<engine::Group*>(world.named("dot_1"));
     EXPECT_TRUE(dot3->child(2)->isVisible);
     EXPECT_FALSE(dot1->child(2)->isVisible);
-    EXPECT_DOUBLE_EQ(button(13)->parent()->x, screens::stripX(3, world.app->_W));
+    EXPECT_DOUBLE_EQ(button(13)->parent()->x, screens::stripX(3, world.app->contentWidth));
 }
 
 }  // namespace
@@ -226,14 +226,14 @@ TEST_F(SceneMapTest, ATapOnAnArrowTurnsThePageWhereverTheArrowHasFloated) {
         world.rt->settle();
         world.run(600);
         EXPECT_EQ(chooser()["page"], s.page) << s.arrow << " after " << s.driftMs << " ms";
-        EXPECT_DOUBLE_EQ(world.named("map_1")->parent()->x, screens::stripX(s.page, world.app->_W));
+        EXPECT_DOUBLE_EQ(world.named("map_1")->parent()->x, screens::stripX(s.page, world.app->contentWidth));
     }
     // On page 2 the right arrow shows; on page 3 it is gone and a tap where it stood turns nothing.
     world.tapOn("right");
     world.run(600);
     ASSERT_EQ(chooser()["page"], 3);
     EXPECT_FALSE(shown("right"));
-    world.rt->input.tap(world.app->_W * 878.0 / 960.0, 184);
+    world.rt->input.tap(world.app->contentWidth * 878.0 / 960.0, 184);
     world.rt->settle();
     world.run(600);
     EXPECT_EQ(chooser()["page"], 3);

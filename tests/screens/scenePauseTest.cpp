@@ -176,7 +176,7 @@ TEST_F(ScenePauseTest, ALongLogScrollsByDragWithinItsRows) {
     EXPECT_EQ(text.why, "Why: one of the computer's likelier moves, 26% likely");
 
     // A drag up shows later rows, never past the last; a drag down comes back to the first.
-    const double x = world.app->_W / 2.0, y = world.app->_H / 2.0 + 150;
+    const double x = world.app->contentWidth / 2.0, y = world.app->contentHeight / 2.0 + 150;
     world.rt->input.touch(engine::TouchPhase::Began, 1, x, y);
     world.rt->input.touch(engine::TouchPhase::Moved, 1, x, y - 3000);
     world.rt->input.touch(engine::TouchPhase::Ended, 1, x, y - 3000);
@@ -186,7 +186,7 @@ TEST_F(ScenePauseTest, ALongLogScrollsByDragWithinItsRows) {
     engine::forEachShown(world.rt->display.stage(), [&](const engine::DisplayObject& o) {
         if (o.kind() == engine::DisplayKind::Text) rightmost = std::max(rightmost, o.contentBounds().xMax);
     });
-    EXPECT_LE(rightmost, world.app->_W / 2.0 + 332) << "no line runs over the panel's frame";
+    EXPECT_LE(rightmost, world.app->contentWidth / 2.0 + 332) << "no line runs over the panel's frame";
     world.rt->input.touch(engine::TouchPhase::Began, 1, x, y - 200);
     world.rt->input.touch(engine::TouchPhase::Moved, 1, x, y + 2000);
     world.rt->input.touch(engine::TouchPhase::Ended, 1, x, y + 2000);
