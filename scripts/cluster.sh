@@ -41,6 +41,8 @@ keep=1
 if [ -z "$dir" ]; then dir=$(mktemp -d "${TMPDIR:-/tmp}/fortlink-cluster.XXXXXX"); keep=0; fi
 mkdir -p "$dir"
 dir=$(cd "$dir" && pwd)
+# PostgreSQL and nginx run as other users (when started as root) and must pass through it.
+chmod 711 "$dir"
 
 pids=()
 stop_all() {

@@ -9,6 +9,7 @@
 
 #include "app/ReplayCheck.h"
 #include "app/ResourceLocation.h"
+#include "app/SimulateArgs.h"
 #include "engine/Alerts.h"
 #include "engine/AppEvents.h"
 #include "engine/Files.h"
@@ -16,213 +17,11 @@
 #include "engine/System.h"
 #include "match/Board.h"
 #include "match/BoardGenerator.h"
-#include "match/ComputerOpponent.h"
-#include "match/MatchRules.h"
 #include "match/RandomSource.h"
-#include "match/Scheduler.h"
-#include "match/TurnController.h"
+#include "match/Simulation.h"
 #include "persistence/RecordStore.h"
 
 namespace app {
-
-namespace {
-
-const char* usage =
-    "usage: fortlink simulate --map N|--board CODE [--slots K1,K2,K3,K4,K5] [--difficulty 0|1|2|3]\n"
-    "                         [--speed 1|2|3]\n"
-    "                         [--matches K] [--seed S] [--log FILE] [--resources DIR] [--max-turns T]\n"
-    "                         [--first computer|expert] [--play-out] [--planner-budget N]\n"
-    "                         [--planner expectimax|playouts] [--winners]\n"
-    "  a slot is none, computer, player or expert (a computer slot the planner plays);\n"
-    "  --board plays a generated board by its code (S-, M- or L- and a number from 1 to 99999)\n"
-    "       fortlink simulate --replay FILE [--resources DIR]\n"
-    "  plays a match file exported from a replay again and prints what it found\n";
-
-bool parseInt(const std::string& text, long long lo, long long hi, long long& out) {
-    if (text.empty()) return false;
-    std::size_t used = 0;
-    try {
-        out = std::stoll(text, &used, 10);
-    } catch (...) {
-        return false;
-    }
-    return used == text.size() && out >= lo && out <= hi;
-}
-
-bool parseSlots(const std::string& text, SimulateOptions& options, std::string& error) {
-    std::vector<std::string> words;
-    std::stringstream in(text);
-    for (std::string word; std::getline(in, word, ',');) words.push_back(word);
-    if (!text.empty() && text.back() == ',') words.push_back("");
-    if (words.size() != match::PlayerTable::slotCount) {
-        error = "--slots needs the five opponent slots separated by commas, got \"" + text + "\"";
-        return false;
-    }
-    bool any = false;
-    for (std::size_t k = 0; k < words.size(); ++k) {
-        const bool expert = words[k] == "expert";
-        auto kind = expert ? std::optional(match::SlotKind::Computer) : match::slotKindFromText(words[k]);
-        if (!kind) {
-            error = "--slots: slot " + std::to_string(k + 1) + " is \"" + words[k] +
-                    "\"; each slot is none, computer, player or expert";
-            return false;
-        }
-        options.slots[k] = *kind;
-        options.expertSlot[k] = expert;
-        any = any || *kind != match::SlotKind::None;
-    }
-    if (!any) {
-        error = "--slots: every slot is none; a match needs at least one opponent";
-        return false;
-    }
-    return true;
-}
-
-// The event log, one JSON object per line. Built by hand: the fields keep the documented order
-// and a long run does not pay for a JSON tree per event.
-class EventLog : public match::MatchListener {
-public:
-    EventLog(int matchNo, std::string* out) : matchNo(matchNo), out(out) {}
-
-    int turns = 0;
-    int attacks = 0;
-    bool ended = false;
-    match::MatchResult result;
-
-    void start(const match::MatchState& s) {
-        if (!out) return;
-        line("start");
-        field("map", s.mapNumber);
-        field("difficulty", s.difficulty);
-        field("colours", s.colours);
-        *out += ",\"slots\":[";
-        for (std::size_t k = 0; k < s.players.slots.size(); ++k) {
-            if (k) *out += ',';
-            *out += '"';
-            *out += match::slotKindText(s.players.slots[k].kind);
-            *out += '"';
-        }
-        *out += "],\"forts\":[";
-        for (const match::Fort& f : s.allForts()) {
-            if (f.no > 1) *out += ',';
-            *out += "{\"no\":" + std::to_string(f.no) + ",\"flag\":" + std::to_string(f.getFlag()) +
-                    ",\"troops\":" + std::to_string(f.getNumber()) +
-                    ",\"yield\":" + std::to_string(f.getYield());
-            *out += ",\"links\":";
-            list(f.linkTable);
-            *out += '}';
-        }
-        *out += "]}\n";
-    }
-
-    // Checked at each turn start; the run stops the match when it is set.
-    const match::MatchState* watched = nullptr;
-    bool deadlocked = false;
-
-    void turnStarted(const match::TurnStart& turn) override {
-        ++turns;
-        if (watched && match::ComputerOpponent::isDeadlocked(*watched, match::RulesProfile::freeMatch()))
-            deadlocked = true;
-        if (!out) return;
-        line("turn");
-        field("colour", turn.colour);
-        *out += "}\n";
-    }
-
-    void colourEliminated(int colour, bool) override {
-        if (!out) return;
-        line("skip");
-        field("colour", colour);
-        *out += "}\n";
-    }
-
-    void reinforced(const match::ReinforceReport& r) override {
-        if (!out) return;
-        line("reinforce");
-        field("colour", r.colour);
-        field("gained", r.gained);
-        *out += ",\"placed\":";
-        list(r.placed);
-        field("reserve", r.reserve);
-        *out += "}\n";
-    }
-
-    void attackResolved(const match::AttackReport& a) override {
-        ++attacks;
-        if (!out) return;
-        line("attack");
-        field("colour", a.colour);
-        field("from", a.from);
-        field("to", a.to);
-        field("attackerTroops", a.attackerTroops);
-        field("defenderTroops", a.defenderTroops);
-        *out += ",\"attackerDice\":";
-        list(a.attackerDice);
-        *out += ",\"defenderDice\":";
-        list(a.defenderDice);
-        *out += a.captured ? ",\"captured\":true}\n" : ",\"captured\":false}\n";
-    }
-
-    // The planner's decisions, timed from the start of each to its move.
-    SimulationSummary* summary = nullptr;
-    std::chrono::steady_clock::time_point planBegan;
-    void planStarted(int) override { planBegan = std::chrono::steady_clock::now(); }
-    void planMade(const match::PlannedMove& move) override {
-        const auto took = std::chrono::steady_clock::now() - planBegan;
-        const auto c = static_cast<std::size_t>(watched ? watched->currentColour : 0);
-        if (!summary || c < 1 || c > 6) return;
-        summary->planWork[c].push_back(move.work);
-        summary->playouts[c] += move.playouts;
-        summary->planMicros[c].push_back(std::chrono::duration<double, std::micro>(took).count());
-    }
-
-    void matchEnded(const match::MatchResult& r) override {
-        ended = true;
-        result = r;
-        if (!out) return;
-        line("end");
-        *out += ",\"result\":\"";
-        *out += r.result();
-        *out += '"';
-        field("nowturn", r.nowturn);
-        field("turns", turns);
-        field("attacks", attacks);
-        *out += "}\n";
-    }
-
-    void unfinished(const char* why) {
-        if (!out) return;
-        line(why);
-        field("turns", turns);
-        field("attacks", attacks);
-        *out += "}\n";
-    }
-
-private:
-    void line(const char* type) {
-        *out += "{\"t\":\"";
-        *out += type;
-        *out += "\",\"match\":" + std::to_string(matchNo);
-    }
-    void field(const char* name, long long value) {
-        *out += ",\"";
-        *out += name;
-        *out += "\":" + std::to_string(value);
-    }
-    void list(const std::vector<int>& values) {
-        *out += '[';
-        for (std::size_t i = 0; i < values.size(); ++i) {
-            if (i) *out += ',';
-            *out += std::to_string(values[i]);
-        }
-        *out += ']';
-    }
-
-    int matchNo;
-    std::string* out;
-};
-
-}  // namespace
 
 // Map N of the board document in `resources` (dat/maps.json), read by the same index builder
 // the match screen's board module uses. The document ships without an integrity file, so the
@@ -280,214 +79,6 @@ std::string seatName(const SimulateOptions& options, int c) {
 
 }  // namespace
 
-std::optional<SimulateOptions> parseSimulateArgs(const std::vector<std::string>& args, std::string& error) {
-    SimulateOptions options;
-    bool mapGiven = false;
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        const std::string& name = args[i];
-        if (name == "--help" || name == "-h") {
-            error = "help";
-            return std::nullopt;
-        }
-        if (name.rfind("--", 0) != 0) {
-            error = "unexpected argument \"" + name + "\"";
-            return std::nullopt;
-        }
-        static const char* known[] = {"--map",
-                                      "--board",
-                                      "--slots",
-                                      "--difficulty",
-                                      "--speed",
-                                      "--matches",
-                                      "--seed",
-                                      "--log",
-                                      "--resources",
-                                      "--max-turns",
-                                      "--first",
-                                      "--play-out",
-                                      "--planner-budget",
-                                      "--planner",
-                                      "--winners"};
-        if (std::find(std::begin(known), std::end(known), name) == std::end(known)) {
-            error = "unknown option \"" + name + "\"";
-            return std::nullopt;
-        }
-        if (name == "--play-out") {
-            options.playOut = true;
-            continue;
-        }
-        if (name == "--winners") {
-            options.listWinners = true;
-            continue;
-        }
-        if (i + 1 >= args.size()) {
-            error = name + " needs a value";
-            return std::nullopt;
-        }
-        const std::string& value = args[++i];
-        long long n = 0;
-        if (name == "--map") {
-            if (!parseInt(value, 1, 1000000, n)) {
-                error = "--map needs a board number (a whole number from 1), got \"" + value + "\"";
-                return std::nullopt;
-            }
-            options.map = static_cast<int>(n);
-            mapGiven = true;
-        } else if (name == "--board") {
-            std::string why;
-            const auto code = match::parseBoardCode(value, why);
-            if (!code) {
-                error = "--board: " + why;
-                return std::nullopt;
-            }
-            options.boardCode = match::boardCodeText(*code);
-        } else if (name == "--slots") {
-            if (!parseSlots(value, options, error)) return std::nullopt;
-        } else if (name == "--difficulty") {
-            if (!parseInt(value, 0, 3, n)) {
-                error =
-                    "--difficulty is 0 (easy), 1 (normal), 2 (hard) or 3 (expert: every computer slot "
-                    "plans), got \"" +
-                    value + "\"";
-                return std::nullopt;
-            }
-            options.difficulty = static_cast<int>(n);
-        } else if (name == "--speed") {
-            if (!parseInt(value, 1, 3, n)) {
-                error = "--speed is 1, 2 or 3, got \"" + value + "\"";
-                return std::nullopt;
-            }
-            options.speed = static_cast<int>(n);
-        } else if (name == "--matches") {
-            if (!parseInt(value, 1, 100000000, n)) {
-                error = "--matches needs a whole number from 1, got \"" + value + "\"";
-                return std::nullopt;
-            }
-            options.matches = static_cast<int>(n);
-        } else if (name == "--seed") {
-            if (!parseInt(value, 0, 4000000000000000000LL, n)) {
-                error = "--seed needs a whole number from 0, got \"" + value + "\"";
-                return std::nullopt;
-            }
-            options.seed = static_cast<std::uint64_t>(n);
-            options.seedGiven = true;
-        } else if (name == "--log") {
-            options.logFile = value;
-        } else if (name == "--resources") {
-            options.resources = value;
-        } else if (name == "--first") {
-            if (value != "computer" && value != "expert") {
-                error = "--first is computer or expert, got \"" + value + "\"";
-                return std::nullopt;
-            }
-            options.firstExpert = value == "expert";
-        } else if (name == "--planner") {
-            if (value != "expectimax" && value != "playouts") {
-                error = "--planner is expectimax or playouts, got \"" + value + "\"";
-                return std::nullopt;
-            }
-            options.plannerPlayouts = value == "playouts";
-        } else if (name == "--planner-budget") {
-            if (!parseInt(value, 1, 100000000, n)) {
-                error = "--planner-budget needs a whole number of positions from 1, got \"" + value + "\"";
-                return std::nullopt;
-            }
-            options.plannerBudget = static_cast<int>(n);
-        } else if (name == "--max-turns") {
-            if (!parseInt(value, 1, 100000000, n)) {
-                error = "--max-turns needs a whole number from 1, got \"" + value + "\"";
-                return std::nullopt;
-            }
-            options.maxTurns = static_cast<int>(n);
-        } else {
-            error = "unknown option \"" + name + "\"";
-            return std::nullopt;
-        }
-    }
-    if (mapGiven == !options.boardCode.empty()) {
-        error = mapGiven ? "--map and --board name two boards; give one" : "--map or --board is required";
-        return std::nullopt;
-    }
-    return options;
-}
-
-std::optional<SimulationSummary> runSimulation(const SimulateOptions& options, const match::Board& board,
-                                               std::ostream* log, std::string& error) {
-    SimulationSummary summary;
-    match::SeededRandom rng;
-    match::VirtualScheduler scheduler;
-    std::string lines;
-    // Every match is played on this one state and controller, which keep their storage.
-    match::MatchState state;
-    match::TurnController controller(state, scheduler, rng);
-    if (options.plannerBudget > 0 || options.plannerPlayouts) {
-        match::PlannerSettings settings;
-        if (options.plannerBudget > 0) settings.nodeBudget = options.plannerBudget;
-        if (options.plannerPlayouts) settings.method = match::PlannerSettings::Method::Playouts;
-        controller.setPlannerSettings(settings);
-    }
-    for (int i = 1; i <= options.matches; ++i) {
-        rng.reseed(options.seed + static_cast<std::uint64_t>(i) - 1);
-        scheduler.reset();
-        match::NewMatchOptions setup;
-        setup.mapNumber = options.map;
-        setup.slots = options.slots;
-        setup.difficulty = options.difficulty;
-        setup.speed = options.speed;
-        if (std::optional<std::string> problem = match::newMatchInto(state, board, setup, rng)) {
-            error = std::move(*problem);
-            return std::nullopt;
-        }
-        summary.colours = state.colours;
-
-        lines.clear();
-        EventLog events(i, log ? &lines : nullptr);
-        events.start(state);
-        events.watched = &state;
-        if (options.playOut) state.isMultiplayer = true;  // colour 1's loss no longer ends it
-        controller.newMatch();
-        controller.playEverySeat();
-        controller.setPlannerSeat(1, options.firstExpert);
-        for (const match::Slot& slot : state.players.slots)
-            if (slot.kind != match::SlotKind::None &&
-                options.expertSlot[static_cast<std::size_t>(slot.slot - 1)])
-                controller.setPlannerSeat(slot.colour, true);
-        events.summary = &summary;
-        controller.addListener(&events);
-        controller.start();
-        scheduler.runUntilIdle(
-            [&] { return events.ended || events.deadlocked || events.turns > options.maxTurns; });
-        controller.stop();
-        controller.removeListener(&events);
-
-        ++summary.matches;
-        summary.turns += events.turns;
-        summary.attacks += events.attacks;
-        for (int c = 1; c <= state.colours; ++c)
-            summary.luck[static_cast<std::size_t>(c)].add(state.luck.of(c));
-        int winner = 0;
-        for (int c = 1; c <= state.colours; ++c)
-            if (state.ownsAll(c)) {
-                ++summary.colourWins[static_cast<std::size_t>(c)];
-                winner = c;
-            }
-        if (options.listWinners) summary.winners.push_back(winner);
-        if (events.ended) {
-            (events.result.outcome == match::MatchOutcome::Win ? summary.wins : summary.losses)++;
-            if (events.result.nowturn >= 1 && events.result.nowturn <= 6)
-                ++summary.decidingAttack[events.result.nowturn];
-        } else if (events.deadlocked) {
-            ++summary.stalemates;
-            events.unfinished("stalemate");
-        } else {
-            ++summary.unfinished;
-            events.unfinished("unfinished");
-        }
-        if (log) log->write(lines.data(), static_cast<std::streamsize>(lines.size()));
-    }
-    return summary;
-}
-
 int simulate(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
     // A match file checked against the rules rather than matches simulated.
     if (std::find(args.begin(), args.end(), "--replay") != args.end()) return checkReplayFile(args, out, err);
@@ -495,10 +86,10 @@ int simulate(const std::vector<std::string>& args, std::ostream& out, std::ostre
     std::optional<SimulateOptions> options = parseSimulateArgs(args, error);
     if (!options) {
         if (error == "help") {
-            out << usage;
+            out << simulateUsage;
             return 0;
         }
-        err << "fortlink simulate: " << error << "\n" << usage;
+        err << "fortlink simulate: " << error << "\n" << simulateUsage;
         return 2;
     }
     if (!options->seedGiven) options->seed = match::SeededRandom::clockSeed();
@@ -529,8 +120,8 @@ int simulate(const std::vector<std::string>& args, std::ostream& out, std::ostre
     }
 
     const auto began = std::chrono::steady_clock::now();
-    std::optional<SimulationSummary> summary =
-        runSimulation(*options, *board, logFile.is_open() ? &logFile : nullptr, error);
+    std::optional<match::SimulationSummary> summary =
+        match::runSimulation(*options, *board, logFile.is_open() ? &logFile : nullptr, error);
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
     if (!summary) {
         err << "fortlink simulate: " << error << "\n";

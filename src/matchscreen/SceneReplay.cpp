@@ -122,6 +122,10 @@ engine::Ref<presentation::Button> SceneReplay::control(const std::string& pictur
 
 void SceneReplay::buildControls() {
     const double W = app._W, y = app._H - 42.0, cx = W / 2;
+    // A shade under the controls and the slider, so their figures read over any ground.
+    auto shade = app.rt.display.newRect(*controlLayer, 0, app._H - 122.0, W, 122);
+    shade->fill = {30, 20, 10, 120};
+    shade->name = "replay_shade";
     control("rp_close", 46, y, [this] { back(); });
     control("rp_turn_back", cx - 190, y, [this] { stepTurn(false); });
     control("rp_step_back", cx - 110, y, [this] { stepAttack(false); });

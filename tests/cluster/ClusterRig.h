@@ -163,6 +163,14 @@ public:
     }
 
     bool ok() const { return ready; }
+    // Why the rig cannot run here at all (a package that is not installed), or empty.
+    std::string missing() const {
+        if (!PgTestCluster::installed())
+            return "the PostgreSQL server is not installed (Debian package postgresql-15)";
+        if (options.nginx && !std::filesystem::exists("/usr/sbin/nginx"))
+            return "nginx is not installed (Debian package nginx)";
+        return "";
+    }
     // Keeps the nodes' logs after the rig is gone (a test that failed sets it).
     bool keepLogs = false;
     // Where to look when a test failed: the nodes' logs are kept then.

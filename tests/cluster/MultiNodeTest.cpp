@@ -114,6 +114,7 @@ void expectOneTrueMatch(ClusterRig& rig, const std::vector<std::unique_ptr<BotCl
 
 TEST(SeveralNodes, PlayersOnTwoNodesPlayOneMatchToItsResult) {
     ClusterRig rig("twonodes", {});
+    if (!rig.missing().empty()) GTEST_SKIP() << rig.missing();
     ASSERT_TRUE(rig.ok()) << "the cluster did not start; logs in " << rig.logs();
     // The host and one friend on node 1, the other friend on node 2.
     Table table({rig.node(1).address(), rig.node(2).address(), rig.node(1).address()});
@@ -164,6 +165,7 @@ int countOf(const std::vector<json>& log, const std::string& t, int colour) {
 // the computer plays that seat; the match ends, and nothing was lost or doubled on the way.
 TEST(SeveralNodes, ANodeKilledMidMatchIsTakenOverThroughNginx) {
     ClusterRig rig("killed", {2, 1, 2, true, false});
+    if (!rig.missing().empty()) GTEST_SKIP() << rig.missing();
     ASSERT_TRUE(rig.ok()) << "the cluster did not start; logs in " << rig.logs();
     Table table({rig.front(), rig.front(), rig.front()});
     ASSERT_TRUE(table.seated);
@@ -205,6 +207,7 @@ TEST(SeveralNodes, ANodeKilledMidMatchIsTakenOverThroughNginx) {
 // is sent again), and the match ends with every event in the database that anyone was told of.
 TEST(SeveralNodes, PostgresRestartedMidMatchLosesNothing) {
     ClusterRig rig("pgrestart", {2, 60, 10, false, true});
+    if (!rig.missing().empty()) GTEST_SKIP() << rig.missing();
     ASSERT_TRUE(rig.ok()) << "the cluster did not start; logs in " << rig.logs();
     Table table({rig.node(1).address(), rig.node(2).address(), rig.node(1).address()});
     ASSERT_TRUE(table.seated);
@@ -226,6 +229,7 @@ TEST(SeveralNodes, PostgresRestartedMidMatchLosesNothing) {
 // already or found the version moved on, and said the move came too late.
 TEST(SeveralNodes, TheSameMoveOnTwoNodesAtOnceIsAppliedOnce) {
     ClusterRig rig("samemove", {});
+    if (!rig.missing().empty()) GTEST_SKIP() << rig.missing();
     ASSERT_TRUE(rig.ok()) << "the cluster did not start; logs in " << rig.logs();
     Table table({rig.node(1).address(), rig.node(2).address()});
     ASSERT_TRUE(table.seated);
@@ -298,6 +302,7 @@ TEST(SeveralNodes, TheSameMoveOnTwoNodesAtOnceIsAppliedOnce) {
 // started again while they run. Every match ends and none is left unfinished.
 TEST(SeveralNodes, ASoakWithANodeRestartedEndsEveryMatch) {
     ClusterRig rig("soak", {2, 2, 2, true, false});
+    if (!rig.missing().empty()) GTEST_SKIP() << rig.missing();
     ASSERT_TRUE(rig.ok()) << "the cluster did not start; logs in " << rig.logs();
     constexpr int matches = 6;
     std::vector<std::unique_ptr<Table>> tables;

@@ -13,6 +13,13 @@
 // and restarts PostgreSQL. Each test works in a database of its own, made fresh and dropped after.
 class PgTestCluster {
 public:
+    // Whether the PostgreSQL server's programs are here at all (Debian package postgresql-15).
+    static bool installed() {
+        std::error_code ec;
+        for (const auto& d : std::filesystem::directory_iterator("/usr/lib/postgresql", ec))
+            if (std::filesystem::exists(d.path() / "bin" / "initdb")) return true;
+        return false;
+    }
     // The cluster CTest started, or nullopt (the test then says why it skips).
     static std::optional<PgTestCluster> shared() {
         const char* dir = std::getenv("FORTLINK_TEST_PG_DIR");

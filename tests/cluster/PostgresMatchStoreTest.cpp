@@ -280,6 +280,7 @@ TEST(PostgresStoreAddress, APasswordNeverReachesALogLine) {
 // store reconnects by itself, and the signal comes back naming every open match, because what
 // was said while nobody listened is lost.
 TEST(PostgresStoreRestart, TheStoreReconnectsAndLosesNothing) {
+    if (!PgTestCluster::installed()) GTEST_SKIP() << "the PostgreSQL server is not installed (postgresql-15)";
     PgTestCluster cluster = PgTestCluster::own("restart");
     ASSERT_TRUE(cluster.started()) << "scripts/pg-cluster.sh could not start a cluster";
     const std::string url = cluster.freshDatabase("restart");

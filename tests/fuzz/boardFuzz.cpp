@@ -5,10 +5,10 @@
 #include <cstdint>
 #include <string>
 
-#include "app/Simulate.h"
 #include "engine/Log.h"
 #include "match/Board.h"
 #include "match/MatchRules.h"
+#include "match/Simulation.h"
 #include "persistence/RecordCodec.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -20,15 +20,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const match::BoardIndex index = match::buildBoardIndex(*document, "map_", "dat/maps.json", log);
     for (const auto& [number, board] : index) {
         if (match::boardProblem(board)) continue;
-        app::SimulateOptions options;
+        match::SimulationSetup options;
         options.map = number;
         options.slots = {match::SlotKind::Computer, match::SlotKind::Computer, match::SlotKind::None,
                          match::SlotKind::None, match::SlotKind::None};
         options.seed = 1;
-        options.seedGiven = true;
         options.maxTurns = 12;
         std::string error;
-        app::runSimulation(options, board, nullptr, error);
+        match::runSimulation(options, board, nullptr, error);
     }
     return 0;
 }
