@@ -251,11 +251,11 @@ mergeInto(LibraryManager.library, {
   fl_docs_sync_if_written: function () {
     const docs = Module.flDocs;
     if (!docs || !docs.loaded) return;
-    // Every pass compares the folder with what is stored (a walk of a few files in memory), not
-    // only after a flush: a record written without one would otherwise wait for the copy the
-    // page makes as it is left, and WebKit drops a copy made then when it never shows the page
-    // again.
-    Module.flDocsWritten = false;
+    if (Module.flDocsWritten) {
+      Module.flDocsWritten = false;
+      docs.written = true;
+    }
+    if (!docs.written) return;
     docs.written = false;
     if (!FlDocs.copy(docs)) docs.written = true;
   },
