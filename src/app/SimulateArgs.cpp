@@ -2,6 +2,8 @@
 
 #include <sstream>
 
+#include "match/BoardGenerator.h"
+
 namespace app {
 
 const char* const simulateUsage =
