@@ -1,5 +1,6 @@
 #include "app/SimulateArgs.h"
 
+#include <algorithm>
 #include <sstream>
 
 #include "match/BoardGenerator.h"
