@@ -31,6 +31,32 @@ public:
                 const std::vector<std::string>& extra, const std::map<std::string, std::string>& env = {}) {
         // A game that was killed closes its end of the pipe; writing to it must not kill the test.
         signal(SIGPIPE, SIG_IGN);
+        // Everything the child needs is made before the fork: the suites start games from several
+        // threads at once, and a child that allocates (setenv, strings) can hang on an allocator
+        // lock another thread held at the fork (seen under AddressSanitizer). The child only
+        // rewires its descriptors and executes.
+        std::vector<std::string> args = {
+            FORTLINK_BINARY,    "--headless",  "--script",         "-",      "--documents",
+            documents.string(), "--resources", resources.string(), "--seed", "11"};
+        args.insert(args.end(), extra.begin(), extra.end());
+        std::vector<char*> argv;
+        for (auto& a : args) argv.push_back(a.data());
+        argv.push_back(nullptr);
+        std::map<std::string, std::string> vars;
+        for (char** e = environ; e && *e; ++e) {
+            const std::string entry = *e;
+            const std::size_t eq = entry.find('=');
+            if (eq != std::string::npos) vars[entry.substr(0, eq)] = entry.substr(eq + 1);
+        }
+        vars["SDL_VIDEODRIVER"] = "dummy";
+        vars["SDL_AUDIODRIVER"] = "dummy";
+        vars["SDL_RENDER_DRIVER"] = "software";
+        for (const auto& [name, value] : env) vars[name] = value;
+        std::vector<std::string> entries;
+        for (const auto& [name, value] : vars) entries.push_back(name + "=" + value);
+        std::vector<char*> envp;
+        for (auto& e : entries) envp.push_back(e.data());
+        envp.push_back(nullptr);
         int in[2], out[2];
         if (pipe(in) != 0 || pipe(out) != 0) return;
         pid = fork();
@@ -41,18 +67,7 @@ public:
             dup2(devnull, 2);
             close(in[1]);
             close(out[0]);
-            setenv("SDL_VIDEODRIVER", "dummy", 1);
-            setenv("SDL_AUDIODRIVER", "dummy", 1);
-            setenv("SDL_RENDER_DRIVER", "software", 1);
-            for (const auto& [name, value] : env) setenv(name.c_str(), value.c_str(), 1);
-            std::vector<std::string> args = {
-                FORTLINK_BINARY,    "--headless",  "--script",         "-",      "--documents",
-                documents.string(), "--resources", resources.string(), "--seed", "11"};
-            args.insert(args.end(), extra.begin(), extra.end());
-            std::vector<char*> argv;
-            for (auto& a : args) argv.push_back(a.data());
-            argv.push_back(nullptr);
-            execv(argv[0], argv.data());
+            execve(argv[0], argv.data(), envp.data());
             _exit(127);
         }
         close(in[0]);
