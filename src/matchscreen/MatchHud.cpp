@@ -7,6 +7,22 @@
 
 namespace match {
 
+engine::Ref<presentation::Button> MatchHud::mercenaryButton(presentation::ViewContext& app,
+                                                            engine::Group& layer,
+                                                            std::function<void()> onRelease) {
+    presentation::ButtonOptions bonus;
+    bonus.defaultSrc = engine::DisplayRef(app.frame(layer, "btn_add"));
+    bonus.overSrc = engine::DisplayRef(app.frame(layer, "btn_add"));
+    bonus.x = app.contentWidth - 80;
+    bonus.y = app.contentHeight - 80;
+    bonus.trap = true;
+    bonus.onRelease = [onRelease = std::move(onRelease)](const presentation::ButtonEvent&) { onRelease(); };
+    auto button = app.ui->newButton(layer, std::move(bonus));
+    button->name = "btn_add";
+    button->isVisible = false;
+    return button;
+}
+
 namespace {
 
 constexpr double scoreTextY = 63;

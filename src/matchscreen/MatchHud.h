@@ -6,6 +6,7 @@
 #include "engine/Display.h"
 #include "engine/Transitions.h"
 #include "match/MatchState.h"
+#include "presentation/ui.h"
 
 namespace presentation {
 struct ViewContext;
@@ -27,6 +28,12 @@ public:
     MatchHud(presentation::ViewContext& app, Look look) : app(app), look(look) {}
     MatchHud(const MatchHud&) = delete;
     MatchHud& operator=(const MatchHud&) = delete;
+
+    // The mercenaries button in the bottom-right corner, hidden until the bonus is offered. It
+    // has no pressed frame of its own: it looks the same held.
+    static engine::Ref<presentation::Button> mercenaryButton(presentation::ViewContext& app,
+                                                             engine::Group& layer,
+                                                             std::function<void()> onRelease);
 
     // The score bar's layer (the score texts go in it) and the top bar that toggles it.
     void setScoreLayer(engine::Ref<engine::Group> layer) { scoreLayer = std::move(layer); }

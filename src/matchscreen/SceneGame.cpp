@@ -241,17 +241,7 @@ void SceneGame::buildHud() {
     }
     pauseButton = presentation::frameButton(app, *hudLayer, "btn_pause", 70, 40, [this] { pressPause(); });
     pauseButton->xScale = pauseButton->yScale = 0.7;
-    // The bonus button has no pressed frame of its own: it looks the same held.
-    presentation::ButtonOptions bonus;
-    bonus.defaultSrc = engine::DisplayRef(app.frame(*hudLayer, "btn_add"));
-    bonus.overSrc = engine::DisplayRef(app.frame(*hudLayer, "btn_add"));
-    bonus.x = W - 80;
-    bonus.y = H - 80;
-    bonus.trap = true;
-    bonus.onRelease = [this](const presentation::ButtonEvent&) { useMercenaries(); };
-    mercenaryButton = app.ui->newButton(*hudLayer, std::move(bonus));
-    mercenaryButton->name = "btn_add";
-    mercenaryButton->isVisible = false;
+    mercenaryButton = MatchHud::mercenaryButton(app, *hudLayer, [this] { useMercenaries(); });
     auto marker = app.frame(*hudLayer, "specialHelp");
     marker->isVisible = false;
     hud.setMarker(marker);

@@ -118,7 +118,7 @@ void SceneHelp::destroy() {
 // ---- Building ---------------------------------------------------------------------------
 
 void SceneHelp::buildBars() {
-    const double W = app.contentWidth, H = app.contentHeight;
+    const double W = app.contentWidth;
     auto bar1 = app.frame(*scoreLayer, "bar_1");
     bar1->x = W / 2;
     bar1->y = 50;
@@ -139,16 +139,7 @@ void SceneHelp::buildBars() {
     endTurn = app.ui->newButton(*barLayer, std::move(e));
     endTurn->name = "btn_endturn_1";
 
-    presentation::ButtonOptions m;
-    m.defaultSrc = engine::DisplayRef(app.frame(*barLayer, "btn_add"));
-    m.overSrc = engine::DisplayRef(app.frame(*barLayer, "btn_add"));
-    m.x = W - 80;
-    m.y = H - 80;
-    m.trap = true;
-    m.onRelease = [this](const presentation::ButtonEvent&) { pressMercenaries(); };
-    mercenaries = app.ui->newButton(*barLayer, std::move(m));
-    mercenaries->name = "btn_add";
-    mercenaries->isVisible = false;
+    mercenaries = match::MatchHud::mercenaryButton(app, *barLayer, [this] { pressMercenaries(); });
 
     auto marker = app.frame(*barLayer, "specialHelp");
     marker->isVisible = false;
