@@ -19,6 +19,7 @@ _fortlink_web_import(PkgConfig::SQLITE3 "${FORTLINK_WEB_PREFIX}/include" "${_web
 # HMAC-SHA512 comes from mbedtls here (the desktop's libcrypto is far larger in a page).
 _fortlink_web_import(Fortlink::Crypto "${FORTLINK_WEB_PREFIX}/include" "${_web_lib}/libmbedcrypto.a")
 _fortlink_web_import(nlohmann_json::nlohmann_json "${FORTLINK_WEB_PREFIX}/include" "")
+_fortlink_web_import(PkgConfig::QRENCODE "${FORTLINK_WEB_PREFIX}/include" "${_web_lib}/libqrencode.a")
 
 # C++ exceptions as the browser's own wasm exceptions: the game catches a few (JSON parsing,
 # faulty record keys), and the JavaScript-based kind makes the program larger and slower.

@@ -195,6 +195,33 @@ build_mbedtls() {
     -DUSE_SHARED_MBEDTLS_LIBRARY=OFF -DUSE_STATIC_MBEDTLS_LIBRARY=ON -DMBEDTLS_FATAL_WARNINGS=OFF
 }
 
+# --- libqrencode: the lobby's QR code of the join address ---------------------------------------
+# Fetched on its own: some mirrors offer the .dsc and the original tarball of this package but not
+# its small packaging tarball, and the library needs nothing from the packaging (its build files
+# are upstream's). The original is then checked against the SHA-256 the .dsc lists (apt checked
+# the .dsc against the signed source index) and unpacked by hand.
+QRENCODE_SOURCE=qrencode=4.1.1-1
+fetch_qrencode() {
+  local dir="$ROOT/src/qrencode" log="$ROOT/logs/qrencode-source.log"
+  mkdir -p "$dir"
+  (cd "$dir" && APT_CONFIG="$ROOT/apt/apt.conf" apt-get source -qq "$QRENCODE_SOURCE") > "$log" 2>&1 && return 0
+  local dsc orig want
+  dsc=$(ls "$dir"/qrencode_*.dsc 2>/dev/null | head -1)
+  orig=$(ls "$dir"/qrencode_*.orig.tar.* 2>/dev/null | head -1)
+  if [ -z "$dsc" ] || [ -z "$orig" ]; then fail qrencode-source; return 1; fi
+  want=$(awk '/^Checksums-Sha256:/ {f = 1; next} /^[^ ]/ {f = 0} f && $3 ~ /orig/ {print $1}' "$dsc")
+  echo "$want  $orig" | sha256sum -c --quiet >> "$log" 2>&1 || { fail qrencode-source; return 1; }
+  tar -xf "$orig" -C "$dir" >> "$log" 2>&1 || { fail qrencode-source; return 1; }
+}
+
+build_qrencode() {
+  fetch_qrencode || return 1
+  local s; s=$(ls -d "$ROOT/src/qrencode"/qrencode-[0-9]*/ | head -1)
+  # The page has one thread, and the command-line tool (PNG output) is not wanted.
+  cmake_lib qrencode "${s%/}" -DWITH_TOOLS=NO -DWITH_TESTS=NO -DWITHOUT_PNG=ON \
+    -DCMAKE_DISABLE_FIND_PACKAGE_Threads=ON -DCMAKE_DISABLE_FIND_PACKAGE_Iconv=ON
+}
+
 build_json() {
   # Header-only: the same headers the desktop build compiles against.
   cp -r /usr/include/nlohmann "$P/include/"
@@ -208,11 +235,12 @@ build_sdl2 & a=$!
 ( build_zlib && { build_png & p=$!; build_freetype & f=$!; wait_all $p $f; } ) & b=$!
 build_sqlite & c=$!
 build_mbedtls & d=$!
+build_qrencode & q=$!
 wait_all $a $b
 build_sdl2_image & e=$!
 build_sdl2_ttf & f=$!
 build_sdl2_mixer & g=$!
-wait_all $c $d $e $f $g
+wait_all $c $d $e $f $g $q
 
 # A first link builds the system library variants the game needs into the cache now, not in the
 # middle of the game's build.
