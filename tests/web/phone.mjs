@@ -328,7 +328,7 @@ try {
 
   // The saved turn reached IndexedDB by itself (the copy after the save, not the one a closing
   // page makes): once it is stored the browser is killed outright, with no chance to save more.
-  await tab.page.waitForFunction(() => Module.flDocs && Module.flDocs.syncs > 0 && !Module.flDocs.running &&
+  await tab.page.waitForFunction(() => Module.flDocs && Module.flDocs.syncs > 0 && Module.flDocs.open.size === 0 &&
     !Module.flDocs.written && !Module.flDocsWritten, { timeout: 20000 });
   tab.browser.process().kill('SIGKILL');
   await new Promise((r) => tab.browser.process().exitCode !== null ? r() : tab.browser.process().once('exit', r));
