@@ -104,8 +104,7 @@ bool playUntil(AppContext& app, std::optional<std::size_t> shown, int seconds, s
         // shares the machine with the other devices of a test).
         match::SceneGame* screen = matchScreen(app);
         const bool caughtUp = screen && screen->online() && screen->matchState() &&
-                              screen->online()->shown() == game.session().events().size() &&
-                              !holds(app, "turn");
+                              screen->online()->caughtUp(*screen->matchState()) && !holds(app, "turn");
         game.poll(caughtUp ? 5 : 0);
         for (int i = 0; i < 4; ++i) app.rt.frame(16);
     }
