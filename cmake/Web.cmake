@@ -38,10 +38,13 @@ list(JOIN FORTLINK_WEB_EXPORTS "," _web_exports)
 # Options whose values hold `$` or brackets go through a response file: CMake and Ninja quoting
 # does not carry them to emcc intact.
 set(FORTLINK_WEB_LINK_RSP "${CMAKE_BINARY_DIR}/web-link.rsp")
-file(WRITE "${FORTLINK_WEB_LINK_RSP}"
+# The program links again when the file changes, so it is only written when its text does: every
+# configure (each ./scripts/web.sh) rewrote it and cost a whole link.
+file(WRITE "${FORTLINK_WEB_LINK_RSP}.new"
   "-sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=[\"$autoResumeAudioContext\",\"$dynCall\"]\n"
   "-sEXPORTED_FUNCTIONS=[${_web_exports}]\n"
   "-sEXPORTED_RUNTIME_METHODS=[\"ccall\",\"cwrap\",\"FS\",\"UTF8ToString\",\"FS_createPath\",\"FS_createDataFile\",\"FS_createPreloadedFile\",\"addRunDependency\",\"removeRunDependency\"]\n")
+file(COPY_FILE "${FORTLINK_WEB_LINK_RSP}.new" "${FORTLINK_WEB_LINK_RSP}" ONLY_IF_DIFFERENT)
 
 # Links the program for the page: one pass per browser frame (no ASYNCIFY), growing memory for
 # the picture sheets, IndexedDB for the documents folder, the core resources preloaded.
