@@ -1,6 +1,8 @@
 #pragma once
+#include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace engine {
 
@@ -23,6 +25,17 @@ public:
         (void)name;
         (void)file;
     }
+
+    // A picture the game paints while it runs (a generated board), shown under `name` as a file
+    // of that name would be, in place of any file. Pixels are row by row, 0xAARRGGBB each.
+    // Providing a name again replaces the picture; dropping it lets its pixels go (an image still
+    // showing it then draws the file of that name, or nothing). Either takes effect from the
+    // next frame drawn.
+    virtual void providePicture(const std::string& name, int width, int height,
+                                const std::vector<std::uint32_t>& argb) {
+        (void)name, (void)width, (void)height, (void)argb;
+    }
+    virtual void dropPicture(const std::string& name) { (void)name; }
 };
 
 // Fixed answers, for tests of layout and input that need no pictures.
