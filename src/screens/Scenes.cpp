@@ -48,6 +48,8 @@ void Scenes::overlay(const std::string& name, nlohmann::json params) {
 
 void Scenes::gotoSceneMenu() { fadeTo("SceneMenu", nlohmann::json::object()); }
 void Scenes::gotoSceneMap() { fadeTo("SceneMap", nlohmann::json::object()); }
+void Scenes::gotoSceneMap(int board) { fadeTo("SceneMap", {{"board", board}}); }
+void Scenes::gotoSceneBoardCode() { fadeTo("SceneBoardCode", nlohmann::json::object()); }
 void Scenes::gotoSceneHistory() { fadeTo("SceneHistory", nlohmann::json::object()); }
 void Scenes::gotoSceneReplay(std::int64_t historyId) { fadeTo("SceneReplay", {{"id", historyId}}); }
 void Scenes::gotoSceneEncounters(int map) { fadeTo("SceneEncounters", {{"map", map}}); }
