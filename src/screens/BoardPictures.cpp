@@ -90,7 +90,35 @@ void BoardPictures::begin(Job& job) {
     job.painting = painter(match::generateBoard(*code));
 }
 
+BoardPictures::Picture BoardPictures::previewOf(const Picture& board) {
+    constexpr int W = 240, H = 190, border = 5, innerW = W - 2 * border;
+    constexpr std::uint32_t frame = 0xffa26a38u;
+    Picture out{W, H, std::vector<std::uint32_t>(std::size_t(W) * H, 0)};
+    if (board.width <= 0 || board.height <= 0 || board.argb.size() != std::size_t(board.width) * board.height)
+        return out;
+    const int innerH = innerW * board.height / board.width;
+    const int top = (H - innerH) / 2 - border;
+    for (int y = top; y < top + innerH + 2 * border; ++y)
+        for (int x = 0; x < W; ++x) out.argb[std::size_t(y) * W + std::size_t(x)] = frame;
+    // Each thumbnail pixel averages the board pixels it covers (a 4 x 4 sample of them).
+    for (int y = 0; y < innerH; ++y)
+        for (int x = 0; x < innerW; ++x) {
+            std::uint32_t r = 0, g = 0, b = 0;
+            for (int sy = 0; sy < 4; ++sy)
+                for (int sx = 0; sx < 4; ++sx) {
+                    const int bx = std::min(board.width - 1, (x * 4 + sx) * board.width / (innerW * 4));
+                    const int by = std::min(board.height - 1, (y * 4 + sy) * board.height / (innerH * 4));
+                    const std::uint32_t p = board.argb[std::size_t(by) * std::size_t(board.width) + std::size_t(bx)];
+                    r += (p >> 16) & 0xff, g += (p >> 8) & 0xff, b += p & 0xff;
+                }
+            out.argb[std::size_t(top + border + y) * W + std::size_t(border + x)] =
+                0xff000000u | (r / 16) << 16 | (g / 16) << 8 | (b / 16);
+        }
+    return out;
+}
+
 void BoardPictures::show(int map, Painted pictures) {
+    if (pictures.preview.argb.empty()) pictures.preview = previewOf(pictures.board);
     engine::Assets& assets = rt.display.assets();
     assets.providePicture(boardFile(map), pictures.board.width, pictures.board.height, pictures.board.argb);
     assets.providePicture(backdropFile(map), pictures.backdrop.width, pictures.backdrop.height,

@@ -30,7 +30,7 @@ public:
         std::vector<std::uint32_t> argb;  // row by row, 0xAARRGGBB
     };
     struct Painted {
-        Picture board, backdrop, preview;
+        Picture board, backdrop, preview;  // an empty preview is made from the board (previewOf)
     };
     // One board being painted: step() paints a slice and answers true once all is painted.
     class Painting {
@@ -65,6 +65,10 @@ public:
     // Paints map's pictures now, whole (for a screen that cannot wait, e.g. a resumed match's
     // board when nothing painted it before).
     void paintNow(int map);
+
+    // A thumbnail for the history and the like, when the painter gives none: the board picture
+    // scaled into a frame of the shipped previews' size (240 x 190) and colour.
+    static Picture previewOf(const Picture& board);
 
     static std::string boardFile(int map);
     static std::string backdropFile(int map);
