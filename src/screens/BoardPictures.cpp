@@ -108,7 +108,8 @@ BoardPictures::Picture BoardPictures::previewOf(const Picture& board) {
                 for (int sx = 0; sx < 4; ++sx) {
                     const int bx = std::min(board.width - 1, (x * 4 + sx) * board.width / (innerW * 4));
                     const int by = std::min(board.height - 1, (y * 4 + sy) * board.height / (innerH * 4));
-                    const std::uint32_t p = board.argb[std::size_t(by) * std::size_t(board.width) + std::size_t(bx)];
+                    const std::uint32_t p =
+                        board.argb[std::size_t(by) * std::size_t(board.width) + std::size_t(bx)];
                     r += (p >> 16) & 0xff, g += (p >> 8) & 0xff, b += p & 0xff;
                 }
             out.argb[std::size_t(top + border + y) * W + std::size_t(border + x)] =

@@ -13,8 +13,8 @@
 
 namespace screens {
 
-// The pictures of generated boards. A shipped map's pictures are files ("map/bg_N.png", its
-// backdrop "map/bgedge_N.png" and its preview "map/map_N.png"); a generated board's are painted
+// The pictures of generated boards. A shipped map's pictures are files (map/bg_N.png, its
+// backdrop map/bgedge_N.png and its preview map/map_N.png); a generated board's are painted
 // from its code while the game runs and shown under the same names, so the board view, the
 // set-up, the chooser and the history show them as they show a shipped map's.
 //
