@@ -10,8 +10,8 @@ namespace screens {
 
 namespace {
 
-constexpr double pictureScale = 0.48;  // the 960 x 640 board picture, 461 x 307 on the page
-constexpr double pictureDx = -160;     // the picture's centre from the page's centre
+constexpr double pictureScale = 0.44;  // the 960 x 640 board picture, 422 x 282 on the page
+constexpr double pictureDx = -130;     // the picture's centre from the page's centre (clear of the arrow)
 constexpr double columnDx = 250;       // the size buttons and the other two
 constexpr double barWidth = 300;
 constexpr match::BoardSize sizes[] = {match::BoardSize::Small, match::BoardSize::Medium,
@@ -156,6 +156,14 @@ void NewBoardPage::showPicture() {
     pic->xScale = pic->yScale = pictureScale;
     pic->name = "newBoardPreview";
     pic->addTouchListener([this](const engine::TouchEvent& e) { return onPictureTouch(e); });
+    // A dot where each fort will stand, as on the shipped boards' previews (forts of a free match
+    // stand 20 units above their design place, where the painted roads meet).
+    if (const std::optional<match::Board> board = match::generatedMapBoard(shownMap))
+        for (const match::BoardFort& f : board->forts) {
+            const double x = (f.x - 480) * pictureScale, y = (f.y - 20 - 320) * pictureScale;
+            d.newCircle(*spot, x, y, 6.5)->fill = {96, 58, 42, 255};
+            d.newCircle(*spot, x, y, 4.5)->fill = {255, 242, 214, 255};
+        }
 }
 
 // A tap on the picture goes on; a finger that moves is a swipe of the chooser's pages.

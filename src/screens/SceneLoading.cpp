@@ -72,21 +72,22 @@ void SceneLoading::prepareAndChange(int prepareAfterMs, int changeAfterMs) {
 // Shown from the second frame of painting on: a board painted within a frame shows none.
 void SceneLoading::showProgress() {
     if (!paintingMap) return;
-    constexpr double barWidth = 360;
-    const double cx = app.contentWidth / 2.0, y = app.contentHeight - 90.0;
+    // Under the marching forts of the loading picture, on the grass.
+    constexpr double barWidth = 300;
+    const double cx = app.contentWidth / 2.0, y = app.contentHeight - 46.0;
     auto& d = app.rt.display;
     if (!progress) {
         progress = d.newGroup(view());
         progress->name = "boardProgress";
-        auto plate = d.newRect(*progress, cx - barWidth / 2 - 24, y - 52, barWidth + 48, 90);
-        plate->fill = {60, 38, 28, 200};
-        auto label = d.newText(*progress, {"Drawing the board...", app.front, 26 + app.frontSize,
+        auto plate = d.newRect(*progress, cx - barWidth / 2 - 20, y - 32, barWidth + 40, 62);
+        plate->fill = {40, 52, 30, 150};
+        auto label = d.newText(*progress, {"Drawing the board...", app.front, 22 + app.frontSize,
                                            engine::Color{255, 244, 214, 255}});
         label->x = cx + app.frontX;
-        label->y = y - 22 + app.frontY;
-        auto track = d.newRect(*progress, cx - barWidth / 2, y + 6, barWidth, 14);
+        label->y = y - 12 + app.frontY;
+        auto track = d.newRect(*progress, cx - barWidth / 2, y + 10, barWidth, 10);
         track->fill = {255, 244, 214, 70};
-        auto bar = d.newRect(*progress, cx - barWidth / 2, y + 6, 1, 14);
+        auto bar = d.newRect(*progress, cx - barWidth / 2, y + 10, 1, 10);
         bar->fill = {250, 226, 170, 255};
         bar->name = "boardProgressBar";
     }
