@@ -2,9 +2,11 @@
 // board the code makes, the pause overlay shows the code, the saved match resumes on the same
 // board in the same state after the game was killed, and the result of giving it up shows the
 // code too.
+#include <SDL_image.h>
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
 
@@ -16,6 +18,28 @@ namespace {
 
 namespace fs = std::filesystem;
 using durability::GameProcess;
+
+// The share of the board's roads (their midpoints, where no fort token stands) that show the
+// painted picture on a screenshot rather than the black of a missing one.
+double paintedRoadShare(const fs::path& shot, const match::Board& board) {
+    std::unique_ptr<SDL_Surface, void (*)(SDL_Surface*)> loaded(IMG_Load(shot.string().c_str()),
+                                                                SDL_FreeSurface);
+    if (!loaded) return 0;
+    std::unique_ptr<SDL_Surface, void (*)(SDL_Surface*)> image(
+        SDL_ConvertSurfaceFormat(loaded.get(), SDL_PIXELFORMAT_RGBA32, 0), SDL_FreeSurface);
+    int roads = 0, painted = 0;
+    for (const match::BoardFort& f : board.forts)
+        for (int to : f.linkTable) {
+            if (to < f.no) continue;
+            const match::BoardFort& t = *board.fort(to);
+            const match::ContentPoint a = match::fortPlacement(f, {}), b = match::fortPlacement(t, {});
+            const int x = int((a.x + b.x) / 2), y = int((a.y + b.y) / 2);
+            const auto* p = static_cast<const Uint8*>(image->pixels) + y * image->pitch + x * 4;
+            ++roads;
+            painted += p[0] + p[1] + p[2] > 60;
+        }
+    return roads ? double(painted) / roads : 0;
+}
 
 // Everything the board and its state show: each fort's owner, troops, links and place.
 nlohmann::json boardOf(const nlohmann::json& dump) {
@@ -41,6 +65,9 @@ TEST(GeneratedBoardMatch, TheCodesBoardIsPlayedSavedResumedAndItsCodeShown) {
         ASSERT_EQ(saved.size(), std::size_t(made.fortCount()));
         for (const match::BoardFort& f : made.forts)
             EXPECT_EQ(saved[std::size_t(f.no - 1)]["links"], nlohmann::json(f.linkTable)) << "fort " << f.no;
+        const fs::path shot = root / "match.png";
+        ASSERT_EQ(game.send("screenshot " + shot.string()), "ok");
+        EXPECT_GT(paintedRoadShare(shot, made), 0.9) << "the board's picture is painted under its forts";
         ASSERT_EQ(game.send("tap @btn_pause"), "ok");
         ASSERT_EQ(game.send("wait-for ScenePause 2000"), "ok");
         EXPECT_EQ(game.dump()["pause"]["board"], "M-48213");

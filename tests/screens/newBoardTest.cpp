@@ -136,3 +136,67 @@ TEST_F(NewBoard, ATypedCodeGivesThatBoardOrIsRefusedWithTheReason) {
 }
 
 }  // namespace
+
+namespace {
+
+// A generated board not painted yet is painted on the loading scene first: the progress shows
+// from the second frame, the match is prepared only once the pictures are there (it names them
+// as it builds), and it still opens no sooner than the loading scene's 1000 ms.
+TEST(LoadingAGeneratedBoard, PaintsFirstWithProgressThenOpensTheMatch) {
+    FlowWorld world;
+    int preparedAt = -1, painted = 0;
+    support::StandInPainter painter;
+    painter.steps = 40;  // some 40 frames
+    world.start([&](engine::Runtime& rt) {
+        GameWorld::standIn(rt, "SceneGame", [&](gameworld::StandIn& s) {
+            s.onCreate = [&](const engine::SceneParams&) {
+                preparedAt = int(world.rt->clock.now());
+                painted = world.app->boardPictures->ready(248213);
+            };
+        });
+    });
+    world.app->boardPictures->setPainter(painter.painter());
+    world.run(600);
+    const int startedAt = int(world.rt->clock.now());
+    screens::GameArgs args;
+    args.map = 248213;
+    args.playerTable = nlohmann::json::array();
+    world.app->s->gotoSceneGame(args);
+    world.rt->settle();
+    world.run(48);
+    ASSERT_EQ(world.rt->scenes.currentName(), "SceneLoading");
+    auto* progress = world.named("boardProgress");
+    ASSERT_TRUE(progress && progress->isShownOnStage()) << "the painting takes longer than a frame";
+    EXPECT_EQ(preparedAt, -1) << "not before the pictures are there";
+    world.run(1400);
+    EXPECT_EQ(world.rt->scenes.currentName(), "SceneGame");
+    EXPECT_TRUE(painted) << "the match was prepared with its board painted";
+    EXPECT_GE(preparedAt - startedAt, 40 * 16);
+    EXPECT_FALSE(world.named("boardProgress") && world.named("boardProgress")->isShownOnStage());
+}
+
+}  // namespace
+
+namespace {
+
+// A player who draws board after board keeps only the last few painted; an older one is painted
+// again (the same code, the same picture) when it is asked for again.
+TEST(BoardPicturesKept, OnlyTheLastFewBoardsStayPainted) {
+    FlowWorld world;
+    world.start();
+    support::StandInPainter painter;
+    world.app->boardPictures->setPainter(painter.painter());
+    screens::BoardPictures& pictures = *world.app->boardPictures;
+    const int first = 100001;
+    for (int n = 0; n <= int(screens::BoardPictures::keptBoards); ++n) pictures.request(first + n);
+    world.run(16 * 4 * 6);
+    EXPECT_FALSE(pictures.ready(first)) << "the oldest of five was let go";
+    for (int n = 1; n <= int(screens::BoardPictures::keptBoards); ++n)
+        EXPECT_TRUE(pictures.ready(first + n)) << n;
+    EXPECT_TRUE(pictures.ready(7)) << "a shipped map's pictures are its files";
+    pictures.paintNow(first);
+    EXPECT_TRUE(pictures.ready(first));
+    EXPECT_EQ(painter.painted.size(), screens::BoardPictures::keptBoards + 2);
+}
+
+}  // namespace
