@@ -36,6 +36,14 @@ public:
         (void)name, (void)width, (void)height, (void)argb;
     }
     virtual void dropPicture(const std::string& name) { (void)name; }
+    // Pictures the game is about to show that may not be at hand yet (the web page fetches a
+    // board's pictures in the background): they are fetched before anything else still to come.
+    // With `sceneWaits` the next scene change waits until they are here, as its layout needs their
+    // sizes. The desktop has every file at hand.
+    virtual void fetchFirst(const std::vector<std::string>& files, bool sceneWaits) {
+        (void)files;
+        (void)sceneWaits;
+    }
 };
 
 // Fixed answers, for tests of layout and input that need no pictures.

@@ -35,6 +35,7 @@ public:
     // frame being drawn may still have been reading when they were replaced.
     std::vector<std::string> takeChanged();
     void releaseReplaced();
+    void fetchFirst(const std::vector<std::string>& files, bool sceneWaits) override;
 
     // The decoded picture (owned here), null when missing. variantScale() is how many of its
     // pixels make one pixel of the named file (2 for an "@2x" variant, 1 without one).
