@@ -252,7 +252,7 @@ TEST(ServerProcess, AnAbsentPlayersTurnsRunOutAndAfterThreeTheComputerPlaysTheSe
         {&host}, [&] { return !host.code.empty(); }, 20));
     guest.session->join(server.wsUrl(), host.code);
     ASSERT_TRUE(pollUntil(
-        {&host, &guest}, [&] { return host.session->version() >= 1; }, 20));
+        {&host, &guest}, [&] { return host.session->version() >= 1 && !guest.token.empty(); }, 20));
     const std::string token = guest.token;
     guest.reset();  // the friend's program ends before the match starts
     ASSERT_TRUE(pollUntil(
