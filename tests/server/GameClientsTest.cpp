@@ -71,6 +71,9 @@ TEST(GameClients, TwoGamesAndAComputerPlayAnOnlineMatchToTheResultWithTheDiceVer
         ASSERT_TRUE(d.contains("online"));
         EXPECT_EQ(d["online"]["hashesAgree"], true) << d["online"].dump();
         EXPECT_EQ(d["online"]["shown"], d["online"]["events"]) << "every event was shown on the screen";
+        // Under the result nothing of the match's controls is left to press.
+        for (const nlohmann::json& b : d["match"]["buttons"])
+            EXPECT_EQ(b.get<std::string>().rfind("btn_endturn", 0), std::string::npos) << b;
     }
 }
 
