@@ -49,8 +49,11 @@ TEST(GameClients, TwoGamesAndAComputerPlayAnOnlineMatchToTheResultWithTheDiceVer
         SCOPED_TRACE(std::string("difficulty ") + difficulty);
         auto host = device(folders.dir / ("host" + std::string(difficulty)), server);
         auto guest = device(folders.dir / ("guest" + std::string(difficulty)), server);
-        ASSERT_EQ(host->send("online host 7 online,computer,none,none,none " + std::string(difficulty)),
-                  "ok");
+        // At the expert's, two computer seats: the host and the friend cannot take every fort of
+        // both before the first of them plays.
+        const std::string kinds = std::string(difficulty) == "3" ? "online,computer,computer,none,none"
+                                                                 : "online,computer,none,none,none";
+        ASSERT_EQ(host->send("online host 7 " + kinds + " " + difficulty), "ok");
         ASSERT_EQ(host->send("online wait code 20"), "ok");
         const std::string code = host->dump()["lobby"]["code"];
         ASSERT_EQ(code.size(), 6u);

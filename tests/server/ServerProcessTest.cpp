@@ -93,9 +93,15 @@ bool pollUntil(std::vector<Device*> devices, Done done, int seconds = 60, bool a
     return done();
 }
 
-nlohmann::json twoOnlineAndAComputer(int difficulty = 1) {
-    return {
-        {"map", 7}, {"slots", {"online", "computer", "none", "none", "none"}}, {"difficulty", difficulty}};
+nlohmann::json twoOnlineAndAComputer() {
+    return {{"map", 7}, {"slots", {"online", "computer", "none", "none", "none"}}};
+}
+
+// Two expert seats: the host and the friend cannot take every fort of both before the first plays.
+nlohmann::json twoOnlineAndTwoExperts() {
+    return {{"map", 7},
+            {"slots", {"online", "computer", "computer", "none", "none"}},
+            {"difficulty", match::expertDifficulty}};
 }
 
 }  // namespace
@@ -110,11 +116,13 @@ TEST(ServerProcess, TwoDevicesAndAComputerPlayAWholeMatchWithTheSameStateAndVeri
         Device host, guest;
         std::string error;
         ASSERT_TRUE(host.session->host(
-            server.wsUrl(), *online::MatchSetup::fromJson(twoOnlineAndAComputer(difficulty), error)));
+            server.wsUrl(),
+            *online::MatchSetup::fromJson(
+                difficulty == 1 ? twoOnlineAndAComputer() : twoOnlineAndTwoExperts(), error)));
         ASSERT_TRUE(pollUntil({&host}, [&] { return !host.code.empty(); }));
         ASSERT_TRUE(guest.session->join(server.wsUrl(), host.code));
         ASSERT_TRUE(pollUntil({&host, &guest}, [&] {
-            return host.session->seats().size() == 3 && host.session->seats()[1].state == "joined";
+            return host.session->seats().size() >= 3 && host.session->seats()[1].state == "joined";
         }));
         host.session->start();
         ASSERT_TRUE(pollUntil(
