@@ -127,6 +127,12 @@ std::optional<int> wholeAt(const RecordMap& list, const persistence::RecordKey& 
 
 }  // namespace
 
+std::optional<int> SavedMatch::savedMap() const {
+    std::string error;
+    const RecordMap* gameList = listOf(game.fields(), "game", error);
+    return gameList ? wholeAt(*gameList, 3, 1, 1000000, "game[3] (map number)", error) : std::nullopt;
+}
+
 std::optional<MatchState> SavedMatch::readLists(const RecordMap& fields, const BoardLookup& boards,
                                                 int difficulty, int speed, std::string& error,
                                                 const BoardsRead& boardsRead, bool* installFault) {

@@ -56,6 +56,9 @@ public:
     std::optional<MatchState> resume(const Data& maps, const DataFileForBattle& battles, int difficulty,
                                      int speed);
     bool keptForRepair() const { return kept; }
+    // The number of the board the saved match plays on (its picture's), read without building the
+    // match; absent when the record holds none.
+    std::optional<int> savedMap() const;
 
     // After the progress database came back from a backup written at `backupWritten`: a saved
     // match whose files were written after that backup (the content file and its copy both, so

@@ -1,5 +1,7 @@
 #pragma once
+#include <functional>
 #include <memory>
+#include <optional>
 
 #include "engine/Settings.h"
 #include "online/OnlineGame.h"
@@ -31,6 +33,9 @@ struct ScreenContext : presentation::ViewContext {
     // The online match (its session with the match server and the kept seat); null until the
     // app made it, and in a test that plays no online match.
     std::unique_ptr<online::OnlineGame> online;
+    // The board number of the saved match, read without building it (the app sets it once the
+    // match's files are open); empty or absent when unknown.
+    std::function<std::optional<int>()> savedMatchMap;
 };
 
 }  // namespace screens
