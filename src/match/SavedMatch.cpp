@@ -127,12 +127,6 @@ std::optional<int> wholeAt(const RecordMap& list, const persistence::RecordKey& 
 
 }  // namespace
 
-std::optional<int> SavedMatch::savedMap() const {
-    std::string error;
-    const RecordMap* gameList = listOf(game.fields(), "game", error);
-    return gameList ? wholeAt(*gameList, 3, 1, 1000000, "game[3] (map number)", error) : std::nullopt;
-}
-
 std::optional<MatchState> SavedMatch::readLists(const RecordMap& fields, const BoardLookup& boards,
                                                 int difficulty, int speed, std::string& error,
                                                 const BoardsRead& boardsRead, bool* installFault) {
@@ -282,6 +276,15 @@ std::optional<MatchState> SavedMatch::resume(const BoardLookup& boards, int diff
     log.prt("[SavedMatch]: the saved match cannot be resumed (" + error + ")" +
             (aside.empty() ? std::string() : "; its files are kept as " + aside));
     return std::nullopt;
+}
+
+std::optional<int> SavedMatch::savedMap() const {
+    std::string error;
+    const RecordMap* gameList = listOf(game.fields(), "game", error);
+    if (!gameList) return std::nullopt;
+    auto type = gameList->find(5);
+    if (type == gameList->end() || !type->second.text() || *type->second.text() != "0") return std::nullopt;
+    return wholeAt(*gameList, 3, 1, 1000000, "game[3]", error);
 }
 
 std::optional<std::string> SavedMatch::savedMoves() const {

@@ -56,8 +56,8 @@ public:
     std::optional<MatchState> resume(const Data& maps, const DataFileForBattle& battles, int difficulty,
                                      int speed);
     bool keptForRepair() const { return kept; }
-    // The number of the board the saved match plays on (its picture's), read without building the
-    // match; absent when the record holds none.
+    // The map a saved free match plays on (game[3]) as the record holds it, before any check:
+    // the loading scene paints a generated board's pictures before the match is rebuilt.
     std::optional<int> savedMap() const;
 
     // After the progress database came back from a backup written at `backupWritten`: a saved
