@@ -654,8 +654,10 @@ void SceneGame::attackResolved(const AttackReport& report) {
 void SceneGame::attackFinished(int from, int to) { board->endAttack(*panel, from, to); }
 
 void SceneGame::matchDecided(const MatchResult&, int) {
-    // From here on the screen takes no input (inputBlocked); a pending selection ends.
+    // From here on the screen takes no input (inputBlocked); a pending selection ends, and no End
+    // Turn is left to show under the result (the deciding attack's turn never ends).
     if (board->selected()) deselect();
+    for (int c = 1; c <= MatchState::maxColours; ++c) showEndTurn(c, false);
     clearHint();
     if (auto* h = hintButton.get()) h->isVisible = false;
     fastTurns->showMarker(false);
