@@ -105,10 +105,14 @@ async function openPhone(profile) {
   });
   const page = await browser.newPage();
   await page.emulate({ viewport: phone, userAgent });
-  const errors = [];
+  const errors = [], said = [];
   page.on('pageerror', (e) => errors.push(e.message));
-  page.on('console', (m) => { if (m.type() === 'error') errors.push(m.text()); });
-  return { browser, page, errors, dump: async () => JSON.parse(await answered('dump', page.evaluate(() => fortlink.command('dump')))) };
+  page.on('console', (m) => {
+    if (m.type() === 'error') errors.push(m.text());
+    said.push(m.text());
+    if (said.length > 40) said.shift();
+  });
+  return { browser, page, errors, said, dump: async () => JSON.parse(await answered('dump', page.evaluate(() => fortlink.command('dump')))) };
 }
 
 async function pageCommand(phoneTab, line) {
@@ -129,7 +133,8 @@ async function pageUntil(phoneTab, what, ready, ms) {
     if (ready(d)) return d;
     if (Date.now() > until) {
       throw new Error(`phone: not ${what} in time: scene ${d.scene} overlay ${d.overlay} ` +
-        JSON.stringify(d.online || d.lobby || {}) + ' errors ' + JSON.stringify(phoneTab.errors.slice(-5)));
+        JSON.stringify(d.online || d.lobby || {}) + ' errors ' + JSON.stringify(phoneTab.errors.slice(-5)) +
+        '\n  the page said: ' + phoneTab.said.join('\n    '));
     }
     await pause(100);
   }
@@ -240,34 +245,40 @@ try {
   await guest.must('online wait match 20');
   await pageUntil(phoneTab, 'on the match screen', onlineShown, 30000);
 
-  // All three play to the 20th event; the phone then stands where the desktop stands (it cannot
+  // All three play to the 12th event; the phone then stands where the desktop stands (it cannot
   // run ahead of a native seat's move), and both are photographed in the same position.
   const budget = () => Math.max(1, Math.floor(left() / 1000));
-  const natives = Promise.all([host.must(`online play-to-event 20 ${budget()}`), guest.must(`online play-to-event 20 ${budget()}`)]);
+  const natives = Promise.all([host.must(`online play-to-event 12 ${budget()}`), guest.must(`online play-to-event 12 ${budget()}`)]);
   let nativesThere = false;
   natives.then(() => { nativesThere = true; }, () => { nativesThere = true; });
-  await phonePlays(phoneTab, (d) => nativesThere || resultShown(d), 'at the 20th event');
+  await phonePlays(phoneTab, (d) => nativesThere || resultShown(d), 'at the 12th event');
   await natives;
   const desktopThere = (await host.dump()).online;
-  const before = await phonePlays(phoneTab, (d) => resultShown(d) || (onlineShown(d) && d.online.shown >= desktopThere.shown),
+  const sameMoment = await phonePlays(phoneTab, (d) => resultShown(d) || (onlineShown(d) && d.online.shown >= desktopThere.shown),
     'where the desktop is');
-  if (resultShown(before)) throw new Error('the match ended before the phone could leave it');
+  if (resultShown(sameMoment)) throw new Error('the match ended before the side-by-side look');
   await pause(300);
   await host.must('screenshot ' + join(shots, 'desktop-match.png'));
   await answered('a screenshot', phoneTab.page.screenshot({ path: join(shots, 'phone-match-same-moment.png') }));
-  log(`side by side: desktop at event ${desktopThere.shown}, phone at ${before.online.shown}`);
+  log(`side by side: desktop at event ${desktopThere.shown}, phone at ${sameMoment.online.shown}`);
+
+  // The browser is closed on the phone's own turn, so the match waits for it (a seat whose forts
+  // are all lost while it is away would let the match end without it).
   const hostEnd = host.send(`online play-to-end ${budget()}`);
   const guestEnd = guest.send(`online play-to-end ${budget()}`);
-  log('phone closed after', before.online.shown, 'events');
+  const before = await phonePlays(phoneTab, (d) => resultShown(d) || (onlineShown(d) && d.online.mayAct), 'at its own turn');
+  if (resultShown(before)) throw new Error("the match ended before the phone's next turn");
+  log('phone closed on its own turn, after', before.online.shown, 'events');
   await phoneTab.browser.close();
 
   phoneTab = await openPhone(profile);
   await phoneTab.page.goto(server.http, { waitUntil: 'load', timeout: 60000 });
   await phoneTab.page.waitForFunction(() => window.fortlink && fortlink.isRunning(), { timeout: 60000 });
-  const back = await pageUntil(phoneTab, 'back at the match', (d) => (onlineShown(d) && d.online.shown >= before.online.shown) ||
-    resultShown(d), 60000);
-  if (!back.online || back.online.colour !== phoneLobby.lobby.colour) {
-    throw new Error('phone: not back at its own seat: ' + JSON.stringify(back.online));
+  const back = await pageUntil(phoneTab, 'back at the match', (d) => onlineShown(d) && d.online.shown >= before.online.shown,
+    60000);
+  if (back.online.colour !== phoneLobby.lobby.colour || back.online.events !== before.online.events) {
+    throw new Error('phone: not back at its own seat with the match as it stood: ' + JSON.stringify(back.online) +
+      ' left at ' + JSON.stringify(before.online));
   }
   log('phone back at its seat after', back.online.shown, 'events of', back.online.events);
 
