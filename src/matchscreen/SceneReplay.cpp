@@ -40,6 +40,13 @@ void SceneReplay::create(const engine::SceneParams& params) {
     entry = app.database->historyEntry(id);
     if (!entry) {
         problem = "This match cannot be shown: its stored history is damaged.";
+    } else if (entry->record.is_null()) {
+        bool online = false;
+        for (const auto& seat : entry->summary.seats)
+            online = online || (seat.is_object() && seat.value("you", false));
+        problem =
+            online ? "This online match has no moves to replay: its server kept them."
+                   : "This match has no moves to replay: it was started in an earlier version of the game.";
     } else {
         std::string error;
         match = watchRecord(entry->record, sources.mapBoard, error);
