@@ -13,7 +13,7 @@
 
 # The app is the top layer (only main is above it), so it has nothing to check.
 set(FORTLINK_LAYERS fortlink_engine_base fortlink_engine fortlink_engine_sdl fortlink_persistence
-  fortlink_match_core fortlink_presentation fortlink_services fortlink_screens fortlink_matchscreen
+  fortlink_match_core fortlink_boardart fortlink_presentation fortlink_services fortlink_screens fortlink_matchscreen
   fortlink_tutorial)
 
 set(FORTLINK_LAYER_MAIN ${CMAKE_BINARY_DIR}/layer-check-main.cpp)

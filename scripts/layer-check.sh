@@ -7,12 +7,13 @@
 #                  number text, digest)
 #   engine (no SDL) | engine/sdl, engine/web (the backends: only they include SDL)
 #   persistence -> match (the rules) -> presentation | services -> screens -> matchscreen -> tutorial -> app
+#   match -> boardart (the board painter) -> screens
 #   match -> online's protocol (Protocol, SeedDice, MatchReplay) -> online -> screens
 #   match, persistence, online's protocol -> server (fortlink-server; nothing of the game above them)
 cd "${1:-$(dirname "$0")/../src}" || exit 2
 
 BASICS='engine/(Log|Files|Random|Alerts|AppEvents|Clock|System|EpochTime|NumberText|Digest)\.h'
-HIGH='persistence|match|matchscreen|presentation|services|screens|tutorial|app|online|server'
+HIGH='persistence|match|boardart|matchscreen|presentation|services|screens|tutorial|app|online|server'
 PROTOCOL='online/(Protocol|SeedDice|MatchReplay)\.h'
 
 # bad DIR REGEX [EXCLUDE-DIR...]: the includes in DIR's files matching REGEX.
@@ -40,10 +41,10 @@ bad() {
             [ -f engine/$f.$e ] && grep -HnE '#[[:space:]]*include[[:space:]]*"engine/' engine/$f.$e | grep -vE "\"$BASICS\""
         done
     done
-    bad persistence "(match|matchscreen|presentation|services|screens|tutorial|app|online|server)/|engine/" | grep -vE "\"$BASICS\""
-    bad match "(matchscreen|presentation|services|screens|tutorial|app|online|server)/|engine/" |
+    bad persistence "(match|boardart|matchscreen|presentation|services|screens|tutorial|app|online|server)/|engine/" | grep -vE "\"$BASICS\""
+    bad match "(boardart|matchscreen|presentation|services|screens|tutorial|app|online|server)/|engine/" |
         grep -vE "\"$BASICS\""
-    [ -d online ] && bad online "(presentation|services|screens|matchscreen|tutorial|app|server)/|engine/(sdl|web)/"
+    [ -d online ] && bad online "(boardart|presentation|services|screens|matchscreen|tutorial|app|server)/|engine/(sdl|web)/"
     # The protocol is shared with the match server: the rules and the engine's basics only.
     for f in Protocol SeedDice MatchReplay; do
         for e in h cpp; do
@@ -51,10 +52,12 @@ bad() {
                 grep -vE "\"($BASICS|$PROTOCOL)\""
         done
     done
-    [ -d server ] && bad server "(matchscreen|presentation|services|screens|tutorial|app|online)/|engine/" |
+    [ -d server ] && bad server "(boardart|matchscreen|presentation|services|screens|tutorial|app|online)/|engine/" |
         grep -vE "\"($BASICS|$PROTOCOL)\""
-    bad presentation "(services|screens|matchscreen|tutorial|app|online|server)/|engine/(sdl|web)/"
-    bad services "(presentation|screens|match|matchscreen|tutorial|app|online|server)/|engine/(sdl|web)/"
+    # The painter sees the rules' boards and cairo, nothing of the engine or the game above it.
+    [ -d boardart ] && bad boardart "(persistence|matchscreen|presentation|services|screens|tutorial|app|online|server|engine)/"
+    bad presentation "(boardart|services|screens|matchscreen|tutorial|app|online|server)/|engine/(sdl|web)/"
+    bad services "(boardart|presentation|screens|match|matchscreen|tutorial|app|online|server)/|engine/(sdl|web)/"
     bad screens "(matchscreen|tutorial|app|server)/|engine/(sdl|web)/"
     bad matchscreen "(tutorial|app)/|engine/(sdl|web)/"
     bad tutorial "app/|engine/(sdl|web)/"

@@ -41,20 +41,10 @@ mkdir -p "$dir"
 dir=$(cd "$dir" && pwd)
 owner=""
 if [ "$(id -u)" -eq 0 ]; then owner=${FORTLINK_NGINX_USER:-nobody}; fi
-as_owner() { if [ -n "$owner" ]; then runuser -u "$owner" -- "$@"; else "$@"; fi; }
+source "$root/scripts/private-service.sh"
 
 pid_of() { [ -f "$dir/run/nginx.pid" ] && cat "$dir/run/nginx.pid"; }
 running() { local p; p=$(pid_of) && kill -0 "$p" 2>/dev/null; }
-
-pick_port() {
-  local p
-  for _ in $(seq 1 50); do
-    p=$((20000 + RANDOM % 40000))
-    if ! (exec 3<>"/dev/tcp/127.0.0.1/$p") 2>/dev/null; then echo "$p"; return; fi
-  done
-  echo "nginx-front: found no free port" >&2
-  exit 1
-}
 
 configure() {
   local upstreams="" n
@@ -81,7 +71,7 @@ start() {
   chmod 755 "$dir"
   local tries=0 address
   while :; do
-    address=${listen:-127.0.0.1:$(pick_port)}
+    address=${listen:-127.0.0.1:$(pick_port nginx-front)}
     configure "$address"
     if as_owner "$nginx" -p "$dir/run" -c "$dir/nginx.conf" -e "$dir/run/error.log" 2>>"$dir/start.log"; then
       break

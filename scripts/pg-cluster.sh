@@ -58,22 +58,9 @@ if [ "$(id -u)" -eq 0 ]; then
   done
   [ -n "$owner" ] || { echo "pg-cluster: no unprivileged user to run PostgreSQL as" >&2; exit 1; }
 fi
-as_owner() {
-  if [ -n "$owner" ]; then runuser -u "$owner" -- "$@"; else "$@"; fi
-}
+source "$(cd "$(dirname "$0")" && pwd)/private-service.sh"
 
 running() { [ -f "$db/data/postmaster.pid" ] && as_owner "$bindir/pg_ctl" status -D "$db/data" >/dev/null 2>&1; }
-
-# A port nobody listens on now; PostgreSQL itself says whether it could take it.
-pick_port() {
-  local p
-  for _ in $(seq 1 50); do
-    p=$((20000 + RANDOM % 40000))
-    if ! (exec 3<>"/dev/tcp/127.0.0.1/$p") 2>/dev/null; then echo "$p"; return; fi
-  done
-  echo "pg-cluster: found no free port" >&2
-  exit 1
-}
 
 create() {
   # The cluster's user must reach db/ through DIR, but reads nothing else of it.
@@ -123,7 +110,7 @@ start() {
     launch || { tail -n 20 "$db/server.log" >&2; exit 1; }
   else
     local tries=0
-    until set_port "$(pick_port)" && launch; do
+    until set_port "$(pick_port pg-cluster)" && launch; do
       tries=$((tries + 1))
       if [ "$tries" -ge 5 ]; then tail -n 20 "$db/server.log" >&2; exit 1; fi
     done

@@ -11,7 +11,5 @@ std::string hmacSha512(std::string_view key, std::string_view text);
 // SHA-256 of `text`: the 32 raw bytes. The match server publishes the hash of a match's dice seed
 // at its start, and every client checks the seed against it at the end.
 std::string sha256(std::string_view text);
-// Lower-case hexadecimal of raw bytes.
-std::string hexText(std::string_view bytes);
 
 }  // namespace engine

@@ -116,4 +116,15 @@ std::string shortestText(double value) {
     return sign + (withExponent.size() < fixed.size() ? withExponent : fixed);
 }
 
+std::string hexText(std::string_view bytes) {
+    static const char digits[] = "0123456789abcdef";
+    std::string out;
+    out.reserve(bytes.size() * 2);
+    for (unsigned char c : bytes) {
+        out += digits[c >> 4];
+        out += digits[c & 15];
+    }
+    return out;
+}
+
 }  // namespace engine

@@ -14,5 +14,7 @@ namespace engine {
 //                 or with an exponent, whichever is shorter (fixed on a tie), as to_chars does.
 std::optional<double> readNumber(std::string_view text);
 std::string shortestText(double value);
+// Lower-case hexadecimal of raw bytes (digests, tokens, seeds).
+std::string hexText(std::string_view bytes);
 
 }  // namespace engine

@@ -277,12 +277,13 @@ TurnController::Next TurnController::fortMoveStep(int fortNo) {
 
 TurnController::Next TurnController::planStep() {
     for (MatchListener* l : listeners) l->planStarted(s.currentColour);
+    if (planFeed) return planned(planFeed->nextPlan(s).value_or(PlannedMove{}));
     if (!planInSlices) {
         planner.decide(s, profile);
-        return planned();
+        return planned(planner.result());
     }
     planner.begin(s, profile);
-    if (!planner.busy()) return planned();
+    if (!planner.busy()) return planned(planner.result());
     planPending = true;
     sliceTimer = scheduler.after(1, [this] {
         sliceTimer = 0;
@@ -294,7 +295,7 @@ TurnController::Next TurnController::planStep() {
 void TurnController::planSlice() {
     if (!planPending) return;
     if (planner.stepFor(planner.settings().sliceWork)) {
-        pump(planned());
+        pump(planned(planner.result()));
         return;
     }
     sliceTimer = scheduler.after(1, [this] {
@@ -303,9 +304,8 @@ void TurnController::planSlice() {
     });
 }
 
-TurnController::Next TurnController::planned() {
+TurnController::Next TurnController::planned(const PlannedMove& move) {
     planPending = false;
-    const PlannedMove& move = planner.result();
     for (MatchListener* l : listeners) l->planMade(move);
     if (move.endsTurn()) {
         if (s.fortCountOf(s.currentColour) == 0) return {Step::NextTurn};

@@ -1,5 +1,6 @@
 #pragma once
 #include <array>
+#include <optional>
 #include <vector>
 
 #include "match/BattleLog.h"
@@ -14,6 +15,17 @@
 #include "match/Scheduler.h"
 
 namespace match {
+
+// Where a planner seat's decisions come from when they are not made here: a device of an online
+// match plays the decisions the server's planner made, as it plays the server's dice, and never
+// plans itself.
+class PlanFeed {
+public:
+    virtual ~PlanFeed() = default;
+    // The next decision for the current colour of `state`; nothing when the feed has none left
+    // (the controller then ends the turn, and the feed knows it ran dry).
+    virtual std::optional<PlannedMove> nextPlan(const MatchState& state) = 0;
+};
 
 // The turn cycle of a match: whose turn it is, what ending and starting a turn does, attacks in
 // time (board changed at once, panel time, then the end check), the computer's turns on their
@@ -62,6 +74,9 @@ public:
     void setPlannerSeat(int colour, bool planned);
     bool isPlannerSeat(int colour) const;
     void setPlannerSettings(const PlannerSettings& settings) { planner = ExpertPlanner(settings); }
+    // Planner seats take their decisions from `feed` instead of planning (null: they plan). The
+    // listeners hear each one in planMade as if it had been made here.
+    void setPlanFeed(PlanFeed* feed) { planFeed = feed; }
 
     // ---- The planner in slices ----
     // Off (the default), a planner seat decides at once when its timer fires. On (the match
@@ -151,7 +166,7 @@ private:
     Next scanStep();
     Next fortMoveStep(int fortNo);
     Next planStep();
-    Next planned();
+    Next planned(const PlannedMove& move);
     // Who hands a move in: a player from outside (play), the computer's walk or the planner; the
     // computer's own go on after the panel time with their next decision.
     enum class By { Outside, Walk, Planner };
@@ -181,6 +196,7 @@ private:
     std::array<bool, MatchState::maxColours + 1> computerSeat{};
     std::array<bool, MatchState::maxColours + 1> plannerSeat{};
     ExpertPlanner planner;
+    PlanFeed* planFeed = nullptr;
     bool planInSlices = false;
     bool planPending = false;
     Scheduler::Handle sliceTimer = 0;

@@ -58,7 +58,9 @@ bool OnlinePlay::buildState(const Board& board, std::optional<MatchState>& state
     return false;
 }
 
-void OnlinePlay::attach(TurnController&) {}
+// The expert seats play the server's decisions, as the dice are the server's: this device never
+// plans for them.
+void OnlinePlay::attach(TurnController& controller) { controller.setPlanFeed(&plans); }
 
 void OnlinePlay::buildHud(engine::Group& hud, double width, double height) {
     auto& d = app.rt.display;
@@ -123,6 +125,11 @@ void OnlinePlay::playEvent(TurnController& controller, const nlohmann::json& eve
     const std::string t = event.value("t", "");
     const int colour = event.value("colour", 0);
     script.load(eventDraws(event));
+    // Added to what is left: the computer seats' turns of one event run on after it was played.
+    if (!plans.load(event)) {
+        agree = false;
+        lastMismatch = "the expert's decisions of an event cannot be read";
+    }
     if (t == "move") {
         std::optional<Move> move = online::moveFromJson(event.value("move", nlohmann::json::object()));
         if (move) controller.play(*move);

@@ -11,6 +11,7 @@
 #include "match/MatchState.h"
 #include "match/Move.h"
 #include "match/TurnController.h"
+#include "online/MatchReplay.h"
 #include "online/OnlineSession.h"
 #include "online/SeedDice.h"
 
@@ -69,6 +70,7 @@ private:
     online::OnlineSession& session;
     online::ScriptedRandom script;
     online::SwitchRandom draws;
+    online::PlanTape plans;
     std::size_t next = 0;  // the next event of the session's log to show
     std::int64_t sentAt = -1;
     bool agree = true;

@@ -83,6 +83,7 @@ void SceneGame::create(const engine::SceneParams& params) {
         onlinePlay || !sources.saver ? nullptr : recorder.get());
     controller->addListener(this);
     recorder->attach(*controller, *state);
+    if (onlinePlay) onlinePlay->attach(*controller);
     controller->setPlanInSlices(true);  // the expert thinks a slice a frame: no frame stutters
     state->addObserver(board.get());
 

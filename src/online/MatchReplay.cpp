@@ -55,9 +55,10 @@ std::optional<MatchSetup> MatchSetup::fromJson(const nlohmann::json& j, std::str
         setup.slots[i] = *kind;
     }
     if (j.contains("difficulty")) {
+        // 3 is the expert: the server's planner decides its seats, the devices play its decisions.
         if (!j["difficulty"].is_number_integer() || j["difficulty"].get<int>() < 0 ||
-            j["difficulty"].get<int>() > 2) {
-            error = "The difficulty is 0, 1 or 2.";
+            j["difficulty"].get<int>() > match::expertDifficulty) {
+            error = "The difficulty is 0, 1, 2 or 3.";
             return std::nullopt;
         }
         setup.difficulty = j["difficulty"].get<int>();
@@ -109,6 +110,69 @@ std::optional<Move> moveFromJson(const nlohmann::json& j) {
     return Move::attack(static_cast<int>(from), static_cast<int>(to));
 }
 
+nlohmann::json planJson(const match::PlannedMove& move) {
+    return {{"from", move.from},
+            {"to", move.to},
+            {"why", match::reasonKindText(move.reason.kind)},
+            {"side", move.reason.colour},
+            {"amount", move.reason.amount},
+            {"chance", move.chance}};
+}
+
+std::optional<match::PlannedMove> planFromJson(const nlohmann::json& j) {
+    if (!j.is_object()) return std::nullopt;
+    for (const char* key : {"from", "to", "side", "amount"})
+        if (!j.contains(key) || !j[key].is_number_integer()) return std::nullopt;
+    std::optional<match::PlanReason::Kind> kind = j.contains("why") && j["why"].is_string()
+                                                      ? match::reasonKindFromText(j["why"].get<std::string>())
+                                                      : std::nullopt;
+    if (!kind) return std::nullopt;
+    match::PlannedMove move;
+    move.from = j["from"].get<int>();
+    move.to = j["to"].get<int>();
+    move.reason.kind = *kind;
+    move.reason.colour = j["side"].get<int>();
+    move.reason.amount = j["amount"].get<int>();
+    if (j.contains("chance") && j["chance"].is_number()) move.chance = j["chance"].get<double>();
+    return move;
+}
+
+bool PlanTape::load(const nlohmann::json& event) {
+    auto it = event.find("plans");
+    if (it == event.end()) return true;
+    if (!it->is_array()) return false;
+    for (const nlohmann::json& p : *it) {
+        std::optional<match::PlannedMove> move = planFromJson(p);
+        if (!move) return false;
+        plans.push_back(*move);
+    }
+    return true;
+}
+
+std::optional<match::PlannedMove> PlanTape::nextPlan(const match::MatchState&) {
+    if (at == plans.size()) {
+        dry = true;
+        return std::nullopt;
+    }
+    return plans[at++];
+}
+
+void PlanTape::clear() {
+    plans.clear();
+    at = 0;
+    dry = false;
+}
+
+// Writes down the decisions the controller's own planner makes (the server's side).
+class MatchReplay::PlanNotes : public match::MatchListener {
+public:
+    void planMade(const match::PlannedMove& move) override {
+        if (on) made.push_back(planJson(move));
+    }
+    bool on = false;
+    nlohmann::json made = nlohmann::json::array();
+};
+
 // Hears the hand-over of the result, which the controller gives only to its listeners.
 class MatchReplay::Ending : public match::MatchListener {
 public:
@@ -135,12 +199,39 @@ std::unique_ptr<MatchReplay> MatchReplay::start(const match::Board& board, const
     r->controller = std::make_unique<match::TurnController>(r->s, r->clock, r->random);
     r->ending = std::make_unique<Ending>(*r);
     r->controller->addListener(r->ending.get());
+    r->controller->addListener(r->notes.get());
+    // The start hands the turn to the host, so no expert decides in it; were one to, it would
+    // find no decision here and end its turn, on every side alike.
+    r->controller->setPlanFeed(&r->tape);
     r->controller->start();
     if (!r->settle()) {
         error = "the match could not be started";
         return nullptr;
     }
     return r;
+}
+
+MatchReplay::MatchReplay() : notes(std::make_unique<PlanNotes>()) {}
+
+void MatchReplay::planHere(bool on) {
+    planning = on;
+    notes->on = on;
+    controller->setPlanFeed(on ? nullptr : &tape);
+}
+
+nlohmann::json MatchReplay::takePlans() {
+    nlohmann::json made = std::move(notes->made);
+    notes->made = nlohmann::json::array();
+    return made;
+}
+
+std::string MatchReplay::playWithPlans(const nlohmann::json& event, const std::function<bool()>& play) {
+    if (planning) return play() ? "" : "the rules stopped short";
+    tape.clear();
+    if (!tape.load(event)) return "its plans cannot be read";
+    if (!play()) return "the rules stopped short";
+    if (tape.ranDry() || !tape.empty()) return "its plans do not fit the match";
+    return "";
 }
 
 MatchReplay::~MatchReplay() {
@@ -192,12 +283,12 @@ std::string MatchReplay::applyEvent(const nlohmann::json& event, match::RandomSo
         if (!move) return "the move cannot be read";
         std::string why = refusal(colour, *move);
         if (!why.empty()) return why;
-        return play(*move, draws) ? "" : "the rules stopped short";
+        return playWithPlans(event, [&] { return play(*move, draws); });
     }
     if (t == "timeout") {
         if (awaiting() != colour) return "it is not that colour's turn";
         if (event.value("takeover", false)) setComputer(colour, true);
-        return timeOut(draws) ? "" : "the rules stopped short";
+        return playWithPlans(event, [&] { return timeOut(draws); });
     }
     if (t == "return") {
         setComputer(colour, false);

@@ -1,5 +1,6 @@
 #pragma once
 #include <array>
+#include <functional>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <optional>
@@ -46,6 +47,29 @@ nlohmann::json moveJson(const Move& move);
 // Nothing for a move that cannot be read (unknown kind, fort numbers that are not numbers).
 std::optional<Move> moveFromJson(const nlohmann::json& j);
 
+// An expert seat's decision on the wire: {"from": 3, "to": 7, "why": "cutsGroup", "side": 2,
+// "amount": 4, "chance": 0.61}, from and to 0 for the end of its turn.
+nlohmann::json planJson(const match::PlannedMove& move);
+std::optional<match::PlannedMove> planFromJson(const nlohmann::json& j);
+
+// The decisions of the expert seats an event carries, handed to a turn controller in their order
+// (its PlanFeed): a device plays the server's decisions and never plans itself.
+class PlanTape : public match::PlanFeed {
+public:
+    // Adds the event's "plans" to what is still to be handed out; false when one cannot be read.
+    bool load(const nlohmann::json& event);
+    std::optional<match::PlannedMove> nextPlan(const match::MatchState& state) override;
+    // Asked for one more than it had, or left with some unused: the event's plans do not fit.
+    bool ranDry() const { return dry; }
+    bool empty() const { return at == plans.size(); }
+    void clear();
+
+private:
+    std::vector<match::PlannedMove> plans;
+    std::size_t at = 0;
+    bool dry = false;
+};
+
 // One online match as both ends play it: the match state and its turn controller on a clock of
 // their own, advanced at once, so a move is played to the point where the next human must act
 // (the computer seats' turns included) in one call. The server plays each move with the seed's
@@ -83,8 +107,13 @@ public:
     // One event of the match's log that the rules play (see the protocol): "move" (colour, move),
     // "timeout" (colour, and takeover when the computer plays the seat from now on) and "return"
     // (the seat's player is back). Other events (joins, the lobby) leave the rules alone and are
-    // taken. Draws come from `draws`. Empty when played, else why the event does not fit.
+    // taken. Draws come from `draws`, the expert seats' decisions from the event's "plans". Empty
+    // when played, else why the event does not fit.
     std::string applyEvent(const nlohmann::json& event, match::RandomSource& draws);
+    // The server's side: applyEvent plans the expert seats' turns here, and the decisions made
+    // are taken with takePlans() to be written into the event.
+    void planHere(bool on);
+    nlohmann::json takePlans();
 
     // A short fingerprint of everything the rules go on from: owners and troops of every fort,
     // reserves, races, whose turn, the flags of the turn. Equal on every side after every event.
@@ -92,14 +121,19 @@ public:
 
 private:
     class Ending;
-    MatchReplay() = default;
+    class PlanNotes;
+    MatchReplay();
     bool settle();
+    std::string playWithPlans(const nlohmann::json& event, const std::function<bool()>& play);
 
     match::MatchState s;
     match::VirtualScheduler clock;
     SwitchRandom random;
     std::unique_ptr<match::TurnController> controller;
     std::unique_ptr<Ending> ending;
+    std::unique_ptr<PlanNotes> notes;
+    PlanTape tape;
+    bool planning = false;
     std::optional<match::MatchResult> ended;
 };
 

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "engine/Digest.h"
+#include "engine/NumberText.h"
 
 namespace online {
 

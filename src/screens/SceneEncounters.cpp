@@ -1,5 +1,6 @@
 #include "screens/SceneEncounters.h"
 
+#include <algorithm>
 #include <nlohmann/json.hpp>
 
 #include "engine/Shapes.h"
@@ -203,8 +204,9 @@ void SceneEncounters::start() {
                                                                   ? online::SeatKind::None
                                                                   : online::SeatKind::Computer;
         }
-        setup.difficulty = app.database->getappHelp("ishard").value_or(1);
-        if (setup.difficulty > 2) setup.difficulty = 2;
+        // The expert plays online too: the server's planner decides for its seats.
+        setup.difficulty =
+            std::clamp(app.database->getappHelp("ishard").value_or(1), 0, match::expertDifficulty);
         app.online->host(setup);
         app.s->gotoSceneLobby();
         return;

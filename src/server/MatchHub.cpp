@@ -70,8 +70,10 @@ PeerListener::Verdict MatchHub::received(Peer& peer, const std::string& type, co
     // A match whose last event the store did not take is read back before anything else is done
     // with it (memory had already played that event).
     if (auto at = seated.find(&peer); at != seated.end() && type != "ping") {
-        if (auto b = behind.find(at->second.match); b != behind.end()) reload(b->first, b->second);
-        if (behind.count(at->second.match))
+        const std::int64_t id = at->second.match;
+        settle(id);
+        if (auto b = behind.find(id); b != behind.end()) reload(b->first, b->second);
+        if (behind.count(id))
             return refuse(peer, "storage", "The match server cannot reach its store right now; try again.");
     }
     if (type == "ping") {
@@ -89,6 +91,8 @@ PeerListener::Verdict MatchHub::received(Peer& peer, const std::string& type, co
 }
 
 void MatchHub::left(Peer& peer) {
+    // The peer may be waiting for an answer of the group (its join, say); it goes with the peer.
+    if (!staged.empty()) flush();
     PeerSeat where;
     ServerMatch* match = byPeer(peer, &where);
     seated.erase(&peer);
@@ -167,6 +171,7 @@ PeerListener::Verdict MatchHub::join(Peer& peer, const json& body) {
         return refuse(peer, "code", "A join needs a match code.");
     const std::string code = body["code"].get<std::string>();
     if (!online::isMatchCode(code)) return refuse(peer, "code", "A match code is six digits.");
+    if (auto found = byCode.find(code); found != byCode.end()) settle(found->second);
     auto found = byCode.find(code);
     if (found == byCode.end()) return refuse(peer, "code", "No open match has the code " + code + ".");
     ServerMatch& match = *matches.at(found->second);
@@ -175,16 +180,20 @@ PeerListener::Verdict MatchHub::join(Peer& peer, const json& body) {
     const int colour = match.freeSeat();
     const std::string token = SeatTokens::newToken();
     json event = {{"t", "join"}, {"colour", colour}, {"tokenHash", SeatTokens::hash(token)}};
-    if (!commit(&peer, match, event)) return Verdict::Refused;
-    byToken[SeatTokens::hash(token)] = {match.id(), colour};
-    json seatedMsg = online::makeMessage("seated");
-    seatedMsg["match"] = match.id();
-    seatedMsg["code"] = match.code();
-    seatedMsg["colour"] = colour;
-    seatedMsg["token"] = token;
-    peer.send(seatedMsg.dump());
-    seatPeer(peer, match, colour);
-    return Verdict::Taken;
+    const std::int64_t id = match.id();
+    const bool taken = commit(&peer, match, event, [this, &peer, id, colour, token] {
+        auto it = matches.find(id);
+        if (it == matches.end()) return;
+        byToken[SeatTokens::hash(token)] = {id, colour};
+        json seatedMsg = online::makeMessage("seated");
+        seatedMsg["match"] = id;
+        seatedMsg["code"] = it->second->code();
+        seatedMsg["colour"] = colour;
+        seatedMsg["token"] = token;
+        peer.send(seatedMsg.dump());
+        seatPeer(peer, *it->second, colour);
+    });
+    return taken ? Verdict::Taken : Verdict::Refused;
 }
 
 PeerListener::Verdict MatchHub::rejoin(Peer& peer, const json& body) {
@@ -193,6 +202,7 @@ PeerListener::Verdict MatchHub::rejoin(Peer& peer, const json& body) {
         body["token"].get<std::string>().size() > 256)
         return refuse(peer, "token", "A rejoin needs the seat's token.");
     const std::string hash = SeatTokens::hash(body["token"].get<std::string>());
+    if (auto known = byToken.find(hash); known != byToken.end()) settle(known->second.first);
     auto found = byToken.find(hash);
     if (found == byToken.end() || !matches.count(found->second.first))
         return refuse(peer, "token", "That seat is not known here: its match is over or the token is wrong.");
@@ -203,7 +213,12 @@ PeerListener::Verdict MatchHub::rejoin(Peer& peer, const json& body) {
         return refuse(peer, "token", "That seat is not known here: its match is over or the token is wrong.");
     if (s->takenOver && match.phase() == ServerMatch::Phase::Playing) {
         // The player is back: the computer gives the seat up at its next turn.
-        if (!commit(&peer, match, {{"t", "return"}, {"colour", colour}})) return Verdict::Refused;
+        const std::int64_t id = match.id();
+        const bool taken =
+            commit(&peer, match, {{"t", "return"}, {"colour", colour}}, [this, &peer, id, colour] {
+                if (auto it = matches.find(id); it != matches.end()) seatPeer(peer, *it->second, colour);
+            });
+        return taken ? Verdict::Taken : Verdict::Refused;
     }
     seatPeer(peer, match, colour);
     return Verdict::Taken;
@@ -253,28 +268,71 @@ PeerListener::Verdict MatchHub::move(Peer& peer, const json& body) {
     return Verdict::Taken;
 }
 
-bool MatchHub::commit(Peer* asker, ServerMatch& match, json body) {
+bool MatchHub::commit(Peer* asker, ServerMatch& match, json body, std::function<void()> then) {
+    const std::int64_t id = match.id();
+    if (stagedMatches.count(id)) {
+        // The entry points settle a match before they look at it, so this is a safety net: what is
+        // told of an event is read from the match as it stands, so one event a match a group.
+        flush();
+        auto it = matches.find(id);
+        if (it == matches.end() || it->second.get() != &match) {
+            if (asker)
+                asker->send(
+                    online::errorMessage("storage", "The match server could not save that; try again."));
+            return false;
+        }
+    }
     const std::int64_t version = match.version();
     const std::string why = match.apply(body, true);
     if (!why.empty()) {
         if (asker) asker->send(online::errorMessage("refused", why));
         return false;
     }
-    const MatchStore::Appended appended = store.appendEvent(match.id(), version, body.dump());
-    if (appended != MatchStore::Appended::Appended) {
-        const std::int64_t id = match.id();
-        log.prt("match server: match " + std::to_string(id) + ": the store did not take event " +
-                std::to_string(version + 1) +
-                (appended == MatchStore::Appended::Conflict ? " (conflict)" : ""));
-        reload(id, version);
-        if (asker && appended == MatchStore::Appended::Conflict)
-            asker->send(online::errorMessage("stale", "Another move of this match was taken first."));
-        else if (asker)
-            asker->send(online::errorMessage("storage", "The match server could not save that; try again."));
-        return false;
+    staged.push_back({id, version, std::move(body), asker, std::move(then)});
+    stagedMatches.insert(id);
+    if (!flushQueued) {
+        flushQueued = true;
+        timers.endOfPass([this, alive = std::weak_ptr<bool>(alive)] {
+            if (alive.expired()) return;
+            flushQueued = false;
+            flush();
+        });
     }
-    announce(match, body);
     return true;
+}
+
+void MatchHub::settle(std::int64_t id) {
+    if (stagedMatches.count(id)) flush();
+}
+
+void MatchHub::flush() {
+    if (staged.empty()) return;
+    std::vector<Staged> group;
+    group.swap(staged);
+    stagedMatches.clear();
+    std::vector<MatchStore::Append> appends;
+    appends.reserve(group.size());
+    for (const Staged& s : group) appends.push_back({s.match, s.version, s.body.dump()});
+    std::vector<MatchStore::Appended> answers = store.appendEvents(appends);
+    answers.resize(group.size(), MatchStore::Appended::Failed);
+    for (std::size_t i = 0; i < group.size(); ++i) {
+        Staged& s = group[i];
+        if (answers[i] == MatchStore::Appended::Appended) {
+            if (auto it = matches.find(s.match); it != matches.end()) announce(*it->second, s.body);
+            if (s.then) s.then();
+            continue;
+        }
+        const bool conflict = answers[i] == MatchStore::Appended::Conflict;
+        log.prt("match server: match " + std::to_string(s.match) + ": the store did not take event " +
+                std::to_string(s.version + 1) + (conflict ? " (conflict)" : ""));
+        // Memory already played the event: back to what the store holds before anyone is told.
+        reload(s.match, s.version);
+        if (s.asker && conflict)
+            s.asker->send(online::errorMessage("stale", "Another move of this match was taken first."));
+        else if (s.asker)
+            s.asker->send(
+                online::errorMessage("storage", "The match server could not save that; try again."));
+    }
 }
 
 void MatchHub::announce(ServerMatch& match, const json& body) {
@@ -324,6 +382,7 @@ void MatchHub::reload(std::int64_t id, std::int64_t known) {
 }
 
 void MatchHub::changed(std::int64_t id) {
+    settle(id);
     if (auto b = behind.find(id); b != behind.end()) {
         reload(id, b->second);
         return;
@@ -363,6 +422,7 @@ void MatchHub::playStored(std::int64_t id, const std::vector<MatchStore::Event>&
 }
 
 void MatchHub::keepLeases() {
+    flush();
     // What the store could not give back before.
     const std::map<std::int64_t, std::int64_t> waiting = behind;
     for (const auto& [id, known] : waiting) reload(id, known);
@@ -507,19 +567,25 @@ void MatchHub::armTimer(ServerMatch& match) {
     Turn& turn = turnsOf[id];
     timers.cancel(turn.timer);
     turn.timer = 0;
+    turn.serial = ++timerSerial;  // a timer that ran out but has not run yet is not this turn's
     if (match.phase() != ServerMatch::Phase::Playing || match.awaiting() == 0 || settings.turnMs <= 0) return;
     // Only the holder of the match's lease runs its clock; another node takes it over once that
     // node stops renewing it (keepLeases).
     if (!holdsLease(id)) return;
     turn.startedMs = timers.nowMs();
     turn.version = match.version();
-    turn.timer = timers.after(settings.turnMs, [this, id] { turnTimedOut(id); });
+    turn.timer =
+        timers.after(settings.turnMs, [this, id, serial = turn.serial] { turnTimedOut(id, serial); });
 }
 
-void MatchHub::turnTimedOut(std::int64_t id) {
+void MatchHub::turnTimedOut(std::int64_t id, std::uint64_t serial) {
+    // An event of this pass may end the turn that ran out: it is told first, and re-arms the timer.
+    settle(id);
+    auto t = turnsOf.find(id);
+    if (t == turnsOf.end() || t->second.serial != serial) return;
+    t->second.timer = 0;
     auto it = matches.find(id);
     if (it == matches.end()) return;
-    turnsOf[id].timer = 0;
     ServerMatch& match = *it->second;
     const int colour = match.awaiting();
     if (colour == 0 || !holdsLease(id)) return;

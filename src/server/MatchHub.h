@@ -1,9 +1,12 @@
 #pragma once
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
+#include <vector>
 
 #include "server/Boards.h"
 #include "server/LeaseKeeper.h"
@@ -23,7 +26,14 @@ namespace server {
 // whom. Each message becomes at most one event; the event is played on the match, appended to
 // the store on the match's version, and only once the store took it is it sent to the match's
 // clients. When the store refuses, the match is read back from the store and the client is told
-// to try again, so memory never runs ahead of the disk.
+// to try again, so what anyone is told never runs ahead of the disk.
+//
+// Group commit: the events of one pass of the event loop (every message read in it, every timer
+// that ran out) are appended together at the end of the pass (ServerTimers::endOfPass), one
+// transaction and one sync of the disk for all of them, and only then is each one told. Until
+// then the match's memory is a step ahead of its store, so a match holds at most one event of a
+// group: a message, timer or signal that touches a match whose event waits commits the group
+// first. A group the store does not take fails every event in it the way one event fails.
 //
 // Computer seats play inside the event that hands them the turn (the rules run them at once on
 // the match's own clock), so the node that takes a move runs them; the clients show their turns
@@ -53,6 +63,9 @@ public:
 
     // Reads every unfinished match back from the store (at start); how many were restored.
     int restore();
+    // Commits the events taken since the last flush and tells them. The end of every pass calls
+    // it; the server calls it once more before it stops.
+    void flush();
 
     Verdict received(Peer& peer, const std::string& type, const nlohmann::json& body) override;
     void left(Peer& peer) override;
@@ -86,9 +99,13 @@ private:
     Verdict move(Peer& peer, const nlohmann::json& body);
 
     Verdict refuse(Peer& peer, const std::string& code, const std::string& message);
-    // Appends the event and tells the match's clients; false (the client told) when the store
-    // did not take it.
-    bool commit(Peer* asker, ServerMatch& match, nlohmann::json body);
+    // Plays the event on the match and stages it for the pass's group; once the store took it the
+    // match's clients are told and `then` runs (the asker's own answers: they must not come before
+    // the event is on the disk). False (the client told) when the rules refused the event; a store
+    // that then refuses the group tells the asker itself.
+    bool commit(Peer* asker, ServerMatch& match, nlohmann::json body, std::function<void()> then = {});
+    // Commits the group first when the match has an event in it, so what follows sees it told.
+    void settle(std::int64_t id);
     // What follows an event in the log, made here or read from the store: the clients hear it,
     // the timer follows the turn, a finished match is closed.
     void announce(ServerMatch& match, const nlohmann::json& body);
@@ -106,7 +123,7 @@ private:
     void broadcastSeats(ServerMatch& match);
     nlohmann::json turnJson(const ServerMatch& match) const;
     void armTimer(ServerMatch& match);
-    void turnTimedOut(std::int64_t id);
+    void turnTimedOut(std::int64_t id, std::uint64_t serial);
     void forget(std::int64_t id);
     ServerMatch* byPeer(Peer& peer, PeerSeat* seat = nullptr);
 
@@ -123,8 +140,22 @@ private:
         ServerTimers::Handle timer = 0;
         std::int64_t startedMs = 0;
         std::int64_t version = -1;  // the version the timer was armed on
+        std::uint64_t serial = 0;   // which arming a timer that runs out belongs to
     };
     std::map<std::int64_t, Turn> turnsOf;
+    std::uint64_t timerSerial = 0;
+    // The pass's group: events played in memory, not yet on the disk, nobody told.
+    struct Staged {
+        std::int64_t match = 0;
+        std::int64_t version = 0;  // the match's version before the event
+        nlohmann::json body;
+        Peer* asker = nullptr;
+        std::function<void()> then;
+    };
+    std::vector<Staged> staged;
+    std::set<std::int64_t> stagedMatches;
+    bool flushQueued = false;
+    std::shared_ptr<bool> alive = std::make_shared<bool>(true);  // for the end of a pass after us
     // Matches whose memory is ahead of the store (an event the store did not take), with the
     // last version their clients were told of; read back as soon as the store answers.
     std::map<std::int64_t, std::int64_t> behind;

@@ -29,8 +29,12 @@ namespace server {
 // (eventsAfter) and decides again from the new state.
 //
 // Durability. A call that reports success has reached the disk: the server broadcasts an event
-// only after appendEvent said Appended, so a process killed at any moment restarts with every
-// match as its last broadcast left it. A call that fails changes nothing.
+// only after appendEvent (or appendEvents) said Appended, so a process killed at any moment
+// restarts with every match as its last broadcast left it. A call that fails changes nothing.
+//
+// Groups. The server takes the moves of many matches in one pass of its event loop and hands
+// them to appendEvents together, so that a store can make them durable at the cost of one: the
+// disk's sync, not the rules, is what bounds how many moves a second one node takes.
 //
 // Secrets. Seat tokens never reach the store: only their hashes (SeatTokens::hash). The seed is
 // kept in the clear, because a restarted server must go on rolling the same dice; it leaves the
@@ -92,6 +96,13 @@ public:
 
     enum class Appended { Appended, Conflict, Failed };
 
+    // One event of a group for appendEvents.
+    struct Append {
+        std::int64_t match = 0;
+        std::int64_t expectedVersion = 0;
+        std::string body;
+    };
+
     struct Lease {
         bool held = false;  // this node holds it now
         std::chrono::system_clock::time_point expires;
@@ -106,6 +117,16 @@ public:
     // Conflict when the version moved on, or the match is finished or unknown.
     virtual Appended appendEvent(std::int64_t match, std::int64_t expectedVersion,
                                  const std::string& body) = 0;
+    // A group of appends, in order, each answered as appendEvent would answer it (a later event
+    // of a match may follow an earlier one of the same group). This one appends them one by one;
+    // SqliteMatchStore writes the group in one transaction, so that it is all on the disk or, when
+    // the commit fails, none of it is (every answer Failed).
+    virtual std::vector<Appended> appendEvents(const std::vector<Append>& group) {
+        std::vector<Appended> answers;
+        answers.reserve(group.size());
+        for (const Append& a : group) answers.push_back(appendEvent(a.match, a.expectedVersion, a.body));
+        return answers;
+    }
     // The events with a sequence number above `afterSeq`, in order; nullopt when the read failed
     // or the match is unknown.
     virtual std::optional<std::vector<Event>> eventsAfter(std::int64_t match, std::int64_t afterSeq) = 0;

@@ -7,6 +7,7 @@
 #include <stdexcept>
 
 #include "engine/Digest.h"
+#include "engine/NumberText.h"
 
 namespace server::SeatTokens {
 

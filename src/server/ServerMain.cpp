@@ -4,6 +4,7 @@
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/ip/address.hpp>
 #include <boost/asio/posix/stream_descriptor.hpp>
+#include <boost/asio/post.hpp>
 #include <boost/asio/signal_set.hpp>
 #include <boost/asio/steady_timer.hpp>
 #include <cstdlib>
@@ -171,8 +172,8 @@ public:
         const Handle id = ++last;
         auto timer = std::make_unique<asio::steady_timer>(io, std::chrono::milliseconds(ms));
         timer->async_wait([this, id, fn = std::move(fn)](const boost::system::error_code& ec) {
-            if (ec) return;
-            pending.erase(id);
+            // A timer cancelled after it ran out but before this ran is cancelled all the same.
+            if (ec || pending.erase(id) == 0) return;
             fn();
         });
         pending[id] = std::move(timer);
@@ -184,6 +185,8 @@ public:
         it->second->cancel();
         pending.erase(it);
     }
+    // Posted behind every handler the loop already has: the reads this pass brought in.
+    void endOfPass(std::function<void()> fn) override { asio::post(io, std::move(fn)); }
     std::int64_t nowMs() const override {
         return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start)
             .count();
@@ -333,6 +336,7 @@ int serverMain(int argc, char** argv) {
     asio::signal_set signals(io, SIGINT, SIGTERM);
     StoreWatch watch(io, *store, hub);
     signals.async_wait([&](const boost::system::error_code&, int) {
+        hub.flush();  // the pass's events are kept and told, not dropped
         http.stop();
         // Another node runs this one's turn timers from now on, without waiting for the leases
         // to lapse.

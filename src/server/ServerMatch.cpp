@@ -103,8 +103,14 @@ std::string ServerMatch::apply(json& body, bool live) {
         if (!replay || stage != Phase::Playing) return "the match is not being played";
         if (!s) return "no such seat";
         if (t == "timeout" && live && s->timeouts + 1 >= timeoutsBeforeComputer) body["takeover"] = true;
+        // Live, the server's planner decides the expert seats and the event carries its decisions;
+        // read back from the log, the event's own decisions are played.
+        replay->planHere(live);
         const std::string why = replay->applyEvent(body, recorder);
+        json plans = replay->takePlans();
+        replay->planHere(false);
         if (!why.empty()) return why;
+        if (live && !plans.empty()) body["plans"] = std::move(plans);
         if (t == "move") s->timeouts = 0;
         if (t == "timeout") {
             ++s->timeouts;

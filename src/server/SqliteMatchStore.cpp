@@ -79,25 +79,41 @@ MatchStore::CreateResult SqliteMatchStore::createMatch(const NewMatch& match) {
     return {Created::Created, id};
 }
 
-MatchStore::Appended SqliteMatchStore::appendEvent(std::int64_t match, std::int64_t expectedVersion,
-                                                   const std::string& body) {
-    if (!ok() || !begin()) return Appended::Failed;
+MatchStore::Appended SqliteMatchStore::appendInside(std::int64_t match, std::int64_t expectedVersion,
+                                                    const std::string& body) {
     Statement bump =
         db.prepare("UPDATE matches SET version = version + 1 WHERE id = ? AND version = ? AND finished = 0");
-    if (!bump.bind(1, match).bind(2, expectedVersion).run()) {
-        rollback();
-        return Appended::Failed;
-    }
-    if (bump.changes() != 1) {
-        rollback();
-        return Appended::Conflict;
-    }
+    if (!bump.bind(1, match).bind(2, expectedVersion).run()) return Appended::Failed;
+    if (bump.changes() != 1) return Appended::Conflict;
     Statement insert = db.prepare("INSERT INTO events (match, seq, body) VALUES (?, ?, ?)");
-    if (!insert.bind(1, match).bind(2, expectedVersion + 1).bind(3, body).run()) {
-        rollback();
-        return Appended::Failed;
+    if (!insert.bind(1, match).bind(2, expectedVersion + 1).bind(3, body).run()) return Appended::Failed;
+    return Appended::Appended;
+}
+
+MatchStore::Appended SqliteMatchStore::appendEvent(std::int64_t match, std::int64_t expectedVersion,
+                                                   const std::string& body) {
+    return appendEvents({{match, expectedVersion, body}}).front();
+}
+
+std::vector<MatchStore::Appended> SqliteMatchStore::appendEvents(const std::vector<Append>& group) {
+    std::vector<Appended> answers(group.size(), Appended::Failed);
+    if (group.empty() || !ok() || !begin()) return answers;
+    bool wrote = false;
+    for (std::size_t i = 0; i < group.size(); ++i) {
+        answers[i] = appendInside(group[i].match, group[i].expectedVersion, group[i].body);
+        if (answers[i] == Appended::Failed) {
+            // Half a group is never kept: what a failed statement leaves is rolled back with the rest.
+            rollback();
+            return std::vector<Appended>(group.size(), Appended::Failed);
+        }
+        wrote = wrote || answers[i] == Appended::Appended;
     }
-    return commit() ? Appended::Appended : Appended::Failed;
+    if (!wrote) {
+        rollback();  // every event conflicted: nothing to sync
+        return answers;
+    }
+    if (!commit()) return std::vector<Appended>(group.size(), Appended::Failed);
+    return answers;
 }
 
 std::optional<std::vector<MatchStore::Event>> SqliteMatchStore::eventsAfter(std::int64_t match,

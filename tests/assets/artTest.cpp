@@ -20,6 +20,7 @@
 #include <string>
 
 #include "presentation/frameNames.h"
+#include "support/RoadPixels.h"
 
 namespace fs = std::filesystem;
 namespace names = presentation::frameNames;
@@ -353,30 +354,24 @@ TEST_F(Pictures, EveryLinkShowsAsARoadOnItsBoardPicture) {
         // And the road is really on the picture: points along each curve wear the road's colours.
         SurfacePtr picture = loadPicture("map/bg_" + std::to_string(map) + ".png");
         ASSERT_TRUE(picture);
-        auto near = [](const uint8_t* px, const nlohmann::json& rgb) {
-            int d = 0;
-            for (int k = 0; k < 3; ++k) d = std::max(d, std::abs(int(px[k]) - rgb[k].get<int>()));
-            return d <= 24;
+        auto rgbOf = [](const nlohmann::json& rgb) {
+            return roadpixels::Rgb8{rgb[0].get<int>(), rgb[1].get<int>(), rgb[2].get<int>()};
         };
-        // The bed's own colour shows a few pixels either side of the worn centre line.
-        auto roadAt = [&](double x, double y) {
-            int hits = 0;
-            for (int k = 0; k < 8; ++k) {
-                int ix = std::clamp(int(x + 4 * std::cos(k * M_PI / 4)), 0, picture->w - 1);
-                int iy = std::clamp(int(y + 4 * std::sin(k * M_PI / 4)), 0, picture->h - 1);
-                const uint8_t* px =
-                    static_cast<const uint8_t*>(picture->pixels) + iy * picture->pitch + ix * 4;
-                hits += near(px, record.at("bed")) || near(px, record.at("bridge"));
-            }
-            return hits >= 2;
+        const roadpixels::Rgb8 bed = rgbOf(record.at("bed")), bridge = rgbOf(record.at("bridge"));
+        auto pixelAt = [&](int x, int y) {
+            const uint8_t* px = static_cast<const uint8_t*>(picture->pixels) + y * picture->pitch + x * 4;
+            return roadpixels::Rgb8{px[0], px[1], px[2]};
         };
         for (const auto& r : record.at("links")) {
             std::vector<double> c = r.at("curve");
-            for (double t : {0.3, 0.5, 0.7}) {
-                double x = (1 - t) * (1 - t) * c[0] + 2 * (1 - t) * t * c[2] + t * t * c[4];
-                double y = (1 - t) * (1 - t) * c[1] + 2 * (1 - t) * t * c[3] + t * t * c[5];
-                EXPECT_TRUE(roadAt(x, y)) << "map " << map << ": road " << r.at("from") << "-" << r.at("to")
-                                          << " not visible at t=" << t;
+            for (double t : roadpixels::alongRoad) {
+                auto [x, y] = roadpixels::onCurve({c[0], c[1], c[2], c[3], c[4], c[5]}, t);
+                // only a road over water may show as a bridge (its wood is near many brown grounds)
+                const bool bridged = r.value("bridged", false);
+                EXPECT_TRUE(
+                    roadpixels::roadAt(pixelAt, picture->w, picture->h, x, y, bed, bridged ? bridge : bed))
+                    << "map " << map << ": road " << r.at("from") << "-" << r.at("to")
+                    << " not visible at t=" << t;
             }
         }
     }

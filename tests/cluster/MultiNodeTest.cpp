@@ -195,7 +195,10 @@ TEST(SeveralNodes, ANodeKilledMidMatchIsTakenOverThroughNginx) {
         takenOver = takenOver || log[i].value("takeover", false);
     }
     EXPECT_GE(timeoutsAfter, 1) << "the surviving node ran the absent seat's timer";
-    EXPECT_TRUE(takenOver || countOf(log, "timeout", away.colour) >= 3)
+    // The others may take the absent seat's last fort before its third turn runs out; then there
+    // is no seat left for the computer to take.
+    const bool awayBeaten = table.bots[0]->replica.rules()->state().fortsOf(away.colour).empty();
+    EXPECT_TRUE(takenOver || countOf(log, "timeout", away.colour) >= 3 || awayBeaten)
         << "the computer took the absent seat";
     int reconnected = 0;
     for (const auto& b : table.bots) reconnected += b->connections > 1;

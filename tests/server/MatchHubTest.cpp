@@ -41,7 +41,61 @@ public:
     }
     void cancel(Handle h) override { clock.cancel(h); }
     std::int64_t nowMs() const override { return clock.now(); }
+    void endOfPass(std::function<void()> fn) override { passEnd.push_back(std::move(fn)); }
+    // The event loop's pass is over: what waited for its end runs (the hub's group commit).
+    void endPass() {
+        while (!passEnd.empty()) {
+            std::vector<std::function<void()>> due;
+            due.swap(passEnd);
+            for (auto& fn : due) fn();
+        }
+    }
+    // The clock moves on, each timer that falls due running in a pass of its own.
+    void advance(std::int64_t ms) {
+        clock.advance(ms);
+        endPass();
+    }
     match::VirtualScheduler clock;
+    std::vector<std::function<void()>> passEnd;
+};
+
+// The real store, with the groups it is handed written down, and a commit that can be made to fail.
+class WatchedStore : public server::MatchStore {
+public:
+    explicit WatchedStore(server::MatchStore& inner) : inner(inner) {}
+    CreateResult createMatch(const NewMatch& m) override { return inner.createMatch(m); }
+    Appended appendEvent(std::int64_t match, std::int64_t expected, const std::string& body) override {
+        return appendEvents({{match, expected, body}}).front();
+    }
+    std::vector<Appended> appendEvents(const std::vector<Append>& group) override {
+        groups.push_back(group.size());
+        if (failNext) {
+            failNext = false;
+            return std::vector<Appended>(group.size(), Appended::Failed);
+        }
+        return inner.appendEvents(group);
+    }
+    std::optional<std::vector<Event>> eventsAfter(std::int64_t match, std::int64_t after) override {
+        return inner.eventsAfter(match, after);
+    }
+    std::optional<StoredMatch> loadMatch(std::int64_t match) override { return inner.loadMatch(match); }
+    std::optional<std::int64_t> findUnfinishedByCode(const std::string& code) override {
+        return inner.findUnfinishedByCode(code);
+    }
+    std::vector<StoredMatch> loadUnfinished() override { return inner.loadUnfinished(); }
+    Appended finishMatch(std::int64_t match, std::int64_t expected, const std::string& result) override {
+        return inner.finishMatch(match, expected, result);
+    }
+    Lease takeLease(std::int64_t match, const std::string& node, std::chrono::milliseconds ttl) override {
+        return inner.takeLease(match, node, ttl);
+    }
+    void releaseLease(std::int64_t match, const std::string& node) override {
+        inner.releaseLease(match, node);
+    }
+
+    server::MatchStore& inner;
+    std::vector<std::size_t> groups;  // the size of each group appended
+    bool failNext = false;
 };
 
 const server::Boards& hubBoards() {
@@ -55,6 +109,7 @@ struct HubRig {
     fs::path dir;
     engine::Log log{false};
     std::unique_ptr<server::SqliteMatchStore> store;
+    std::unique_ptr<WatchedStore> watched;
     VirtualTimers timers;
     std::unique_ptr<MatchHub> hub;
 
@@ -67,6 +122,7 @@ struct HubRig {
     }
     ~HubRig() {
         hub.reset();
+        watched.reset();
         store.reset();
         fs::remove_all(dir);
     }
@@ -74,12 +130,20 @@ struct HubRig {
     void open() {
         hub.reset();
         store = std::make_unique<server::SqliteMatchStore>(dir / "matches.db", log);
+        watched = std::make_unique<WatchedStore>(*store);
         MatchHub::Settings settings;
         settings.turnMs = 90000;
-        hub = std::make_unique<MatchHub>(*store, hubBoards(), timers, log, settings);
+        hub = std::make_unique<MatchHub>(*watched, hubBoards(), timers, log, settings);
         hub->restore();
     }
+    // One message in a pass of its own.
     MatchHub::Verdict say(HubPeer& peer, json msg) {
+        const MatchHub::Verdict verdict = hear(peer, std::move(msg));
+        timers.endPass();
+        return verdict;
+    }
+    // One message of a pass that goes on.
+    MatchHub::Verdict hear(HubPeer& peer, json msg) {
         msg["v"] = online::protocolVersion;
         return hub->received(peer, msg["type"], msg);
     }
@@ -107,6 +171,15 @@ struct StartedMatch {
         rig.say(host, {{"type", "start"}});
     }
     std::int64_t version() const { return rig.hub->findMatch(id)->version(); }
+    // The peer whose turn it is, and an end of that turn on the current version.
+    HubPeer& awaited() { return rig.hub->findMatch(id)->awaiting() == 2 ? friendPeer : host; }
+    json endTurn() const { return {{"type", "move"}, {"seq", version()}, {"move", {{"kind", "endTurn"}}}}; }
+    std::size_t told() const {
+        std::size_t n = 0;
+        for (const HubPeer* p : {&host, &friendPeer})
+            for (const json& msg : p->got) n += msg["type"] == "event";
+        return n;
+    }
 };
 
 }  // namespace
@@ -252,9 +325,9 @@ TEST(MatchHub, TimedOutTurnsHandTheSeatToTheComputerUntilItsPlayerReturns) {
             continue;
         }
         ASSERT_EQ(match->awaiting(), 2);
-        rig.timers.clock.advance(89999);
+        rig.timers.advance(89999);
         EXPECT_EQ(rig.hub->findMatch(m.id)->awaiting(), 2) << "not before 90 s";
-        rig.timers.clock.advance(1);
+        rig.timers.advance(1);
         ++timeouts;
         EXPECT_EQ(m.host.last("event")["event"]["t"], "timeout");
     }
@@ -269,4 +342,77 @@ TEST(MatchHub, TimedOutTurnsHandTheSeatToTheComputerUntilItsPlayerReturns) {
         EXPECT_EQ(m.host.last("event")["event"]["t"], "return");
         EXPECT_FALSE(rig.hub->findMatch(m.id)->seats()[1].takenOver);
     }
+}
+
+// The moves of one pass are committed together, in one group, and nobody hears of any of them
+// before the group is on the disk; a group the store does not take fails every move in it and
+// leaves every match as the disk has it.
+TEST(MatchHub, CommitsThePassesMovesAsOneGroupBeforeAnyoneHearsOfThem) {
+    HubRig rig;
+    std::vector<std::unique_ptr<StartedMatch>> started;
+    for (int i = 0; i < 3; ++i) started.push_back(std::make_unique<StartedMatch>(rig));
+    auto clearAll = [&] {
+        for (auto& m : started) m->host.got.clear(), m->friendPeer.got.clear();
+        rig.watched->groups.clear();
+    };
+    auto onDisk = [&](const StartedMatch& m) { return rig.store->eventsAfter(m.id, 0)->size(); };
+
+    clearAll();
+    std::vector<std::size_t> before;
+    for (auto& m : started) {
+        before.push_back(onDisk(*m));
+        EXPECT_EQ(rig.hear(m->awaited(), m->endTurn()), MatchHub::Verdict::Taken);
+    }
+    for (std::size_t i = 0; i < started.size(); ++i) {
+        EXPECT_EQ(started[i]->told(), 0u) << "told before the pass ended";
+        EXPECT_EQ(onDisk(*started[i]), before[i]);
+    }
+    rig.timers.endPass();
+    EXPECT_EQ(rig.watched->groups, std::vector<std::size_t>{3}) << "one group for the pass";
+    for (std::size_t i = 0; i < started.size(); ++i) {
+        EXPECT_EQ(onDisk(*started[i]), before[i] + 1);
+        EXPECT_EQ(started[i]->told(), 2u) << "the host and the friend";
+        EXPECT_EQ(started[i]->host.last("event")["seq"], started[i]->version());
+    }
+
+    // A failed group: every asker told to try again, nobody told of a move, memory as the disk.
+    clearAll();
+    std::vector<std::string> hashes;
+    std::vector<std::int64_t> versions;
+    std::vector<HubPeer*> askers;
+    for (auto& m : started) {
+        hashes.push_back(rig.hub->findMatch(m->id)->stateHash());
+        versions.push_back(m->version());
+        askers.push_back(&m->awaited());
+        rig.hear(*askers.back(), m->endTurn());
+    }
+    rig.watched->failNext = true;
+    rig.timers.endPass();
+    EXPECT_EQ(rig.watched->groups, std::vector<std::size_t>{3});
+    for (std::size_t i = 0; i < started.size(); ++i) {
+        EXPECT_EQ(started[i]->told(), 0u);
+        ASSERT_FALSE(askers[i]->last("error").is_null());
+        EXPECT_EQ(askers[i]->last("error")["code"], "storage");
+        EXPECT_EQ(started[i]->version(), versions[i]);
+        EXPECT_EQ(rig.hub->findMatch(started[i]->id)->stateHash(), hashes[i]);
+    }
+    // The same moves again are taken.
+    for (auto& m : started) EXPECT_EQ(rig.say(m->awaited(), m->endTurn()), MatchHub::Verdict::Taken);
+    for (std::size_t i = 0; i < started.size(); ++i) EXPECT_EQ(started[i]->version(), versions[i] + 1);
+
+    // A second message for a match whose event waits: the event is committed and told first.
+    StartedMatch& m = *started[0];
+    clearAll();
+    HubPeer& asker = m.awaited();
+    const json move = m.endTurn();
+    rig.hear(asker, move);
+    rig.hear(asker, move);  // the same message again, as a replay
+    rig.timers.endPass();
+    ASSERT_EQ(asker.got.size() >= 2, true);
+    std::vector<std::string> order;
+    for (const json& msg : asker.got)
+        if (msg["type"] == "event" || msg["type"] == "error") order.push_back(msg["type"]);
+    EXPECT_EQ(order, (std::vector<std::string>{"event", "error"}));
+    EXPECT_EQ(asker.last("error")["code"], "stale");
+    EXPECT_EQ(rig.watched->groups, std::vector<std::size_t>{1}) << "the replay wrote nothing";
 }

@@ -60,9 +60,13 @@ struct TwoSides {
         log.push_back(start);
     }
 
-    // Plays one event on both sides; the client must use exactly the draws it got.
+    // Plays one event on both sides; the client must use exactly the draws it got, and the
+    // decisions of the server's planner.
     void both(nlohmann::json event) {
+        server->planHere(true);
         ASSERT_EQ(server->applyEvent(event, recorder), "");
+        server->planHere(false);
+        if (nlohmann::json plans = server->takePlans(); !plans.empty()) event["plans"] = plans;
         event["draws"] = recorder.take();
         script.load(event["draws"].get<std::vector<int>>());
         ASSERT_EQ(client->applyEvent(event, script), "");
@@ -153,4 +157,62 @@ TEST(MatchReplay, ATimedOutSeatTakenOverIsPlayedByTheComputer) {
     EXPECT_EQ(sides.server->stateHash(), sides.client->stateHash());
     sides.both({{"t", "return"}, {"colour", 1}});
     EXPECT_FALSE(sides.client->isComputer(1));
+}
+
+// Expert computer seats: the server's planner decides, the event carries its decisions, and the
+// client plays them without planning (an event without them, or with one changed, does not fit).
+TEST(MatchReplay, AnExpertSeatIsPlannedByTheServerAndPlayedFromItsDecisionsByTheClient) {
+    std::string error;
+    EXPECT_FALSE(MatchSetup::fromJson(
+        {{"map", 7}, {"slots", {"online", "computer", "none", "none", "none"}}, {"difficulty", 4}}, error));
+    std::optional<MatchSetup> setup = MatchSetup::fromJson(
+        {{"map", 7}, {"slots", {"online", "computer", "computer", "none", "none"}}, {"difficulty", 3}},
+        error);
+    ASSERT_TRUE(setup) << error;
+    TwoSides sides(*setup);
+    ASSERT_TRUE(sides.server && sides.client);
+    int planned = 0, events = 0;
+    nlohmann::json withPlans;
+    while (!sides.server->over() && events < 400) {
+        const int colour = sides.server->awaiting();
+        ASSERT_NE(colour, 0);
+        const Move move = replayBotMove(sides.server->state(), colour);
+        sides.both({{"t", "move"}, {"colour", colour}, {"move", online::moveJson(move)}});
+        if (::testing::Test::HasFatalFailure()) return;
+        ASSERT_EQ(sides.server->stateHash(), sides.client->stateHash()) << "after event " << events;
+        const nlohmann::json& last = sides.log.back();
+        if (last.contains("plans")) {
+            planned += static_cast<int>(last["plans"].size());
+            if (withPlans.is_null()) withPlans = last;
+        }
+        ++events;
+    }
+    EXPECT_GT(planned, 4) << "the expert seats played";
+    EXPECT_TRUE(online::diceVerified(*replayBoards().board(7), *setup, sides.seed,
+                                     online::seedHash(sides.seed), sides.log));
+
+    // A fresh client on the log up to the first event with plans: without them it does not plan.
+    auto upTo = [&](const nlohmann::json& changed) {
+        TwoSides other(*setup);
+        online::ScriptedRandom script;
+        std::string why;
+        for (std::size_t i = 1; i < sides.log.size(); ++i) {
+            const nlohmann::json& e = sides.log[i] == withPlans ? changed : sides.log[i];
+            script.load(e["draws"].get<std::vector<int>>());
+            why = other.client->applyEvent(e, script);
+            if (!why.empty() || sides.log[i] == withPlans) break;
+        }
+        return why;
+    };
+    ASSERT_FALSE(withPlans.is_null());
+    EXPECT_EQ(upTo(withPlans), "");
+    nlohmann::json without = withPlans;
+    without.erase("plans");
+    EXPECT_EQ(upTo(without), "its plans do not fit the match");
+    nlohmann::json extra = withPlans;
+    extra["plans"].push_back(extra["plans"][0]);
+    EXPECT_EQ(upTo(extra), "its plans do not fit the match");
+    nlohmann::json unreadable = withPlans;
+    unreadable["plans"][0]["why"] = "guesswork";
+    EXPECT_EQ(upTo(unreadable), "its plans cannot be read");
 }

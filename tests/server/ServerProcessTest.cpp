@@ -93,45 +93,54 @@ bool pollUntil(std::vector<Device*> devices, Done done, int seconds = 60, bool a
     return done();
 }
 
-nlohmann::json twoOnlineAndAComputer() {
-    return {{"map", 7}, {"slots", {"online", "computer", "none", "none", "none"}}};
+nlohmann::json twoOnlineAndAComputer(int difficulty = 1) {
+    return {
+        {"map", 7}, {"slots", {"online", "computer", "none", "none", "none"}}, {"difficulty", difficulty}};
 }
 
 }  // namespace
 
+// At the normal difficulty and at the expert's, whose seat the server's planner plays.
 TEST(ServerProcess, TwoDevicesAndAComputerPlayAWholeMatchWithTheSameStateAndVerifiedDice) {
     DataFolder data("whole");
     ServerProcess server(data.dir, {"--rate-limit", "1000"});
     ASSERT_TRUE(server.listening());
-    Device host, guest;
-    std::string error;
-    ASSERT_TRUE(
-        host.session->host(server.wsUrl(), *online::MatchSetup::fromJson(twoOnlineAndAComputer(), error)));
-    ASSERT_TRUE(pollUntil({&host}, [&] { return !host.code.empty(); }));
-    ASSERT_TRUE(guest.session->join(server.wsUrl(), host.code));
-    ASSERT_TRUE(pollUntil({&host, &guest}, [&] {
-        return host.session->seats().size() == 3 && host.session->seats()[1].state == "joined";
-    }));
-    host.session->start();
-    ASSERT_TRUE(pollUntil(
-        {&host, &guest},
-        [&] {
-            return host.session->stage() == OnlineSession::Stage::Over &&
-                   guest.session->stage() == OnlineSession::Stage::Over;
-        },
-        20))
-        << online::stageText(host.session->stage()) << " " << host.session->error() << " v"
-        << host.session->version() << " awaiting " << host.session->awaiting() << " refusal "
-        << host.session->lastRefusal() << "/" << guest.session->lastRefusal();
-    for (Device* d : {&host, &guest}) {
-        EXPECT_TRUE(d->session->hashesAgree());
-        EXPECT_EQ(d->session->hashesChecked(), d->session->version() - 1) << "every event after the join";
-        ASSERT_TRUE(d->session->diceVerified().has_value());
-        EXPECT_TRUE(*d->session->diceVerified());
-        EXPECT_FALSE(d->session->result().empty());
+    for (int difficulty : {1, match::expertDifficulty}) {
+        SCOPED_TRACE("difficulty " + std::to_string(difficulty));
+        Device host, guest;
+        std::string error;
+        ASSERT_TRUE(host.session->host(
+            server.wsUrl(), *online::MatchSetup::fromJson(twoOnlineAndAComputer(difficulty), error)));
+        ASSERT_TRUE(pollUntil({&host}, [&] { return !host.code.empty(); }));
+        ASSERT_TRUE(guest.session->join(server.wsUrl(), host.code));
+        ASSERT_TRUE(pollUntil({&host, &guest}, [&] {
+            return host.session->seats().size() == 3 && host.session->seats()[1].state == "joined";
+        }));
+        host.session->start();
+        ASSERT_TRUE(pollUntil(
+            {&host, &guest},
+            [&] {
+                return host.session->stage() == OnlineSession::Stage::Over &&
+                       guest.session->stage() == OnlineSession::Stage::Over;
+            },
+            20))
+            << online::stageText(host.session->stage()) << " " << host.session->error() << " v"
+            << host.session->version() << " awaiting " << host.session->awaiting() << " refusal "
+            << host.session->lastRefusal() << "/" << guest.session->lastRefusal();
+        for (Device* d : {&host, &guest}) {
+            EXPECT_TRUE(d->session->hashesAgree());
+            EXPECT_EQ(d->session->hashesChecked(), d->session->version() - 1) << "every event after the join";
+            ASSERT_TRUE(d->session->diceVerified().has_value());
+            EXPECT_TRUE(*d->session->diceVerified());
+            EXPECT_FALSE(d->session->result().empty());
+        }
+        EXPECT_GT(host.session->version(), 10);
+        EXPECT_EQ(host.session->match()->stateHash(), guest.session->match()->stateHash());
+        int plans = 0;
+        for (const nlohmann::json& e : host.session->events()) plans += e.contains("plans");
+        EXPECT_EQ(plans > 0, difficulty == match::expertDifficulty)
+            << "the planner's decisions came in events";
     }
-    EXPECT_GT(host.session->version(), 10);
-    EXPECT_EQ(host.session->match()->stateHash(), guest.session->match()->stateHash());
 }
 
 TEST(ServerProcess, AnOldClientIsToldItsVersionIsNotSpokenAndAGarbageSenderIsClosed) {

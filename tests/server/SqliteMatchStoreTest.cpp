@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <filesystem>
 #include <string>
@@ -128,4 +129,35 @@ TEST(SqliteMatchStore, AFolderItCannotOpenFailsEveryCall) {
     EXPECT_EQ(store.createMatch(sampleMatch("222222")).outcome, MatchStore::Created::Failed);
     EXPECT_EQ(store.appendEvent(1, 0, "{}"), MatchStore::Appended::Failed);
     EXPECT_TRUE(store.loadUnfinished().empty());
+}
+
+// A group of appends is one transaction: a conflict in it spares the others, a failed statement
+// keeps none of them.
+TEST(SqliteMatchStore, AGroupIsWrittenWholeOrNotAtAll) {
+    StoreFolder folder;
+    engine::Log log(false);
+    SqliteMatchStore store(folder.file(), log);
+    const std::int64_t a = store.createMatch(sampleMatch("100001")).id;
+    const std::int64_t b = store.createMatch(sampleMatch("100002")).id;
+    const std::int64_t c = store.createMatch(sampleMatch("100003")).id;
+    using A = MatchStore::Appended;
+    EXPECT_EQ(store.appendEvents({{a, 0, "a1"}, {b, 5, "stale"}, {c, 0, "c1"}, {a, 1, "a2"}}),
+              (std::vector<A>{A::Appended, A::Conflict, A::Appended, A::Appended}));
+    EXPECT_EQ(store.eventsAfter(a, 0)->size(), 2u);
+    EXPECT_TRUE(store.eventsAfter(b, 0)->empty());
+    // A statement that fails halfway through the group (a trigger planted beside the store).
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(folder.file().c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other,
+                           "CREATE TRIGGER poison BEFORE INSERT ON events WHEN NEW.body = 'poison' "
+                           "BEGIN SELECT RAISE(ABORT, 'poisoned'); END",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    sqlite3_close(other);
+    EXPECT_EQ(store.appendEvents({{a, 2, "a3"}, {b, 0, "poison"}, {c, 1, "c2"}}),
+              (std::vector<A>{A::Failed, A::Failed, A::Failed}));
+    EXPECT_EQ(store.eventsAfter(a, 0)->size(), 2u) << "nothing of a failed group is kept";
+    EXPECT_EQ(store.eventsAfter(c, 0)->size(), 1u);
+    EXPECT_EQ(store.appendEvents({{a, 2, "a3"}, {c, 1, "c2"}}), (std::vector<A>{A::Appended, A::Appended}));
+    EXPECT_EQ(store.loadMatch(c)->version, 2);
 }

@@ -218,9 +218,12 @@ try {
   d = await waitFor(tab.page, 'fort 1 selected and the next step shown', (x) => x.tutorial
     && x.tutorial.selected === 1 && x.tutorial.step === 2 && x.tutorial.text !== '', 30000);
   await touch(tab, before.x, before.y);
+  // The tutorial's dice are not fixed: a lost attack leaves fort 2 as it was, but either way the
+  // attacker keeps one troop.
+  const attacker = fortOf(d, 1);
   d = await waitFor(tab.page, 'the attack on fort 2', (x) => {
-    const f = fortOf(x, 2);
-    return f && (f.flag !== before.flag || f.troops !== before.troops);
+    const f = fortOf(x, 2), a = fortOf(x, 1);
+    return f && a && (f.flag !== before.flag || f.troops !== before.troops || a.troops !== attacker.troops);
   }, 30000);
   check(true, `a touch on fort 2 attacks it (flag ${before.flag} -> ${fortOf(d, 2).flag})`);
   await new Promise((r) => setTimeout(r, 600));

@@ -4,10 +4,10 @@
 #include <cmath>
 #include <string>
 
-#include "Decor.h"
 #include "Forts.h"
 #include "Sheet.h"
 #include "Widgets.h"
+#include "boardart/Decor.h"
 
 namespace artgen {
 namespace {

@@ -96,8 +96,10 @@ void writeRoads(const std::map<int, DrawnRoads>& byMap, const fs::path& file) {
     for (const auto& [map, drawn] : byMap) {
         nlohmann::json links = nlohmann::json::array();
         for (const DrawnRoad& r : drawn.roads)
-            links.push_back(
-                {{"from", r.from}, {"to", r.to}, {"curve", {r.ax, r.ay, r.cx, r.cy, r.bx, r.by}}});
+            links.push_back({{"from", r.from},
+                             {"to", r.to},
+                             {"curve", {r.ax, r.ay, r.cx, r.cy, r.bx, r.by}},
+                             {"bridged", r.bridged}});
         doc[std::to_string(map)] = {{"bed", rgb(drawn.bed)}, {"bridge", rgb(drawn.bridge)}, {"links", links}};
     }
     std::ofstream out(file);

@@ -24,15 +24,4 @@ std::string sha256(std::string_view text) {
     return std::string(reinterpret_cast<const char*>(digest), sizeof digest);
 }
 
-std::string hexText(std::string_view bytes) {
-    static const char digits[] = "0123456789abcdef";
-    std::string out;
-    out.reserve(bytes.size() * 2);
-    for (unsigned char c : bytes) {
-        out += digits[c >> 4];
-        out += digits[c & 15];
-    }
-    return out;
-}
-
 }  // namespace engine

@@ -2,11 +2,11 @@
 #include <functional>
 #include <vector>
 
-#include "Boards.h"
-#include "Paint.h"
+#include "boardart/BoardPicture.h"
+#include "boardart/Paint.h"
 
 // Terrain props: trees, pines, rocks, cacti, reeds, peaks... scattered where the ground is free.
-namespace artgen {
+namespace boardart {
 
 enum class PropKind {
     Auto,
@@ -43,4 +43,4 @@ void drawProp(cairo_t* cr, const Prop& prop, Terrain terrain);
 // Flat ground features under the roads: fields, dune ripples, flower meadows, ash streaks.
 void decorateGround(cairo_t* cr, Terrain terrain, Rng& rng, int width, int height, const FreeFn& free);
 
-}  // namespace artgen
+}  // namespace boardart

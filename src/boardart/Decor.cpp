@@ -1,9 +1,9 @@
-#include "Decor.h"
+#include "boardart/Decor.h"
 
 #include <algorithm>
 #include <cmath>
 
-namespace artgen {
+namespace boardart {
 namespace {
 
 struct Mix {
@@ -533,4 +533,4 @@ void decorateGround(cairo_t* cr, Terrain terrain, Rng& rng, int width, int heigh
     }
 }
 
-}  // namespace artgen
+}  // namespace boardart
