@@ -121,11 +121,14 @@ if ! python3 /usr/share/emscripten/tools/file_packager.py "$site.new/fortlink-me
   exit 1
 fi
 
-# The rest, fetched by the page after the menu: the other pictures and the match's music first,
-# then the boards' pictures and the chooser's pages.
+# The rest, fetched by the page after the menu, each with its group: "screen" (pictures a screen
+# may open, which a scene change waits for), "music" (the match's first) and "board" (a board's
+# own pictures, fetched when the board is chosen or while nothing else is on its way).
 cp -r "$light/." "$site.new/resources/"
 (cd "$site.new/resources" && { find audio -name Ri001.mp3; find . -path ./map -prune -o -type f ! -name Ri001.mp3 -print | sort; find map -type f | sort; } |
-  sed 's|^\./||' | while read -r f; do printf '{"path":"%s","size":%s}\n' "$f" "$(stat -c %s "$f")"; done) |
+  sed 's|^\./||' | while read -r f; do
+    case $f in audio/*) group=music ;; map/bg_[0-9]*|map/bgedge_[0-9]*) group=board ;; *) group=screen ;; esac
+    printf '{"path":"%s","size":%s,"group":"%s"}\n' "$f" "$(stat -c %s "$f")" "$group"; done) |
   python3 -c 'import json,sys; print(json.dumps([json.loads(l) for l in sys.stdin]))' > "$site.new/deferred.json"
 
 cp "$program/fortlink.js" "$program/fortlink.wasm" "$site.new/"

@@ -1,6 +1,7 @@
 #pragma once
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace engine {
 
@@ -22,6 +23,14 @@ public:
     virtual void mapFont(const std::string& name, const std::string& file) {
         (void)name;
         (void)file;
+    }
+    // Pictures the game is about to show that may not be at hand yet (the web page fetches a
+    // board's pictures in the background): they are fetched before anything else still to come.
+    // With `sceneWaits` the next scene change waits until they are here, as its layout needs their
+    // sizes. The desktop has every file at hand.
+    virtual void fetchFirst(const std::vector<std::string>& files, bool sceneWaits) {
+        (void)files;
+        (void)sceneWaits;
     }
 };
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <nlohmann/json.hpp>
 
+#include "presentation/frameNames.h"
 #include "screens/BackButton.h"
 #include "screens/Scenes.h"
 #include "screens/ScreenContext.h"
@@ -170,6 +171,8 @@ void SceneMap::choose(const MapButtonSpot& spot) {
         return;
     }
     removePreview();
+    // The board's own pictures are asked for now, so they are most likely here by the next tap.
+    app.rt.display.assets().fetchFirst(presentation::frameNames::boardPictures(spot.map), false);
     showPreview(spot);
     if (auto* n = next.get()) n->isVisible = true;
 }

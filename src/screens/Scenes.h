@@ -107,6 +107,10 @@ public:
     void gotoSceneHistory();
     void gotoSceneReplay(std::int64_t historyId);
     void gotoResult(const ResultArgs& args);
+    // The scene change that follows waits until the board's own pictures are here (the web page
+    // fetches them when asked, before anything else still to come); the scenes above that show a
+    // board ask for it themselves.
+    void needBoard(int map);
     // The game calls this `continue`, a C++ keyword: hides the overlay that is up.
     void continue_();
     void deleteSave();

@@ -7,7 +7,9 @@
 // In each: the menu; a click into a match from the address and an attack; the turn's save stored
 // in IndexedDB and kept when the browser is killed; leaving for another site and opening the
 // address again in the same tab (the menu comes back and offers the match); leaving and going
-// back (the page comes back running, not closed, and a save made after it is stored); a reload.
+// back (the page comes back running, not closed, and a save made after it is stored, with every
+// file of the documents folder as the page has it); a reload. A record restored from its backup
+// on any menu is a failure: it means a copy to IndexedDB was lost halfway.
 // Screenshots of the menu and the match go to --out.
 import { spawn } from 'node:child_process';
 import { mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
@@ -222,6 +224,50 @@ async function clickShown(d, name) {
 // Stored: the copy of the last save has completed, nothing is waiting to be copied.
 const storedAll = '!!(Module.flDocs && Module.flDocs.syncs > 0 && Module.flDocs.open.size === 0 && ' +
   '!Module.flDocs.written && !Module.flDocsWritten)';
+// The documents folder in memory against what IndexedDB holds: the paths that differ (time and
+// size of each file), read in the page in one transaction of our own.
+const unstored = `new Promise((resolve) => {
+  const docs = Module.flDocs, FS = Module.FS, local = {}, kept = {};
+  const walk = (dir) => {
+    for (const name of FS.readdir(dir)) {
+      if (name === '.' || name === '..') continue;
+      const path = dir + '/' + name, stat = FS.stat(path);
+      local[path] = FS.isDir(stat.mode) ? 'dir' : stat.mtime.getTime() + ':' + stat.size;
+      if (FS.isDir(stat.mode)) walk(path);
+    }
+  };
+  walk(docs.path);
+  const request = indexedDB.open(docs.path);
+  request.onerror = () => resolve(['cannot open the database: ' + request.error]);
+  request.onsuccess = () => {
+    const db = request.result, tx = db.transaction(['FILE_DATA'], 'readonly');
+    tx.objectStore('FILE_DATA').openCursor().onsuccess = (e) => {
+      const c = e.target.result;
+      if (!c) return;
+      if (c.primaryKey !== docs.path) {
+        kept[c.primaryKey] = FS.isDir(c.value.mode) ? 'dir' : new Date(c.value.timestamp).getTime() + ':' + c.value.contents.length;
+      }
+      c.continue();
+    };
+    tx.oncomplete = () => {
+      db.close();
+      const paths = new Set(Object.keys(local).concat(Object.keys(kept)));
+      resolve([...paths].filter((p) => local[p] !== kept[p]).map((p) => p.slice(docs.path.length + 1) + ' ' +
+        (local[p] || 'absent') + ' in the page, ' + (kept[p] || 'absent') + ' stored'));
+    };
+  };
+})`;
+// Every file the page has is stored as it has it; asked again while the game is still copying.
+async function storedAsInPage(what) {
+  let differ = [];
+  for (let attempt = 0; attempt < 3; ++attempt) {
+    await waitUntil('the documents stored', storedAll, 20000);
+    differ = await tab.evaluate(unstored);
+    if (!differ.length) break;
+    await pause(500);
+  }
+  check(differ.length === 0, `${what}: IndexedDB holds the documents folder as the page has it (${differ.join(', ') || 'all'})`);
+}
 const boardOf = (d) => JSON.stringify(d.match.forts.map((f) => [f.no, f.flag, f.troops]));
 
 async function menu(what) {
@@ -234,9 +280,10 @@ async function menu(what) {
         throw new Error(what + ': an unexpected question on the menu: ' + JSON.stringify((await dump()).alerts));
       });
   }
-  // A record that did not come back from IndexedDB (see the note below) is told of with an OK.
+  // A record file that did not come back from IndexedDB is told of with an OK: the folder stored
+  // was not one the game had between two passes.
   if (d.alerts.length && shown(d, 'OK') && !shown(d, 'No')) {
-    figures.recordRestoredNotices = (figures.recordRestoredNotices || []).concat(d.alerts.map((a) => a.message));
+    check(false, `${what}: no record restored from its backup (${d.alerts.map((a) => a.message).join(' | ')})`);
     await clickShown(d, 'OK');
     d = await waitFor('the notice to go', (x) => !x.alerts.some((a) => a.buttons.length === 1), 10000);
   }
@@ -333,6 +380,7 @@ try {
   const syncsBefore = await tab.evaluate('Module.flDocs.syncs');
   saved = await playATurn();
   check(await tab.evaluate('Module.flDocs.syncs') > syncsBefore, 'a save made after going back reaches IndexedDB');
+  await storedAsInPage('after going back and a turn');
 
   // --- a reload: the menu, and the match as saved after going back ---------------------------------
   await tab.reload();

@@ -65,7 +65,7 @@ SdlAssets::Picture& SdlAssets::entry(const std::string& file) {
 #ifdef __EMSCRIPTEN__
     // In the page a picture the first load did not carry may still be on its way: it is not taken
     // as missing, and is looked up again once it has arrived.
-    if (it != surfaces.end() && it->second.late && !web::resourcesPending()) {
+    if (it != surfaces.end() && it->second.late && web::arrival(file) == web::Arrival::Here) {
         surfaces.erase(it);
         it = surfaces.end();
     }
@@ -88,9 +88,16 @@ SDL_Surface* SdlAssets::picture(const std::string& file) {
     Picture& p = entry(file);
     if (p.decoded || p.missing) return p.surface;
 #ifdef __EMSCRIPTEN__
-    if (!p.late && web::resourcesPending() && !std::filesystem::exists(p.path)) {
-        p.late = true;
-        log.prt("[assets] picture " + file + " is not here yet; it is drawn once it arrives");
+    if (!p.late && !std::filesystem::exists(p.path)) {
+        const web::Arrival a = web::arrival(file);
+        if (a != web::Arrival::Here) {
+            p.late = true;
+            // Wanted on screen now: it goes before whatever else is still to come.
+            web::fetchFirst({file}, false);
+            // A board's picture comes when asked for; any other one the first load could carry.
+            if (a == web::Arrival::OnItsWay)
+                log.prt("[assets] picture " + file + " is not here yet; it is drawn once it arrives");
+        }
     }
     if (p.late) return nullptr;
 #endif
@@ -104,6 +111,15 @@ SDL_Surface* SdlAssets::picture(const std::string& file) {
     p.w = p.surface->w;
     p.h = p.surface->h;
     return p.surface;
+}
+
+void SdlAssets::fetchFirst(const std::vector<std::string>& files, bool sceneWaits) {
+#ifdef __EMSCRIPTEN__
+    web::fetchFirst(files, sceneWaits);
+#else
+    (void)files;
+    (void)sceneWaits;
+#endif
 }
 
 double SdlAssets::variantScale(const std::string& file) { return entry(file).scale; }

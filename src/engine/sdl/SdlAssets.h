@@ -26,6 +26,7 @@ public:
     std::optional<Size> pictureSize(const std::string& file) override;
     Size measureText(const std::string& text, const std::string& font, int size) override;
     void mapFont(const std::string& name, const std::string& file) override;
+    void fetchFirst(const std::vector<std::string>& files, bool sceneWaits) override;
 
     // The decoded picture (owned here), null when missing. variantScale() is how many of its
     // pixels make one pixel of the named file (2 for an "@2x" variant, 1 without one).

@@ -12,6 +12,11 @@
 // next copy writes those files again. The one transaction that does need the page, the load,
 // is aborted when the page is frozen and started again when it comes back.
 //
+// A copy still open when the page is frozen is not trusted, even when it reports complete once the
+// page is back: WebKit drops such a copy after the restore and still fires its `complete`, and the
+// copies that follow hold only what changed since (a record's backup without its content file).
+// Whatever such a copy claimed is written again after the restore.
+//
 // The flush of a file marks the folder: the game made a write durable, and the pass that made it
 // ends with a copy (fd_sync below).
 mergeInto(LibraryManager.library, {
@@ -174,7 +179,7 @@ mergeInto(LibraryManager.library, {
         console.error('fortlink: cannot store the documents; trying again', e);
         return false;
       }
-      docs.open.add(tx);
+      docs.open.set(tx, claimed);
       tx.oncomplete = () => {
         docs.open.delete(tx);
         docs.lastSyncMs = performance.now() - started;
@@ -194,17 +199,22 @@ mergeInto(LibraryManager.library, {
     },
     // The page is hidden for good or frozen into the back/forward cache (true), or brought back
     // from it (false). A load still reading would hold the database for every later page: it is
-    // given up, and made again when this page comes back.
+    // given up, and made again when this page comes back. The copies in flight at the freeze are
+    // taken as lost once the page is back, and their files copied again.
     freeze: function (docs, frozen) {
       docs.frozen = frozen;
       if (frozen) {
+        docs.open.forEach((claimed, tx) => docs.frozenCopies.set(tx, claimed));
         if (!docs.loadTx) return;
         const tx = docs.loadTx;
         docs.loadTx = null;
         docs.loadAttempt += 1;
         try { tx.abort(); } catch (ignored) {}
-      } else if (!docs.loaded && !docs.loadTx) {
-        FlDocs.load(docs);
+      } else {
+        for (const claimed of docs.frozenCopies.values()) FlDocs.forget(docs, claimed);
+        if (docs.frozenCopies.size) docs.written = true;
+        docs.frozenCopies.clear();
+        if (!docs.loaded && !docs.loadTx) FlDocs.load(docs);
       }
     },
     // What a failed copy claimed is not known to be stored: a put is written again, a delete
@@ -218,7 +228,8 @@ mergeInto(LibraryManager.library, {
   fl_docs_mount: function (folder) {
     const path = UTF8ToString(folder);
     const docs = (Module.flDocs = {
-      path: path, loaded: false, written: false, frozen: false, stored: {}, open: new Set(), syncs: 0,
+      path: path, loaded: false, written: false, frozen: false, stored: {}, open: new Map(), syncs: 0,
+      frozenCopies: new Map(),
       db: null, loadTx: null,
     });
     try {
