@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 #include <string_view>
 
+#include "match/BoardGenerator.h"
 #include "persistence/database.h"
 #include "presentation/frameNames.h"
 #include "screens/ScreenContext.h"
@@ -49,6 +50,8 @@ void Scenes::overlay(const std::string& name, nlohmann::json params) {
 
 void Scenes::gotoSceneMenu() { fadeTo("SceneMenu", nlohmann::json::object()); }
 void Scenes::gotoSceneMap() { fadeTo("SceneMap", nlohmann::json::object()); }
+void Scenes::gotoSceneMap(int board) { fadeTo("SceneMap", {{"board", board}}); }
+void Scenes::gotoSceneBoardCode() { fadeTo("SceneBoardCode", nlohmann::json::object()); }
 void Scenes::gotoSceneHistory() { fadeTo("SceneHistory", nlohmann::json::object()); }
 void Scenes::gotoSceneReplay(std::int64_t historyId) { fadeTo("SceneReplay", {{"id", historyId}}); }
 void Scenes::gotoSceneEncounters(int map) {
@@ -90,6 +93,8 @@ void Scenes::gotoScene(const std::string& target, const GameArgs& args) {
 }
 
 void Scenes::needBoard(int map) {
+    // A generated board's pictures are painted here, not fetched (the loading scene paints them).
+    if (match::generatedMapCode(map)) return;
     app.rt.display.assets().fetchFirst(presentation::frameNames::boardPictures(map), true);
 }
 

@@ -91,6 +91,10 @@ public:
 
     void gotoSceneMenu();
     void gotoSceneMap();
+    // The chooser opened on its new-board page showing this generated map (a typed code).
+    void gotoSceneMap(int board);
+    // The pad for a generated board's code.
+    void gotoSceneBoardCode();
     void gotoSceneEncounters(int map);
     void gotoSceneHelp(int map);
     void gotoSceneGame(const GameArgs& args);

@@ -2,12 +2,14 @@
 #include <functional>
 #include <memory>
 #include <nlohmann/json_fwd.hpp>
+#include <optional>
 
 #include "engine/Settings.h"
 #include "online/OnlineGame.h"
 #include "persistence/WriteFailureNotice.h"
 #include "persistence/database.h"
 #include "presentation/ViewContext.h"
+#include "screens/BoardPictures.h"
 #include "services/RuntimeEnvironment.h"
 #include "services/ServiceHooks.h"
 
@@ -38,6 +40,11 @@ struct ScreenContext : presentation::ViewContext {
     // knows how to rebuild it, so the app fills this in. Null (or answering null) when there is
     // no saved match it can read.
     std::function<nlohmann::json()> savedMatchHistory;
+    // The pictures of generated boards (painted while the game runs; see BoardPictures).
+    std::unique_ptr<BoardPictures> boardPictures =
+        std::make_unique<BoardPictures>(rt, BoardPictures::Painter{});
+    // The map of the saved match (absent without one): a resume is painted for like a new match.
+    std::function<std::optional<int>()> savedMatchMap;
 };
 
 }  // namespace screens
