@@ -110,20 +110,21 @@ TEST(GameClients, TwoGamesAndAComputerPlayAnOnlineMatchToTheResultWithTheDiceVer
             for (const nlohmann::json& b : d["match"]["buttons"])
                 EXPECT_EQ(b.get<std::string>().rfind("btn_endturn", 0), std::string::npos) << b;
         }
+        // Each device keeps the match in its history, won or lost as its own colour saw it.
+        host->send("exit");
+        guest->send("exit");
+        host.reset();
+        guest.reset();
+        const KeptMatch atHost = keptMatch(folders.dir / ("host" + std::string(difficulty))),
+                        atGuest = keptMatch(folders.dir / ("guest" + std::string(difficulty)));
+        EXPECT_EQ(atHost.rows, 1);
+        EXPECT_EQ(atGuest.rows, 1);
+        EXPECT_EQ(atHost.you, 1);
+        EXPECT_EQ(atGuest.you, 2);
+        EXPECT_EQ(atHost.winner, atGuest.winner);
+        EXPECT_EQ(atHost.result, atHost.winner == 1 ? "won" : "lost");
+        EXPECT_EQ(atGuest.result, atGuest.winner == 2 ? "won" : "lost");
     }
-    // Each device keeps the match in its history, won or lost as its own colour saw it.
-    host->send("exit");
-    guest->send("exit");
-    host.reset();
-    guest.reset();
-    const KeptMatch atHost = keptMatch(folders.dir / "host"), atGuest = keptMatch(folders.dir / "guest");
-    EXPECT_EQ(atHost.rows, 1);
-    EXPECT_EQ(atGuest.rows, 1);
-    EXPECT_EQ(atHost.you, 1);
-    EXPECT_EQ(atGuest.you, 2);
-    EXPECT_EQ(atHost.winner, atGuest.winner);
-    EXPECT_EQ(atHost.result, atHost.winner == 1 ? "won" : "lost");
-    EXPECT_EQ(atGuest.result, atGuest.winner == 2 ? "won" : "lost");
 }
 
 // A device's program killed mid-match starts again on the same documents: it finds its seat in
