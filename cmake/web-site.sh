@@ -132,6 +132,8 @@ cp -r "$light/." "$site.new/resources/"
   python3 -c 'import json,sys; print(json.dumps([json.loads(l) for l in sys.stdin]))' > "$site.new/deferred.json"
 
 cp "$program/fortlink.js" "$program/fortlink.wasm" "$site.new/"
+# The board painter, fetched by its worker when a generated board is first painted.
+cp "$program/fortlink-painter.js" "$program/fortlink-painter.wasm" "$source/site/painter-worker.js" "$site.new/"
 cp "$source/site/index.html" "$source/site/fortlink-page.js" "$source/site/manifest.webmanifest" "$site.new/"
 # What the loading card counts: the bytes of everything the menu waits for, and where the
 # fallback font is linked from.
