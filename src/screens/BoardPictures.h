@@ -90,7 +90,7 @@ private:
 
     engine::Runtime& rt;
     Painter painter;
-    std::list<Job> queue;    // the front one is being painted
+    std::list<Job> queue;     // the front one is being painted
     std::list<int> painted;   // most recently used first
     std::list<int> failures;  // maps whose last painting failed
     std::optional<engine::TimerHandle> stepping;
