@@ -9,8 +9,7 @@ if(DEFINED ENV{XDG_CACHE_HOME} AND NOT "$ENV{XDG_CACHE_HOME}" STREQUAL "")
 else()
   set(_fortlink_cache "$ENV{HOME}/.cache")
 endif()
-# Not a cache entry: a build folder configured before the recipe changed must follow it to the
-# new folder, not keep linking the old one's libraries.
+# Not a cache entry: a folder configured before the recipe changed must follow it to the new one.
 set(FORTLINK_WEB_ROOT "${_fortlink_cache}/fortlink-web/${_fortlink_recipe}")
 if(NOT EXISTS "${FORTLINK_WEB_ROOT}/done")
   message(FATAL_ERROR "The web build's libraries are not built for this recipe (${FORTLINK_WEB_ROOT}); "
