@@ -19,6 +19,9 @@ _fortlink_web_import(PkgConfig::SQLITE3 "${FORTLINK_WEB_PREFIX}/include" "${_web
 # HMAC-SHA512 comes from mbedtls here (the desktop's libcrypto is far larger in a page).
 _fortlink_web_import(Fortlink::Crypto "${FORTLINK_WEB_PREFIX}/include" "${_web_lib}/libmbedcrypto.a")
 _fortlink_web_import(nlohmann_json::nlohmann_json "${FORTLINK_WEB_PREFIX}/include" "")
+# The board painter's cairo: only its worker program links it (see fortlink_web_painter).
+_fortlink_web_import(PkgConfig::BOARDART_CAIRO "${FORTLINK_WEB_PREFIX}/include/cairo;${FORTLINK_WEB_PREFIX}/include/pixman-1"
+  "${_web_lib}/libcairo.a;${_web_lib}/libpixman-1.a")
 
 # C++ exceptions as the browser's own wasm exceptions: the game catches a few (JSON parsing,
 # faulty record keys), and the JavaScript-based kind makes the program larger and slower.
@@ -49,6 +52,7 @@ function(fortlink_web_program target)
   # the formatter would take the script for C++.
   set(_libraries documents.js fetch.js page.js)
   list(TRANSFORM _libraries PREPEND "${CMAKE_SOURCE_DIR}/src/engine/web/")
+  list(APPEND _libraries "${CMAKE_SOURCE_DIR}/src/boardart/web/painter.js")
   set(_library_options ${_libraries})
   list(TRANSFORM _library_options PREPEND "--js-library=")
   set_target_properties(${target} PROPERTIES SUFFIX ".js"
@@ -58,6 +62,18 @@ function(fortlink_web_program target)
     -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=67108864
     -sENVIRONMENT=web -sEXIT_RUNTIME=0 -sFORCE_FILESYSTEM=1
     -lidbfs.js -lwebsocket.js ${_library_options})
+endfunction()
+
+# The board painter as a program of its own (src/boardart/web/PainterWorker.cpp), run by the
+# page in a worker (site/painter-worker.js): the game's first load does not carry cairo, and no
+# frame of the game waits for a painting. Built for speed rather than size (-O2): it is fetched
+# only when a generated board is first asked for.
+function(fortlink_web_painter target)
+  set_target_properties(${target} PROPERTIES SUFFIX ".js")
+  target_compile_options(${target} PRIVATE -O2)
+  target_link_options(${target} PRIVATE -O2 -sENVIRONMENT=worker -sMODULARIZE=1 -sEXPORT_NAME=FortlinkPainter
+    -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=33554432 -sFILESYSTEM=0
+    "-sEXPORTED_FUNCTIONS=[_fortlink_painter_begin,_fortlink_painter_step,_fortlink_painter_pixels]")
 endfunction()
 
 # The native build whose generated resources (art, sound) and page icons the site is made from:
@@ -72,6 +88,6 @@ function(fortlink_web_site target)
     COMMAND bash ${CMAKE_SOURCE_DIR}/cmake/web-site.sh ${FORTLINK_NATIVE_BUILD}/resources
       ${FORTLINK_NATIVE_BUILD}/icons/page $<TARGET_FILE_DIR:${target}> ${FORTLINK_WEB_SITE} ${CMAKE_SOURCE_DIR}
       ${CMAKE_BINARY_DIR}/site-work
-    DEPENDS ${target}
+    DEPENDS ${target} fortlink-painter
     COMMENT "Putting the web site together in ${FORTLINK_WEB_SITE}" VERBATIM)
 endfunction()

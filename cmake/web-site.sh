@@ -127,18 +127,27 @@ grep -q 'if (!fetched) fetchRemotePackage(' "$site.new/fortlink-menu.js" ||
   { echo "web-site: the packager's loader is not the one expected; cannot hand it the page's fetch" >&2; exit 1; }
 sed -i 's/if (!fetched) fetchRemotePackage(/if (!fetched) (Module.flFetchPackage || fetchRemotePackage)(/' "$site.new/fortlink-menu.js"
 
-# The rest, fetched by the page after the menu: the sound cues (the short sounds) and the menu's
-# music first, then the other pictures and the match's music, then the boards' pictures and the
-# chooser's pages.
+# The rest, fetched by the page after the menu, each with its group: "screen" (pictures a screen
+# may open, which a scene change waits for, and the sound cues, listed first), "music" (the menu's
+# first, then the match's) and "board" (a board's own pictures, fetched when the board is chosen or
+# while nothing else is on its way).
 cp -r "$light/." "$site.new/resources/"
 cues=$(cd "$site.new/resources" && find audio -name '*.mp3' -size -64k | sort)
 (cd "$site.new/resources" && { printf '%s\n' $cues; find audio -name Ri001.mp3
   find . -path ./map -prune -o -type f ! -name Ri001.mp3 -print | sort | { grep -vxF "$(printf './%s\n' $cues)" || true; }
   find map -type f | sort; } |
-  sed 's|^\./||' | while read -r f; do printf '{"path":"%s","size":%s}\n' "$f" "$(stat -c %s "$f")"; done) |
+  sed 's|^\./||' | while read -r f; do
+    case $f in
+      audio/*) group=music; grep -qxF "$f" <<< "$cues" && group=screen ;;
+      map/bg_[0-9]*|map/bgedge_[0-9]*) group=board ;;
+      *) group=screen ;;
+    esac
+    printf '{"path":"%s","size":%s,"group":"%s"}\n' "$f" "$(stat -c %s "$f")" "$group"; done) |
   python3 -c 'import json,sys; print(json.dumps([json.loads(l) for l in sys.stdin]))' > "$site.new/deferred.json"
 
 cp "$program/fortlink.js" "$program/fortlink.wasm" "$site.new/"
+# The board painter, fetched by its worker when a generated board is first painted.
+cp "$program/fortlink-painter.js" "$program/fortlink-painter.wasm" "$source/site/painter-worker.js" "$site.new/"
 cp "$source/site/index.html" "$source/site/fortlink-page.js" "$source/site/manifest.webmanifest" "$site.new/"
 # What the loading card counts: the bytes of everything the menu waits for, and where the
 # fallback font is linked from.

@@ -14,6 +14,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 HERE="$PWD/scripts/web-deps.sh"
+HERE_DIR="$PWD/scripts"
 HASH="$(sha256sum "$HERE" | cut -c1-16)"
 ROOT="${XDG_CACHE_HOME:-$HOME/.cache}/fortlink-web/$HASH"
 if [ "${1:-}" = "--root" ]; then echo "$ROOT"; exit 0; fi
@@ -32,6 +33,14 @@ SOURCES=(
   libsdl2-mixer=2.6.2+dfsg-2
   sqlite3=3.40.1-2+deb12u2
   mbedtls=2.28.3-1
+)
+# The board painter's cairo (image surface only) and its pixman. Only pixman's tarball is taken:
+# the archive's mirrors do not all keep its Debian diff, which only packages it.
+SOURCES_TAR_ONLY=(
+  pixman=0.42.2-1
+)
+SOURCES+=(
+  cairo=1.16.0-7
 )
 ARCHIVE="http://deb.debian.org/debian"
 SUITE="bookworm"
@@ -111,7 +120,9 @@ EOF
 export APT_CONFIG="$ROOT/apt/apt.conf"
 echo "web-deps: fetching ${#SOURCES[@]} source packages"
 apt-get update -qq > "$ROOT/logs/apt-update.log" 2>&1
-(cd "$ROOT/src" && apt-get source -qq "${SOURCES[@]}" > "$ROOT/logs/apt-source.log" 2>&1) || {
+(cd "$ROOT/src" && apt-get source -qq "${SOURCES[@]}" > "$ROOT/logs/apt-source.log" 2>&1 &&
+  apt-get source -qq --tar-only "${SOURCES_TAR_ONLY[@]}" >> "$ROOT/logs/apt-source.log" 2>&1 &&
+  for t in pixman_*.orig.tar.*; do tar xf "$t"; done) || {
   echo "web-deps: a pinned source package is not offered by $ARCHIVE $SUITE (see $ROOT/logs/apt-source.log); update the pins" >&2; exit 1; }
 unset APT_CONFIG
 srcdir() { local d; d=$(ls -d "$ROOT/src/$1"-[0-9]*/ | head -1); echo "${d%/}"; }
@@ -195,6 +206,45 @@ build_mbedtls() {
     -DUSE_SHARED_MBEDTLS_LIBRARY=OFF -DUSE_STATIC_MBEDTLS_LIBRARY=ON -DMBEDTLS_FATAL_WARNINGS=OFF
 }
 
+# --- the board painter's cairo -------------------------------------------------------------------
+# pixman without its SIMD paths (the browser runs none of them) and cairo with the image surface
+# alone: no font, PNG, X, GL, PDF, PS, SVG or script backends, one thread (no mutexes). Cairo's
+# own config.sub predates emscripten, so pixman's newer one serves both. The patch gives the
+# spline callbacks the type they are called through: WebAssembly traps on a call through a
+# function pointer cast to another type, which the desktop's ABI lets pass.
+CAIRO_DISABLED=(gtk-doc valgrind xlib xlib-xrender xcb xlib-xcb xcb-shm qt quartz quartz-font quartz-image
+  win32 win32-font os2 beos drm gallium png gl glesv2 glesv3 cogl directfb vg egl glx wgl script ft fc ps
+  pdf svg test-surfaces tee xml pthread gobject trace interpreter symbol-lookup)
+# The recipe's hash is this file's, so the patch is pinned here by its own.
+CAIRO_PATCH="$HERE_DIR/web-patches/cairo-spline-point-types.patch"
+CAIRO_PATCH_SHA256=1aaa08d215cc442c3e0ef40d6bd82fc1ef312480a1d27054a3d35978ade2d54f
+build_pixman() {
+  echo "web-deps: pixman"
+  local s; s=$(srcdir pixman)
+  (cd "$s" && CFLAGS="$CFLAGS_WEB" emconfigure ./configure --host=wasm32-unknown-emscripten --prefix="$P" \
+      --disable-shared --enable-static --disable-openmp --disable-loongson-mmi --disable-mmx --disable-sse2 \
+      --disable-ssse3 --disable-vmx --disable-arm-simd --disable-arm-neon --disable-arm-a64-neon \
+      --disable-arm-iwmmxt --disable-mips-dspr2 --disable-gtk --disable-libpng --disable-timers \
+    && emmake make -C pixman -j"$JOBS" libpixman-1.la && emmake make -C pixman install) \
+    > "$ROOT/logs/pixman.log" 2>&1 || fail pixman
+}
+
+build_cairo() {
+  echo "web-deps: cairo"
+  local s; s=$(srcdir cairo)
+  # Debian's patches touch the autotools inputs; the shipped configure and Makefile.in serve.
+  local keep=(ACLOCAL=: AUTOCONF=: AUTOMAKE=: AUTOHEADER=:)
+  (cd "$s" && cp "$(srcdir pixman)/config.sub" "$(srcdir pixman)/config.guess" build/ \
+    && echo "$CAIRO_PATCH_SHA256  $CAIRO_PATCH" | sha256sum -c --quiet \
+    && patch -p1 < "$CAIRO_PATCH" \
+    && ax_cv_c_float_words_bigendian=no pixman_CFLAGS="-I$P/include/pixman-1" pixman_LIBS="$P/lib/libpixman-1.a" \
+       CFLAGS="$CFLAGS_WEB -DCAIRO_NO_MUTEX=1" emconfigure ./configure --host=wasm32-unknown-emscripten \
+       --prefix="$P" --disable-shared --enable-static "${CAIRO_DISABLED[@]/#/--disable-}" \
+    && emmake make -C src -j"$JOBS" libcairo.la "${keep[@]}" \
+    && emmake make -C src install-libLTLIBRARIES install-cairoincludeHEADERS install-nodist_cairoincludeHEADERS \
+         "${keep[@]}") > "$ROOT/logs/cairo.log" 2>&1 || fail cairo
+}
+
 build_json() {
   # Header-only: the same headers the desktop build compiles against.
   cp -r /usr/include/nlohmann "$P/include/"
@@ -208,11 +258,12 @@ build_sdl2 & a=$!
 ( build_zlib && { build_png & p=$!; build_freetype & f=$!; wait_all $p $f; } ) & b=$!
 build_sqlite & c=$!
 build_mbedtls & d=$!
+( build_pixman && build_cairo ) & h=$!
 wait_all $a $b
 build_sdl2_image & e=$!
 build_sdl2_ttf & f=$!
 build_sdl2_mixer & g=$!
-wait_all $c $d $e $f $g
+wait_all $c $d $e $f $g $h
 
 # A first link builds the system library variants the game needs into the cache now, not in the
 # middle of the game's build.

@@ -307,9 +307,78 @@
     history.pushState({ fortlink: 'game' }, '');
   });
 
-  // --- the pictures that are not part of the first load ----------------------------------------
-  // Listed by the site build in deferred.json; written into the resource folder as they arrive.
-  const deferred = (Module.flDeferred = { pending: 1, total: 0, done: 0, failed: [] });
+  // --- the files that are not part of the first load --------------------------------------------
+  // Listed by the site build in deferred.json, each with its group: "screen" (pictures a screen
+  // may open: a scene change waits for them), "music" (it starts when it arrives) and "board" (a
+  // board's own pictures). Files the game asks for go first (a scene change waits for those it
+  // says so of), then the screens' pictures, six at a time (what a browser opens to one server);
+  // the music and the boards come one at a time, and only while nothing else is on its way. Each
+  // arrives in the resource folder.
+  const deferred = (Module.flDeferred = {
+    listed: false, pending: 1, total: 0, done: 0, failed: [], holding: 0,
+    // What was asked of the network, in order: [name, why ("asked", "screen", "idle"), ms].
+    order: [],
+    arrival: (name) => arrival(name),
+    want: (names, sceneWaits) => want(names, sceneWaits),
+  });
+  const files = new Map();  // by name in the resource folder (pictures by their PNG name)
+  const queues = { asked: [], screen: [], idle: [] };
+  const early = [];         // asked for before the list arrived
+  let running = 0, idling = 0, allHere = null;
+  const nameOf = (path) => path.replace(/\.webp$/, '.png');
+
+  function arrival(name) {
+    if (!deferred.listed) return 1;
+    const f = files.get(name);
+    if (!f || f.here) return 0;
+    return f.group === 'board' ? 2 : 1;
+  }
+  function want(names, sceneWaits) {
+    if (!deferred.listed) {
+      early.push([names, sceneWaits]);
+      return;
+    }
+    for (const name of names) {
+      const f = files.get(name);
+      if (!f || f.here) continue;
+      if (sceneWaits && !f.holds) {
+        f.holds = true;
+        deferred.holding += 1;
+      }
+      if (!f.started) queues.asked.push(f);
+    }
+    pump();
+  }
+  function take(queue) {
+    for (let f; (f = queue.shift());) if (!f.started) return f;
+    return null;
+  }
+  function pump() {
+    for (let f; running < 6 && (f = take(queues.asked));) start(f, 'asked');
+    for (let f; running < 6 && (f = take(queues.screen));) start(f, 'screen');
+    if (running === 0 && idling === 0) {
+      const f = take(queues.idle);
+      if (f) start(f, 'idle');
+    }
+  }
+  function start(f, why) {
+    const idle = why === 'idle';
+    f.started = true;
+    if (idle) idling += 1;
+    else running += 1;
+    deferred.order.push([f.name, why, Math.round(performance.now() - started)]);
+    fetchOne(f.entry).then(() => {
+      f.here = true;
+      if (f.holds) deferred.holding -= 1;
+      if (idle) idling -= 1;
+      else running -= 1;
+      deferred.done += 1;
+      deferred.pending -= 1;
+      $('boards').style.width = (100 * deferred.done / Math.max(1, deferred.total)) + '%';
+      if (deferred.pending === 0) allHere();
+      pump();
+    });
+  }
   async function fetchOne(entry) {
     for (let attempt = 0; ; ++attempt) {
       try {
@@ -319,14 +388,14 @@
         let file = '/resources/' + entry.path;
         if (/\.webp$/.test(file)) {
           bytes = await webpToPng(bytes);
-          file = file.replace(/\.webp$/, '.png');
+          file = nameOf(file);
         }
         Module.FS.mkdirTree(file.substring(0, file.lastIndexOf('/')));
         Module.FS.writeFile(file, bytes);
         return;
       } catch (e) {
         if (attempt >= 4) {
-          // The game goes on without this picture rather than wait for ever.
+          // The game goes on without this file rather than wait for ever.
           console.warn('fortlink: cannot fetch ' + entry.path, e);
           deferred.failed.push(entry.path);
           return;
@@ -335,31 +404,37 @@
       }
     }
   }
-  let fetching = false;
-  async function fetchDeferred() {
-    if (fetching) return;
-    fetching = true;
-    const bar = $('boards');
-    let list = [];
-    try {
-      list = await (await fetch('deferred.json')).json();
-    } catch (e) {
-      console.warn('fortlink: no list of the later pictures', e);
-    }
-    deferred.total = list.length;
-    deferred.pending = list.length;
-    const queue = list.slice();
-    const worker = async () => {
-      for (let entry; (entry = queue.shift());) {
-        await fetchOne(entry);
-        deferred.done += 1;
-        deferred.pending -= 1;
-        bar.style.width = (100 * deferred.done / Math.max(1, deferred.total)) + '%';
+  let fetching = null;
+  function fetchDeferred() {
+    if (fetching) return fetching;
+    fetching = (async () => {
+      let list = [];
+      try {
+        list = await (await fetch('deferred.json')).json();
+      } catch (e) {
+        console.warn('fortlink: no list of the later files', e);
       }
-    };
-    await Promise.all([worker(), worker(), worker(), worker()]);
-    deferred.finishedMs = performance.now() - started;
-    bar.style.display = 'none';
+      const finished = new Promise((done) => { allHere = done; });
+      for (const entry of list) {
+        const f = { entry: entry, name: nameOf(entry.path), group: entry.group || 'screen', holds: false };
+        if (f.group === 'screen') {
+          f.holds = true;
+          deferred.holding += 1;
+        }
+        files.set(f.name, f);
+        (f.group === 'screen' ? queues.screen : queues.idle).push(f);
+      }
+      deferred.total = list.length;
+      deferred.pending = list.length;
+      deferred.listed = true;
+      for (const [names, sceneWaits] of early.splice(0)) want(names, sceneWaits);
+      if (list.length === 0) allHere();
+      pump();
+      await finished;
+      deferred.finishedMs = performance.now() - started;
+      $('boards').style.display = 'none';
+    })();
+    return fetching;
   }
 
   // --- offline: the service worker keeps what was loaded ---------------------------------------

@@ -4,6 +4,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/AppContext.h"
+#include "match/BoardGenerator.h"
 #include "match/playerTableJson.h"
 #include "screens/Scenes.h"
 
@@ -14,6 +15,21 @@ namespace {
 bool wholeNumber(const std::string& text, int lo, int hi, int& out) {
     auto [p, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
     return ec == std::errc() && p == text.data() + text.size() && out >= lo && out <= hi;
+}
+
+// A shipped map's number, a generated board's code ("M-48213") or the map number that code
+// travels as (248213).
+bool mapOrCode(const std::string& text, int& map, std::string& error) {
+    if (wholeNumber(text, 1, 999, map)) return true;
+    if (wholeNumber(text, 1, 999999, map) && match::generatedMapCode(map)) return true;
+    std::string why;
+    if (auto code = match::parseBoardCode(text, why)) {
+        map = match::generatedMapNumber(*code);
+        return true;
+    }
+    const bool lettered = !text.empty() && (text[0] < '0' || text[0] > '9');
+    error = "--match needs a map number or a board code, got '" + text + "'" + (lettered ? ": " + why : "");
+    return false;
 }
 
 }  // namespace
@@ -38,10 +54,7 @@ bool DirectMatch::extract(std::vector<std::string>& args, std::optional<DirectMa
         if (a == "--slots") {
             slots = v;
         } else if (a == "--match") {
-            if (!wholeNumber(v, 1, 999, n)) {
-                error = "--match needs a map number, got '" + v + "'";
-                return false;
-            }
+            if (!mapOrCode(v, n, error)) return false;
             map = n;
         } else if (a == "--difficulty") {
             if (!wholeNumber(v, 0, 3, n)) {
@@ -73,7 +86,9 @@ bool DirectMatch::extract(std::vector<std::string>& args, std::optional<DirectMa
 }
 
 std::string DirectMatch::helpText() {
-    return "  --match MAP           start a new match on MAP through the loading scene\n"
+    return "  --match MAP           start a new match on MAP through the loading scene; MAP is a\n"
+           "                        map number or a generated board's code (S-, M- or L- and\n"
+           "                        1 to 99999, e.g. M-48213)\n"
            "  --slots K1,...,K5     the five opponent slots: none, computer or player\n"
            "  --difficulty 0|1|2|3  stored as the chosen difficulty first (easy, normal, hard,\n"
            "                        expert)\n"

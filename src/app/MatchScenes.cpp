@@ -31,15 +31,17 @@ void connectMatchSources(AppContext& app) {
             return state;
         };
         sources.resumeKeptSave = [&files] { return files.game.keptForRepair(); };
+        app.savedMatchMap = [&files] { return files.game.savedMap(); };
         sources.saver = &files.game;
         sources.keepMoves = [&files](const std::string& text) { files.game.keepMoves(text); };
         sources.savedMoves = [&files] { return files.game.savedMoves(); };
         // The store writes the held records when the application exits (its own listener,
         // added first, runs first); then it goes, while the runtime it listens to still exists.
-        rt.appEvents.add([&sources](engine::AppEvents::Kind kind) {
+        rt.appEvents.add([&sources, &app](engine::AppEvents::Kind kind) {
             if (kind != engine::AppEvents::Kind::Exit) return;
             sources.mapBoard = nullptr;
             sources.resume = nullptr;
+            app.savedMatchMap = nullptr;
             sources.resumeKeptSave = nullptr;
             sources.saver = nullptr;
             sources.keepMoves = nullptr;

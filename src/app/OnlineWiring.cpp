@@ -85,13 +85,21 @@ std::optional<bool> onlineCommand(AppContext& app, const std::vector<std::string
     }
     online::OnlineGame& game = *app.online;
     const std::string& what = w[1];
-    if (what == "host" && w.size() == 4) {
+    if (what == "host" && (w.size() == 4 || w.size() == 5)) {
         online::MatchSetup setup;
         setup.map = std::atoi(w[2].c_str());
         const std::vector<std::string> kinds = splitCommas(w[3]);
         if (kinds.size() != 5) {
-            error = "online host MAP K1,K2,K3,K4,K5";
+            error = "online host MAP K1,K2,K3,K4,K5 [DIFFICULTY]";
             return false;
+        }
+        if (w.size() == 5) {
+            if (w[4].size() != 1 || w[4][0] < '0' || w[4][0] > '0' + match::expertDifficulty) {
+                error =
+                    "the difficulty is 0 (easy) to " + std::to_string(match::expertDifficulty) + " (expert)";
+                return false;
+            }
+            setup.difficulty = w[4][0] - '0';
         }
         for (std::size_t i = 0; i < 5; ++i) {
             std::optional<online::SeatKind> k = online::seatKindFromText(kinds[i]);
@@ -165,7 +173,8 @@ std::optional<bool> onlineCommand(AppContext& app, const std::vector<std::string
         return true;
     }
     error =
-        "usage: online host MAP KINDS | join CODE | computer COLOUR | start | wait WHAT SECONDS | play | "
+        "usage: online host MAP KINDS [DIFFICULTY] | join CODE | computer COLOUR | start | wait WHAT SECONDS "
+        "| play | "
         "rejoin | drop";
     return false;
 }

@@ -7,6 +7,7 @@
 #include "app/OnlineWiring.h"
 #include "matchscreen/SceneGame.h"
 #include "matchscreen/SceneReplay.h"
+#include "screens/SceneBoardCode.h"
 #include "screens/SceneEncounters.h"
 #include "screens/SceneHistory.h"
 #include "screens/SceneJoin.h"
@@ -51,6 +52,7 @@ void registerScenes(AppContext& app) {
     add(app, "SceneGame", [&app] { return std::make_unique<match::SceneGame>(app, app.matchSources); });
     add<screens::SceneLobby>(app, "SceneLobby");
     add<screens::SceneJoin>(app, "SceneJoin");
+    add<screens::SceneBoardCode>(app, "SceneBoardCode");
     add<screens::ScenePause>(app, "ScenePause");
     add<screens::SceneResult>(app, "SceneResult");
     add<screens::SceneHistory>(app, "SceneHistory");

@@ -3,6 +3,7 @@
 #include <csignal>
 #include <filesystem>
 
+#include "app/BoardArt.h"
 #include "app/SceneRegistry.h"
 #include "match/SavedMatch.h"
 #include "screens/LuckTotals.h"
@@ -138,6 +139,7 @@ std::unique_ptr<AppContext> startUp(engine::Runtime& rt, engine::Settings& setti
     // Posts of a result stored just before the game was stopped have not reached the service.
     app.s->sendPosts();
 
+    app.boardPictures->setPainter(boardArtPainter());
     registerScenes(app);
     app.s->gotoSceneMenu();
     return ctx;

@@ -101,6 +101,7 @@ bool BoardPainting::step() {
 }
 
 bool BoardPainting::done() const { return work->board && work->backdrop; }
+bool BoardPainting::failed() const { return false; }
 
 double BoardPainting::progress() const {
     const BoardDrawing& b = work->drawing;

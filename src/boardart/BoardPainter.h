@@ -39,11 +39,15 @@ struct PaintedRoads {
     std::vector<PaintedRoad> roads;
 };
 
+// At once, on the desktop (the art tool, the suites, the benchmarks). The web build has only
+// BoardPainting: its painter runs in a worker, so a picture is never ready at once there.
 Picture paintBoard(const match::GeneratedBoard& board);
 Picture paintBackdrop(const match::GeneratedBoard& board);
 
 // Both pictures in slices, for a loading scene that keeps drawing frames meanwhile: call step()
-// once a frame until it answers true; progress() says how far it is.
+// once a frame until it answers true; progress() says how far it is. On the desktop each step
+// paints a slice of a few milliseconds; in the web build the painting runs in a worker and
+// step() only asks whether it has answered.
 class BoardPainting {
 public:
     explicit BoardPainting(const match::GeneratedBoard& board);
@@ -53,6 +57,9 @@ public:
 
     bool step();  // one slice; true once both pictures are done
     bool done() const;
+    // The web build's painter could not run (its program could not be fetched): done() is then
+    // true and both pictures are one plain ground colour. Never on the desktop.
+    bool failed() const;
     double progress() const;  // 0 to 1
     Picture takeBoard();      // once done; empty before
     Picture takeBackdrop();

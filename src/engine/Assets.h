@@ -1,6 +1,8 @@
 #pragma once
+#include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace engine {
 
@@ -22,6 +24,25 @@ public:
     virtual void mapFont(const std::string& name, const std::string& file) {
         (void)name;
         (void)file;
+    }
+
+    // A picture the game paints while it runs (a generated board), shown under `name` as a file
+    // of that name would be, in place of any file. Pixels are row by row, 0xAARRGGBB each.
+    // Providing a name again replaces the picture; dropping it lets its pixels go (an image still
+    // showing it then draws the file of that name, or nothing). Either takes effect from the
+    // next frame drawn.
+    virtual void providePicture(const std::string& name, int width, int height,
+                                const std::vector<std::uint32_t>& argb) {
+        (void)name, (void)width, (void)height, (void)argb;
+    }
+    virtual void dropPicture(const std::string& name) { (void)name; }
+    // Pictures the game is about to show that may not be at hand yet (the web page fetches a
+    // board's pictures in the background): they are fetched before anything else still to come.
+    // With `sceneWaits` the next scene change waits until they are here, as its layout needs their
+    // sizes. The desktop has every file at hand.
+    virtual void fetchFirst(const std::vector<std::string>& files, bool sceneWaits) {
+        (void)files;
+        (void)sceneWaits;
     }
 };
 

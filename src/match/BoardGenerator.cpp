@@ -431,6 +431,32 @@ std::string boardCodeText(BoardCode code) {
     return std::string(1, boardSizeLetter(code.size)) + "-" + std::to_string(code.number);
 }
 
+int generatedMapNumber(BoardCode code) {
+    const int digit = code.size == BoardSize::Small ? 1 : code.size == BoardSize::Medium ? 2 : 3;
+    return digit * generatedMapBase + code.number;
+}
+
+std::optional<BoardCode> generatedMapCode(int map) {
+    const int digit = map / generatedMapBase, number = map % generatedMapBase;
+    if (map <= 0 || digit < 1 || digit > 3 || number < 1 || number > BoardCode::maxNumber)
+        return std::nullopt;
+    const BoardSize size = digit == 1 ? BoardSize::Small : digit == 2 ? BoardSize::Medium : BoardSize::Large;
+    return BoardCode{size, number};
+}
+
+std::optional<Board> generatedMapBoard(int map) {
+    const std::optional<BoardCode> code = generatedMapCode(map);
+    if (!code) return std::nullopt;
+    Board board = generateBoard(*code).board;
+    board.number = map;
+    return board;
+}
+
+std::string mapCaption(int map) {
+    if (auto code = generatedMapCode(map)) return boardCodeText(*code);
+    return "Map " + std::to_string(map);
+}
+
 GeneratedBoard generateBoard(BoardCode code) {
     LayoutRandom rng(seedOf(code));
     GeneratedBoard out;

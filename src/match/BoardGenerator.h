@@ -38,6 +38,20 @@ std::string boardCodeText(BoardCode code);
 char boardSizeLetter(BoardSize size);
 const char* boardSizeName(BoardSize size);
 
+// A generated board travels through the game (screens, the saved match, the history, the
+// ranking, an online set-up) as an ordinary map number past the shipped ones: the size's digit
+// (S 1, M 2, L 3) times 100000 plus the code's number, so M-48213 is map 248213. Numbers below
+// 100000 are the board documents' maps. Stored files and peers that only know map numbers keep
+// working, and the number alone gives the board back on any machine.
+inline constexpr int generatedMapBase = 100000;
+int generatedMapNumber(BoardCode code);
+// The code of a generated map's number; nothing for a shipped map or a number past the range.
+std::optional<BoardCode> generatedMapCode(int map);
+// The board of a generated map's number, numbered as that map; nothing for any other number.
+std::optional<Board> generatedMapBoard(int map);
+// What a player reads for a map: the code of a generated board ("M-48213"), "Map 7" otherwise.
+std::string mapCaption(int map);
+
 // A river across the design board, from (x1, y1) to (x2, y2), crossed by `fords` links.
 struct BoardRiver {
     double x1 = 0, y1 = 0, x2 = 0, y2 = 0;

@@ -278,6 +278,15 @@ std::optional<MatchState> SavedMatch::resume(const BoardLookup& boards, int diff
     return std::nullopt;
 }
 
+std::optional<int> SavedMatch::savedMap() const {
+    std::string error;
+    const RecordMap* gameList = listOf(game.fields(), "game", error);
+    if (!gameList) return std::nullopt;
+    auto type = gameList->find(5);
+    if (type == gameList->end() || !type->second.text() || *type->second.text() != "0") return std::nullopt;
+    return wholeAt(*gameList, 3, 1, 1000000, "game[3]", error);
+}
+
 std::optional<std::string> SavedMatch::savedMoves() const {
     auto it = game.fields().find("moves");
     if (it == game.fields().end() || !it->second.text()) return std::nullopt;

@@ -56,6 +56,9 @@ public:
     std::optional<MatchState> resume(const Data& maps, const DataFileForBattle& battles, int difficulty,
                                      int speed);
     bool keptForRepair() const { return kept; }
+    // The map a saved free match plays on (game[3]) as the record holds it, before any check:
+    // the loading scene paints a generated board's pictures before the match is rebuilt.
+    std::optional<int> savedMap() const;
 
     // After the progress database came back from a backup written at `backupWritten`: a saved
     // match whose files were written after that backup (the content file and its copy both, so

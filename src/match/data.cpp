@@ -1,6 +1,7 @@
 #include "match/data.h"
 
 #include "match/BoardCheck.h"
+#include "match/BoardGenerator.h"
 
 namespace match {
 
@@ -20,8 +21,10 @@ Data::Data(persistence::RecordStore& store, engine::Log& log)
     : index(readMaps(store, log)), game(store.create("Game").record) {}
 
 const Board* Data::getMapDataTable(int map) const {
-    auto it = index.find(map);
-    return it == index.end() ? nullptr : &it->second;
+    if (auto it = index.find(map); it != index.end()) return &it->second;
+    if (auto made = generated.find(map); made != generated.end()) return &made->second;
+    std::optional<Board> board = generatedMapBoard(map);
+    return board ? &generated.emplace(map, std::move(*board)).first->second : nullptr;
 }
 
 const persistence::RecordValue* Data::getMapText(int map) const {

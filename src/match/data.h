@@ -13,7 +13,8 @@ class Data {
 public:
     Data(persistence::RecordStore& store, engine::Log& log);
 
-    // Map N's board, or null when the document has no "map_N".
+    // Map N's board, or null when the document has no "map_N". A generated map's number
+    // (generatedMapCode) answers its generated board, made on first use and kept.
     const Board* getMapDataTable(int map) const;
     // The "text" value of map N; null when the map or its text is missing.
     const persistence::RecordValue* getMapText(int map) const;
@@ -24,6 +25,8 @@ public:
 
 private:
     BoardIndex index;
+    // Generated boards asked for so far (a few a run: each is a map number a player chose).
+    mutable BoardIndex generated;
     persistence::Record& game;
 };
 

@@ -181,6 +181,8 @@ nlohmann::json OnlinePlay::dump() const {
                           {"code", session.code()},
                           {"serverHash", next > 0 ? session.hashAfter(next - 1) : ""}};
     if (session.diceVerified()) out["diceVerified"] = *session.diceVerified();
+    // The expert seats' decisions: those the events brought, and those the screen played.
+    out["plans"] = {{"sent", plans.loaded()}, {"played", plans.played()}, {"ranDry", plans.ranDry()}};
     if (!lastMismatch.empty()) out["mismatch"] = lastMismatch;
     if (!session.error().empty()) out["error"] = session.error();
     return out;

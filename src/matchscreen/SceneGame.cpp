@@ -264,6 +264,9 @@ void SceneGame::buildBoard() {
     options.fog = true;
     options.ownersAtBuild = true;
     options.ringTurnMs = ringTurnMs;
+    // A generated board is painted on the way in (the loading scene); a screen reached another way
+    // paints it here, whole, before the board view names its pictures.
+    app.boardPictures->paintNow(state->mapNumber);
     board = std::make_unique<BoardView>(app, *boardLayer, *state, options, [this](int no) { touchFort(no); });
     board->build(state->mapNumber);
 }
@@ -654,8 +657,10 @@ void SceneGame::attackResolved(const AttackReport& report) {
 void SceneGame::attackFinished(int from, int to) { board->endAttack(*panel, from, to); }
 
 void SceneGame::matchDecided(const MatchResult&, int) {
-    // From here on the screen takes no input (inputBlocked); a pending selection ends.
+    // From here on the screen takes no input (inputBlocked); a pending selection ends, and no End
+    // Turn is left to show under the result (the deciding attack's turn never ends).
     if (board->selected()) deselect();
+    for (int c = 1; c <= MatchState::maxColours; ++c) showEndTurn(c, false);
     clearHint();
     if (auto* h = hintButton.get()) h->isVisible = false;
     fastTurns->showMarker(false);

@@ -62,6 +62,9 @@ public:
     // Asked for one more than it had, or left with some unused: the event's plans do not fit.
     bool ranDry() const { return dry; }
     bool empty() const { return at == plans.size(); }
+    // Decisions loaded and handed out so far.
+    std::size_t loaded() const { return plans.size(); }
+    std::size_t played() const { return at; }
     void clear();
 
 private:

@@ -169,6 +169,11 @@ inline constexpr std::array<int, 16> chooserMaps = {1, 3, 5, 6, 7, 9, 10, 13, 14
 // The ground beyond a board picture's edges, drawn beneath it: wide enough for the widest content
 // area and the camera's drag, at half resolution (the game draws it at backdropSize).
 inline std::string backdropFile(int map) { return "map/bgedge_" + std::to_string(map) + ".png"; }
+// A board's own pictures, which the match, the tutorial, the set-up and the replay show: the web
+// page fetches them when that board is chosen.
+inline std::vector<std::string> boardPictures(int map) {
+    return {"map/bg_" + std::to_string(map) + ".png", backdropFile(map)};
+}
 inline constexpr int backdropSizeW = 1336;
 inline constexpr int backdropSizeH = 968;
 
@@ -235,8 +240,7 @@ inline std::vector<std::string> pictureFiles() {
     };
     for (const std::string& file : historyPictures()) n.push_back(file);
     for (int map : chooserMaps) {
-        n.push_back("map/bg_" + std::to_string(map) + ".png");
-        n.push_back(backdropFile(map));
+        for (std::string& f : boardPictures(map)) n.push_back(std::move(f));
         n.push_back("map/map_" + std::to_string(map) + ".png");
     }
     return n;

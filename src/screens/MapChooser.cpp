@@ -6,8 +6,10 @@ bool buttonOffered(int button, int isHelp) { return button == tutorialButton || 
 
 double stripX(int page, double screenWidth) { return screenWidth * (1 - page); }
 
+double pageCentreX(int page, double screenWidth) { return (2.0 * page - 1) / 2.0 * screenWidth; }
+
 double spotX(const MapButtonSpot& spot, double screenWidth) {
-    return (2.0 * spot.page - 1) / 2.0 * screenWidth + spot.dx;
+    return pageCentreX(spot.page, screenWidth) + spot.dx;
 }
 
 double spotY(const MapButtonSpot& spot, double screenHeight) { return screenHeight / 2.0 + spot.dy; }

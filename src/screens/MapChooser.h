@@ -14,7 +14,10 @@ struct MapButtonSpot {
     int map;        // the map it chooses
 };
 
-inline constexpr int pageCount = 3;
+// Three pages of the shipped boards' world, then the page of a new board the game draws.
+inline constexpr int worldPages = 3;
+inline constexpr int newBoardPage = 4;
+inline constexpr int pageCount = 4;
 inline constexpr int tutorialButton = 16;
 inline constexpr int tutorialMap = 5;
 // A swipe must go further than this to turn the page; exactly this far slides back.
@@ -45,6 +48,8 @@ inline constexpr std::array<MapButtonSpot, 16> mapButtons = {{
 bool buttonOffered(int button, int isHelp);
 
 // The strip's x for a page: page p lies one screen width further left per page.
+// (Page i is centred at (2i - 1) / 2 screen widths on the strip.)
+double pageCentreX(int page, double screenWidth);
 double stripX(int page, double screenWidth);
 // A button's spot on the strip (page i is centred at (2i - 1) / 2 screen widths).
 double spotX(const MapButtonSpot& spot, double screenWidth);
@@ -59,13 +64,15 @@ struct ArrowsShown {
     bool left = false;
     bool right = false;
 };
-// Page 1 points only right, page 3 only left, page 2 both ways.
+// The first page points only right, the last only left, the others both ways.
 ArrowsShown arrowsFor(int page);
 
 // The page the chooser last showed, kept for the whole run of the program (never stored): the
-// chooser walks back to it when it is built again.
+// chooser walks back to it when it is built again. With it the new board last shown (its map
+// number, 0 before any), so coming back from the set-up shows the same board.
 struct RememberedPage {
     int page = 1;
+    int newBoard = 0;
 };
 
 }  // namespace screens

@@ -4,7 +4,9 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/Shapes.h"
+#include "match/BoardGenerator.h"
 #include "screens/BackButton.h"
+#include "screens/BoardPictures.h"
 #include "screens/Scenes.h"
 #include "screens/ScreenContext.h"
 
@@ -16,6 +18,7 @@ const char* const difficultyFrames[] = {"btn_easy", "btn_normal", "btn_hard", "b
 // The four items share the left column with the map picture, so they stand a little smaller.
 constexpr double itemScale = 0.62;
 constexpr double itemSpacing = 108;
+constexpr double pictureScale = 0.26;
 
 }  // namespace
 
@@ -35,15 +38,39 @@ void SceneEncounters::create(const engine::SceneParams& sceneParams) {
 
     // Left column: the map, the difficulty, the hints and start; right column: the slots.
     const double left = cx - 220, right = cx + 200;
-    auto picture = d.newImage(view(), "map/bg_" + std::to_string(map) + ".png");
-    picture->xScale = picture->yScale = 0.26;
-    picture->x = left;
-    picture->y = cy - 175;
-    picture->name = "mapPicture";
+    showMapPicture(left, cy - 175);
     makeDifficulty(left, cy - 48);
     makeRows(right, cy - 2 * rowSpacing);
     makeHints(left, cy + 80);
     makeStartAndBack(left, cy + 210, panel->contentBounds());
+}
+
+// A generated board's picture may still be painting (a board typed as a code and started at
+// once): it is put in place when it is ready. Its code is written across the picture's foot,
+// where a friend reads it to type it in.
+void SceneEncounters::showMapPicture(double x, double y) {
+    auto spot = app.rt.display.newGroup(view());
+    spot->x = x;
+    spot->y = y;
+    auto put = [this, ref = engine::Ref<engine::Group>(spot)] {
+        auto* g = ref.get();
+        if (!g) return;
+        auto& d = app.rt.display;
+        auto picture = d.newImage(*g, BoardPictures::boardFile(map));
+        picture->xScale = picture->yScale = pictureScale;
+        picture->name = "mapPicture";
+        const std::optional<match::BoardCode> code = match::generatedMapCode(map);
+        if (!code) return;
+        const double w = 960 * pictureScale, h = 640 * pictureScale;
+        auto plate = d.newRect(*g, -w / 2, h / 2 - 30, w, 30);
+        plate->fill = {60, 38, 28, 190};
+        auto caption = d.newText(*g, {"Board " + match::boardCodeText(*code), app.front, 22 + app.frontSize,
+                                      engine::Color{255, 244, 214, 255}});
+        caption->x = app.frontX;
+        caption->y = h / 2 - 15 + app.frontY;
+        caption->name = "boardCode";
+    };
+    app.boardPictures->request(map, put);
 }
 
 void SceneEncounters::makeDifficulty(double cx, double y) {
@@ -252,6 +279,7 @@ void SceneEncounters::dump(nlohmann::json& out) const {
                               return o;
                           }()},
                          {"hintsShown", hints.get() ? hints->isVisible : false}};
+    if (match::generatedMapCode(map)) out["encounters"]["board"] = match::mapCaption(map);
 }
 
 }  // namespace screens

@@ -29,6 +29,7 @@ public:
     const EncounterSlots& slots() const { return table; }
 
 private:
+    void showMapPicture(double x, double y);
     void makeDifficulty(double cx, double y);
     void makeRows(double x, double top);
     void makeHints(double x, double y);

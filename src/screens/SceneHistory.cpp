@@ -242,6 +242,7 @@ bool SceneHistory::onListTouch(const engine::TouchEvent& e) {
 void SceneHistory::open(std::size_t index) {
     if (index >= rows.size()) return;
     app.music->ui_correct();
+    if (index < matches.size()) app.s->needBoard(matches[index].map);
     app.s->gotoSceneReplay(rows[index].id);
 }
 

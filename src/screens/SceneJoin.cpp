@@ -23,16 +23,7 @@ void SceneJoin::create(const engine::SceneParams&) {
     hint = OnlineLook::text(app, view(), "joinHint", "Type the code the host's screen shows.", cx - 200,
                             cy - 40, 20);
     hint->setWrap(300, engine::Text::Align::Center);
-    // The pad: 1 2 3 / 4 5 6 / 7 8 9 / <- 0, keys a fingertip wide.
-    const double padX = cx + 170, padY = cy - 170, key = 92, gap = 100;
-    for (int digit = 0; digit <= 9; ++digit) {
-        const int index = digit == 0 ? 10 : digit - 1;
-        const double x = padX + (index % 3 - 1) * gap, y = padY + (index / 3) * gap;
-        OnlineLook::button(app, view(), "pad" + std::to_string(digit), std::to_string(digit), x, y, key, key,
-                           [this, digit] { typeDigit(digit); });
-    }
-    OnlineLook::button(app, view(), "padErase", "<", padX - gap, padY + 3 * gap, key, key,
-                       [this] { eraseDigit(); });
+    pad = std::make_unique<DigitPad>(app, view(), DigitPad::Place{cx + 170, cy - 170}, 6, [this] { show(); });
     OnlineLook::button(app, view(), "padJoin", "Join", cx - 200, cy + 150, 220, 70, [this] { join(); });
     newBackButton(app, view(), [this] { app.s->gotoSceneMenu(); });
     show();
@@ -43,21 +34,8 @@ void SceneJoin::enter(const engine::SceneParams&) {
     if (!from.empty() && from != name()) app.rt.scenes.removeScene(from);
 }
 
-void SceneJoin::typeDigit(int digit) {
-    if (typed.size() >= 6 || digit < 0 || digit > 9) return;
-    app.music->ui_correct();
-    typed += static_cast<char>('0' + digit);
-    show();
-}
-
-void SceneJoin::eraseDigit() {
-    if (typed.empty()) return;
-    app.music->ui_correct();
-    typed.pop_back();
-    show();
-}
-
 void SceneJoin::join() {
+    const std::string& typed = pad->typed();
     if (typed.size() != 6) {
         app.music->ui_incorrect();
         if (auto h = hint.get()) h->setText("A match code has six digits.");
@@ -74,6 +52,7 @@ void SceneJoin::join() {
 }
 
 void SceneJoin::show() {
+    const std::string& typed = pad->typed();
     std::string shown;
     for (std::size_t i = 0; i < 6; ++i) {
         if (i == 3) shown += ' ';
@@ -82,6 +61,6 @@ void SceneJoin::show() {
     if (auto t = codeText.get()) t->setText(shown);
 }
 
-void SceneJoin::dump(nlohmann::json& out) const { out["join"] = {{"typed", typed}}; }
+void SceneJoin::dump(nlohmann::json& out) const { out["join"] = {{"typed", pad ? pad->typed() : ""}}; }
 
 }  // namespace screens

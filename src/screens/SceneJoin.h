@@ -1,8 +1,10 @@
 #pragma once
+#include <memory>
 #include <string>
 
 #include "engine/SceneManager.h"
 #include "engine/Text.h"
+#include "screens/DigitPad.h"
 
 namespace screens {
 
@@ -21,15 +23,15 @@ public:
     void dump(nlohmann::json& out) const override;
 
     // The pad's keys, as their buttons call them.
-    void typeDigit(int digit);
-    void eraseDigit();
+    void typeDigit(int digit) { pad->typeDigit(digit); }
+    void eraseDigit() { pad->eraseDigit(); }
     void join();
 
 private:
     void show();
 
     ScreenContext& app;
-    std::string typed;
+    std::unique_ptr<DigitPad> pad;
     engine::Ref<engine::Text> codeText, hint;
 };
 

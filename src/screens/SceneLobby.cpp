@@ -40,7 +40,7 @@ void SceneLobby::create(const engine::SceneParams&) {
         seatTexts[static_cast<std::size_t>(row)] =
             OnlineLook::text(app, *layer, "seat" + std::to_string(row + 1), "", right - 60, y, 24);
         computerButtons[static_cast<std::size_t>(row)] = OnlineLook::button(
-            app, *layer, "seatComputer" + std::to_string(row + 1), "Computer", right + 150, y, 130, 46,
+            app, *layer, "seatComputer" + std::to_string(row + 1), "Computer", right + 130, y, 130, 46,
             [this, row] {
                 if (!app.online) return;
                 const auto& seats = app.online->session().seats();

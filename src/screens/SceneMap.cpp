@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <nlohmann/json.hpp>
 
+#include "presentation/frameNames.h"
 #include "screens/BackButton.h"
 #include "screens/Scenes.h"
 #include "screens/ScreenContext.h"
@@ -20,15 +21,17 @@ constexpr int previewPopMs = 100;
 
 }  // namespace
 
-void SceneMap::create(const engine::SceneParams&) {
+void SceneMap::create(const engine::SceneParams& params) {
     auto& d = app.rt.display;
     auto bg = d.newImage(view(), "image/background.png");
     bg->x = app.contentWidth / 2.0;
     bg->y = app.contentHeight / 2.0;
     currentPage = 1;
     chosen = 0;
+    const int isHelp = app.database->getappHelp("isHelp").value_or(0);
     makeStrip();
-    makeButtons(app.database->getappHelp("isHelp").value_or(0));
+    makeNewBoardPage(params, isHelp);
+    makeButtons(isHelp);
     makeDots();
     makeArrows();
     makeNextAndBack();
@@ -43,13 +46,36 @@ void SceneMap::makeStrip() {
     auto area = d.newRect(*strip, 0, 0, app.contentWidth * pageCount, app.contentHeight);
     area->isVisible = false;
     area->isHitTestable = true;
-    for (int i = 1; i <= pageCount; ++i) {
+    for (int i = 1; i <= worldPages; ++i) {
         auto pic = d.newImage(*strip, "map/mapselect_" + std::to_string(i) + ".png");
-        pic->x = (2.0 * i - 1) / 2.0 * app.contentWidth;
+        pic->x = pageCentreX(i, app.contentWidth);
         pic->y = app.contentHeight / 2.0;
         pages[static_cast<size_t>(i - 1)] = pic;
     }
     strip->addTouchListener([this](const engine::TouchEvent& e) { return onStripTouch(e); });
+}
+
+// A board code typed on the pad comes back as {"board": MAP}: the chooser opens on that board.
+void SceneMap::makeNewBoardPage(const engine::SceneParams& params, int isHelp) {
+    const nlohmann::json& p = params.get();
+    if (p.is_object() && p.contains("board") && p["board"].is_number_integer() &&
+        match::generatedMapCode(p["board"].get<int>())) {
+        remembered.newBoard = p["board"].get<int>();
+        remembered.page = newBoardPage;
+    }
+    NewBoardPage::Hooks hooks;
+    hooks.dragBegan = [this](double x, double y) { dragBegan(x, y); };
+    hooks.dragMoved = [this](double x, double y, int id) { dragMoved(x, y, id); };
+    hooks.dragEnded = [this](double x, bool cancelled) { dragEnded(x, cancelled); };
+    hooks.start = [this](int map) {
+        removePreview();
+        app.s->gotoSceneEncounters(map);
+    };
+    hooks.enterCode = [this] { app.s->gotoSceneBoardCode(); };
+    hooks.shown = [this](int map) { remembered.newBoard = map; };
+    newBoardPage_ = std::make_unique<NewBoardPage>(app, *strip, pageCentreX(newBoardPage, app.contentWidth),
+                                                   remembered.newBoard, isHelp != 0, std::move(hooks));
+    pages[static_cast<size_t>(newBoardPage - 1)] = newBoardPage_->root();
 }
 
 void SceneMap::makeButtons(int isHelp) {
@@ -170,6 +196,8 @@ void SceneMap::choose(const MapButtonSpot& spot) {
         return;
     }
     removePreview();
+    // The board's own pictures are asked for now, so they are most likely here by the next tap.
+    app.rt.display.assets().fetchFirst(presentation::frameNames::boardPictures(spot.map), false);
     showPreview(spot);
     if (auto* n = next.get()) n->isVisible = true;
 }
@@ -369,6 +397,12 @@ void SceneMap::dump(nlohmann::json& out) const {
                          {"chosen", chosen},
                          {"remembered", remembered.page},
                          {"preview", previewButton}};
+    if (newBoardPage_) {
+        const int board = newBoardPage_->map();
+        out["mapChooser"]["newBoard"] = {{"map", board},
+                                         {"code", board ? match::mapCaption(board) : ""},
+                                         {"painting", newBoardPage_->painting()}};
+    }
 }
 
 }  // namespace screens

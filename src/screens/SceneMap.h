@@ -7,6 +7,7 @@
 #include "engine/Transitions.h"
 #include "presentation/ui.h"
 #include "screens/MapChooser.h"
+#include "screens/NewBoardPage.h"
 
 namespace screens {
 struct ScreenContext;
@@ -15,7 +16,8 @@ struct ScreenContext;
 namespace screens {
 
 // The map chooser: three swipeable pages of world pictures on one strip, the map buttons on
-// them, a preview of the chosen map, page dots, arrows, the next button and back. The page it
+// them, a preview of the chosen map, then the page of a new board the game draws
+// (NewBoardPage), page dots, arrows, the next button and back. The page it
 // last showed is remembered for the run of the program (RememberedPage, owned by whoever
 // registers the scene) and walked back to, one page every 100 ms, when it is built again.
 class SceneMap : public engine::Scene {
@@ -29,9 +31,11 @@ public:
 
     int page() const { return currentPage; }
     int chosenMap() const { return chosen; }
+    NewBoardPage* newBoard() const { return newBoardPage_.get(); }
 
 private:
     void makeStrip();
+    void makeNewBoardPage(const engine::SceneParams& params, int isHelp);
     void makeButtons(int isHelp);
     void makeDots();
     void makeArrows();
@@ -59,7 +63,8 @@ private:
     screens::ScreenContext& app;
     RememberedPage& remembered;
     engine::Ref<engine::Group> strip;
-    std::array<engine::Ref<engine::Image>, pageCount> pages;
+    std::array<engine::DisplayRef, pageCount> pages;
+    std::unique_ptr<NewBoardPage> newBoardPage_;
     std::vector<std::pair<MapButtonSpot, engine::Ref<presentation::Button>>> buttons;
     std::array<engine::Ref<presentation::Button>, pageCount> dots;
     engine::Ref<engine::Image> leftArrow, rightArrow;

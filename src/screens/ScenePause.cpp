@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "match/BoardGenerator.h"
 #include "screens/Scenes.h"
 #include "screens/ScreenContext.h"
 
@@ -59,6 +60,16 @@ void ScenePause::create(const engine::SceneParams& params) {
         speedItems[i]->name = "btn" + n;
     }
     selectSpeed(app.database->getappHelp("speed").value_or(1));
+
+    // A generated board's code under the panel, for a friend to type in.
+    if (auto code = match::generatedMapCode(map)) {
+        auto caption =
+            app.rt.display.newText(*panel, {"Board " + match::boardCodeText(*code), app.front,
+                                            26 + app.frontSize, engine::Color{255, 244, 214, 255}});
+        caption->x = cx + app.frontX;
+        caption->y = cy + ph / 2 + 26 + app.frontY;
+        caption->name = "boardCode";
+    }
 
     // The log sits on the panel's top-left corner, where the options overlay has its close.
     const double pw = bg->width > 0 ? bg->width * panelScale : 416;
@@ -193,6 +204,7 @@ void ScenePause::enter(const engine::SceneParams&) {
 
 void ScenePause::dump(nlohmann::json& out) const {
     nlohmann::json pause = {{"logOpen", log != nullptr}, {"fortsMarked", marks.get() != nullptr}};
+    if (match::generatedMapCode(map)) pause["board"] = match::mapCaption(map);
     if (log) log->dump(pause["log"]);
     out["pause"] = std::move(pause);
 }

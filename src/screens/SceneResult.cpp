@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "match/BoardGenerator.h"
 #include "match/battleLogJson.h"
 #include "match/playerTableJson.h"
 #include "presentation/frameNames.h"
@@ -111,6 +112,7 @@ void SceneResult::create(const engine::SceneParams& params) {
     else
         buildSinglePlayer();
     showDice();
+    showBoardCode();
 
     // The leaderboard button lies on top of everything in the panel.
     const std::string board = app.RE.isAndroid ? "result_googleplay" : "result_gamecenter";
@@ -118,6 +120,18 @@ void SceneResult::create(const engine::SceneParams& params) {
         app.music->ui_correct();
         app.hooks.gameNetworkShow("leaderboards");
     });
+}
+
+// A generated board's code, so the board can be shared or played again from the chooser.
+void SceneResult::showBoardCode() {
+    const std::optional<match::BoardCode> code = match::generatedMapCode(map);
+    if (!code) return;
+    auto caption = app.rt.display.newText(
+        *content, {"Board " + match::boardCodeText(*code), app.front, 24 + app.frontSize, std::nullopt});
+    caption->color = panelText;
+    caption->x = cx + app.frontX;
+    caption->y = cy - ph / 2 + 64 + app.frontY;
+    caption->name = "boardCode";
 }
 
 engine::Ref<presentation::Button> SceneResult::frameButton(const std::string& frame, double x, double y,
@@ -347,6 +361,7 @@ void SceneResult::dump(nlohmann::json& out) const {
     nlohmann::json r = {{"layout", multiplayer ? "multiplayer" : "single"},
                         {"title", failed ? "failure" : "victory"},
                         {"winner", winner ? nlohmann::json(*winner) : nlohmann::json()}};
+    if (match::generatedMapCode(map)) r["board"] = match::mapCaption(map);
     if (change) {
         r["levelBefore"] = change->levelBefore;
         r["levelAfter"] = change->levelAfter;

@@ -94,6 +94,7 @@ private:
     bool online = false;
     engine::TimerHandle diceTimer;
     void showDice();
+    void showBoardCode();
 };
 
 }  // namespace screens

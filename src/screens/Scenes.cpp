@@ -3,7 +3,9 @@
 #include <nlohmann/json.hpp>
 #include <string_view>
 
+#include "match/BoardGenerator.h"
 #include "persistence/database.h"
+#include "presentation/frameNames.h"
 #include "screens/ScreenContext.h"
 
 namespace screens {
@@ -48,15 +50,21 @@ void Scenes::overlay(const std::string& name, nlohmann::json params) {
 
 void Scenes::gotoSceneMenu() { fadeTo("SceneMenu", nlohmann::json::object()); }
 void Scenes::gotoSceneMap() { fadeTo("SceneMap", nlohmann::json::object()); }
+void Scenes::gotoSceneMap(int board) { fadeTo("SceneMap", {{"board", board}}); }
+void Scenes::gotoSceneBoardCode() { fadeTo("SceneBoardCode", nlohmann::json::object()); }
 void Scenes::gotoSceneHistory() { fadeTo("SceneHistory", nlohmann::json::object()); }
 void Scenes::gotoSceneReplay(std::int64_t historyId) { fadeTo("SceneReplay", {{"id", historyId}}); }
-void Scenes::gotoSceneEncounters(int map) { fadeTo("SceneEncounters", {{"map", map}}); }
+void Scenes::gotoSceneEncounters(int map) {
+    needBoard(map);
+    fadeTo("SceneEncounters", {{"map", map}});
+}
 
 void Scenes::gotoSceneLobby() { fadeTo("SceneLobby", nlohmann::json::object()); }
 void Scenes::gotoSceneJoin() { fadeTo("SceneJoin", nlohmann::json::object()); }
 
 void Scenes::gotoSceneHelp(int map) {
     if (!known("SceneHelp")) return;
+    needBoard(map);
     engine::GotoOptions go;
     go.params = {{"num", map}};
     app.rt.scenes.gotoScene("SceneHelp", go);
@@ -73,9 +81,21 @@ void Scenes::restart(const GameArgs& args) { gotoScene(game, args); }
 
 void Scenes::gotoScene(const std::string& target, const GameArgs& args) {
     if (!known("SceneLoading") || !known(target)) return;
+    if (args.map) {
+        needBoard(*args.map);
+    } else {
+        // The saved match's board is known only once the match has read it: any may be needed.
+        for (int map : presentation::frameNames::chooserMaps) needBoard(map);
+    }
     engine::GotoOptions go;
     go.params = {{"goto", target}, {"map", args.toParams()}};
     app.rt.scenes.gotoScene("SceneLoading", go);
+}
+
+void Scenes::needBoard(int map) {
+    // A generated board's pictures are painted here, not fetched (the loading scene paints them).
+    if (match::generatedMapCode(map)) return;
+    app.rt.display.assets().fetchFirst(presentation::frameNames::boardPictures(map), true);
 }
 
 void Scenes::pause(bool isMultiplayer, const nlohmann::json& playerTable, int map,

@@ -91,6 +91,10 @@ public:
 
     void gotoSceneMenu();
     void gotoSceneMap();
+    // The chooser opened on its new-board page showing this generated map (a typed code).
+    void gotoSceneMap(int board);
+    // The pad for a generated board's code.
+    void gotoSceneBoardCode();
     void gotoSceneEncounters(int map);
     void gotoSceneHelp(int map);
     void gotoSceneGame(const GameArgs& args);
@@ -107,6 +111,10 @@ public:
     void gotoSceneHistory();
     void gotoSceneReplay(std::int64_t historyId);
     void gotoResult(const ResultArgs& args);
+    // The scene change that follows waits until the board's own pictures are here (the web page
+    // fetches them when asked, before anything else still to come); the scenes above that show a
+    // board ask for it themselves.
+    void needBoard(int map);
     // The game calls this `continue`, a C++ keyword: hides the overlay that is up.
     void continue_();
     void deleteSave();

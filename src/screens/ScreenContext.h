@@ -1,11 +1,14 @@
 #pragma once
+#include <functional>
 #include <memory>
+#include <optional>
 
 #include "engine/Settings.h"
 #include "online/OnlineGame.h"
 #include "persistence/WriteFailureNotice.h"
 #include "persistence/database.h"
 #include "presentation/ViewContext.h"
+#include "screens/BoardPictures.h"
 #include "services/RuntimeEnvironment.h"
 #include "services/ServiceHooks.h"
 
@@ -31,6 +34,11 @@ struct ScreenContext : presentation::ViewContext {
     // The online match (its session with the match server and the kept seat); null until the
     // app made it, and in a test that plays no online match.
     std::unique_ptr<online::OnlineGame> online;
+    // The pictures of generated boards (painted while the game runs; see BoardPictures).
+    std::unique_ptr<BoardPictures> boardPictures =
+        std::make_unique<BoardPictures>(rt, BoardPictures::Painter{});
+    // The map of the saved match (absent without one): a resume is painted for like a new match.
+    std::function<std::optional<int>()> savedMatchMap;
 };
 
 }  // namespace screens

@@ -5,6 +5,7 @@
 #include "engine/Files.h"
 #include "engine/Log.h"
 #include "engine/System.h"
+#include "match/BoardGenerator.h"
 #include "persistence/RecordStore.h"
 
 namespace server {
@@ -28,8 +29,11 @@ Boards::Boards(const std::filesystem::path& resources, engine::Log& log) {
 }
 
 const match::Board* Boards::board(int map) const {
-    auto it = index.find(map);
-    return it == index.end() ? nullptr : &it->second;
+    if (auto it = index.find(map); it != index.end()) return &it->second;
+    std::lock_guard<std::mutex> hold(madeLock);
+    if (auto it = made.find(map); it != made.end()) return &it->second;
+    std::optional<match::Board> generated = match::generatedMapBoard(map);
+    return generated ? &made.emplace(map, std::move(*generated)).first->second : nullptr;
 }
 
 }  // namespace server

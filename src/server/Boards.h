@@ -1,5 +1,6 @@
 #pragma once
 #include <filesystem>
+#include <mutex>
 #include <string>
 
 #include "match/Board.h"
@@ -16,6 +17,8 @@ class Boards {
 public:
     // Empty (and error() says why) when the document is missing or holds no board.
     Boards(const std::filesystem::path& resources, engine::Log& log);
+    // A generated map's number (match::generatedMapCode) answers its generated board: every
+    // device makes the same board from the number, so an online match may be played on one.
     const match::Board* board(int map) const;
     bool empty() const { return index.empty(); }
     const std::string& error() const { return failure; }
@@ -23,6 +26,8 @@ public:
 private:
     match::BoardIndex index;
     std::string failure;
+    mutable std::mutex madeLock;  // the hub's thread and a node's lease keeper may both ask
+    mutable match::BoardIndex made;
 };
 
 }  // namespace server

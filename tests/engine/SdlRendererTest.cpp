@@ -202,6 +202,34 @@ TEST_F(RendererScreen, ATurnedRingShowsTheSameWithItsEmptyMiddleSkipped) {
     }
 }
 
+// A picture painted while the game runs (a generated board) is shown by name like a file; one
+// provided again under the same name shows its new pixels from the next frame, also scaled (the
+// software renderer's own copies of the old one go too), and a dropped one shows the file of
+// that name, here the red and blue pair.
+TEST_F(RendererScreen, APaintedPictureShowsByNameAndIsReplacedOrDroppedWhole) {
+    const auto filled = [](std::uint32_t argb) { return std::vector<std::uint32_t>(40 * 20, argb); };
+    assets->providePicture("image/pair.png", 40, 20, filled(0xff00ff00u));
+    auto plain = pair(100, 100);
+    auto scaled = pair(300, 100);
+    scaled->xScale = scaled->yScale = 1.5;
+    ASSERT_EQ(plain->width, 40);
+    for (int frame = 1; frame <= 3; ++frame) {
+        screen->draw(rt->display.stage());
+        expectNear(px(90, 100), {0, 255, 0}, "the painted picture", frame);
+        expectNear(px(285, 100), {0, 255, 0}, "the painted picture, scaled", frame);
+    }
+    assets->providePicture("image/pair.png", 40, 20, filled(0xff808080u));
+    for (int frame = 1; frame <= 3; ++frame) {
+        screen->draw(rt->display.stage());
+        expectNear(px(90, 100), {128, 128, 128}, "the picture provided again", frame);
+        expectNear(px(285, 100), {128, 128, 128}, "the picture provided again, scaled", frame);
+    }
+    assets->dropPicture("image/pair.png");
+    screen->draw(rt->display.stage());
+    expectNear(px(90, 100), red, "the file once the painted picture is dropped", 1);
+    expectNear(px(110, 100), blue, "the file once the painted picture is dropped", 1);
+}
+
 // The row modulation the painted and prepared pictures share: four pixels at a time and the
 // rest one by one, each channel times its factor / 255, rounded.
 TEST(ModulateRow, EveryChannelIsTheRoundedProductForEveryFadeAndTint) {

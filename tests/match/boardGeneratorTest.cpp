@@ -92,4 +92,27 @@ TEST(BoardGenerator, ATextThatIsNotACodeIsRefusedWithTheReason) {
     EXPECT_EQ(match::boardCodeText(*code), "L-7");
 }
 
+// A generated board is a map number past the shipped ones; the number must give the code back
+// exactly (a saved match and the history keep only the number), and no shipped map may decode.
+TEST(BoardGenerator, AMapNumberNamesItsCodeBothWays) {
+    struct Case {
+        BoardCode code;
+        int map;
+        const char* caption;
+    };
+    const Case cases[] = {
+        {{BoardSize::Small, 1}, 100001, "S-1"},
+        {{BoardSize::Medium, 48213}, 248213, "M-48213"},
+        {{BoardSize::Large, 99999}, 399999, "L-99999"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(match::generatedMapNumber(c.code), c.map) << c.caption;
+        EXPECT_EQ(match::generatedMapCode(c.map), c.code) << c.caption;
+        EXPECT_EQ(match::mapCaption(c.map), c.caption);
+    }
+    for (int shippedOrOutside : {0, 7, 30, 99999, 100000, 200000, 400001, -248213})
+        EXPECT_FALSE(match::generatedMapCode(shippedOrOutside)) << shippedOrOutside;
+    EXPECT_EQ(match::mapCaption(7), "Map 7");
+}
+
 }  // namespace

@@ -3,6 +3,7 @@
 
 #include <filesystem>
 
+#include "match/BoardGenerator.h"
 #include "match/data.h"
 #include "match/dataFileForBattle.h"
 #include "support/TempDir.h"
@@ -47,6 +48,20 @@ TEST_F(BoardDataTest, MapsIndexHoldsNumberedBoardsOnly) {
     EXPECT_TRUE(log.contains("dat/maps.json: map_12: a board must be an object; skipped"));
     // Shipped boards have no integrity file and must not raise the corrupted-file alert.
     EXPECT_TRUE(alerts.pending().empty());
+}
+
+// A saved match, the history and an online set-up name a generated board by its map number
+// only: the board documents' reader answers it with the generated board, under that number.
+TEST_F(BoardDataTest, AGeneratedMapNumberAnswersItsGeneratedBoard) {
+    shipFixture("maps.json");
+    Data data(store, log);
+    const Board* board = data.getMapDataTable(248213);
+    ASSERT_NE(board, nullptr);
+    EXPECT_EQ(board->number, 248213);
+    const match::Board made = match::generateBoard({match::BoardSize::Medium, 48213}).board;
+    EXPECT_EQ(match::boardFingerprint(*board), match::boardFingerprint(made));
+    EXPECT_EQ(data.getMapDataTable(248213), board) << "made once and kept";
+    EXPECT_EQ(data.getMapDataTable(200000), nullptr);
 }
 
 TEST_F(BoardDataTest, BoardFortsSitAtTheirNumbersWhateverTheOrderInTheFile) {

@@ -56,7 +56,7 @@ TEST_F(SceneMapTest, ASwipeMustGoFurtherThanFortyUnitsToTurnThePage) {
         int page;
     };
     const Case cases[] = {
-        {1, -40, 1}, {1, -41, 2}, {2, 40, 2}, {2, 41, 1}, {1, 200, 1}, {3, -200, 3}, {2, -41, 3},
+        {1, -40, 1}, {1, -41, 2}, {2, 40, 2}, {2, 41, 1}, {1, 200, 1}, {4, -200, 4}, {2, -41, 3}, {3, -41, 4},
     };
     for (const Case& c : cases) {
         Chooser fresh;
@@ -139,7 +139,7 @@ TEST_F(SceneMapTest, ComingBackWalksFromPageOneToTheRememberedPage) {
     world.drag(600, 560, 400, 560);
     world.run(600);
     ASSERT_EQ(chooser()["page"], 3);
-    EXPECT_FALSE(shown("right"));
+    EXPECT_TRUE(shown("right")) << "the new board's page lies past the shipped boards";
     world.tapOn("map_13");
     world.tapOn("map_13");
     world.run(600);
@@ -155,7 +155,7 @@ TEST_F(SceneMapTest, ComingBackWalksFromPageOneToTheRememberedPage) {
     EXPECT_EQ(chooser()["page"], 3);
     world.run(600);
     EXPECT_TRUE(shown("left"));
-    EXPECT_FALSE(shown("right"));
+    EXPECT_TRUE(shown("right"));
     auto* dot3 = dynamic_cast<engine::Group*>(world.named("dot_3"));
     auto* dot1 = dynamic_cast<engine::Group*>(world.named("dot_1"));
     EXPECT_TRUE(dot3->child(2)->isVisible);
@@ -228,15 +228,18 @@ TEST_F(SceneMapTest, ATapOnAnArrowTurnsThePageWhereverTheArrowHasFloated) {
         EXPECT_EQ(chooser()["page"], s.page) << s.arrow << " after " << s.driftMs << " ms";
         EXPECT_DOUBLE_EQ(world.named("map_1")->parent()->x, screens::stripX(s.page, world.app->contentWidth));
     }
-    // On page 2 the right arrow shows; on page 3 it is gone and a tap where it stood turns nothing.
-    world.tapOn("right");
-    world.run(600);
-    ASSERT_EQ(chooser()["page"], 3);
+    // On page 2 the right arrow shows; on the last page it is gone and a tap where it stood
+    // turns nothing.
+    for (int page = 3; page <= screens::pageCount; ++page) {
+        world.tapOn("right");
+        world.run(600);
+        ASSERT_EQ(chooser()["page"], page);
+    }
     EXPECT_FALSE(shown("right"));
     world.rt->input.tap(world.app->contentWidth * 878.0 / 960.0, 184);
     world.rt->settle();
     world.run(600);
-    EXPECT_EQ(chooser()["page"], 3);
+    EXPECT_EQ(chooser()["page"], screens::pageCount);
     EXPECT_EQ(chooser()["chosen"], 0);
 }
 

@@ -40,37 +40,54 @@ std::unique_ptr<GameProcess> device(const fs::path& documents, const ServerProce
 
 }  // namespace
 
+// At the normal difficulty, and at the expert's, whose decisions the screens play from the events.
 TEST(GameClients, TwoGamesAndAComputerPlayAnOnlineMatchToTheResultWithTheDiceVerified) {
     ClientFolders folders;
     ServerProcess server(folders.dir / "server", {"--rate-limit", "1000"});
     ASSERT_TRUE(server.listening());
-    auto host = device(folders.dir / "host", server);
-    auto guest = device(folders.dir / "guest", server);
-    ASSERT_EQ(host->send("online host 7 online,computer,none,none,none"), "ok");
-    ASSERT_EQ(host->send("online wait code 20"), "ok");
-    const std::string code = host->dump()["lobby"]["code"];
-    ASSERT_EQ(code.size(), 6u);
-    ASSERT_EQ(guest->send("online join " + code), "ok");
-    ASSERT_EQ(guest->send("online wait full 20"), "ok");
-    ASSERT_EQ(host->send("online wait full 20"), "ok");
-    ASSERT_EQ(host->send("online start"), "ok");
-    ASSERT_EQ(host->send("online wait match 20"), "ok");
-    ASSERT_EQ(guest->send("online wait match 20"), "ok");
-    EXPECT_EQ(host->dump()["online"]["colour"], 1);
-    EXPECT_EQ(guest->dump()["online"]["colour"], 2);
+    for (const char* difficulty : {"1", "3"}) {
+        SCOPED_TRACE(std::string("difficulty ") + difficulty);
+        auto host = device(folders.dir / ("host" + std::string(difficulty)), server);
+        auto guest = device(folders.dir / ("guest" + std::string(difficulty)), server);
+        // At the expert's, two computer seats: the host and the friend cannot take every fort of
+        // both before the first of them plays.
+        const std::string kinds = std::string(difficulty) == "3" ? "online,computer,computer,none,none"
+                                                                 : "online,computer,none,none,none";
+        ASSERT_EQ(host->send("online host 7 " + kinds + " " + difficulty), "ok");
+        ASSERT_EQ(host->send("online wait code 20"), "ok");
+        const std::string code = host->dump()["lobby"]["code"];
+        ASSERT_EQ(code.size(), 6u);
+        ASSERT_EQ(guest->send("online join " + code), "ok");
+        ASSERT_EQ(guest->send("online wait full 20"), "ok");
+        ASSERT_EQ(host->send("online wait full 20"), "ok");
+        ASSERT_EQ(host->send("online start"), "ok");
+        ASSERT_EQ(host->send("online wait match 20"), "ok");
+        ASSERT_EQ(guest->send("online wait match 20"), "ok");
+        EXPECT_EQ(host->dump()["online"]["colour"], 1);
+        EXPECT_EQ(guest->dump()["online"]["colour"], 2);
 
-    auto hostPlays = std::async(std::launch::async, [&] { return host->send("online play-to-end 240"); });
-    auto guestPlays = std::async(std::launch::async, [&] { return guest->send("online play-to-end 240"); });
-    ASSERT_EQ(hostPlays.get(), "ok");
-    ASSERT_EQ(guestPlays.get(), "ok");
-    for (GameProcess* g : {host.get(), guest.get()}) {
-        ASSERT_EQ(g->send("wait 3000"), "ok");  // the dice check's line follows the overlay
-        const nlohmann::json d = g->dump();
-        EXPECT_EQ(d["overlay"], "SceneResult");
-        EXPECT_EQ(d["result"]["dice"], "Dice verified");
-        ASSERT_TRUE(d.contains("online"));
-        EXPECT_EQ(d["online"]["hashesAgree"], true) << d["online"].dump();
-        EXPECT_EQ(d["online"]["shown"], d["online"]["events"]) << "every event was shown on the screen";
+        auto hostPlays = std::async(std::launch::async, [&] { return host->send("online play-to-end 240"); });
+        auto guestPlays =
+            std::async(std::launch::async, [&] { return guest->send("online play-to-end 240"); });
+        ASSERT_EQ(hostPlays.get(), "ok");
+        ASSERT_EQ(guestPlays.get(), "ok");
+        for (GameProcess* g : {host.get(), guest.get()}) {
+            ASSERT_EQ(g->send("wait 3000"), "ok");  // the dice check's line follows the overlay
+            const nlohmann::json d = g->dump();
+            EXPECT_EQ(d["overlay"], "SceneResult");
+            EXPECT_EQ(d["result"]["dice"], "Dice verified");
+            ASSERT_TRUE(d.contains("online"));
+            EXPECT_EQ(d["online"]["hashesAgree"], true) << d["online"].dump();
+            EXPECT_EQ(d["online"]["shown"], d["online"]["events"]) << "every event was shown on the screen";
+            // The expert's decisions are the server's, each played by the screen, none made here.
+            const nlohmann::json& plans = d["online"]["plans"];
+            EXPECT_EQ(plans["sent"].get<int>() > 0, std::string(difficulty) == "3") << plans;
+            EXPECT_EQ(plans["played"], plans["sent"]);
+            EXPECT_EQ(plans["ranDry"], false);
+            // Under the result nothing of the match's controls is left to press.
+            for (const nlohmann::json& b : d["match"]["buttons"])
+                EXPECT_EQ(b.get<std::string>().rfind("btn_endturn", 0), std::string::npos) << b;
+        }
     }
 }
 

@@ -416,3 +416,31 @@ TEST(MatchHub, CommitsThePassesMovesAsOneGroupBeforeAnyoneHearsOfThem) {
     EXPECT_EQ(asker.last("error")["code"], "stale");
     EXPECT_EQ(rig.watched->groups, std::vector<std::size_t>{1}) << "the replay wrote nothing";
 }
+
+// A generated board travels as its map number: the server makes the same board from it (every
+// device does), plays a match on it and restores it after a restart; a number past the
+// generated range is refused with the map named.
+TEST(MatchHub, AMatchOnAGeneratedBoardIsPlayedAndRestoredFromItsNumber) {
+    HubRig rig;
+    HubPeer host{1}, friendPeer{2};
+    json setup = HubRig::setup({"online", "computer", "none", "none", "none"});
+    setup["map"] = 248213;  // M-48213
+    rig.say(host, {{"type", "create"}, {"setup", setup}});
+    const json seated = host.last("seated");
+    ASSERT_FALSE(seated.is_null()) << host.last("error").dump();
+    rig.say(friendPeer, {{"type", "join"}, {"code", seated["code"]}});
+    rig.say(host, {{"type", "start"}});
+    const std::int64_t id = seated["match"];
+    const std::string hash = rig.hub->findMatch(id)->stateHash();
+    ASSERT_FALSE(hash.empty());
+    EXPECT_EQ(host.last("state")["setup"]["map"], 248213);
+    rig.open();
+    ASSERT_NE(rig.hub->findMatch(id), nullptr) << "restored after a restart";
+    EXPECT_EQ(rig.hub->findMatch(id)->stateHash(), hash);
+
+    HubPeer other{3};
+    setup["map"] = 200000;  // M-0: no such board
+    rig.say(other, {{"type", "create"}, {"setup", setup}});
+    EXPECT_EQ(other.last("error")["code"], "setup");
+    EXPECT_NE(other.last("error")["message"].get<std::string>().find("200000"), std::string::npos);
+}

@@ -93,9 +93,15 @@ bool pollUntil(std::vector<Device*> devices, Done done, int seconds = 60, bool a
     return done();
 }
 
-nlohmann::json twoOnlineAndAComputer(int difficulty = 1) {
-    return {
-        {"map", 7}, {"slots", {"online", "computer", "none", "none", "none"}}, {"difficulty", difficulty}};
+nlohmann::json twoOnlineAndAComputer() {
+    return {{"map", 7}, {"slots", {"online", "computer", "none", "none", "none"}}};
+}
+
+// Two expert seats: the host and the friend cannot take every fort of both before the first plays.
+nlohmann::json twoOnlineAndTwoExperts() {
+    return {{"map", 7},
+            {"slots", {"online", "computer", "computer", "none", "none"}},
+            {"difficulty", match::expertDifficulty}};
 }
 
 }  // namespace
@@ -110,11 +116,13 @@ TEST(ServerProcess, TwoDevicesAndAComputerPlayAWholeMatchWithTheSameStateAndVeri
         Device host, guest;
         std::string error;
         ASSERT_TRUE(host.session->host(
-            server.wsUrl(), *online::MatchSetup::fromJson(twoOnlineAndAComputer(difficulty), error)));
+            server.wsUrl(),
+            *online::MatchSetup::fromJson(
+                difficulty == 1 ? twoOnlineAndAComputer() : twoOnlineAndTwoExperts(), error)));
         ASSERT_TRUE(pollUntil({&host}, [&] { return !host.code.empty(); }));
         ASSERT_TRUE(guest.session->join(server.wsUrl(), host.code));
         ASSERT_TRUE(pollUntil({&host, &guest}, [&] {
-            return host.session->seats().size() == 3 && host.session->seats()[1].state == "joined";
+            return host.session->seats().size() >= 3 && host.session->seats()[1].state == "joined";
         }));
         host.session->start();
         ASSERT_TRUE(pollUntil(
@@ -236,6 +244,81 @@ TEST(ServerProcess, ADeviceThatGoesAwayRejoinsItsSeatWithTheCurrentState) {
     EXPECT_EQ(guest.session->colour(), 2);
     EXPECT_EQ(guest.session->match()->stateHash(), host.session->match()->stateHash());
     EXPECT_TRUE(guest.session->hashesAgree());
+}
+
+// The real server's turn timer (one second here): an absent player's turns run out, and after the
+// third in a row the computer plays the seat, so the match goes on without waiting, until the
+// player comes back.
+TEST(ServerProcess, AnAbsentPlayersTurnsRunOutAndAfterThreeTheComputerPlaysTheSeat) {
+    DataFolder data("timer");
+    ServerProcess server(data.dir, {"--turn-seconds", "1"});
+    ASSERT_TRUE(server.listening());
+    Device host, guest;
+    std::string error;
+    host.session->host(server.wsUrl(), *online::MatchSetup::fromJson(twoOnlineAndAComputer(), error));
+    ASSERT_TRUE(pollUntil(
+        {&host}, [&] { return !host.code.empty(); }, 20));
+    guest.session->join(server.wsUrl(), host.code);
+    ASSERT_TRUE(pollUntil(
+        {&host, &guest}, [&] { return host.session->version() >= 1 && !guest.token.empty(); }, 20));
+    const std::string token = guest.token;
+    guest.reset();  // the friend's program ends before the match starts
+    ASSERT_TRUE(pollUntil(
+        {&host}, [&] { return host.session->seats().size() > 1 && host.session->seats()[1].state == "away"; },
+        20, false));
+    host.session->start();
+    auto timeouts = [&] {
+        int n = 0;
+        for (const nlohmann::json& e : host.session->events()) n += e.value("t", "") == "timeout";
+        return n;
+    };
+    auto tookOver = [&] {
+        for (const nlohmann::json& e : host.session->events())
+            if (e.value("t", "") == "timeout" && e.value("takeover", false)) return true;
+        return false;
+    };
+    // The host plays its turns; colour 2's run out on the server's clock (bounded: 3 s of turns).
+    ASSERT_TRUE(pollUntil(
+        {&host}, [&] { return tookOver() || host.session->stage() == OnlineSession::Stage::Over; }, 30));
+    ASSERT_TRUE(tookOver()) << "the match ended first, after " << timeouts() << " timeouts";
+    EXPECT_EQ(timeouts(), 3);
+    for (const nlohmann::json& e : host.session->events())
+        if (e.value("t", "") == "timeout") {
+            EXPECT_EQ(e.value("colour", 0), 2);
+        }
+    ASSERT_TRUE(pollUntil(
+        {&host}, [&] { return host.session->seats()[1].state == "computer"; }, 20, false));
+    // From now on the computer plays colour 2 at once: the host ends two more turns with no
+    // timeout in between (each of its ends of turn runs colour 2's and the computer's turns).
+    const std::size_t taken = host.session->events().size();
+    auto hostEnds = [&] {
+        int n = 0;
+        const auto& events = host.session->events();
+        for (std::size_t i = taken; i < events.size(); ++i)
+            n += events[i].value("t", "") == "move" && events[i].value("colour", 0) == 1 &&
+                 events[i]["move"].value("kind", "") == "endTurn";
+        return n;
+    };
+    EXPECT_TRUE(pollUntil(
+        {&host}, [&] { return hostEnds() >= 2 || host.session->stage() == OnlineSession::Stage::Over; }, 30));
+    EXPECT_EQ(timeouts(), 3) << "no timer for a seat the computer plays";
+    EXPECT_TRUE(host.session->hashesAgree());
+    if (host.session->stage() == OnlineSession::Stage::Over) return;
+    // The friend is back: the seat is theirs again.
+    guest.session->rejoin(server.wsUrl(), token);
+    ASSERT_TRUE(pollUntil(
+        {&host, &guest},
+        [&] {
+            return guest.session->stage() == OnlineSession::Stage::Playing &&
+                   host.session->seats()[1].state == "joined";
+        },
+        20, false))
+        << online::stageText(guest.session->stage()) << " " << guest.session->error() << " "
+        << host.session->seats()[1].state;
+    bool returned = false;
+    for (const nlohmann::json& e : host.session->events())
+        returned = returned || e.value("t", "") == "return";
+    EXPECT_TRUE(returned);
 }
 
 // The server killed at each of its commits during a short match, then started again on the same

@@ -8,11 +8,13 @@
 // appears with no page error, what arrived before the menu stays within 2 MB, and every file of
 // the site is asked of the server once on that first visit (the service worker keeps copies
 // without a second download); touches take the player from the menu through the chooser into the tutorial's
-// match and attack a fort; a match started from the address is played a move and left; after the
+// match, chosen while the boards' pictures are held back (it opens once its own board's pictures
+// are here, asked for ahead of the others), and attack a fort; a match started from the address is played a move and left; after the
 // browser is closed and started again on the same profile, the menu offers that match again.
 // Prints the figures (first load, first frame, pass times, wasm size) as one JSON line, and
 // leaves screenshots of the menu, a match and the rotate card in --out.
 import { spawn } from 'node:child_process';
+import { createServer, request as httpRequest } from 'node:http';
 import { mkdtempSync, readFileSync, rmSync, statSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
@@ -64,6 +66,40 @@ const base = await new Promise((resolve, reject) => {
   server.on('exit', (code) => reject(new Error('the server stopped: ' + code)));
 });
 
+// The browser reaches the server through a gate that holds the boards' own pictures until the
+// test lets them through: which of them have arrived is then the test's choice, whatever the
+// speed of the machine or the link.
+const gate = { closed: true, open: new Set(), held: [], asked: [] };
+const boardPicture = (path) => /\/resources\/map\/(bg|bgedge)_\d+\./.test(path);
+const gateServer = createServer((req, res) => {
+  const path = new URL(req.url, base).pathname;
+  const pass = () => {
+    const up = httpRequest(new URL(req.url, base), { method: req.method, headers: req.headers }, (answer) => {
+      res.writeHead(answer.statusCode, answer.headers);
+      answer.pipe(res);
+    });
+    up.on('error', () => res.destroy());
+    req.pipe(up);
+  };
+  if (boardPicture(path)) gate.asked.push(path);
+  if (gate.closed && boardPicture(path) && !gate.open.has(path)) gate.held.push({ path, pass });
+  else pass();
+});
+const gated = await new Promise((resolve) => gateServer.listen(0, '127.0.0.1',
+  () => resolve(`http://127.0.0.1:${gateServer.address().port}/`)));
+function letThrough(paths) {
+  for (const p of paths) gate.open.add(p);
+  const now = gate.held.filter((h) => gate.open.has(h.path));
+  gate.held = gate.held.filter((h) => !gate.open.has(h.path));
+  for (const h of now) h.pass();
+}
+function openGate() {
+  gate.closed = false;
+  const all = gate.held;
+  gate.held = [];
+  for (const h of all) h.pass();
+}
+
 const profile = mkdtempSync(join(tmpdir(), 'fortlink-phone-'));
 async function openPhone() {
   const browser = await puppeteer.launch({
@@ -96,6 +132,12 @@ async function waitFor(page, what, test, ms = 20000) {
   }
 }
 const scene = (name) => (d) => d.scene === name && !d.transitioning;
+async function until(what, test, ms = 20000) {
+  for (const end = Date.now() + ms; !test();) {
+    if (Date.now() > end) throw new Error(`timed out waiting for ${what}`);
+    await new Promise((r) => setTimeout(r, 50));
+  }
+}
 
 // A finger down and up at a content point, as the phone's touch screen sends it.
 async function touch(phoneTab, x, y) {
@@ -139,7 +181,7 @@ try {
   let tab = await openPhone();
   await tab.cdp.send('Network.emulateNetworkConditions', slowLink);
   const loadStarted = Date.now();
-  await tab.page.goto(base, { waitUntil: 'load', timeout: 90000 });
+  await tab.page.goto(gated, { waitUntil: 'load', timeout: 90000 });
   await tab.page.waitForFunction(() => window.fortlink && fortlink.isRunning() && fortlink.timing.firstFrameMs,
     { timeout: 90000 });
   let d = await waitFor(tab.page, 'the menu', scene('SceneMenu'));
@@ -156,16 +198,6 @@ try {
     `first load ${figures.firstLoadTransferred} bytes transferred before the menu, within ${budgetBytes}`);
   await tab.cdp.send('Network.emulateNetworkConditions', { offline: false, latency: 0, downloadThroughput: -1,
     uploadThroughput: -1 });
-  // The rest arrives in the background; on this first visit each file is asked for once.
-  await tab.page.waitForFunction(() => Module.flDeferred && Module.flDeferred.pending === 0 &&
-    navigator.serviceWorker.controller !== null, { timeout: 60000 });
-  await new Promise((r) => setTimeout(r, 300));
-  const asked = new Map();
-  for (const r of requests) asked.set(r, (asked.get(r) || 0) + 1);
-  const twice = [...asked].filter(([, n]) => n > 1).map(([r, n]) => `${r} x${n}`);
-  const deferredCount = JSON.parse(readFileSync(join(site, 'deferred.json'), 'utf8')).length;
-  check(twice.length === 0 && asked.size >= deferredCount + 8,
-    `a first visit asks for each of its ${asked.size} files once (${twice.join(', ') || 'none twice'})`);
   check(d.device === 'Galaxy S3', `an Android phone plays as an Android device (${d.device})`);
   check(d.content.width === 1136 && d.content.height === 640, `the phone's shape gets the 1136x640 area`);
   // A phone keeps the page's sound stopped until the player touches it (headless chromium lets it
@@ -192,20 +224,37 @@ try {
   await tab.page.goBack();
   d = await waitFor(tab.page, 'the exit question', (x) => x.alerts.some((a) => /exit the game/.test(a.message)) && text(x, 'Return'),
     10000);
-  check(await tab.page.evaluate(() => location.href) === base, 'the back gesture asks to leave and stays on the page');
+  check(await tab.page.evaluate(() => location.href) === gated, 'the back gesture asks to leave and stays on the page');
   await touchShown(tab, d, 'Return');
   d = await waitFor(tab.page, 'the chooser again', (x) => x.scene === 'SceneMap' && x.alerts.length === 0);
   // A fresh player is offered the tutorial only: its button, once to see it, once to start.
   const tutorialButton = d.pictures.find((p) => p.name === 'mapselect_icon1');
   check(Boolean(tutorialButton), 'the chooser offers the tutorial');
+  // The boards' pictures are still held at the gate: the tutorial's board (map 5's picture) is
+  // asked for ahead of the others, and its scene waits for those two pictures, not for the rest.
+  const ownBoard = (path) => /\/map\/(bg|bgedge)_5\./.test(path);
   await touch(tab, tutorialButton.x, tutorialButton.y);
   await new Promise((r) => setTimeout(r, 400));
   await touch(tab, tutorialButton.x, tutorialButton.y);
+  await until('the tutorial board\'s two pictures asked for', () => gate.held.filter((h) => ownBoard(h.path)).length === 2);
+  const askedBefore = gate.asked.slice(0, gate.asked.findIndex(ownBoard));
+  check(askedBefore.length <= 1, `the chosen board's pictures are asked for ahead of the other boards' (before them: ${
+    askedBefore.join(', ') || 'none'}; at most one, fetched while the connection was idle)`);
+  d = await dump(tab.page);
+  check(d.scene === 'SceneMap' && !d.transitioning, `the tutorial waits for its board's pictures (scene ${d.scene})`);
+  letThrough(gate.held.filter((h) => ownBoard(h.path)).map((h) => h.path));
   // Its first steps: select fort 1, then attack fort 2, each by a touch on the fort. Each touch
   // waits for the lesson to take touches and for the game to show the previous one, not for a
   // fixed time: a loaded CI machine draws the page's frames slowly.
   d = await waitFor(tab.page, 'the tutorial to take touches', (x) => scene('SceneHelp')(x) && x.tutorial
     && x.tutorial.step === 1 && x.tutorial.text !== '' && x.tutorial.humanTurn, 40000);
+  const boards = JSON.parse(readFileSync(join(site, 'deferred.json'), 'utf8')).filter((e) => e.group === 'board')
+    .map((e) => e.path.replace(/\.webp$/, '.png'));
+  const ways = await tab.page.evaluate((names) => names.map((n) => Module.flDeferred.arrival(n)), boards);
+  const ownHere = boards.every((b, i) => !ownBoard('/' + b) || ways[i] === 0);
+  const othersToCome = ways.filter((w) => w === 2).length;
+  check(ownHere && othersToCome === boards.length - 2,
+    `the tutorial opens with its own board's pictures here and ${othersToCome} other boards' pictures still to come`);
   const before = fortOf(d, 2);
   await touch(tab, fortOf(d, 1).x, fortOf(d, 1).y);
   d = await waitFor(tab.page, 'fort 1 selected and the next step shown', (x) => x.tutorial
@@ -222,6 +271,18 @@ try {
   await new Promise((r) => setTimeout(r, 600));
   await screenshot(tab.page, 'phone-tutorial.png');
 
+  // --- the rest arrives in the background; on this first visit each file is asked for once -----
+  openGate();
+  await tab.page.waitForFunction(() => Module.flDeferred && Module.flDeferred.pending === 0 &&
+    navigator.serviceWorker.controller !== null, { timeout: 60000 });
+  await new Promise((r) => setTimeout(r, 300));
+  const asked = new Map();
+  for (const r of requests) asked.set(r, (asked.get(r) || 0) + 1);
+  const twice = [...asked].filter(([, n]) => n > 1).map(([r, n]) => `${r} x${n}`);
+  const deferredCount = JSON.parse(readFileSync(join(site, 'deferred.json'), 'utf8')).length;
+  check(twice.length === 0 && asked.size >= deferredCount + 8,
+    `a first visit asks for each of its ${asked.size} files once (${twice.join(', ') || 'none twice'})`);
+
   // --- out of sight: another tab in front suspends the game, coming back resumes it -----------
   const other = await tab.browser.newPage();
   await other.bringToFront();
@@ -233,7 +294,7 @@ try {
   await other.close();
 
   // --- a match from the address, one move, then the browser is killed --------------------------------
-  await tab.page.goto(base + '?args=' + encodeURIComponent('--seed 2 --match 7 --slots computer,none,none,none,none'),
+  await tab.page.goto(gated + '?args=' + encodeURIComponent('--seed 2 --match 7 --slots computer,none,none,none,none'),
     { waitUntil: 'load' });
   await tab.page.waitForFunction(() => window.fortlink && fortlink.isRunning(), { timeout: 60000 });
   d = await waitFor(tab.page, 'the match on colour 1\'s turn', (x) => scene('SceneGame')(x) && x.match
@@ -276,7 +337,7 @@ try {
   // A repeat visit, on the same slow link: the service worker's copy is what starts it.
   tab = await openPhone();
   await tab.cdp.send('Network.emulateNetworkConditions', slowLink);
-  await tab.page.goto(base, { waitUntil: 'load' });
+  await tab.page.goto(gated, { waitUntil: 'load' });
   await tab.page.waitForFunction(() => window.fortlink && fortlink.isRunning(), { timeout: 60000 });
   d = await waitFor(tab.page, 'the menu', scene('SceneMenu'));
   figures.repeatMenuMs = Math.round(await tab.page.evaluate(() => fortlink.timing.menuMs));
@@ -325,6 +386,8 @@ try {
   failures.push(String(e && e.stack || e));
   console.log('FAIL ' + (e && e.stack || e));
 } finally {
+  openGate();
+  gateServer.close();
   server.kill();
   rmSync(profile, { recursive: true, force: true, maxRetries: 5 });
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cmath>
 #include <cstdint>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -100,6 +101,15 @@ int Sheet::pack(int sheetWidth, int gap) {
     return used;
 }
 
+void Sheet::setCaption(const std::string& name, double px) {
+    for (Frame& f : list)
+        if (f.name == name) {
+            f.captionPx = px;
+            return;
+        }
+    throw std::runtime_error("caption for a frame not drawn: " + name);
+}
+
 void Sheet::write(const std::filesystem::path& png, const std::filesystem::path& json, int width,
                   int height) const {
     SurfacePtr sheet = makeSurface(width, height);
@@ -114,8 +124,10 @@ void Sheet::write(const std::filesystem::path& png, const std::filesystem::path&
         cairo_set_source_surface(cr.get(), f.pixels.get(), f.x, f.y);
         cairo_rectangle(cr.get(), f.x, f.y, f.width, f.height);
         cairo_fill(cr.get());
-        table["frames"].push_back(
-            {{"name", f.name}, {"x", f.x}, {"y", f.y}, {"width", f.width}, {"height", f.height}});
+        nlohmann::json frame = {
+            {"name", f.name}, {"x", f.x}, {"y", f.y}, {"width", f.width}, {"height", f.height}};
+        if (f.captionPx > 0) frame["caption"] = std::round(f.captionPx * 10) / 10;
+        table["frames"].push_back(std::move(frame));
     }
     writePng(sheet.get(), png);
     std::ofstream out(json);

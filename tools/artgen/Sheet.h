@@ -8,7 +8,8 @@
 
 // An image sheet in the making: named frames, each drawn into its own surface, then placed
 // (packed, or at fixed spots) and written as one PNG plus its frame table
-// {"width","height","frames":[{"name","x","y","width","height"}...]} in sheet order.
+// {"width","height","frames":[{"name","x","y","width","height"}...]} in sheet order; a frame that
+// carries text also has "caption": the font size in pixels of its smallest line of it.
 namespace artgen {
 
 struct Frame {
@@ -18,6 +19,7 @@ struct Frame {
     SurfacePtr pixels{nullptr, cairo_surface_destroy};
     int x = -1;  // placement on the sheet
     int y = -1;
+    double captionPx = 0;  // none written
 };
 
 using DrawFn = std::function<void(cairo_t*, double w, double h)>;
@@ -36,6 +38,9 @@ public:
     // Writes `png` and `json`; the sheet is `width` x `height` (fixed sheets) or the packed size.
     void write(const std::filesystem::path& png, const std::filesystem::path& json, int width,
                int height) const;
+
+    // Notes the font size of the frame's smallest line of text, for the frame table.
+    void setCaption(const std::string& name, double px);
 
     const std::vector<Frame>& frames() const { return list; }
     bool has(const std::string& name) const;

@@ -321,13 +321,17 @@ void pointingHand(cairo_t* cr, double w, double h) {
     shadedFill(cr, hex(0xf2b630), cx - 20, 2, cx + 20, 14, 2.2);
 }
 
-void captionPlate(cairo_t* cr, double w, double h, const std::string& s, Rgb base) {
+// Answers the caption's font size: `size`, or by default as much as the plate's height holds well.
+double captionPlate(cairo_t* cr, double w, double h, const std::string& s, Rgb base, double size = 0) {
     roundedRect(cr, 4, 4, w - 8, h - 10, (h - 10) / 2);
     shadedFill(cr, base, 4, 4, 4, h, 2.4, 0.25, 0.25);
-    text(cr, s, w / 2, h / 2 - 2, {(h - 10) * 0.58, tone::cream, 3.5});
+    if (size <= 0) size = (h - 10) * 0.58;
+    text(cr, s, w / 2, h / 2 - 2, {size, tone::cream, 3.5});
+    return size;
 }
 
-void kindPlate(cairo_t* cr, double w, double h, const std::string& caption, int kind) {
+// Answers the caption's font size.
+double kindPlate(cairo_t* cr, double w, double h, const std::string& caption, int kind) {
     roundedRect(cr, 4, 4, w - 8, h - 10, 14);
     Rgb base = kind == 0 ? hex(0x8c8478) : kind == 1 ? hex(0x4f78a8) : hex(0xc07a2a);
     shadedFill(cr, base, 4, 4, w, h, 2.5, 0.25, 0.25);
@@ -357,7 +361,9 @@ void kindPlate(cairo_t* cr, double w, double h, const std::string& caption, int 
         commander(cr, 1, iconX, cy + 4, 12, false);
         cairo_restore(cr);
     }
-    text(cr, caption, (w + 70) / 2, cy, {28, tone::cream, 4});
+    const double size = 28;
+    text(cr, caption, (w + 70) / 2, cy, {size, tone::cream, 4});
+    return size;
 }
 
 void speedItem(cairo_t* cr, double w, double h, int chevrons, bool chosen) {
@@ -377,7 +383,8 @@ void speedItem(cairo_t* cr, double w, double h, int chevrons, bool chosen) {
     }
 }
 
-void difficultyItem(cairo_t* cr, double w, double h, const std::string& caption, int skulls, bool chosen) {
+// Answers the caption's font size.
+double difficultyItem(cairo_t* cr, double w, double h, const std::string& caption, int skulls, bool chosen) {
     Rgb base = chosen ? (skulls == 1   ? hex(0x5cae3a)
                          : skulls == 2 ? hex(0xe8a82a)
                          : skulls == 3 ? hex(0xc9432f)
@@ -406,6 +413,7 @@ void difficultyItem(cairo_t* cr, double w, double h, const std::string& caption,
         cairo_set_line_width(cr, 2);
         cairo_stroke(cr);
     }
+    return size;
 }
 
 void toggleIcon(cairo_t* cr, double s, bool music, bool off) {
@@ -691,17 +699,25 @@ void addChooserFrames(Sheet& s) {
 
 // The frames of the encounter set-up, in the order the sheet packs them.
 void addSetupFrames(Sheet& s) {
-    // Encounter set-up.
-    s.add("enemies_none", 320, 72, [](cairo_t* cr, double w, double h) { kindPlate(cr, w, h, "Empty", 0); });
-    s.add("enemies_computer", 320, 72,
-          [](cairo_t* cr, double w, double h) { kindPlate(cr, w, h, "Computer", 1); });
-    s.add("enemies_player", 320, 72,
-          [](cairo_t* cr, double w, double h) { kindPlate(cr, w, h, "Player", 2); });
-    for (int pressed = 0; pressed <= 1; ++pressed)
-        s.add(pressed ? "enemies_start_1" : "enemies_start", 260, 90, [=](cairo_t* cr, double w, double h) {
-            pillButton(cr, w, h, hex(0xc9432f), pressed, "Battle!",
-                       [](cairo_t* c, double cx, double cy, double r) { iconSwords(c, cx, cy, r * 1.1); });
+    // Encounter set-up. Each frame notes its caption's size: the set-up's test reads how high
+    // every line stands on a phone.
+    const char* kinds[] = {"enemies_none", "enemies_computer", "enemies_player"};
+    const char* kindCaptions[] = {"Empty", "Computer", "Player"};
+    double px = 0;
+    for (int kind = 0; kind < 3; ++kind) {
+        s.add(kinds[kind], 320, 72,
+              [&](cairo_t* cr, double w, double h) { px = kindPlate(cr, w, h, kindCaptions[kind], kind); });
+        s.setCaption(kinds[kind], px);
+    }
+    for (int pressed = 0; pressed <= 1; ++pressed) {
+        const char* name = pressed ? "enemies_start_1" : "enemies_start";
+        s.add(name, 260, 90, [&](cairo_t* cr, double w, double h) {
+            px = pillButton(
+                cr, w, h, hex(0xc9432f), pressed, "Battle!",
+                [](cairo_t* c, double cx, double cy, double r) { iconSwords(c, cx, cy, r * 1.1); });
         });
+        s.setCaption(name, px);
+    }
     s.add("enemies_help", 250, 130, [](cairo_t* cr, double w, double h) {
         // The hint stock. The set-up screen writes two figures over it, 40 left of and 50 right
         // of the centre: the wins still needed (small) between "Next in" and "wins", and the
@@ -719,22 +735,31 @@ void addSetupFrames(Sheet& s) {
         text(cr, "Next in", 85, 45, {23, ink, 0, ink, false});
         text(cr, "wins", 85, 103, {23, ink, 0, ink, false});
         iconHelmet(cr, 134, 66, 14, false);
-        text(cr, "x", 155, 70, {20, ink, 0, ink, false});
+        text(cr, "x", 155, 70, {23, ink, 0, ink, false});
         text(cr, "held", 175, 103, {23, ink, 0, ink, false});
     });
+    s.setCaption("enemies_help", 23);
     const char* difficulties[] = {"btn_easy", "btn_normal", "btn_hard", "btn_expert"};
     const char* difficultyCaptions[] = {"Easy", "Normal", "Hard", "Expert"};
     for (int i = 0; i < 4; ++i)
-        for (int chosen = 0; chosen <= 1; ++chosen)
-            s.add(std::string(difficulties[i]) + (chosen ? "" : "_1"), 170, 70,
-                  [=](cairo_t* cr, double w, double h) {
-                      difficultyItem(cr, w, h, difficultyCaptions[i], i + 1, chosen);
-                  });
-    // Shown at 0.7 under the difficulty items: a caption of 26 px reads at 18 units.
-    s.add("+score", 180, 56,
-          [](cairo_t* cr, double w, double h) { captionPlate(cr, w, h, "+ Points", hex(0x5cae3a)); });
-    s.add("-score", 180, 56,
-          [](cairo_t* cr, double w, double h) { captionPlate(cr, w, h, "- Points", hex(0xc9432f)); });
+        for (int chosen = 0; chosen <= 1; ++chosen) {
+            const std::string name = std::string(difficulties[i]) + (chosen ? "" : "_1");
+            s.add(name, 170, 70, [&](cairo_t* cr, double w, double h) {
+                px = difficultyItem(cr, w, h, difficultyCaptions[i], i + 1, chosen);
+            });
+            s.setCaption(name, px);
+        }
+    // Shown at 0.62 under the difficulty items: a caption of 34 px has a line 2.5 mm high on a
+    // long phone, as the items' own captions do.
+    const char* scores[] = {"+score", "-score"};
+    const char* scoreCaptions[] = {"+ Points", "- Points"};
+    const Rgb scoreColours[] = {hex(0x5cae3a), hex(0xc9432f)};
+    for (int i = 0; i < 2; ++i) {
+        s.add(scores[i], 180, 56, [&](cairo_t* cr, double w, double h) {
+            px = captionPlate(cr, w, h, scoreCaptions[i], scoreColours[i], 34);
+        });
+        s.setCaption(scores[i], px);
+    }
 }
 
 // The frames of the result overlay, in the order the sheet packs them.

@@ -32,8 +32,8 @@ void inkStroke(cairo_t* cr, double width) {
 }
 }  // namespace
 
-void pillButton(cairo_t* cr, double w, double h, Rgb base, bool pressed, const std::string& caption,
-                const IconFn& icon) {
+double pillButton(cairo_t* cr, double w, double h, Rgb base, bool pressed, const std::string& caption,
+                  const IconFn& icon) {
     const double m = 6;  // margin for the shadow
     double bw = w - 2 * m, bh = h - 2 * m - 3;
     double x = m, y = m + (pressed ? 3 : 0);
@@ -64,7 +64,9 @@ void pillButton(cairo_t* cr, double w, double h, Rgb base, bool pressed, const s
         while (textWidth(cr, caption, size) > room && size > 8) size -= 1;
         text(cr, caption, textX, y + bh / 2,
              {size, pressed ? darker(tone::cream, 0.1) : tone::cream, size * 0.16});
+        return size;
     }
+    return 0;
 }
 
 void roundButton(cairo_t* cr, double size, Rgb base, bool pressed, const IconFn& icon) {

@@ -21,8 +21,9 @@ inline const Rgb slate = hex(0x7d8a96);
 using IconFn = std::function<void(cairo_t*, double cx, double cy, double r)>;
 
 // A pill button filling the frame (with room for its shadow); pressed looks sink and darken.
-void pillButton(cairo_t* cr, double w, double h, Rgb base, bool pressed, const std::string& caption,
-                const IconFn& icon = nullptr);
+// Answers the caption's font size (0 without one).
+double pillButton(cairo_t* cr, double w, double h, Rgb base, bool pressed, const std::string& caption,
+                  const IconFn& icon = nullptr);
 // A round button with an icon in the middle.
 void roundButton(cairo_t* cr, double size, Rgb base, bool pressed, const IconFn& icon);
 // A parchment panel with a carved wooden frame.

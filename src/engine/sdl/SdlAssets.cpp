@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <utility>
 #ifdef __EMSCRIPTEN__
 #include "engine/web/Resources.h"
 #endif
@@ -35,6 +36,7 @@ SdlAssets::SdlAssets(Files& files, Log& log, const ContentArea& content, double 
 SdlAssets::~SdlAssets() {
     for (auto& [_, p] : surfaces)
         if (p.surface) SDL_FreeSurface(p.surface);
+    releaseReplaced();
     for (auto& [_, f] : fonts)
         if (f) TTF_CloseFont(f);
     // TTF_Quit is left to process end: other owners (tests) may still hold fonts.
@@ -65,7 +67,7 @@ SdlAssets::Picture& SdlAssets::entry(const std::string& file) {
 #ifdef __EMSCRIPTEN__
     // In the page a picture the first load did not carry may still be on its way: it is not taken
     // as missing, and is looked up again once it has arrived.
-    if (it != surfaces.end() && it->second.late && !web::resourcesPending()) {
+    if (it != surfaces.end() && it->second.late && web::arrival(file) == web::Arrival::Here) {
         surfaces.erase(it);
         it = surfaces.end();
     }
@@ -88,9 +90,16 @@ SDL_Surface* SdlAssets::picture(const std::string& file) {
     Picture& p = entry(file);
     if (p.decoded || p.missing) return p.surface;
 #ifdef __EMSCRIPTEN__
-    if (!p.late && web::resourcesPending() && !std::filesystem::exists(p.path)) {
-        p.late = true;
-        log.prt("[assets] picture " + file + " is not here yet; it is drawn once it arrives");
+    if (!p.late && !std::filesystem::exists(p.path)) {
+        const web::Arrival a = web::arrival(file);
+        if (a != web::Arrival::Here) {
+            p.late = true;
+            // Wanted on screen now: it goes before whatever else is still to come.
+            web::fetchFirst({file}, false);
+            // A board's picture comes when asked for; any other one the first load could carry.
+            if (a == web::Arrival::OnItsWay)
+                log.prt("[assets] picture " + file + " is not here yet; it is drawn once it arrives");
+        }
     }
     if (p.late) return nullptr;
 #endif
@@ -106,6 +115,15 @@ SDL_Surface* SdlAssets::picture(const std::string& file) {
     return p.surface;
 }
 
+void SdlAssets::fetchFirst(const std::vector<std::string>& files, bool sceneWaits) {
+#ifdef __EMSCRIPTEN__
+    web::fetchFirst(files, sceneWaits);
+#else
+    (void)files;
+    (void)sceneWaits;
+#endif
+}
+
 double SdlAssets::variantScale(const std::string& file) { return entry(file).scale; }
 
 std::optional<Assets::Size> SdlAssets::pictureSize(const std::string& file) {
@@ -115,6 +133,48 @@ std::optional<Assets::Size> SdlAssets::pictureSize(const std::string& file) {
 }
 
 void SdlAssets::mapFont(const std::string& name, const std::string& file) { fontFiles[name] = file; }
+
+void SdlAssets::providePicture(const std::string& name, int width, int height,
+                               const std::vector<std::uint32_t>& argb) {
+    if (width <= 0 || height <= 0 || argb.size() != std::size_t(width) * std::size_t(height)) {
+        log.prt("[assets] picture " + name + " was given without whole pixels; it is not shown");
+        return;
+    }
+    SDL_Surface* made = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
+    if (!made) {
+        log.prt("[assets] cannot keep the painted picture " + name + ": " + SDL_GetError());
+        return;
+    }
+    for (int row = 0; row < height; ++row)
+        std::memcpy(static_cast<Uint8*>(made->pixels) + std::size_t(row) * std::size_t(made->pitch),
+                    argb.data() + std::size_t(row) * std::size_t(width), std::size_t(width) * 4);
+    dropPicture(name);
+    Picture p;
+    p.path = name;
+    p.surface = made;
+    p.w = width;
+    p.h = height;
+    p.decoded = true;
+    surfaces.emplace(name, p);
+    changed.push_back(name);
+}
+
+void SdlAssets::dropPicture(const std::string& name) {
+    auto it = surfaces.find(name);
+    if (it == surfaces.end()) return;
+    // A draw in progress may hold these pixels: they go once the renderer has let them go.
+    if (it->second.surface) replaced.push_back(it->second.surface);
+    surfaces.erase(it);
+    masks.erase(name);
+    changed.push_back(name);
+}
+
+std::vector<std::string> SdlAssets::takeChanged() { return std::exchange(changed, {}); }
+
+void SdlAssets::releaseReplaced() {
+    for (SDL_Surface* s : replaced) SDL_FreeSurface(s);
+    replaced.clear();
+}
 
 std::string SdlAssets::fontFile(const std::string& name) const {
     auto it = fontFiles.find(name);

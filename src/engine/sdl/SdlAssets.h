@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "engine/Assets.h"
 #include "engine/ContentArea.h"
@@ -26,6 +27,15 @@ public:
     std::optional<Size> pictureSize(const std::string& file) override;
     Size measureText(const std::string& text, const std::string& font, int size) override;
     void mapFont(const std::string& name, const std::string& file) override;
+    void providePicture(const std::string& name, int width, int height,
+                        const std::vector<std::uint32_t>& argb) override;
+    void dropPicture(const std::string& name) override;
+    // The names provided or dropped since the last call: the renderer lets its textures of them
+    // go before it draws. Then releaseReplaced() frees the pixels they were made from, which a
+    // frame being drawn may still have been reading when they were replaced.
+    std::vector<std::string> takeChanged();
+    void releaseReplaced();
+    void fetchFirst(const std::vector<std::string>& files, bool sceneWaits) override;
 
     // The decoded picture (owned here), null when missing. variantScale() is how many of its
     // pixels make one pixel of the named file (2 for an "@2x" variant, 1 without one).
@@ -62,6 +72,8 @@ private:
     };
     Picture& entry(const std::string& file);
     std::unordered_map<std::string, Picture> surfaces;
+    std::vector<std::string> changed;
+    std::vector<SDL_Surface*> replaced;
     std::unordered_map<std::string, std::optional<SDL_Rect>> masks;
     std::map<std::string, std::string> fontFiles;
     std::map<std::pair<std::string, int>, TTF_Font*> fonts;

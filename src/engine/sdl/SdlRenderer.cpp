@@ -74,6 +74,7 @@ SdlRenderer::~SdlRenderer() {
 }
 
 void SdlRenderer::draw(const Group& stage) {
+    forgetChangedPictures();
     int w = contentW, h = contentH;
     SDL_GetRendererOutputSize(renderer, &w, &h);
     outW = w;
@@ -249,6 +250,22 @@ void SdlRenderer::drawObject(const DisplayObject& o, const Affine& parent, doubl
             break;
     }
     if (clipped) SDL_RenderSetClipRect(renderer, hadClip ? &savedClip : nullptr);
+}
+
+// A picture painted while the game runs was provided anew or dropped: its texture and every copy
+// made of it go, so the next draw takes the new pixels (or the file of that name).
+void SdlRenderer::forgetChangedPictures() {
+    for (const std::string& file : assets.takeChanged()) {
+        auto it = textures.find(file);
+        if (it == textures.end()) continue;
+        if (SDL_Texture* tex = it->second.tex) {
+            if (painted) painted->forget(tex);
+            if (prepared) prepared->forget(tex);
+            SDL_DestroyTexture(tex);
+        }
+        textures.erase(it);
+    }
+    assets.releaseReplaced();
 }
 
 const SdlRenderer::Tex& SdlRenderer::texture(const std::string& file) {

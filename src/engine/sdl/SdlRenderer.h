@@ -93,6 +93,7 @@ private:
     void noteClip(DrawCall& call) const;
     struct Tex;
     const Tex& texture(const std::string& file);
+    void forgetChangedPictures();
     SDL_Texture* textTexture(const Text& t, const std::string& line, SDL_Color colour, int* w, int* h,
                              SDL_Surface** pixels);
 

@@ -25,10 +25,24 @@ mergeInto(LibraryManager.library, {
     }
   },
 
-  // 1 while some of the resources fetched after the first load are still on their way (or their
-  // list has not arrived). Module.flDeferred is kept by the page's script.
+  // 1 while a scene change must wait for resources fetched after the first load (or their list
+  // has not arrived). Module.flDeferred is kept by the page's script.
   fl_resources_pending: function () {
     const d = Module.flDeferred;
-    return !d || d.pending > 0 ? 1 : 0;
+    return !d || !d.listed || d.holding > 0 ? 1 : 0;
+  },
+
+  // Where a picture stands on its way (engine::web::Arrival): 0 here (or never listed), 1 still
+  // to come, 2 a board's picture that comes when asked for.
+  fl_resource_arrival: function (file) {
+    const d = Module.flDeferred;
+    return d ? d.arrival(UTF8ToString(file)) : 1;
+  },
+
+  // Asks for these files (one a line) before anything else still to come; with sceneWaits the
+  // next scene change waits for them.
+  fl_resources_want: function (files, sceneWaits) {
+    const d = Module.flDeferred;
+    if (d) d.want(UTF8ToString(files).split("\n").filter(function (f) { return f; }), sceneWaits !== 0);
   },
 });
