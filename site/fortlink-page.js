@@ -312,8 +312,8 @@
   // may open: a scene change waits for them), "music" (it starts when it arrives) and "board" (a
   // board's own pictures). Files the game asks for go first (a scene change waits for those it
   // says so of), then the screens' pictures, six at a time (what a browser opens to one server);
-  // the music and the boards come one at a time, and only while nothing else is on its way. Each
-  // arrives in the resource folder.
+  // the music and the boards come one at a time (from the network), and only while nothing else is
+  // on its way. Each arrives in the resource folder.
   const deferred = (Module.flDeferred = {
     listed: false, pending: 1, total: 0, done: 0, failed: [], holding: 0,
     // What was asked of the network, in order: [name, why ("asked", "screen", "idle"), ms].
@@ -353,13 +353,14 @@
     for (let f; (f = queue.shift());) if (!f.started) return f;
     return null;
   }
+  // A page its service worker serves takes the later files from the offline copy, with no link
+  // to share: the music and the boards come six at a time too (and are done sooner, so the page
+  // is not left with requests in flight, which would keep it out of the back/forward cache).
+  const idleAtOnce = 'serviceWorker' in navigator && navigator.serviceWorker.controller ? 6 : 1;
   function pump() {
     for (let f; running < 6 && (f = take(queues.asked));) start(f, 'asked');
     for (let f; running < 6 && (f = take(queues.screen));) start(f, 'screen');
-    if (running === 0 && idling === 0) {
-      const f = take(queues.idle);
-      if (f) start(f, 'idle');
-    }
+    for (let f; running === 0 && idling < idleAtOnce && (f = take(queues.idle));) start(f, 'idle');
   }
   function start(f, why) {
     const idle = why === 'idle';

@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <cstdint>
 #include <memory>
+#include <nlohmann/json.hpp>
 
 #include "app/AppContext.h"
 #include "match/MatchStorage.h"
+#include "matchscreen/MatchRecorder.h"
 
 namespace app {
 
@@ -49,6 +51,16 @@ void connectMatchSources(AppContext& app) {
             sources.storage.reset();
         });
     }
+    if (!app.savedMatchHistory)
+        app.savedMatchHistory = [&app]() -> nlohmann::json {
+            persistence::Database& db = *app.database;
+            std::string problem;
+            nlohmann::json history =
+                match::savedMatchHistory(app.matchSources, db.getappHelp("ishard").value_or(1),
+                                         db.getappHelp("speed").value_or(1), problem);
+            if (!problem.empty()) app.rt.log.prt("[history] the retreated match: " + problem);
+            return history;
+        };
     const auto& args = app.launchArgs;
     if (!sources.seed && std::find(args.begin(), args.end(), "--seed") != args.end()) {
         engine::Random& random = rt.random;

@@ -54,6 +54,14 @@ public:
     Size measureText(const std::string& text, const std::string&, int size) override {
         return {static_cast<int>(text.size()) * size / 2, size};
     }
+    struct FetchFirst {
+        std::vector<std::string> files;
+        bool sceneWaits = false;
+    };
+    std::vector<FetchFirst> fetchedFirst;  // every fetchFirst asked, in order
+    void fetchFirst(const std::vector<std::string>& files, bool sceneWaits) override {
+        fetchedFirst.push_back({files, sceneWaits});
+    }
 };
 
 }  // namespace engine

@@ -1,5 +1,7 @@
 #include "matchscreen/BattlePanel.h"
 
+#include <algorithm>
+
 #include "presentation/ViewContext.h"
 
 namespace match {
@@ -18,13 +20,21 @@ BattlePanel::Rows BattlePanel::rowsFor(double attackerScreenY, double defenderSc
     return {H / 2 - 120, H / 2 - 30};
 }
 
+BattlePanel::Rows BattlePanel::rowsBetween(double top, double bottom) {
+    // A portrait stands on its row; a strip of dice reaches half a die below it.
+    constexpr double stripHalf = 35, apart = 90;
+    const double attacker = top + HeadPortrait::height;
+    return {attacker, std::max(attacker, std::min(attacker + apart, bottom - stripHalf))};
+}
+
 BattlePanel::BattlePanel(presentation::ViewContext& app, engine::Group& layer, HeadPortrait& heads)
     : app(app), layer(layer), heads(heads) {}
 
 void BattlePanel::show(const AttackReport& report, const Sides& sides, bool visible) {
     remove();
     const double W = app.contentWidth;
-    placed = rowsFor(sides.attackerScreenY, sides.defenderScreenY, app.contentHeight);
+    placed =
+        sides.rows ? *sides.rows : rowsFor(sides.attackerScreenY, sides.defenderScreenY, app.contentHeight);
 
     portraits[0] = heads.getHeadPortrait(layer, report.colour, sides.attackerRace, report.attackerTroops, 0,
                                          placed.attacker - HeadPortrait::height);
@@ -124,6 +134,15 @@ void BattlePanel::showRoll(const MatchState& state, const AttackReport& report, 
     sides.defenderRace = state.raceTable[report.defenderColour];
     sides.attackerScreenY = attackerScreenY;
     sides.defenderScreenY = defenderScreenY;
+    show(report, sides, visible);
+}
+
+void BattlePanel::showRoll(const MatchState& state, const AttackReport& report, const Rows& rows,
+                           bool visible) {
+    Sides sides;
+    sides.attackerRace = state.raceTable[report.colour];
+    sides.defenderRace = state.raceTable[report.defenderColour];
+    sides.rows = rows;
     show(report, sides, visible);
 }
 

@@ -1,4 +1,5 @@
 #pragma once
+#include <optional>
 #include <vector>
 
 #include "engine/Display.h"
@@ -25,6 +26,9 @@ public:
         double attacker = 0, defender = 0;
     };
     static Rows rowsFor(double attackerScreenY, double defenderScreenY, double screenHeight);
+    // Rows whose portraits and strips all lie between `top` and `bottom` (a screen whose top and
+    // bottom hold figures the panel must not cover), as far up as they go.
+    static Rows rowsBetween(double top, double bottom);
     // A total above five per die is a lucky roll and shows in yellow.
     static bool isLucky(int total, int dice) { return total > 5 * dice; }
 
@@ -33,12 +37,15 @@ public:
     struct Sides {
         int attackerRace = 1, defenderRace = 1;
         double attackerScreenY = 0, defenderScreenY = 0;
+        std::optional<Rows> rows;  // when given, the rows to use instead of those the forts choose
     };
     // Builds the panel for the roll; visible false (speed 3) builds it hidden and without dice.
     void show(const AttackReport& report, const Sides& sides, bool visible);
     // The same, its sides taken from the colours' races and the forts' heights on screen.
     void showRoll(const MatchState& state, const AttackReport& report, double attackerScreenY,
                   double defenderScreenY, bool visible);
+    // The same on rows chosen by the caller.
+    void showRoll(const MatchState& state, const AttackReport& report, const Rows& rows, bool visible);
     // The side that lost the roll flickers: the defender after a capture, else the attacker.
     void flickerLoser(bool captured);
     void remove();
@@ -49,6 +56,8 @@ public:
     engine::Ref<engine::Text> attackerTotal() const { return totals[0]; }
     engine::Ref<engine::Text> defenderTotal() const { return totals[1]; }
     const Rows& rows() const { return placed; }
+    // The attacker's (0) and the defender's (1) portrait; empty while no roll is shown.
+    engine::Ref<engine::Group> portrait(int side) const { return portraits[side == 0 ? 0 : 1]; }
 
 private:
     void addStrip(int colour, int troops, double row, bool rightSide);

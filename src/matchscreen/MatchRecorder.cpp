@@ -107,4 +107,25 @@ nlohmann::json MatchRecorder::historyOf(const MatchState& live, const std::optio
     return out;
 }
 
+nlohmann::json savedMatchHistory(const MatchSources& sources, int difficulty, int speed,
+                                 std::string& problem) {
+    if (!sources.resume) {
+        problem = "no saved match can be read in this build";
+        return nullptr;
+    }
+    std::optional<MatchState> state = sources.resume(difficulty, speed, problem);
+    if (!state) return nullptr;
+    state->difficulty = difficulty;
+    state->setSpeed(speed);
+    // Nothing is drawn: the recorder only carries the record the save kept.
+    SeededRandom unused;
+    MatchRecorder recorder(unused, nullptr, nullptr);
+    if (!recorder.resume(sources.savedMoves ? sources.savedMoves() : std::nullopt, problem)) {
+        std::string ignored;
+        return recorder.historyOf(*state, std::nullopt, "given up", 0, ignored);
+    }
+    const std::optional<Board> board = sources.mapBoard ? sources.mapBoard(state->mapNumber) : std::nullopt;
+    return recorder.historyOf(*state, board, "given up", 0, problem);
+}
+
 }  // namespace match

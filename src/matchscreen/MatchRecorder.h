@@ -7,6 +7,7 @@
 
 #include "match/MatchRecord.h"
 #include "match/RandomSource.h"
+#include "matchscreen/MatchSources.h"
 #include "persistence/MatchHistory.h"
 
 namespace match {
@@ -59,5 +60,13 @@ private:
     bool known = false;
     std::unique_ptr<MoveRecorder> moves;
 };
+
+// The saved unfinished match given up where it stands (the resume prompt's retreat), as
+// MatchRecorder::historyOf builds a given-up match: rebuilt from the saved match with the record
+// its save kept, played with the difficulty and speed a resume would take. A save of an earlier
+// version kept no record: the row then has no moves and `problem` says so. Null when no saved
+// match can be rebuilt.
+nlohmann::json savedMatchHistory(const MatchSources& sources, int difficulty, int speed,
+                                 std::string& problem);
 
 }  // namespace match

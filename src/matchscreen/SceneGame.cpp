@@ -689,10 +689,16 @@ void SceneGame::matchEnded(const MatchResult& result) {
     int winner = 0;
     for (int c = 1; c <= state->colours; ++c)
         if (state->ownsAll(c)) winner = c;
-    args.history = historyOf(result.outcome == MatchOutcome::Win && !state->isMultiplayer ? "won"
-                             : state->isMultiplayer ? (winner ? "won" : "given up")
-                                                    : "lost",
-                             winner);
+    std::string outcome = result.outcome == MatchOutcome::Win && !state->isMultiplayer ? "won"
+                          : state->isMultiplayer ? (winner ? "won" : "given up")
+                                                 : "lost";
+    // An online match is this device's: won or lost as its own colour saw it, its seat marked.
+    if (onlinePlay) outcome = winner == onlinePlay->localColour() ? "won" : "lost";
+    nlohmann::json history = historyOf(outcome, winner);
+    if (onlinePlay && history.contains("summary"))
+        for (nlohmann::json& seat : history["summary"]["seats"])
+            if (seat.value("colour", 0) == onlinePlay->localColour()) seat["you"] = true;
+    args.history = std::move(history);
     app.s->gotoResult(args);
 }
 

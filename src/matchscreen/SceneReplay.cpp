@@ -19,6 +19,9 @@ namespace {
 namespace names = presentation::frameNames;
 constexpr engine::Color white{255, 255, 255, 255};
 constexpr double controlScale = 0.8;
+// The top bar with the portraits and their scores, and the controls' shade at the foot.
+constexpr double scoresBottom = 100;
+constexpr double controlsHeight = 122;
 
 }  // namespace
 
@@ -40,6 +43,13 @@ void SceneReplay::create(const engine::SceneParams& params) {
     entry = app.database->historyEntry(id);
     if (!entry) {
         problem = "This match cannot be shown: its stored history is damaged.";
+    } else if (entry->record.is_null()) {
+        bool online = false;
+        for (const auto& seat : entry->summary.seats)
+            online = online || (seat.is_object() && seat.value("you", false));
+        problem =
+            online ? "This online match has no moves to replay: its server kept them."
+                   : "This match has no moves to replay: it was started in an earlier version of the game.";
     } else {
         std::string error;
         match = watchRecord(entry->record, sources.mapBoard, error);
@@ -95,7 +105,7 @@ void SceneReplay::buildBoard() {
     top->y = 21;
     auto addSeat = [&](int colour, const std::string& face, const std::string& eliminated, int slot) {
         portraits.add(*hudLayer, colour, face, eliminated, portraitX(W, slot));
-        scores.addScore(colour, portraitX(W, slot));
+        if (auto score = scores.addScore(colour, portraitX(W, slot))) score->name = "score";
     };
     addSeat(1, "player_0", "player_lose", 0);
     for (const Slot& slot : shown->players.slots) {
@@ -127,7 +137,8 @@ engine::Ref<presentation::Button> SceneReplay::control(const std::string& pictur
 void SceneReplay::buildControls() {
     const double W = app.contentWidth, y = app.contentHeight - 42.0, cx = W / 2;
     // A shade under the controls and the slider, so their figures read over any ground.
-    auto shade = app.rt.display.newRect(*controlLayer, 0, app.contentHeight - 122.0, W, 122);
+    auto shade =
+        app.rt.display.newRect(*controlLayer, 0, app.contentHeight - controlsHeight, W, controlsHeight);
     shade->fill = {30, 20, 10, 120};
     shade->name = "replay_shade";
     control("rp_close", 46, y, [this] { back(); });
@@ -186,8 +197,10 @@ void SceneReplay::goTo(std::size_t step, bool showPanel) {
     scores.showScores(*shown);
     if (s.colour > 0) portraits.markCurrent(s.colour);
     if (showPanel && s.kind == TimelineStep::Kind::Attack) {
-        // Its rows always stand in the upper half: the lower one holds the replay's controls.
-        panel->showRoll(*shown, s.attack, app.contentHeight, app.contentHeight, true);
+        // Its portraits and dice stand between the scores at the top and the controls' shade at
+        // the foot, so every figure of the replay still reads while the dice are shown.
+        panel->showRoll(*shown, s.attack,
+                        BattlePanel::rowsBetween(scoresBottom, app.contentHeight - controlsHeight), true);
     }
     if (story) story->showTurn(std::max(1, s.turn));
     updateTexts();

@@ -32,4 +32,11 @@ std::optional<HistorySummary> historySummaryFromJson(const nlohmann::json& j) {
     return s;
 }
 
+std::optional<HistoryEntry> historyEntryFromJson(const nlohmann::json& json) {
+    if (!json.is_object()) return std::nullopt;
+    std::optional<HistorySummary> summary = historySummaryFromJson(json.value("summary", nlohmann::json()));
+    if (!summary) return std::nullopt;
+    return HistoryEntry{std::move(*summary), json.value("record", nlohmann::json())};
+}
+
 }  // namespace persistence

@@ -44,5 +44,8 @@ namespace persistence {
 // a field is missing or of the wrong kind.
 nlohmann::json historySummaryToJson(const HistorySummary& summary);
 std::optional<HistorySummary> historySummaryFromJson(const nlohmann::json& json);
+// A finished match as the match screen hands it on, {"summary", "record", ...}: absent when its
+// summary cannot be read. A null record is a match whose moves are not known.
+std::optional<HistoryEntry> historyEntryFromJson(const nlohmann::json& json);
 
 }  // namespace persistence

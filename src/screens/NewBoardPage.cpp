@@ -129,10 +129,21 @@ void NewBoardPage::show(int map) {
         app.rt.managedTimers.performWithDelay(
             16, [this](int) { stepProgress(); }, 0, progressBar);
     }
-    app.boardPictures->request(map, [this, ref = engine::Ref<engine::Group>(pictureSpot), map] {
-        if (!ref || map != shownMap) return;
-        showPicture();
-    });
+    if (active) paint();
+}
+
+void NewBoardPage::activate() {
+    if (active) return;
+    active = true;
+    if (shownMap) paint();
+}
+
+void NewBoardPage::paint() {
+    app.boardPictures->request(shownMap,
+                               [this, ref = engine::Ref<engine::Group>(pictureSpot), map = shownMap] {
+                                   if (!ref || map != shownMap) return;
+                                   showPicture();
+                               });
 }
 
 void NewBoardPage::stepProgress() {

@@ -38,6 +38,9 @@ public:
     int map() const { return shownMap; }
     engine::DisplayRef root() const { return page; }
     bool painting() const { return waiting; }
+    // The chooser is on this page or the one before: the board is painted from now on (a visit
+    // that never comes near the page paints nothing).
+    void activate();
     // The picture was tapped: on to the set-up (once the board is painted).
     void start();
     void chooseSize(match::BoardSize size);
@@ -47,6 +50,7 @@ private:
     void build(double cx, double cy);
     void show(int map);
     void showPicture();
+    void paint();
     void markSize();
     bool onPictureTouch(const engine::TouchEvent& e);
     void stepProgress();
@@ -61,6 +65,7 @@ private:
     match::BoardSize size = match::BoardSize::Medium;
     int shownMap = 0;
     bool waiting = false;
+    bool active = false;
     bool moved = false;
 };
 

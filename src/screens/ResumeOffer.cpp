@@ -18,10 +18,11 @@ std::string resumeMessage(bool multiplayer, int loseFen) {
            std::to_string(std::abs(loseFen)) + " points" + ".";
 }
 
-void retreat(bool multiplayer, Scenes& scenes) {
+void retreat(bool multiplayer, Scenes& scenes, std::optional<persistence::HistoryEntry> history) {
     FinishedMatch lost;
     lost.ranked = !multiplayer;
     lost.won = false;
+    lost.history = std::move(history);
     scenes.recordResult(lost);
     scenes.continue_();
 }

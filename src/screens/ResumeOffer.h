@@ -1,5 +1,8 @@
 #pragma once
+#include <optional>
 #include <string>
+
+#include "persistence/MatchHistory.h"
 
 namespace persistence {
 class Database;
@@ -21,7 +24,9 @@ std::string resumeMessage(bool multiplayer, int loseFen);
 
 // Leaving the saved match behind: a single-human match is ranked as a loss (counted in "all",
 // recorded in the window, points and level moved); then the save is cleared and the prompt
-// closed. A multiplayer one only clears the save. Stored as one transaction (Scenes::recordResult).
-void retreat(bool multiplayer, Scenes& scenes);
+// closed. A multiplayer one is not ranked. Either way the match, given up, joins the history
+// (`history`, absent only when the save cannot be read). Stored as one transaction
+// (Scenes::recordResult).
+void retreat(bool multiplayer, Scenes& scenes, std::optional<persistence::HistoryEntry> history);
 
 }  // namespace screens

@@ -84,8 +84,11 @@ SceneHistory::RowText SceneHistory::rowText(const persistence::HistorySummary& m
         t.outcome = m.result == "won" ? "Won" : m.result == "lost" ? "Lost" : "Given up";
     }
     const std::string board = m.board.empty() ? "Map " + std::to_string(m.map) : "Board " + m.board;
-    t.details = board + "   " + (m.hotSeat ? std::string("Hot-seat") : difficultyName(m.difficulty)) + "   " +
-                std::to_string(m.turns) + (m.turns == 1 ? " turn" : " turns");
+    // An online match marks the seat this device played.
+    bool online = false;
+    for (const auto& seat : m.seats) online = online || (seat.is_object() && seat.value("you", false));
+    const std::string kind = online ? "Online" : m.hotSeat ? "Hot-seat" : difficultyName(m.difficulty);
+    t.details = board + "   " + kind + "   " + std::to_string(m.turns) + (m.turns == 1 ? " turn" : " turns");
     t.date = m.finished;
     return t;
 }

@@ -328,6 +328,7 @@ void SceneMap::goToPage(int page) {
     currentPage = page;
     remembered.page = page;
     slideTo(page);
+    if (page >= newBoardPage - 1 && newBoardPage_) newBoardPage_->activate();
 }
 
 void SceneMap::slideTo(int page) {

@@ -34,8 +34,7 @@ void SceneResult::readParams(const engine::SceneParams& params) {
     if (p.contains("r_luck")) luck = match::luckFromJson(p["r_luck"]);
     if (p.contains("r_history") && p["r_history"].is_object()) {
         const nlohmann::json& h = p["r_history"];
-        if (auto summary = persistence::historySummaryFromJson(h.value("summary", nlohmann::json())))
-            history = persistence::HistoryEntry{std::move(*summary), h.value("record", nlohmann::json())};
+        history = persistence::historyEntryFromJson(h);
         story = match::storyFromJson(h.value("story", nlohmann::json()));
         if (h.contains("keys") && h["keys"].is_array())
             for (const auto& k : h["keys"]) storyKeys.push_back(k.is_number_integer() ? k.get<int>() : 0);

@@ -97,7 +97,10 @@ void SceneloadingGame::resume() {
 
 void SceneloadingGame::giveUp() {
     app.music->ui_correct();
-    retreat(multiplayer, *app.s);
+    std::optional<persistence::HistoryEntry> history;
+    if (app.savedMatchHistory) history = persistence::historyEntryFromJson(app.savedMatchHistory());
+    if (!history) app.U->prt("[SceneloadingGame]: the retreated match cannot be read for the history");
+    retreat(multiplayer, *app.s, std::move(history));
 }
 
 void SceneloadingGame::dump(nlohmann::json& out) const {

@@ -81,11 +81,13 @@ void Scenes::restart(const GameArgs& args) { gotoScene(game, args); }
 
 void Scenes::gotoScene(const std::string& target, const GameArgs& args) {
     if (!known("SceneLoading") || !known(target)) return;
-    if (args.map) {
-        needBoard(*args.map);
+    std::optional<int> map = args.map;
+    if (!map && app.savedMatchMap) map = app.savedMatchMap();
+    if (map) {
+        needBoard(*map);
     } else {
-        // The saved match's board is known only once the match has read it: any may be needed.
-        for (int map : presentation::frameNames::chooserMaps) needBoard(map);
+        // A saved match whose board cannot be read here: any board may be needed.
+        for (int m : presentation::frameNames::chooserMaps) needBoard(m);
     }
     engine::GotoOptions go;
     go.params = {{"goto", target}, {"map", args.toParams()}};

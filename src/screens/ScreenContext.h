@@ -1,6 +1,7 @@
 #pragma once
 #include <functional>
 #include <memory>
+#include <nlohmann/json_fwd.hpp>
 #include <optional>
 
 #include "engine/Settings.h"
@@ -34,6 +35,11 @@ struct ScreenContext : presentation::ViewContext {
     // The online match (its session with the match server and the kept seat); null until the
     // app made it, and in a test that plays no online match.
     std::unique_ptr<online::OnlineGame> online;
+    // The saved unfinished match as the history keeps a match given up ({"summary", "record",
+    // ...}, as ResultArgs::history), for the resume prompt's retreat: the match screen's layer
+    // knows how to rebuild it, so the app fills this in. Null (or answering null) when there is
+    // no saved match it can read.
+    std::function<nlohmann::json()> savedMatchHistory;
     // The pictures of generated boards (painted while the game runs; see BoardPictures).
     std::unique_ptr<BoardPictures> boardPictures =
         std::make_unique<BoardPictures>(rt, BoardPictures::Painter{});

@@ -2,8 +2,11 @@
 
 #include <poll.h>
 
+#include <algorithm>
 #include <cctype>
+#include <numeric>
 #include <pqxx/pqxx>
+#include <set>
 #include <utility>
 
 #include "engine/Log.h"
@@ -290,6 +293,52 @@ MatchStore::Appended PostgresMatchStore::appendEvent(std::int64_t match, std::in
     if (!written) return Appended::Failed;
     if (written->empty()) return Appended::Failed;
     return written->front().body == body ? Appended::Appended : Appended::Conflict;
+}
+
+std::vector<MatchStore::Appended> PostgresMatchStore::appendEvents(const std::vector<Append>& group) {
+    if (group.size() <= 1) return MatchStore::appendEvents(group);
+    std::vector<std::size_t> order(group.size());
+    std::iota(order.begin(), order.end(), 0);
+    // Stable: a match's own events keep their order.
+    std::stable_sort(order.begin(), order.end(),
+                     [&](std::size_t x, std::size_t y) { return group[x].match < group[y].match; });
+    std::vector<Appended> answers(group.size(), Appended::Failed);
+    bool inDoubt = false;
+    const bool committed = guarded("appendEvents", false, [&](pqxx::connection& c) {
+        pqxx::work txn(c);
+        std::vector<Appended> made(group.size(), Appended::Conflict);
+        std::set<std::int64_t> notified;
+        for (std::size_t i : order) {
+            const Append& a = group[i];
+            const pqxx::result bumped = txn.exec_params(
+                "UPDATE matches SET version = version + 1 WHERE id = $1 AND version = $2 AND NOT finished",
+                a.match, a.expectedVersion);
+            if (bumped.affected_rows() != 1) continue;
+            txn.exec_params("INSERT INTO events (match, seq, body) VALUES ($1, $2, $3)", a.match,
+                            a.expectedVersion + 1, a.body);
+            if (notified.insert(a.match).second)
+                txn.exec_params("SELECT pg_notify($1, $2)", changedChannel, std::to_string(a.match));
+            made[i] = Appended::Appended;
+        }
+        try {
+            txn.commit();
+        } catch (const pqxx::in_doubt_error&) {
+            inDoubt = true;
+            throw;
+        }
+        answers = made;
+        return true;
+    });
+    if (committed || !inDoubt) return answers;
+    // The commit went out and its answer did not come back: the log says what was written.
+    for (std::size_t i = 0; i < group.size(); ++i) {
+        const std::optional<std::vector<Event>> written =
+            eventsAfter(group[i].match, group[i].expectedVersion);
+        answers[i] = !written || written->empty()             ? Appended::Failed
+                     : written->front().body == group[i].body ? Appended::Appended
+                                                              : Appended::Conflict;
+    }
+    return answers;
 }
 
 std::optional<std::vector<MatchStore::Event>> PostgresMatchStore::eventsAfter(std::int64_t match,

@@ -56,6 +56,9 @@ public:
 
     CreateResult createMatch(const NewMatch& match) override;
     Appended appendEvent(std::int64_t match, std::int64_t expectedVersion, const std::string& body) override;
+    // The group in one transaction, its matches' rows locked in the order of their ids (so two
+    // nodes' groups never wait on each other in a circle); one notification a match.
+    std::vector<Appended> appendEvents(const std::vector<Append>& group) override;
     std::optional<std::vector<Event>> eventsAfter(std::int64_t match, std::int64_t afterSeq) override;
     std::optional<StoredMatch> loadMatch(std::int64_t match) override;
     std::optional<std::int64_t> findUnfinishedByCode(const std::string& code) override;

@@ -195,6 +195,40 @@ TEST_F(PostgresStore, TwoNodesAppendingAtOnceApplyExactlyOne) {
     EXPECT_EQ(a->loadMatch(made.id)->version, rounds);
 }
 
+// Groups of appends (the events of one pass of a node's loop): each answered as one append would
+// be, and two nodes writing groups of the same matches in opposite orders at once never deadlock;
+// every round each match takes exactly one of the two nodes' events.
+TEST_F(PostgresStore, TwoNodesAppendingGroupsAtOnceApplyExactlyOneAMatch) {
+    auto a = open("a");
+    auto b = open("b");
+    ASSERT_TRUE(a->ok() && b->ok());
+    const std::int64_t one = a->createMatch(sampleMatch("444441")).id;
+    const std::int64_t two = a->createMatch(sampleMatch("444442")).id;
+    using A = MatchStore::Appended;
+    EXPECT_EQ(a->appendEvents({{two, 0, "t1"}, {one, 3, "stale"}, {one, 0, "o1"}, {two, 1, "t2"}}),
+              (std::vector<A>{A::Appended, A::Conflict, A::Appended, A::Appended}));
+    constexpr int rounds = 30;
+    std::barrier sync(2);
+    std::atomic<int> failures = 0;
+    auto node = [&](PostgresMatchStore& store, int who) {
+        for (int r = 0; r < rounds; ++r) {
+            sync.arrive_and_wait();
+            const std::string tag = " by " + std::to_string(who);
+            std::vector<MatchStore::Append> group = {{one, 1 + r, "one" + tag}, {two, 2 + r, "two" + tag}};
+            if (who == 1) std::swap(group[0], group[1]);
+            for (A answer : store.appendEvents(group)) failures += answer == A::Failed;
+            sync.arrive_and_wait();
+        }
+    };
+    std::thread ta(node, std::ref(*a), 0);
+    std::thread tb(node, std::ref(*b), 1);
+    ta.join();
+    tb.join();
+    EXPECT_EQ(failures, 0) << "no group failed (a deadlock fails one)";
+    EXPECT_EQ(a->loadMatch(one)->version, 1 + rounds);
+    EXPECT_EQ(a->loadMatch(two)->version, 2 + rounds);
+}
+
 TEST_F(PostgresStore, ALeaseIsOneNodesUntilItExpiresOrIsReleased) {
     auto a = open("a");
     auto b = open("b");

@@ -89,6 +89,8 @@ TEST_F(SaveMatchTest, ASavedMatchResumesInALaterRunAsItWasSaved) {
         first.saved.saveMatch(s);
     }
     GameRun later(docs);
+    // Its board is known before the match is built (the page fetches that board's pictures).
+    EXPECT_EQ(later.saved.savedMap(), 7);
     std::optional<MatchState> back = later.saved.resume(boards(), 2, 3);
     ASSERT_TRUE(back) << (later.log.captured().empty() ? "" : later.log.captured().back());
     EXPECT_EQ(back->mapNumber, 7);

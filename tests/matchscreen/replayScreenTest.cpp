@@ -168,6 +168,42 @@ TEST(ReplayScreen, ADamagedHistoryRowOpensAReplayThatSaysSo) {
     EXPECT_TRUE(w.log.contains("[history] match " + std::to_string(f.id) + " cannot be read"));
 }
 
+// While an attack's dice are shown, the panel's portraits, dice and totals stand between the
+// scores at the top and the controls' shade at the foot: every figure still reads.
+TEST(ReplayScreen, TheBattlePanelLeavesTheScoresAndTheControlsClear) {
+    MatchWorld w;
+    const Finished f = finishAMatch(w);
+    match::SceneReplay* r = openReplay(w, f.id);
+    ASSERT_TRUE(r && r->watched());
+    r->stepAttack(true);
+    w.run(500);
+    const match::BattlePanel* panel = r->battlePanel();
+    ASSERT_TRUE(panel && panel->isUp());
+    double scoresBottom = 0, controlsTop = 1e9;
+    int scores = 0;
+    engine::forEachShown(w.rt->display.stage(), [&](const engine::DisplayObject& o) {
+        if (o.name == "score") {
+            scoresBottom = std::max(scoresBottom, o.contentBounds().yMax);
+            ++scores;
+        }
+        if (o.name == "replay_shade") controlsTop = o.contentBounds().yMin;
+    });
+    ASSERT_EQ(scores, 3) << "one score for each of the three sides";
+    ASSERT_LT(controlsTop, 1e9);
+    std::vector<std::pair<std::string, engine::Bounds>> parts;
+    for (int side : {0, 1})
+        if (auto* p = panel->portrait(side).get()) parts.emplace_back("portrait", p->contentBounds());
+    for (const auto& die : panel->dice())
+        if (auto* d = die.get()) parts.emplace_back("die", d->contentBounds());
+    for (const auto& total : {panel->attackerTotal(), panel->defenderTotal()})
+        if (auto* t = total.get()) parts.emplace_back("total", t->contentBounds());
+    ASSERT_GE(parts.size(), 5u);
+    for (const auto& [what, b] : parts) {
+        EXPECT_GE(b.yMin, scoresBottom) << what << " covers the scores";
+        EXPECT_LE(b.yMax, controlsTop) << what << " covers the controls";
+    }
+}
+
 // The screens a player looks at, drawn by the real binary on both content shapes.
 TEST(ReplayScreen, ScreenshotsOfTheHistoryTheReplayAndTheStory) {
     const fs::path out = fs::path(FORTLINK_DEFAULT_RESOURCES).parent_path() / "shots" / "history";

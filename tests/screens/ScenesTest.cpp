@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <nlohmann/json.hpp>
+#include <optional>
 
 #include "app/AppContext.h"
+#include "presentation/frameNames.h"
 #include "screens/Scenes.h"
 #include "support/GameWorld.h"
 
@@ -65,6 +68,48 @@ TEST_F(ScenesTest, ResumePassesLoadModeWithNoMapAndNoTable) {
     world.run(1100);
     EXPECT_EQ(world.rt->scenes.currentName(), "SceneGame");
     EXPECT_EQ(gameParams, nlohmann::json::array({nullptr, nullptr, "load"}));
+}
+
+// The web page fetches a board's pictures when asked: each way to a scene that shows a board asks
+// for that board's two pictures, and has the scene change wait for them.
+TEST_F(ScenesTest, EveryWayToABoardAsksForItsPicturesAndTheChangeWaitsForThem) {
+    startWithMatchScene();
+    struct Way {
+        const char* what;
+        std::function<void(app::AppContext&)> go;
+        int board;
+    };
+    const Way ways[] = {
+        {"the set-up", [](app::AppContext& a) { a.s->gotoSceneEncounters(7); }, 7},
+        {"the tutorial", [](app::AppContext& a) { a.s->gotoSceneHelp(5); }, 5},
+        {"a new match",
+         [](app::AppContext& a) {
+             a.s->gotoSceneGame({9, twoComputers, "false"});
+         },
+         9},
+        {"a resumed match",
+         [](app::AppContext& a) {
+             a.savedMatchMap = [] { return std::optional<int>(13); };
+             a.s->gotoSceneGame({std::nullopt, nullptr, "load"});
+         },
+         13},
+    };
+    for (const Way& way : ways) {
+        SCOPED_TRACE(way.what);
+        world.assets.fetchedFirst.clear();
+        way.go(*world.app);
+        const std::string n = std::to_string(way.board);
+        ASSERT_EQ(world.assets.fetchedFirst.size(), 1u);
+        EXPECT_EQ(world.assets.fetchedFirst[0].files,
+                  (std::vector<std::string>{"map/bg_" + n + ".png", "map/bgedge_" + n + ".png"}));
+        EXPECT_TRUE(world.assets.fetchedFirst[0].sceneWaits);
+        world.run(1100);
+    }
+    // A saved match whose board cannot be read beforehand waits for every board's pictures.
+    world.assets.fetchedFirst.clear();
+    world.app->savedMatchMap = nullptr;
+    world.app->s->gotoSceneGame({std::nullopt, nullptr, "load"});
+    EXPECT_EQ(world.assets.fetchedFirst.size(), presentation::frameNames::chooserMaps.size());
 }
 
 TEST_F(ScenesTest, RestartBuildsTheMatchSceneAnew) {

@@ -51,6 +51,8 @@ struct NewBoard : ::testing::Test, NewBoardWorld {};
 
 TEST_F(NewBoard, DrawAnotherChangesTheCodeAndThePictureOpensTheSetUpOnThatBoard) {
     open();
+    world.run(600);
+    EXPECT_TRUE(painter.painted.empty()) << "a chooser that stays on the shipped boards paints nothing";
     toNewBoardPage();
     const std::string first = code();
     ASSERT_EQ(first.substr(0, 2), "M-") << "a new board is medium until a size is chosen";

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <future>
 
+#include "persistence/SqliteDb.h"
 #include "support/GameProcess.h"
 #include "support/ServerProcess.h"
 
@@ -27,6 +28,27 @@ struct ClientFolders {
 };
 
 std::string gameResources() { return fs::path(FORTLINK_BINARY).parent_path() / "resources"; }
+
+// The match as a device's history keeps it: result, winner and the colour marked as this device's.
+struct KeptMatch {
+    int rows = 0;
+    std::string result;
+    int winner = 0, you = 0;
+};
+
+KeptMatch keptMatch(const fs::path& documents) {
+    persistence::SqliteDb db(documents / "trelmdatabase.db", persistence::SqliteDb::Access::ReadOnly);
+    auto q = db.prepare("SELECT result, winner, seats FROM matchHistory");
+    KeptMatch kept;
+    while (q.next()) {
+        ++kept.rows;
+        kept.result = q.columnText(0);
+        kept.winner = q.columnInt(1);
+        for (const auto& seat : nlohmann::json::parse(q.columnText(2), nullptr, false))
+            if (seat.is_object() && seat.value("you", false)) kept.you = seat.value("colour", 0);
+    }
+    return kept;
+}
 
 std::unique_ptr<GameProcess> device(const fs::path& documents, const ServerProcess& server) {
     fs::create_directories(documents);
@@ -88,6 +110,20 @@ TEST(GameClients, TwoGamesAndAComputerPlayAnOnlineMatchToTheResultWithTheDiceVer
             for (const nlohmann::json& b : d["match"]["buttons"])
                 EXPECT_EQ(b.get<std::string>().rfind("btn_endturn", 0), std::string::npos) << b;
         }
+        // Each device keeps the match in its history, won or lost as its own colour saw it.
+        host->send("exit");
+        guest->send("exit");
+        host.reset();
+        guest.reset();
+        const KeptMatch atHost = keptMatch(folders.dir / ("host" + std::string(difficulty))),
+                        atGuest = keptMatch(folders.dir / ("guest" + std::string(difficulty)));
+        EXPECT_EQ(atHost.rows, 1);
+        EXPECT_EQ(atGuest.rows, 1);
+        EXPECT_EQ(atHost.you, 1);
+        EXPECT_EQ(atGuest.you, 2);
+        EXPECT_EQ(atHost.winner, atGuest.winner);
+        EXPECT_EQ(atHost.result, atHost.winner == 1 ? "won" : "lost");
+        EXPECT_EQ(atGuest.result, atGuest.winner == 2 ? "won" : "lost");
     }
 }
 

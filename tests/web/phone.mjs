@@ -2,7 +2,7 @@
 // CSS pixels, device scale 3, touch), driven through the DevTools protocol with real touch
 // events at the points where the game shows its buttons and forts.
 //
-//   node phone.mjs --site DIR --out DIR --chromium PATH --modules DIR
+//   node phone.mjs --site DIR --out DIR --chromium PATH --modules DIR --fortlink PATH --resources DIR
 //
 // Checks, in order: on an emulated slow mobile link (1.6 Mbit/s, 150 ms) the first frame
 // appears with no page error, what arrived before the menu stays within 2 MB, and every file of
@@ -10,12 +10,14 @@
 // without a second download); touches take the player from the menu through the chooser into the tutorial's
 // match, chosen while the boards' pictures are held back (it opens once its own board's pictures
 // are here, asked for ahead of the others), and attack a fort; a match started from the address is played a move and left; after the
-// browser is closed and started again on the same profile, the menu offers that match again.
+// browser is closed and started again on the same profile, the menu offers that match again;
+// resumed, it is given up, opened from the history as a replay and exported: the download is
+// the match, and `fortlink simulate --replay` on it agrees.
 // Prints the figures (first load, first frame, pass times, wasm size) as one JSON line, and
 // leaves screenshots of the menu, a match and the rotate card in --out.
-import { spawn } from 'node:child_process';
+import { spawn, spawnSync } from 'node:child_process';
 import { createServer, request as httpRequest } from 'node:http';
-import { mkdtempSync, readFileSync, rmSync, statSync, writeFileSync } from 'node:fs';
+import { mkdtempSync, readdirSync, readFileSync, rmSync, statSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { pathToFileURL } from 'node:url';
@@ -30,6 +32,9 @@ const site = option('--site');
 const out = option('--out');
 const chromium = option('--chromium');
 const modules = option('--modules');
+// The native game, which checks an exported match (`fortlink simulate --replay`), and its data.
+const fortlink = option('--fortlink');
+const resources = option('--resources');
 const { default: puppeteer } = await import(pathToFileURL(join(modules, 'puppeteer-core', 'lib', 'esm', 'puppeteer',
   'puppeteer-core.js')).href);
 
@@ -149,6 +154,8 @@ async function touch(phoneTab, x, y) {
   await new Promise((r) => setTimeout(r, 120));
 }
 const shown = (d, name) => d.pictures.find((p) => p.name === name);
+// A picture by its frame name or its file's name without the folder and the extension.
+const picture = (d, name) => d.pictures.find((p) => p.name === name || p.name.replace(/^.*\//, '').replace(/\.\w+$/, '') === name);
 const text = (d, words) => d.texts.find((t) => t.text === words);
 async function touchShown(tab, d, name) {
   const p = shown(d, name) || text(d, name);
@@ -351,6 +358,64 @@ try {
   d = await waitFor(tab.page, 'the resumed match', scene('SceneGame'), 40000);
   check(boardOf(d) === savedBoard, 'the resumed match is the board as it was saved, after the attack');
   check(tab.errors.length === 0, `no page errors after the restart (${tab.errors.join(' | ') || 'none'})`);
+
+  // --- the match given up, watched again from the history, and exported as a download ----------
+  const downloads = mkdtempSync(join(tmpdir(), 'fortlink-downloads-'));
+  try {
+    const browserCdp = await tab.browser.target().createCDPSession();
+    await browserCdp.send('Browser.setDownloadBehavior', { behavior: 'allow', downloadPath: downloads });
+    d = await waitFor(tab.page, 'the resumed match on colour 1\'s turn', (x) => x.match && x.match.humanTurn
+      && !x.match.panel && !x.transitioning && Boolean(shown(x, 'btn_pause')), 30000);
+    await touchShown(tab, d, 'btn_pause');
+    d = await waitFor(tab.page, 'the pause overlay', (x) => x.overlay === 'ScenePause' && !x.transitioning &&
+      Boolean(shown(x, 'btn_restart')));
+    await new Promise((r) => setTimeout(r, 700));  // its panel slides in
+    await touchShown(tab, await dump(tab.page), 'btn_restart');
+    d = await waitFor(tab.page, 'the give-up question', (x) => Boolean(text(x, 'Give up')));
+    await touchShown(tab, d, 'Give up');
+    d = await waitFor(tab.page, 'the result', (x) => x.overlay === 'SceneResult' && Boolean(shown(x, 'result_menu')));
+    await new Promise((r) => setTimeout(r, 1500));  // the overlay comes in, its figures count up
+    await touchShown(tab, await dump(tab.page), 'result_menu');
+    d = await waitFor(tab.page, 'the menu', (x) => scene('SceneMenu')(x) && Boolean(picture(x, 'btn_history')));
+    await touch(tab, picture(d, 'btn_history').x, picture(d, 'btn_history').y);
+    d = await waitFor(tab.page, 'the history', (x) => scene('SceneHistory')(x) && x.history && x.history.rows === 1);
+    await new Promise((r) => setTimeout(r, 300));
+    await screenshot(tab.page, 'phone-history.png');
+    const row = picture(d, 'history_row');
+    await touch(tab, row.x, row.y);
+    d = await waitFor(tab.page, 'the replay', (x) => scene('SceneReplay')(x) && x.replay && x.replay.steps > 1, 20000);
+    for (const control of ['rp_turn_forward', 'rp_turn_forward', 'rp_step_forward']) {
+      await touch(tab, picture(d, control).x, picture(d, control).y);
+    }
+    d = await waitFor(tab.page, 'an attack on the replay', (x) => x.replay && x.replay.turn >= 2, 10000);
+    await new Promise((r) => setTimeout(r, 500));
+    await screenshot(tab.page, 'phone-replay.png');
+    await touch(tab, picture(d, 'rp_export').x, picture(d, 'rp_export').y);
+    let file = null;
+    for (const until = Date.now() + 15000; !file && Date.now() < until;) {
+      file = readdirSync(downloads).find((f) => /^fortlink-match-.*\.json$/.test(f)) || null;
+      if (!file) await new Promise((r) => setTimeout(r, 100));
+    }
+    check(Boolean(file), `export offers the match as a download (${file})`);
+    if (file) {
+      let exported = null;
+      for (const until = Date.now() + 5000; !exported && Date.now() < until;) {
+        try { exported = JSON.parse(readFileSync(join(downloads, file), 'utf8')); } catch { /* still arriving */ }
+        if (!exported) await new Promise((r) => setTimeout(r, 100));
+      }
+      check(exported && exported.fortlink === 'match' && exported.summary.result === 'given up' &&
+        exported.record.moves.length > 0, 'the downloaded file is the given-up match with its moves');
+      const checked = spawnSync(fortlink, ['simulate', '--replay', join(downloads, file), '--resources', resources],
+        { encoding: 'utf8' });
+      let report = {};
+      try { report = JSON.parse(checked.stdout); } catch { /* said below */ }
+      check(checked.status === 0 && report.agrees === true,
+        `fortlink simulate --replay on the download agrees (status ${checked.status}, ` +
+        `${report.replayed ? report.replayed.turns + ' turns replayed' : checked.stdout + checked.stderr})`);
+    }
+  } finally {
+    rmSync(downloads, { recursive: true, force: true });
+  }
 
   // --- offline: the second visit starts from the service worker's copy ------------------------
   check(await tab.page.evaluate(() => navigator.serviceWorker.ready.then(() => navigator.serviceWorker.controller !== null)),

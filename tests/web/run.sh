@@ -33,7 +33,7 @@ fi
 mkdir -p "$out"
 status=0
 node "$src/tests/web/phone.mjs" --site "$src/build-web/site" --out "$out" --chromium "$(command -v chromium)" \
-  --modules "$modules/node_modules" || status=1
+  --modules "$modules/node_modules" --fortlink "$native/fortlink" --resources "$native/resources" || status=1
 # Firefox and WebKitGTK with windows on a virtual screen: headless, neither draws with WebGL.
 xvfb-run -a -s "-screen 0 1280x800x24" node "$src/tests/web/engines.mjs" --engine firefox --site "$src/build-web/site" \
   --out "$out" --modules "$modules/node_modules" || status=1
