@@ -130,7 +130,12 @@ unset APT_CONFIG
 srcdir() { local d; d=$(ls -d "$ROOT/src/$1"-[0-9]*/ | head -1); echo "${d%/}"; }
 
 # --- builds ------------------------------------------------------------------------------------
-CFLAGS_WEB="-O2"
+# The libraries the game's program links are built for size: they are two thirds of what a phone
+# downloads before the menu (-Oz against -O2: 94 KB less of it compressed, the menu half a second
+# sooner on a slow link). The board painter's (pixman, cairo) stay built for speed: it paints in a
+# worker, after the menu.
+CFLAGS_WEB="-Oz"
+CFLAGS_PAINTER="-O2"
 fail() { echo "web-deps: $1 failed, see $ROOT/logs/$1.log" >&2; return 1; }
 
 cmake_lib() {  # name source-dir cmake-args...
@@ -230,7 +235,7 @@ CAIRO_PATCH_SHA256=1aaa08d215cc442c3e0ef40d6bd82fc1ef312480a1d27054a3d35978ade2d
 build_pixman() {
   echo "web-deps: pixman"
   local s; s=$(srcdir pixman)
-  (cd "$s" && CFLAGS="$CFLAGS_WEB" emconfigure ./configure --host=wasm32-unknown-emscripten --prefix="$P" \
+  (cd "$s" && CFLAGS="$CFLAGS_PAINTER" emconfigure ./configure --host=wasm32-unknown-emscripten --prefix="$P" \
       --disable-shared --enable-static --disable-openmp --disable-loongson-mmi --disable-mmx --disable-sse2 \
       --disable-ssse3 --disable-vmx --disable-arm-simd --disable-arm-neon --disable-arm-a64-neon \
       --disable-arm-iwmmxt --disable-mips-dspr2 --disable-gtk --disable-libpng --disable-timers \
@@ -247,7 +252,7 @@ build_cairo() {
     && echo "$CAIRO_PATCH_SHA256  $CAIRO_PATCH" | sha256sum -c --quiet \
     && patch -p1 < "$CAIRO_PATCH" \
     && ax_cv_c_float_words_bigendian=no pixman_CFLAGS="-I$P/include/pixman-1" pixman_LIBS="$P/lib/libpixman-1.a" \
-       CFLAGS="$CFLAGS_WEB -DCAIRO_NO_MUTEX=1" emconfigure ./configure --host=wasm32-unknown-emscripten \
+       CFLAGS="$CFLAGS_PAINTER -DCAIRO_NO_MUTEX=1" emconfigure ./configure --host=wasm32-unknown-emscripten \
        --prefix="$P" --disable-shared --enable-static "${CAIRO_DISABLED[@]/#/--disable-}" \
     && emmake make -C src -j"$JOBS" libcairo.la "${keep[@]}" \
     && emmake make -C src install-libLTLIBRARIES install-cairoincludeHEADERS install-nodist_cairoincludeHEADERS \
