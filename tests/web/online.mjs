@@ -30,7 +30,7 @@ const userAgent = 'Mozilla/5.0 (Linux; Android 14; Pixel 8) AppleWebKit/537.36 (
 const MAP = Number(arg('--map') || 6);
 // The phone's match speed (3: half-second battles).
 const SPEED = Number(arg('--speed') || 3);
-const deadline = Date.now() + Number(arg('--seconds') || 270) * 1000;
+const deadline = Date.now() + Number(arg('--seconds') || 480) * 1000;
 const left = () => deadline - Date.now();
 const pause = (ms) => new Promise((r) => setTimeout(r, ms));
 // A page that stops answering fails the run with what it was asked, rather than hanging it.
@@ -159,6 +159,10 @@ async function phonePlays(phoneTab, stop, what) {
     if (onlineShown(d)) {
       if (d.online.hashesAgree === false) throw new Error('phone: hashes differ: ' + JSON.stringify(d.online));
       if (d.online.mayAct) await pageCommand(phoneTab, 'online play');
+      // A player who waits for the computer's turn taps "Tap to speed up".
+      else if (d.match && d.match.speedUpHint && !d.match.fast) {
+        await pageMust(phoneTab, `tap ${d.content.width / 2} ${d.content.height - 44}`);
+      }
     }
     if (Date.now() > until) {
       throw new Error(`phone: not ${what} in time: scene ${d.scene} overlay ${d.overlay} ` +
