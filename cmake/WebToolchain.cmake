@@ -9,8 +9,8 @@ if(DEFINED ENV{XDG_CACHE_HOME} AND NOT "$ENV{XDG_CACHE_HOME}" STREQUAL "")
 else()
   set(_fortlink_cache "$ENV{HOME}/.cache")
 endif()
-set(FORTLINK_WEB_ROOT "${_fortlink_cache}/fortlink-web/${_fortlink_recipe}" CACHE PATH
-  "The web build's libraries, built by scripts/web-deps.sh")
+# Not a cache entry: a folder configured before the recipe changed must follow it to the new one.
+set(FORTLINK_WEB_ROOT "${_fortlink_cache}/fortlink-web/${_fortlink_recipe}")
 if(NOT EXISTS "${FORTLINK_WEB_ROOT}/done")
   message(FATAL_ERROR "The web build's libraries are not built for this recipe (${FORTLINK_WEB_ROOT}); "
     "run scripts/web-deps.sh first (./scripts/web.sh does it).")

@@ -14,6 +14,7 @@ public:
     explicit ArtPainting(const match::GeneratedBoard& board) : painting(board) {}
     bool step() override { return painting.step(); }
     double progress() const override { return painting.progress(); }
+    bool failed() const override { return painting.failed(); }
     screens::BoardPictures::Painted take() override {
         auto picture = [](boardart::Picture p) {
             return screens::BoardPictures::Picture{p.width, p.height, std::move(p.pixels)};

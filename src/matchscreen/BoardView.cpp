@@ -48,7 +48,10 @@ void newBoardPicture(presentation::ViewContext& app, engine::Group& board, int m
         strip->marginRepeat = side ? engine::DisplayObject::MarginRepeat::Sideways
                                    : engine::DisplayObject::MarginRepeat::Everywhere;
     }
-    auto picture = app.rt.display.newImage(board, "map/bg_" + std::to_string(map) + ".png");
+    // Sized as the design board, so a picture painted after the view was built (a generated
+    // board) shows the moment it is there.
+    auto picture = app.rt.display.newImageRect(board, "map/bg_" + std::to_string(map) + ".png", 2.0 * boardW,
+                                               2.0 * boardH);
     picture->x = W / 2;
     picture->y = H / 2;
     picture->backdrop = true;  // a window of another shape shows the ground, not the board's mirror

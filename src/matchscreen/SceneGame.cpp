@@ -264,9 +264,9 @@ void SceneGame::buildBoard() {
     options.fog = true;
     options.ownersAtBuild = true;
     options.ringTurnMs = ringTurnMs;
-    // A generated board is painted on the way in (the loading scene); a screen reached another way
-    // paints it here, whole, before the board view names its pictures.
-    app.boardPictures->paintNow(state->mapNumber);
+    // A generated board is painted on the way in (the loading scene); on a screen reached another
+    // way (a replay from the history) its picture comes in once painted.
+    app.boardPictures->request(state->mapNumber);
     board = std::make_unique<BoardView>(app, *boardLayer, *state, options, [this](int no) { touchFort(no); });
     board->build(state->mapNumber);
 }

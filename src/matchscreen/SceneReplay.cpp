@@ -90,9 +90,9 @@ void SceneReplay::buildBoard() {
     BoardView::Options options;
     options.lift = 20;
     options.ownersAtBuild = true;
-    // A generated board is painted on the way in (the loading scene); a screen reached another way
-    // paints it here, whole, before the board view names its pictures.
-    app.boardPictures->paintNow(shown->mapNumber);
+    // A generated board is painted on the way in (the loading scene); on a screen reached another
+    // way (a replay from the history) its picture comes in once painted.
+    app.boardPictures->request(shown->mapNumber);
     board = std::make_unique<BoardView>(app, *boardLayer, *shown, options, [](int) {});
     board->build(shown->mapNumber);
     shown->addObserver(board.get());

@@ -44,27 +44,8 @@ double BoardPictures::progress(int map) const {
     return 0;
 }
 
-void BoardPictures::paintNow(int map) {
-    if (ready(map)) {
-        keep(map);
-        return;
-    }
-    if (!painter) return;
-    auto job = std::find_if(queue.begin(), queue.end(), [map](const Job& j) { return j.map == map; });
-    if (job == queue.end()) {
-        queue.push_front(Job{map, nullptr, {}});
-        job = queue.begin();
-    } else if (job != queue.begin()) {
-        // Whatever was under way goes on afterwards from where it stood.
-        queue.splice(queue.begin(), queue, job);
-    }
-    begin(*job);
-    while (!job->painting->step()) {
-    }
-    std::vector<std::function<void()>> done = std::move(job->done);
-    show(map, job->painting->take());
-    queue.erase(job);
-    for (auto& fn : done) fn();
+bool BoardPictures::failed(int map) const {
+    return std::find(failures.begin(), failures.end(), map) != failures.end();
 }
 
 // One slice of the front board a frame; the next frame's step is made from inside this one, so a
@@ -77,7 +58,13 @@ void BoardPictures::stepFrame() {
     if (job.painting->step()) {
         const int map = job.map;
         std::vector<std::function<void()>> done = std::move(job.done);
-        show(map, job.painting->take());
+        failures.remove(map);
+        if (job.painting->failed()) {
+            failures.push_back(map);
+            rt.log.prt("[BoardPictures]: the board " + match::mapCaption(map) + " could not be painted");
+        } else {
+            show(map, job.painting->take());
+        }
         queue.pop_front();
         for (auto& fn : done) fn();
     }

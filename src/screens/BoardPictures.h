@@ -19,7 +19,9 @@ namespace screens {
 // set-up, the chooser and the history show them as they show a shipped map's.
 //
 // Painting takes longer than a frame, so it runs in steps, one a frame, on the plain timers (it
-// goes on across a change of scene); whoever waits for it shows progress(). A few boards stay
+// goes on across a change of scene); whoever waits for it shows progress(). There is no painting
+// "now": in the browser the painter works beside the page and answers between frames, so a
+// screen names a generated board's picture once it is ready (or sizes it itself). A few boards stay
 // painted (the one being played, the one on the chooser, the ones just before); an older one's
 // pixels are let go and painted again when it is asked for again (the same code paints the same
 // picture).
@@ -38,6 +40,8 @@ public:
         virtual ~Painting() = default;
         virtual bool step() = 0;
         virtual double progress() const = 0;
+        // Done without a picture (in the browser: the painter's program could not be fetched).
+        virtual bool failed() const { return false; }
         virtual Painted take() = 0;
     };
     using Painter = std::function<std::unique_ptr<Painting>(const match::GeneratedBoard&)>;
@@ -62,9 +66,8 @@ public:
     void request(int map, std::function<void()> done = {});
     // How far the painting of map has come, 0 to 1 (1 once ready).
     double progress(int map) const;
-    // Paints map's pictures now, whole (for a screen that cannot wait, e.g. a resumed match's
-    // board when nothing painted it before).
-    void paintNow(int map);
+    // The last painting of map ended without its pictures (a later request tries again).
+    bool failed(int map) const;
 
     // A thumbnail for the history and the like, when the painter gives none: the board picture
     // scaled into a frame of the shipped previews' size (240 x 190) and colour.
@@ -87,8 +90,9 @@ private:
 
     engine::Runtime& rt;
     Painter painter;
-    std::list<Job> queue;    // the front one is being painted
-    std::list<int> painted;  // most recently used first
+    std::list<Job> queue;     // the front one is being painted
+    std::list<int> painted;   // most recently used first
+    std::list<int> failures;  // maps whose last painting failed
     std::optional<engine::TimerHandle> stepping;
 };
 

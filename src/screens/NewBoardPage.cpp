@@ -160,6 +160,12 @@ void NewBoardPage::showPicture() {
     waiting = false;
     while (spot->numChildren() > 0) spot->child(1)->removeSelf();
     auto& d = app.rt.display;
+    if (app.boardPictures->failed(shownMap)) {
+        auto line = OnlineLook::text(app, *spot, "newBoardFailed",
+                                     "This board cannot be drawn now. Draw another to try again.", 0, 0, 24);
+        line->setWrap(380, engine::Text::Align::Center);
+        return;
+    }
     auto frame = d.newRect(*spot, -960 * pictureScale / 2 - 5, -640 * pictureScale / 2 - 5,
                            960 * pictureScale + 10, 640 * pictureScale + 10);
     frame->fill = {138, 86, 64, 255};
@@ -204,7 +210,7 @@ bool NewBoardPage::onPictureTouch(const engine::TouchEvent& e) {
 }
 
 void NewBoardPage::start() {
-    if (!shownMap || waiting) {
+    if (!shownMap || waiting || app.boardPictures->failed(shownMap)) {
         app.music->ui_incorrect();
         return;
     }

@@ -213,6 +213,9 @@ public:
 
 private:
     void drain() {
+        // The pass's moves are committed before the signals are read (a query for each), not
+        // after them: they would wait behind every read of the drain.
+        hub.flush();
         store.drainChanges([this](std::int64_t id) { hub.changed(id); });
     }
     // The socket can change under the store (it reconnected), so it is taken afresh each time.

@@ -90,6 +90,20 @@ TEST_F(NewBoard, DrawAnotherChangesTheCodeAndThePictureOpensTheSetUpOnThatBoard)
     EXPECT_EQ(code(), large);
 }
 
+// A painting that could not run (in the browser, the painter's program not fetched) shows no
+// board that is not one: the page says so and the picture's place does not start a match.
+TEST_F(NewBoard, ABoardThatCannotBePaintedIsSaidSoAndNotStarted) {
+    painter.fail = true;
+    open();
+    toNewBoardPage();
+    world.run(100);
+    EXPECT_TRUE(shown("newBoardFailed"));
+    EXPECT_EQ(world.named("newBoardPreview"), nullptr);
+    world.tapOn("newBoardSpot");
+    world.run(600);
+    EXPECT_EQ(world.rt->scenes.currentName(), "SceneMap");
+}
+
 TEST_F(NewBoard, BeforeTheFirstResultThePageDrawsNothing) {
     open(0);
     toNewBoardPage();
@@ -196,7 +210,8 @@ TEST(BoardPicturesKept, OnlyTheLastFewBoardsStayPainted) {
     for (int n = 1; n <= int(screens::BoardPictures::keptBoards); ++n)
         EXPECT_TRUE(pictures.ready(first + n)) << n;
     EXPECT_TRUE(pictures.ready(7)) << "a shipped map's pictures are its files";
-    pictures.paintNow(first);
+    pictures.request(first);
+    world.run(16 * 4);
     EXPECT_TRUE(pictures.ready(first));
     EXPECT_EQ(painter.painted.size(), screens::BoardPictures::keptBoards + 2);
 }

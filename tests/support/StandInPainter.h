@@ -11,19 +11,21 @@ namespace support {
 
 struct StandInPainter {
     int steps = 3;
+    bool fail = false;  // every painting ends without pictures (a painter that could not run)
     std::vector<match::BoardCode> painted;
 
     screens::BoardPictures::Painter painter() {
         return
             [this](const match::GeneratedBoard& board) -> std::unique_ptr<screens::BoardPictures::Painting> {
                 painted.push_back(board.code);
-                return std::make_unique<Painting>(steps);
+                return std::make_unique<Painting>(steps, fail);
             };
     }
 
     struct Painting : screens::BoardPictures::Painting {
-        explicit Painting(int steps) : left(steps), total(steps) {}
+        Painting(int steps, bool fail) : left(steps), total(steps), fails(fail) {}
         bool step() override { return --left <= 0; }
+        bool failed() const override { return fails; }
         double progress() const override { return 1.0 - double(left) / double(total); }
         screens::BoardPictures::Painted take() override {
             auto flat = [](int w, int h) {
@@ -33,6 +35,7 @@ struct StandInPainter {
             return {flat(960, 640), flat(668, 484), flat(240, 190)};
         }
         int left, total;
+        bool fails;
     };
 };
 

@@ -61,6 +61,9 @@ mergeInto(LibraryManager.library, {
 
   fortlink_painter_forget__deps: ['$flPainter'],
   fortlink_painter_forget: function (id) {
+    const job = flPainter.jobs[id];
+    // One still waiting or being painted: the worker drops it if it has not begun it yet.
+    if (job && !job.board && job.progress >= 0 && flPainter.worker) flPainter.worker.postMessage({ cancel: id });
     delete flPainter.jobs[id];
   },
 });
