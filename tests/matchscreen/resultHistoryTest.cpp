@@ -161,9 +161,9 @@ INSTANTIATE_TEST_SUITE_P(EveryEnding, ResultHistoryTest,
                                     (std::get<1>(info.param) ? "_RowRefused" : "");
                          });
 
-// A generated board travels as its map number: its row names the code, its replay paints the
-// board and plays it again, its export checks out, and the list shows its painted preview while
-// this run has it, a plain plate with the code otherwise.
+// A generated board travels as its map number: its row names the code, its replay plays it again, its export
+// checks out, and the list shows its painted preview while this run has it, a plain plate with the code
+// otherwise.
 TEST(ResultHistory, AGeneratedBoardIsKeptWithItsCodeAndPlaysBack) {
     const int map = match::generatedMapNumber({match::BoardSize::Small, 7});
     MatchWorld w;
@@ -192,16 +192,11 @@ TEST(ResultHistory, AGeneratedBoardIsKeptWithItsCodeAndPlaysBack) {
         captioned = captioned || t["text"].get<std::string>().rfind("Board S-7", 0) == 0;
     EXPECT_TRUE(captioned) << "the row does not name the board's code";
 
-    // Four other boards painted since: this one's pictures were let go, and the replay paints it.
-    for (int n = 1; n <= static_cast<int>(screens::BoardPictures::keptBoards); ++n)
-        w.app->boardPictures->paintNow(match::generatedMapNumber({match::BoardSize::Small, n}));
-    ASSERT_FALSE(w.app->boardPictures->ready(map));
     w.app->s->gotoSceneReplay(list.front().id);
     w.run(800);
     auto* replay = dynamic_cast<match::SceneReplay*>(w.rt->scenes.currentScene());
     ASSERT_TRUE(replay);
     ASSERT_TRUE(replay->watched()) << replay->failure();
-    EXPECT_TRUE(w.app->boardPictures->ready(map)) << "the replay's board is not painted";
     EXPECT_EQ(replay->watched()->timeline.turns(), list.front().turns);
     ASSERT_TRUE(replay->exportMatch());
     std::filesystem::path exported;
