@@ -161,9 +161,9 @@ INSTANTIATE_TEST_SUITE_P(EveryEnding, ResultHistoryTest,
                                     (std::get<1>(info.param) ? "_RowRefused" : "");
                          });
 
-// A generated board travels as its map number: its row names the code, its replay plays it again, its export
-// checks out, and the list shows its painted preview while this run has it, a plain plate with the code
-// otherwise.
+// A generated board travels as its map number: its row names the code, its replay plays it
+// again, its export checks out, and the list shows its painted preview while this run has it, a
+// plain plate with the code otherwise.
 TEST(ResultHistory, AGeneratedBoardIsKeptWithItsCodeAndPlaysBack) {
     const int map = match::generatedMapNumber({match::BoardSize::Small, 7});
     MatchWorld w;
