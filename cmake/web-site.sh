@@ -84,6 +84,7 @@ done < "$source/site/first-load.txt"
 # The music left out starts when it arrives, timed by its length, which the first load carries
 # (FILE.ms: MPEG frames counted, the encoder's leading info frame left out).
 for f in $(cd "$light" && find audio -name '*.mp3'); do
+  mkdir -p "$menu/$(dirname "$f")"
   python3 - "$light/$f" > "$menu/$f.ms" <<'PY'
 import sys
 d = open(sys.argv[1], 'rb').read()
@@ -120,14 +121,27 @@ if ! python3 /usr/share/emscripten/tools/file_packager.py "$site.new/fortlink-me
   cat "$work/packager.log" >&2
   exit 1
 fi
+# The page fetches the pack as it starts (site/fortlink-page.js): the pack's script takes that
+# fetch instead of making its own request once the script itself has arrived.
+grep -q 'if (!fetched) fetchRemotePackage(' "$site.new/fortlink-menu.js" ||
+  { echo "web-site: the packager's loader is not the one expected; cannot hand it the page's fetch" >&2; exit 1; }
+sed -i 's/if (!fetched) fetchRemotePackage(/if (!fetched) (Module.flFetchPackage || fetchRemotePackage)(/' "$site.new/fortlink-menu.js"
 
 # The rest, fetched by the page after the menu, each with its group: "screen" (pictures a screen
-# may open, which a scene change waits for), "music" (the match's first) and "board" (a board's
-# own pictures, fetched when the board is chosen or while nothing else is on its way).
+# may open, which a scene change waits for, and the sound cues, listed first), "music" (the menu's
+# first, then the match's) and "board" (a board's own pictures, fetched when the board is chosen or
+# while nothing else is on its way).
 cp -r "$light/." "$site.new/resources/"
-(cd "$site.new/resources" && { find audio -name Ri001.mp3; find . -path ./map -prune -o -type f ! -name Ri001.mp3 -print | sort; find map -type f | sort; } |
+cues=$(cd "$site.new/resources" && find audio -name '*.mp3' -size -64k | sort)
+(cd "$site.new/resources" && { printf '%s\n' $cues; find audio -name Ri001.mp3
+  find . -path ./map -prune -o -type f ! -name Ri001.mp3 -print | sort | { grep -vxF "$(printf './%s\n' $cues)" || true; }
+  find map -type f | sort; } |
   sed 's|^\./||' | while read -r f; do
-    case $f in audio/*) group=music ;; map/bg_[0-9]*|map/bgedge_[0-9]*) group=board ;; *) group=screen ;; esac
+    case $f in
+      audio/*) group=music; grep -qxF "$f" <<< "$cues" && group=screen ;;
+      map/bg_[0-9]*|map/bgedge_[0-9]*) group=board ;;
+      *) group=screen ;;
+    esac
     printf '{"path":"%s","size":%s,"group":"%s"}\n' "$f" "$(stat -c %s "$f")" "$group"; done) |
   python3 -c 'import json,sys; print(json.dumps([json.loads(l) for l in sys.stdin]))' > "$site.new/deferred.json"
 
@@ -143,7 +157,9 @@ site, link = sys.argv[1], sys.argv[2]
 files = ['fortlink-menu.data', 'fortlink.wasm']
 print(json.dumps({'bytes': {f: os.path.getsize(os.path.join(site, f)) for f in files}, 'fallbackFontLink': link}))
 PY
-cp "$icons/icon-192.png" "$icons/icon-512.png" "$site.new/icons/"
+# The icons through pngquant too: the loading card shows one while the first load is on its way.
+quantize "$icons/icon-192.png" "$site.new/icons/icon-192.png"
+quantize "$icons/icon-512.png" "$site.new/icons/icon-512.png"
 # Brotli and gzip copies of what compresses, beside each file, for servers that send a copy the
 # browser accepts (scripts/web-serve.mjs does). Kept only where they save at least a twentieth.
 while IFS= read -r -d '' f; do

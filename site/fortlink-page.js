@@ -27,6 +27,14 @@
   // The address may carry more launch options, as a command line would: ?args=--match%207%20...
   const extra = (new URLSearchParams(location.search).get('args') || '').split(' ').filter((a) => a);
   const firstLoad = fetch('first-load.json').then((r) => r.json()).catch(() => ({ bytes: {}, fallbackFontLink: '' }));
+  // The program and the menu's pack are asked for at once, not once their scripts have arrived:
+  // on a slow link those round trips would leave the line idle. The pack's script
+  // (fortlink-menu.js) takes the pack from here: the site build points it at flFetchPackage.
+  const program = fetch('fortlink.wasm', { credentials: 'same-origin' });
+  const pack = fetch('fortlink-menu.data', { credentials: 'same-origin' }).then((r) => {
+    if (!r.ok) throw new Error('fortlink-menu.data: HTTP ' + r.status);
+    return new Response(counted(r.body, 'pack')).arrayBuffer();
+  });
   const Module = (window.Module = {
     canvas: canvas,
     arguments: ['--resources', '/resources', '--documents', '/documents', '--fit', 'one-scale',
@@ -38,6 +46,9 @@
       if (/cannot (load|open|decode)|not here yet/.test(text)) problems.push(text);
     },
     onAbort: (what) => fail(String(what)),
+    flFetchPackage: (name, size, done) => {
+      pack.then(done, (e) => fail('cannot load the menu: ' + (e && e.message || e)));
+    },
     // Pictures are decoded by our own hook (webpToPng below), sounds by the game: emscripten's
     // own image and audio decoders would only duplicate the work.
     noImageDecoding: true,
@@ -54,7 +65,7 @@
     }],
     // The program, streamed and compiled as it arrives, with its bytes counted for the card.
     instantiateWasm: (imports, done) => {
-      fetch('fortlink.wasm', { credentials: 'same-origin' })
+      program
         .then((r) => {
           if (!r.ok) throw new Error('fortlink.wasm: HTTP ' + r.status);
           return WebAssembly.instantiateStreaming(new Response(counted(r.body, 'wasm'),
@@ -113,9 +124,9 @@
   });
 
   // --- the first load: real progress on the loading card ------------------------------------------
-  // The bytes the menu waits for: the program as it streams in, and the menu's pack as its
-  // request reports it, of the sizes the site build wrote down.
-  const received = { wasm: 0 };
+  // The bytes the menu waits for, the program's and the menu's pack's as they stream in, of the
+  // sizes the site build wrote down.
+  const received = { wasm: 0, pack: 0 };
   function counted(body, key) {
     const reader = body.getReader();
     return new ReadableStream({
@@ -134,9 +145,7 @@
     if (!sizes) return;
     const wasmTotal = sizes['fortlink.wasm'] || 1;
     const dataTotal = sizes['fortlink-menu.data'] || 1;
-    let data = 0;
-    for (const d of Object.values(Module.dataFileDownloads || {})) data += d.total ? d.loaded / d.total : 0;
-    const have = Math.min(received.wasm, wasmTotal) + Math.min(1, data) * dataTotal;
+    const have = Math.min(received.wasm, wasmTotal) + Math.min(received.pack, dataTotal);
     const total = wasmTotal + dataTotal;
     $('loading-bar').style.width = (100 * have / total).toFixed(1) + '%';
     $('loading-text').textContent = 'Loading Fortlink… ' + (have / 1e6).toFixed(1) + ' of ' + (total / 1e6).toFixed(1) + ' MB';

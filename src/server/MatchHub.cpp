@@ -272,7 +272,8 @@ bool MatchHub::commit(Peer* asker, ServerMatch& match, json body, std::function<
     const std::int64_t id = match.id();
     if (stagedMatches.count(id)) {
         // The entry points settle a match before they look at it, so this is a safety net: what is
-        // told of an event is read from the match as it stands, so one event a match a group.
+        // told of an event is read from the match as it stands, so a group holds at most one event
+        // of each match.
         flush();
         auto it = matches.find(id);
         if (it == matches.end() || it->second.get() != &match) {

@@ -267,41 +267,44 @@ TEST(ServerProcess, AnAbsentPlayersTurnsRunOutAndAfterThreeTheComputerPlaysTheSe
         {&host}, [&] { return host.session->seats().size() > 1 && host.session->seats()[1].state == "away"; },
         20, false));
     host.session->start();
-    auto timeouts = [&] {
+    // Colour 2's timeouts. (The host's own one-second turns may run out too on a loaded machine;
+    // that is the timer doing its work, and is left out of the count.)
+    auto timeoutsOf2 = [&] {
         int n = 0;
-        for (const nlohmann::json& e : host.session->events()) n += e.value("t", "") == "timeout";
+        for (const nlohmann::json& e : host.session->events())
+            n += e.value("t", "") == "timeout" && e.value("colour", 0) == 2;
         return n;
     };
     auto tookOver = [&] {
         for (const nlohmann::json& e : host.session->events())
-            if (e.value("t", "") == "timeout" && e.value("takeover", false)) return true;
+            if (e.value("t", "") == "timeout" && e.value("colour", 0) == 2 && e.value("takeover", false))
+                return true;
         return false;
     };
     // The host plays its turns; colour 2's run out on the server's clock (bounded: 3 s of turns).
     ASSERT_TRUE(pollUntil(
         {&host}, [&] { return tookOver() || host.session->stage() == OnlineSession::Stage::Over; }, 30));
-    ASSERT_TRUE(tookOver()) << "the match ended first, after " << timeouts() << " timeouts";
-    EXPECT_EQ(timeouts(), 3);
-    for (const nlohmann::json& e : host.session->events())
-        if (e.value("t", "") == "timeout") {
-            EXPECT_EQ(e.value("colour", 0), 2);
-        }
+    ASSERT_TRUE(tookOver()) << "the match ended first, after " << timeoutsOf2() << " timeouts";
+    EXPECT_EQ(timeoutsOf2(), 3);
     ASSERT_TRUE(pollUntil(
         {&host}, [&] { return host.session->seats()[1].state == "computer"; }, 20, false));
-    // From now on the computer plays colour 2 at once: the host ends two more turns with no
-    // timeout in between (each of its ends of turn runs colour 2's and the computer's turns).
+    // From now on the computer plays colour 2 at once: the host's turn ends twice more with no
+    // timeout of colour 2 in between (each end of the host's turn runs colour 2's and the
+    // computer's turns).
     const std::size_t taken = host.session->events().size();
     auto hostEnds = [&] {
         int n = 0;
         const auto& events = host.session->events();
-        for (std::size_t i = taken; i < events.size(); ++i)
-            n += events[i].value("t", "") == "move" && events[i].value("colour", 0) == 1 &&
-                 events[i]["move"].value("kind", "") == "endTurn";
+        for (std::size_t i = taken; i < events.size(); ++i) {
+            const nlohmann::json& e = events[i];
+            const bool byMove = e.value("t", "") == "move" && e["move"].value("kind", "") == "endTurn";
+            n += e.value("colour", 0) == 1 && (byMove || e.value("t", "") == "timeout");
+        }
         return n;
     };
     EXPECT_TRUE(pollUntil(
         {&host}, [&] { return hostEnds() >= 2 || host.session->stage() == OnlineSession::Stage::Over; }, 30));
-    EXPECT_EQ(timeouts(), 3) << "no timer for a seat the computer plays";
+    EXPECT_EQ(timeoutsOf2(), 3) << "no timer for a seat the computer plays";
     EXPECT_TRUE(host.session->hashesAgree());
     if (host.session->stage() == OnlineSession::Stage::Over) return;
     // The friend is back: the seat is theirs again.

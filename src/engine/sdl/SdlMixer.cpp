@@ -63,25 +63,14 @@ AudioDevice::Loaded SdlMixer::load(const std::string& path, bool stream) {
             }
             Mix_FreeMusic(m);
         }
-#ifdef __EMSCRIPTEN__
-        // The page's first load carries only what the menu needs: the match's music arrives
-        // after the menu is up (a scene change waits for it), so it is opened on its first play.
-        // Its length comes from the first load (FILE.ms, written by the site build), so the
-        // engine times it as if it were here.
-        if (!std::filesystem::exists(path)) {
-            Item item;
-            item.path = path;
-            item.stream = true;
-            if (std::FILE* f = std::fopen((path + ".ms").c_str(), "r")) {
-                long long ms = 0;
-                if (std::fscanf(f, "%lld", &ms) == 1 && ms > 0) item.lengthMs = ms;
-                std::fclose(f);
-            }
-            items.push_back(item);
-            return {static_cast<int>(items.size()), item.lengthMs};
-        }
-#endif
     }
+#ifdef __EMSCRIPTEN__
+    // The page's first load carries only what the menu shows: the music and the sound cues
+    // arrive after the menu is up, so each is opened on its first play once it is here. Its
+    // length comes from the first load (FILE.ms, written by the site build), so the engine times
+    // it as if it were here.
+    if (!std::filesystem::exists(path)) return notHereYet(path, stream);
+#endif
     if (!stream && !isWave(path)) {
         // Decoding and converting a compressed cue is most of its load: it waits for its first
         // play. The file's own length stands until then; an unreadable file is absent now.
@@ -100,6 +89,21 @@ AudioDevice::Loaded SdlMixer::load(const std::string& path, bool stream) {
     items.push_back({c, nullptr, {}, chunkLength(c)});
     return {static_cast<int>(items.size()), items.back().lengthMs};
 }
+
+#ifdef __EMSCRIPTEN__
+AudioDevice::Loaded SdlMixer::notHereYet(const std::string& path, bool stream) {
+    Item item;
+    item.path = path;
+    item.stream = stream;
+    if (std::FILE* f = std::fopen((path + ".ms").c_str(), "r")) {
+        long long ms = 0;
+        if (std::fscanf(f, "%lld", &ms) == 1 && ms > 0) item.lengthMs = ms;
+        std::fclose(f);
+    }
+    items.push_back(item);
+    return {static_cast<int>(items.size()), item.lengthMs};
+}
+#endif
 
 int64_t SdlMixer::chunkLength(const Mix_Chunk* c) const {
     const int bytesPerFrame = (SDL_AUDIO_BITSIZE(format) / 8) * outChannels;
@@ -152,6 +156,9 @@ void SdlMixer::play(int channel, int soundId, int loops, int fadeInMs) {
         waiting = {channel, soundId, loops, SDL_GetTicks64()};
         return;
     }
+    // A cue asked for before its file arrived is not heard this time (a click heard late would
+    // belong to nothing); it plays from the first time it is asked for once it is here.
+    if (!item.stream && !item.path.empty() && !std::filesystem::exists(item.path)) return;
 #endif
     if (!decode(item)) return;
     if (channel == musicChannel) halt(channel);

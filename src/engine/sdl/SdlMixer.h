@@ -53,6 +53,10 @@ private:
         bool stream = false;   // the path is a music stream still to open on its first play
     };
     bool decode(Item& item);
+#ifdef __EMSCRIPTEN__
+    // A sound the page has not fetched yet, with its length from the first load.
+    Loaded notHereYet(const std::string& path, bool stream);
+#endif
     // A music stream asked to play before its file arrived (page only).
     struct Waiting {
         int channel = 0;
