@@ -19,6 +19,7 @@ _fortlink_web_import(PkgConfig::SQLITE3 "${FORTLINK_WEB_PREFIX}/include" "${_web
 # HMAC-SHA512 comes from mbedtls here (the desktop's libcrypto is far larger in a page).
 _fortlink_web_import(Fortlink::Crypto "${FORTLINK_WEB_PREFIX}/include" "${_web_lib}/libmbedcrypto.a")
 _fortlink_web_import(nlohmann_json::nlohmann_json "${FORTLINK_WEB_PREFIX}/include" "")
+_fortlink_web_import(PkgConfig::QRENCODE "${FORTLINK_WEB_PREFIX}/include" "${_web_lib}/libqrencode.a")
 # The board painter's cairo: only its worker program links it (see fortlink_web_painter).
 _fortlink_web_import(PkgConfig::BOARDART_CAIRO "${FORTLINK_WEB_PREFIX}/include/cairo;${FORTLINK_WEB_PREFIX}/include/pixman-1"
   "${_web_lib}/libcairo.a;${_web_lib}/libpixman-1.a")
@@ -40,10 +41,13 @@ list(JOIN FORTLINK_WEB_EXPORTS "," _web_exports)
 # Options whose values hold `$` or brackets go through a response file: CMake and Ninja quoting
 # does not carry them to emcc intact.
 set(FORTLINK_WEB_LINK_RSP "${CMAKE_BINARY_DIR}/web-link.rsp")
-file(WRITE "${FORTLINK_WEB_LINK_RSP}"
+# The program links again when the file changes, so it is only written when its text does: every
+# configure (each ./scripts/web.sh) rewrote it and cost a whole link.
+file(WRITE "${FORTLINK_WEB_LINK_RSP}.new"
   "-sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=[\"$autoResumeAudioContext\",\"$dynCall\"]\n"
   "-sEXPORTED_FUNCTIONS=[${_web_exports}]\n"
   "-sEXPORTED_RUNTIME_METHODS=[\"ccall\",\"cwrap\",\"FS\",\"UTF8ToString\",\"FS_createPath\",\"FS_createDataFile\",\"FS_createPreloadedFile\",\"addRunDependency\",\"removeRunDependency\"]\n")
+file(COPY_FILE "${FORTLINK_WEB_LINK_RSP}.new" "${FORTLINK_WEB_LINK_RSP}" ONLY_IF_DIFFERENT)
 
 # Links the program for the page: one pass per browser frame (no ASYNCIFY), growing memory for
 # the picture sheets, IndexedDB for the documents folder, the core resources preloaded.

@@ -17,6 +17,7 @@ PACKAGES=(
   dpkg-dev file desktop-file-utils appstream lintian
   clang libclang-rt-dev clang-format
   brotli webp firefox-esr webkit2gtk-driver gir1.2-webkit2-4.1 python3-gi
+  zbar-tools
 )
 
 missing=()

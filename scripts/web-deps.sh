@@ -34,10 +34,12 @@ SOURCES=(
   sqlite3=3.40.1-2+deb12u2
   mbedtls=2.28.3-1
 )
-# The board painter's cairo (image surface only) and its pixman. Only pixman's tarball is taken:
-# the archive's mirrors do not all keep its Debian diff, which only packages it.
+# The board painter's cairo (image surface only) and its pixman, and the lobby's QR code library.
+# Only pixman's and qrencode's tarballs are taken: the archive's mirrors do not all keep their
+# Debian diffs, which only package them (apt checks the tarball against the signed index).
 SOURCES_TAR_ONLY=(
   pixman=0.42.2-1
+  qrencode=4.1.1-1
 )
 SOURCES+=(
   cairo=1.16.0-7
@@ -122,7 +124,7 @@ echo "web-deps: fetching ${#SOURCES[@]} source packages"
 apt-get update -qq > "$ROOT/logs/apt-update.log" 2>&1
 (cd "$ROOT/src" && apt-get source -qq "${SOURCES[@]}" > "$ROOT/logs/apt-source.log" 2>&1 &&
   apt-get source -qq --tar-only "${SOURCES_TAR_ONLY[@]}" >> "$ROOT/logs/apt-source.log" 2>&1 &&
-  for t in pixman_*.orig.tar.*; do tar xf "$t"; done) || {
+  for n in "${SOURCES_TAR_ONLY[@]%%=*}"; do tar xf "$n"_*.orig.tar.*; done) || {
   echo "web-deps: a pinned source package is not offered by $ARCHIVE $SUITE (see $ROOT/logs/apt-source.log); update the pins" >&2; exit 1; }
 unset APT_CONFIG
 srcdir() { local d; d=$(ls -d "$ROOT/src/$1"-[0-9]*/ | head -1); echo "${d%/}"; }
@@ -211,6 +213,13 @@ build_mbedtls() {
     -DUSE_SHARED_MBEDTLS_LIBRARY=OFF -DUSE_STATIC_MBEDTLS_LIBRARY=ON -DMBEDTLS_FATAL_WARNINGS=OFF
 }
 
+# --- libqrencode: the lobby's QR code of the join address ---------------------------------------
+build_qrencode() {
+  # The page has one thread, and the command-line tool (PNG output) is not wanted.
+  cmake_lib qrencode "$(srcdir qrencode)" -DWITH_TOOLS=NO -DWITH_TESTS=NO -DWITHOUT_PNG=ON \
+    -DCMAKE_DISABLE_FIND_PACKAGE_Threads=ON -DCMAKE_DISABLE_FIND_PACKAGE_Iconv=ON
+}
+
 # --- the board painter's cairo -------------------------------------------------------------------
 # pixman without its SIMD paths (the browser runs none of them) and cairo with the image surface
 # alone: no font, PNG, X, GL, PDF, PS, SVG or script backends, one thread (no mutexes). Cairo's
@@ -263,12 +272,13 @@ build_sdl2 & a=$!
 ( build_zlib && { build_png & p=$!; build_freetype & f=$!; wait_all $p $f; } ) & b=$!
 build_sqlite & c=$!
 build_mbedtls & d=$!
+build_qrencode & q=$!
 ( build_pixman && build_cairo ) & h=$!
 wait_all $a $b
 build_sdl2_image & e=$!
 build_sdl2_ttf & f=$!
 build_sdl2_mixer & g=$!
-wait_all $c $d $e $f $g $h
+wait_all $c $d $e $f $g $q $h
 
 # A first link builds the system library variants the game needs into the cache now, not in the
 # middle of the game's build.

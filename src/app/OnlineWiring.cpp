@@ -1,6 +1,8 @@
 #include "app/OnlineWiring.h"
 
+#include <algorithm>
 #include <chrono>
+#include <optional>
 #include <sstream>
 
 #include "app/AppContext.h"
@@ -78,9 +80,40 @@ bool playOne(AppContext& app, std::string& error) {
     return true;
 }
 
+// Plays this device's turns as a plain player until the result is up, or until the screen has
+// shown `shown` events of the log (so another device can be looked at in the same position).
+bool playUntil(AppContext& app, std::optional<std::size_t> shown, int seconds, std::string& error) {
+    online::OnlineGame& game = *app.online;
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+    const auto reached = [&] {
+        if (holds(app, "over")) return true;
+        match::SceneGame* screen = matchScreen(app);
+        return shown && screen && screen->online() && screen->online()->shown() >= *shown;
+    };
+    while (!reached()) {
+        if (std::chrono::steady_clock::now() > end || app.rt.system.exitRequested() ||
+            game.session().stage() == online::OnlineSession::Stage::Failed) {
+            error = "online play: not " +
+                    (shown ? "at event " + std::to_string(*shown) : std::string("at the result")) + " (" +
+                    online::stageText(game.session().stage()) + ": " + game.session().error() + ")";
+            return false;
+        }
+        if (holds(app, "turn") && !playOne(app, error)) return false;
+        // The screen's time runs ahead of the network's: four frames for each look at it. With
+        // every event shown the screen only waits for the next one, and so does this loop (it
+        // shares the machine with the other devices of a test).
+        match::SceneGame* screen = matchScreen(app);
+        const bool caughtUp = screen && screen->online() && screen->matchState() &&
+                              screen->online()->caughtUp(*screen->matchState()) && !holds(app, "turn");
+        game.poll(caughtUp ? 5 : 0);
+        for (int i = 0; i < 4; ++i) app.rt.frame(16);
+    }
+    return true;
+}
+
 std::optional<bool> onlineCommand(AppContext& app, const std::vector<std::string>& w, std::string& error) {
     if (w.size() < 2) {
-        error = "usage: online host|join|computer|start|wait|play|rejoin|drop ...";
+        error = "usage: online host|join|computer|start|wait|play|play-to-end|play-to-event|rejoin|drop ...";
         return false;
     }
     online::OnlineGame& game = *app.online;
@@ -139,23 +172,11 @@ std::optional<bool> onlineCommand(AppContext& app, const std::vector<std::string
         return true;
     }
     if (what == "play" && w.size() == 2) return playOne(app, error);
-    if (what == "play-to-end" && w.size() == 3) {
-        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(std::atoi(w[2].c_str()));
-        while (!holds(app, "over")) {
-            if (std::chrono::steady_clock::now() > end || app.rt.system.exitRequested() ||
-                game.session().stage() == online::OnlineSession::Stage::Failed) {
-                error = "online play-to-end: no result (" +
-                        std::string(online::stageText(game.session().stage())) + ": " +
-                        game.session().error() + ")";
-                return false;
-            }
-            if (holds(app, "turn") && !playOne(app, error)) return false;
-            // The screen's time runs ahead of the network's: four frames for each look at it.
-            game.poll(0);
-            for (int i = 0; i < 4; ++i) app.rt.frame(16);
-        }
-        return true;
-    }
+    if (what == "play-to-end" && w.size() == 3)
+        return playUntil(app, std::nullopt, std::atoi(w[2].c_str()), error);
+    if (what == "play-to-event" && w.size() == 4)
+        return playUntil(app, static_cast<std::size_t>(std::max(0, std::atoi(w[2].c_str()))),
+                         std::atoi(w[3].c_str()), error);
     if (what == "wait" && w.size() == 4) {
         const int seconds = std::atoi(w[3].c_str());
         const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
@@ -174,8 +195,7 @@ std::optional<bool> onlineCommand(AppContext& app, const std::vector<std::string
     }
     error =
         "usage: online host MAP KINDS [DIFFICULTY] | join CODE | computer COLOUR | start | wait WHAT SECONDS "
-        "| play | "
-        "rejoin | drop";
+        "| play | play-to-end SECONDS | play-to-event N SECONDS | rejoin | drop";
     return false;
 }
 
@@ -203,13 +223,18 @@ void connectOnline(AppContext& app) {
             if (!*rejoining) return;
             const online::OnlineSession::Stage stage = app.online->session().stage();
             if (stage == online::OnlineSession::Stage::Connecting) return;
-            *rejoining = false;
             if (stage == online::OnlineSession::Stage::Lobby ||
                 stage == online::OnlineSession::Stage::Playing) {
-                if (app.rt.scenes.currentName() == "SceneMenu") app.s->gotoSceneLobby();
-            } else if (app.online->session().lastRefusal().size()) {
-                app.online->leave();
+                // The server may answer before the menu is up (a page fetches what the menu
+                // shows first): the jump waits for it. A player who went on elsewhere stays.
+                const std::string scene = app.rt.scenes.currentName();
+                if (scene.empty() || app.rt.scenes.isTransitioning() || app.rt.scenes.hasPending()) return;
+                *rejoining = false;
+                if (scene == "SceneMenu") app.s->gotoSceneLobby();
+                return;
             }
+            *rejoining = false;
+            if (app.online->session().lastRefusal().size()) app.online->leave();
         },
         0);
     app.rt.scriptCommands.add("online", [&app](const std::vector<std::string>& w, std::string& error) {

@@ -19,6 +19,8 @@ struct AppContext;
 //                                    controls: an attack where it has at least as many troops,
 //                                    else End Turn
 //   online play-to-end SECONDS       plays so whenever it is this device's turn, until the result
+//   online play-to-event N SECONDS   the same until the screen has shown N events of the match
+//                                    (or the result is up), so another device can catch up
 //   online rejoin                    back to the kept seat
 //   online drop                      the connection is lost (the seat stays kept)
 void connectOnline(AppContext& app);

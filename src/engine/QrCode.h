@@ -5,9 +5,7 @@
 namespace engine {
 
 // A QR code of a text, as its square of dark and light modules, for a screen to draw (the lobby
-// shows its join address with one). Natively from libqrencode.
-// Does not: the page's build has no QR library yet, so there it comes back empty and the lobby
-// shows the address as text only.
+// shows its join address with one), from libqrencode in both builds.
 struct QrCode {
     int width = 0;              // modules per side; 0 when none could be made
     std::vector<bool> modules;  // row by row, true = dark

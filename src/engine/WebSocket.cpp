@@ -9,6 +9,8 @@
 #include <deque>
 #include <optional>
 
+#include "engine/WebSocketQueue.h"
+
 namespace engine {
 
 namespace asio = boost::asio;
@@ -47,27 +49,20 @@ bool WebSocket::parseAddress(const std::string& url, Address& out) {
 // the queue to the callbacks after the io_context is done, so a callback may close, send or even
 // destroy the socket.
 struct WebSocket::Impl {
-    struct Event {
-        enum Kind { Opened, Message, Closed } kind;
-        std::string text;
-    };
-
     asio::io_context io;
     tcp::resolver resolver{io};
     std::optional<websocket::stream<beast::tcp_stream>> ws;
     beast::flat_buffer buffer;
     std::deque<std::string> outgoing;
-    std::deque<Event> events;
-    Callbacks callbacks;
+    WebSocketQueue events;
     Address address;
     bool open = false, started = false, finished = false, closing = false;
-    std::shared_ptr<bool> alive = std::make_shared<bool>(true);
 
     void fail(const std::string& reason) {
         if (finished) return;
         finished = true;
         open = false;
-        events.push_back({Event::Closed, reason});
+        events.closed(reason);
     }
 
     void start() {
@@ -85,7 +80,7 @@ struct WebSocket::Impl {
                             address.host + ":" + address.port, address.path, [this](beast::error_code ec3) {
                                 if (ec3) return fail("The server refused the connection: " + ec3.message());
                                 open = true;
-                                events.push_back({Event::Opened, {}});
+                                events.opened();
                                 read();
                                 if (!outgoing.empty()) write();
                                 if (closing) shut();
@@ -101,7 +96,7 @@ struct WebSocket::Impl {
                 return fail(why.reason.empty() ? std::string("The connection was closed.")
                                                : std::string(why.reason.data(), why.reason.size()));
             }
-            events.push_back({Event::Message, beast::buffers_to_string(buffer.data())});
+            events.message(beast::buffers_to_string(buffer.data()));
             buffer.consume(buffer.size());
             read();
         });
@@ -123,15 +118,12 @@ struct WebSocket::Impl {
 
 WebSocket::WebSocket() : impl(std::make_unique<Impl>()) {}
 
-WebSocket::~WebSocket() {
-    *impl->alive = false;
-    impl->io.stop();
-}
+WebSocket::~WebSocket() { impl->io.stop(); }
 
 bool WebSocket::open(const std::string& url, Callbacks callbacks) {
     if (impl->started) return false;
     if (!parseAddress(url, impl->address)) return false;
-    impl->callbacks = std::move(callbacks);
+    impl->events.listen(std::move(callbacks));
     impl->started = true;
     impl->start();
     return true;
@@ -162,22 +154,7 @@ void WebSocket::poll(int waitMs) {
     if (impl->io.stopped()) impl->io.restart();
     if (waitMs > 0 && impl->events.empty()) impl->io.run_one_for(std::chrono::milliseconds(waitMs));
     impl->io.poll();
-    std::shared_ptr<bool> alive = impl->alive;
-    while (*alive && !impl->events.empty()) {
-        Impl::Event e = std::move(impl->events.front());
-        impl->events.pop_front();
-        switch (e.kind) {
-            case Impl::Event::Opened:
-                if (impl->callbacks.opened) impl->callbacks.opened();
-                break;
-            case Impl::Event::Message:
-                if (impl->callbacks.message) impl->callbacks.message(e.text);
-                break;
-            case Impl::Event::Closed:
-                if (impl->callbacks.closed) impl->callbacks.closed(e.text);
-                break;
-        }
-    }
+    impl->events.deliver();
 }
 
 bool WebSocket::isOpen() const { return impl->open && !impl->finished; }

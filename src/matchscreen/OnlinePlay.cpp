@@ -70,7 +70,8 @@ void OnlinePlay::buildHud(engine::Group& hud, double width, double height) {
     youText->y = height - 24;
     youText->name = "onlineYou";
     turnText = d.newText(hud, {"", app.front, 22, engine::Color{255, 244, 214, 255}});
-    turnText->x = width / 2;
+    // Right of the middle: the computer's "Tap to speed up" takes the middle of the foot.
+    turnText->x = width - 230;
     turnText->y = height - 24;
     turnText->name = "onlineTurn";
     const double cx = width - 60, cy = height - 150, r = 26;

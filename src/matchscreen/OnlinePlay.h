@@ -48,6 +48,8 @@ public:
 
     // May this device act now (its colour's turn, every event shown, nothing on the way)?
     bool mayAct(const MatchState& state) const;
+    // Has the screen shown every event and come to rest, so only the network can move it on?
+    bool caughtUp(const MatchState& state) const { return atRest(state) && next == session.events().size(); }
     bool isLocal(int colour) const { return colour == session.colour(); }
     int localColour() const { return session.colour(); }
     // This device's move, to the server; the screen changes once its event comes back.

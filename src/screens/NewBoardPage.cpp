@@ -34,8 +34,10 @@ NewBoardPage::NewBoardPage(ScreenContext& app, engine::Group& strip, double cent
     auto panel = d.newImage(*page, "image/enemies_bg.png");
     panel->x = centreX;
     panel->y = cy;
-    OnlineLook::text(app, *page, "newBoardTitle", "New board", centreX + pictureDx, cy - 215, 32);
-    if (!offered || !app.boardPictures->canPaint()) {
+    const bool drawn = offered && app.boardPictures->canPaint();
+    OnlineLook::text(app, *page, "newBoardTitle", "New board", centreX + (drawn ? pictureDx : 0), cy - 215,
+                     32);
+    if (!drawn) {
         note = OnlineLook::text(app, *page, "newBoardNote",
                                 offered ? "New boards cannot be drawn in this build of the game."
                                         : "Play a first match, and the game draws new boards for you here.",

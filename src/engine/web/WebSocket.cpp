@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <deque>
 
+#include "engine/WebSocketQueue.h"
+
 namespace engine {
 
 namespace {
@@ -65,22 +67,16 @@ bool WebSocket::parseAddress(const std::string& url, Address& out) {
 // The browser calls back on the page's one thread between frames; the events wait in a queue
 // for poll(), so the game sees them at the same point of its frame as natively.
 struct WebSocket::Impl {
-    struct Event {
-        enum Kind { Opened, Message, Closed } kind;
-        std::string text;
-    };
     EMSCRIPTEN_WEBSOCKET_T socket = 0;
-    Callbacks callbacks;
-    std::deque<Event> events;
+    WebSocketQueue events;
     std::deque<std::string> pending;  // sent before the socket opened
     bool open = false, started = false, finished = false;
-    std::shared_ptr<bool> alive = std::make_shared<bool>(true);
 
     void finish(const std::string& reason) {
         if (finished) return;
         finished = true;
         open = false;
-        events.push_back({Event::Closed, reason});
+        events.closed(reason);
     }
 };
 
@@ -89,7 +85,7 @@ namespace {
 EM_BOOL onOpen(int, const EmscriptenWebSocketOpenEvent*, void* user) {
     auto* impl = static_cast<WebSocket::Impl*>(user);
     impl->open = true;
-    impl->events.push_back({WebSocket::Impl::Event::Opened, {}});
+    impl->events.opened();
     for (const std::string& text : impl->pending)
         emscripten_websocket_send_utf8_text(impl->socket, text.c_str());
     impl->pending.clear();
@@ -99,8 +95,7 @@ EM_BOOL onOpen(int, const EmscriptenWebSocketOpenEvent*, void* user) {
 EM_BOOL onMessage(int, const EmscriptenWebSocketMessageEvent* e, void* user) {
     auto* impl = static_cast<WebSocket::Impl*>(user);
     if (e->isText && e->numBytes > 0)
-        impl->events.push_back({WebSocket::Impl::Event::Message,
-                                std::string(reinterpret_cast<const char*>(e->data), e->numBytes - 1)});
+        impl->events.message(std::string(reinterpret_cast<const char*>(e->data), e->numBytes - 1));
     return EM_TRUE;
 }
 
@@ -119,7 +114,6 @@ EM_BOOL onClose(int, const EmscriptenWebSocketCloseEvent* e, void* user) {
 WebSocket::WebSocket() : impl(std::make_unique<Impl>()) {}
 
 WebSocket::~WebSocket() {
-    *impl->alive = false;
     if (impl->socket > 0) {
         emscripten_websocket_close(impl->socket, 1000, "");
         emscripten_websocket_delete(impl->socket);
@@ -136,7 +130,7 @@ bool WebSocket::open(const std::string& url, Callbacks callbacks) {
     const EMSCRIPTEN_WEBSOCKET_T s = emscripten_websocket_new(&attrs);
     if (s <= 0) return false;
     impl->socket = s;
-    impl->callbacks = std::move(callbacks);
+    impl->events.listen(std::move(callbacks));
     impl->started = true;
     emscripten_websocket_set_onopen_callback(s, impl.get(), onOpen);
     emscripten_websocket_set_onmessage_callback(s, impl.get(), onMessage);
@@ -157,24 +151,7 @@ void WebSocket::close() {
     if (impl->started && !impl->finished) emscripten_websocket_close(impl->socket, 1000, "");
 }
 
-void WebSocket::poll(int) {
-    std::shared_ptr<bool> alive = impl->alive;
-    while (*alive && !impl->events.empty()) {
-        Impl::Event e = std::move(impl->events.front());
-        impl->events.pop_front();
-        switch (e.kind) {
-            case Impl::Event::Opened:
-                if (impl->callbacks.opened) impl->callbacks.opened();
-                break;
-            case Impl::Event::Message:
-                if (impl->callbacks.message) impl->callbacks.message(e.text);
-                break;
-            case Impl::Event::Closed:
-                if (impl->callbacks.closed) impl->callbacks.closed(e.text);
-                break;
-        }
-    }
-}
+void WebSocket::poll(int) { impl->events.deliver(); }
 
 bool WebSocket::isOpen() const { return impl->open && !impl->finished; }
 
