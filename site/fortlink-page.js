@@ -434,6 +434,13 @@
       await finished;
       deferred.finishedMs = performance.now() - started;
       $('boards').style.display = 'none';
+      // The board painter is fetched by its worker when a new board is first drawn, so a device
+      // that never drew one online could draw none offline: once the rest is here, its files pass
+      // through the offline copy too (from that copy, without the network, when already kept).
+      if ('serviceWorker' in navigator && navigator.serviceWorker.controller) {
+        for (const path of ['painter-worker.js', 'fortlink-painter.js', 'fortlink-painter.wasm'])
+          fetch(path).then((r) => r.arrayBuffer()).catch(() => {});
+      }
     })();
     return fetching;
   }

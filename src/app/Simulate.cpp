@@ -27,6 +27,8 @@ namespace app {
 // the match screen's board module uses. The document ships without an integrity file, so the
 // store runs in developer mode; nothing is ever written.
 std::optional<match::Board> loadBoard(const std::string& resources, int map, std::string& error) {
+    // A generated board's number gives the board itself, on any machine.
+    if (std::optional<match::Board> generated = match::generatedMapBoard(map)) return generated;
     engine::Files files(resources, resources);
     engine::Log log;
     engine::Alerts alerts;

@@ -12,7 +12,8 @@ namespace app {
 // the command line, the board from the resources or a generated board's code, and the summary as
 // JSON (README, "Simulation").
 
-// Map N of the board document in the resource folder `resources` (dat/maps.json).
+// Map N of the board document in the resource folder `resources` (dat/maps.json), or the
+// generated board a number past the shipped maps stands for.
 std::optional<match::Board> loadBoard(const std::string& resources, int map, std::string& error);
 
 // The command: arguments after "simulate"; the exit code. Output goes to out, messages to err.

@@ -43,6 +43,9 @@ void keepPlayableBoards(BoardIndex& index, BoardUse use, const std::string& file
 namespace boardField {
 constexpr double minX = 60, maxX = 900, minY = 140, maxY = 595;
 constexpr double buttonX = 880, buttonY = 580, buttonClear = 90;
+// The hint button in the other corner came after the shipped boards; only generated boards keep
+// clear of it (a fort there would have its number under the button).
+constexpr double hintX = 80, hintY = 560, hintClear = 95;
 constexpr double minSpacing = 92;
 constexpr double roadClearance = 40;
 constexpr int minFreeForts = 12, maxFreeForts = 40;

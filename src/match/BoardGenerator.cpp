@@ -51,7 +51,8 @@ using namespace boardGeometry;
 
 bool inField(Pt p) {
     return p.x >= fieldMinX && p.x <= fieldMaxX && p.y >= fieldMinY && p.y <= fieldMaxY &&
-           distance(p, {buttonX, buttonY}) >= buttonClear;
+           distance(p, {buttonX, buttonY}) >= buttonClear &&
+           distance(p, {boardField::hintX, boardField::hintY}) >= boardField::hintClear;
 }
 
 struct Layout {
@@ -151,6 +152,20 @@ Plan drawPlan(BoardSize size, LayoutRandom& rng) {
     return p;
 }
 
+// A lattice, even thinned, reads as a grid at a glance; the hand-made boards never do. Each fort
+// is nudged a few times to a random nearby spot that keeps every pair apart and stays in the field.
+void shakeForts(std::vector<Pt>& at, LayoutRandom& rng) {
+    for (int round = 0; round < 6; ++round)
+        for (std::size_t i = 0; i < at.size(); ++i) {
+            const Pt p{std::round(at[i].x + rng.between(-30, 30)),
+                       std::round(at[i].y + rng.between(-30, 30))};
+            bool apart = inField(p);
+            for (std::size_t j = 0; apart && j < at.size(); ++j)
+                apart = j == i || distance(p, at[j]) >= minSpacing;
+            if (apart) at[i] = p;
+        }
+}
+
 bool placeForts(Layout& b, int n, LayoutRandom& rng) {
     for (double spacing : {118.0, 112.0, 106.0, 100.0, 96.0, minSpacing}) {
         b.at.clear();
@@ -178,6 +193,7 @@ bool placeForts(Layout& b, int n, LayoutRandom& rng) {
     if (static_cast<int>(lattice.size()) < n) return false;
     rng.shuffle(lattice);
     lattice.resize(static_cast<std::size_t>(n));
+    shakeForts(lattice, rng);
     b.at = lattice;
     return true;
 }

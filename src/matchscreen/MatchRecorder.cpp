@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "match/BoardGenerator.h"
 #include "match/MatchReplay.h"
 #include "match/TurnController.h"
 #include "match/playerTableJson.h"
@@ -68,6 +69,7 @@ nlohmann::json MatchRecorder::historyOf(const MatchState& live, const std::optio
                                         const std::string& result, int winner, std::string& problem) const {
     persistence::HistorySummary s;
     s.map = live.mapNumber;
+    if (auto code = generatedMapCode(live.mapNumber)) s.board = boardCodeText(*code);
     s.difficulty = live.difficulty;
     s.result = result;
     s.hotSeat = live.isMultiplayer;

@@ -196,7 +196,8 @@ void SceneReplay::goTo(std::size_t step, bool showPanel) {
     refreshScores(*shown);
     scores.showScores(*shown);
     if (s.colour > 0) portraits.markCurrent(s.colour);
-    if (showPanel && s.kind == TimelineStep::Kind::Attack) {
+    // The story stands where the panel would: one of them at a time.
+    if (showPanel && !story && s.kind == TimelineStep::Kind::Attack) {
         // Its portraits and dice stand between the scores at the top and the controls' shade at
         // the foot, so every figure of the replay still reads while the dice are shown.
         panel->showRoll(*shown, s.attack,
@@ -292,6 +293,7 @@ void SceneReplay::toggleStory() {
     story = std::make_unique<screens::StoryGraph>(app, *storyLayer, match->story, keys,
                                                   app.contentWidth / 2.0, app.contentHeight / 2.0 - 40);
     story->showTurn(std::max(1, turn()));
+    if (panel) panel->remove();
 }
 
 bool SceneReplay::exportMatch() {

@@ -4,8 +4,10 @@
 #include <cmath>
 #include <nlohmann/json.hpp>
 
+#include "match/BoardGenerator.h"
 #include "presentation/frameNames.h"
 #include "screens/BackButton.h"
+#include "screens/BoardPictures.h"
 #include "screens/LuckTotals.h"
 #include "screens/Scenes.h"
 #include "screens/ScreenContext.h"
@@ -83,7 +85,9 @@ SceneHistory::RowText SceneHistory::rowText(const persistence::HistorySummary& m
     } else {
         t.outcome = m.result == "won" ? "Won" : m.result == "lost" ? "Lost" : "Given up";
     }
-    const std::string board = m.board.empty() ? "Map " + std::to_string(m.map) : "Board " + m.board;
+    const std::string board = !m.board.empty()                 ? "Board " + m.board
+                              : match::generatedMapCode(m.map) ? "Board " + match::mapCaption(m.map)
+                                                               : "Map " + std::to_string(m.map);
     // An online match marks the seat this device played.
     bool online = false;
     for (const auto& seat : m.seats) online = online || (seat.is_object() && seat.value("you", false));
@@ -155,13 +159,21 @@ void SceneHistory::buildRow(const persistence::HistorySummary& m, std::size_t in
     plate->x = app.contentWidth / 2.0;
     plate->y = rowHeight / 2;
 
-    // The board: the chooser's preview of a shipped map; a generated board has none.
-    if (std::find(names::chooserMaps.begin(), names::chooserMaps.end(), m.map) != names::chooserMaps.end() &&
-        m.board.empty()) {
-        auto thumb = d.newImage(g, "map/map_" + std::to_string(m.map) + ".png");
+    // The board: the chooser's preview of a shipped map, or of a generated board painted in this
+    // run (the one just played). Any other generated board gets a plain plate the preview's size
+    // with its code: painting every board of the list would hold the screen up.
+    const bool generated = match::generatedMapCode(m.map).has_value();
+    const bool shipped =
+        !generated && m.board.empty() &&
+        std::find(names::chooserMaps.begin(), names::chooserMaps.end(), m.map) != names::chooserMaps.end();
+    if (shipped || (generated && app.boardPictures && app.boardPictures->ready(m.map))) {
+        auto thumb = d.newImage(g, BoardPictures::previewFile(m.map));
         thumb->x = left + 62;
         thumb->y = rowHeight / 2;
         if (thumb->height > 0) thumb->xScale = thumb->yScale = 76 / thumb->height;
+    } else {
+        buildPlainThumbnail(g, left + 62, rowHeight / 2,
+                            m.board.empty() ? match::mapCaption(m.map) : m.board);
     }
     const RowText text = rowText(m);
     const bool won = m.hotSeat ? m.winner != 0 : m.result == "won";
@@ -198,6 +210,20 @@ void SceneHistory::buildRow(const persistence::HistorySummary& m, std::size_t in
         x += 58;
     }
     rows.push_back(std::move(row));
+}
+
+void SceneHistory::buildPlainThumbnail(engine::Group& g, double x, double y, const std::string& caption) {
+    constexpr double w = 100, h = 76;
+    auto& d = app.rt.display;
+    auto plate = d.newRect(g, x - w / 2, y - h / 2, w, h);
+    plate->fill = {148, 178, 92, 255};  // the boards' grass
+    plate->stroke = brown;
+    plate->strokeWidth = 3;
+    plate->name = "history_plain_board";
+    auto text = d.newText(g, {caption, app.front, 17 + app.frontSize, engine::Color{255, 250, 236, 255}});
+    text->x = x + app.frontX;
+    text->y = y + app.frontY;
+    if (text->width > w - 10) text->xScale = text->yScale = (w - 10) / text->width;
 }
 
 double SceneHistory::maxScroll() const {

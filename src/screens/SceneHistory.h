@@ -55,6 +55,8 @@ private:
     };
     void buildTotals();
     void buildRow(const persistence::HistorySummary& match, std::size_t index);
+    // A board with no preview file: a plain plate of the preview's size, centred at (x, y).
+    void buildPlainThumbnail(engine::Group& g, double x, double y, const std::string& caption);
     bool onListTouch(const engine::TouchEvent& e);
     void layoutRows();
     void back();

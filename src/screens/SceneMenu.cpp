@@ -143,6 +143,9 @@ void SceneMenu::makeDust(const std::string& file, int crossingMs) {
     cloud->xScale = cloud->yScale = 2;
     cloud->y = app.contentHeight - cloud->height;  // resting on the bottom edge at twice its size
     cloud->x = app.contentWidth + 568.0;
+    // Over the ground, so it runs on into the margins of a wider screen: a cloud crossing the
+    // area's edge is not cut off there.
+    cloud->backdrop = true;
     dust.push_back({cloud, crossingMs, {}});
 }
 

@@ -28,9 +28,9 @@ TEST(BoardGenerator, ACodeAlwaysGivesTheSameBoard) {
         unsigned long long fingerprint;
     };
     const Case cases[] = {
-        {"S-1", 16, 16815622542540394795ull},
-        {"M-48213", 25, 151161688468729881ull},
-        {"L-99999", 38, 14958295489535889734ull},
+        {"S-1", 16, 7182586548776304280ull},
+        {"M-48213", 25, 16139041073662401274ull},
+        {"L-99999", 38, 13860604669570144769ull},
     };
     for (const Case& c : cases) {
         std::string error;

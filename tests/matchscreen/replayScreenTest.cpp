@@ -227,7 +227,7 @@ TEST(ReplayScreen, ScreenshotsOfTheHistoryTheReplayAndTheStory) {
             "tap @image/history/rp_turn_forward.png\ntap @image/history/rp_turn_forward.png\n"
             "tap @image/history/rp_turn_forward.png\ntap @image/history/rp_step_forward.png\nwait 400\n"
             "screenshot replay.png\ndump replay.json\ntap @image/history/rp_story.png\nwait 100\n"
-            "screenshot replay-story.png\n";
+            "screenshot replay-story.png\ndump replay-story.json\n";
         ASSERT_TRUE(run.run(
             "--match 6 --slots computer,computer,none,none,none --speed 3 --seed 4 " + options, script))
             << run.log();
@@ -238,6 +238,8 @@ TEST(ReplayScreen, ScreenshotsOfTheHistoryTheReplayAndTheStory) {
         EXPECT_EQ(replay["replay"]["kind"], "attack");
         EXPECT_EQ(replay["replay"]["panel"], true);
         EXPECT_GE(replay["replay"]["turn"], 3);
+        EXPECT_EQ(run.dump("replay-story.json")["replay"]["panel"], false)
+            << "the dice stay beside the story";
         for (const char* name : {"story.png", "history.png", "replay.png", "replay-story.png"}) {
             ASSERT_TRUE(run.shot(name)) << name;
             fs::copy_file(run.root / name, out / (shape + "-" + name), fs::copy_options::overwrite_existing);

@@ -8,7 +8,10 @@
 #include <gtest/gtest.h>
 
 #include <iostream>
+#include <sstream>
 
+#include "app/Simulate.h"
+#include "match/BoardGenerator.h"
 #include "match/MatchReplay.h"
 #include "matchscreen/SceneReplay.h"
 #include "persistence/SqliteDb.h"
@@ -157,5 +160,66 @@ INSTANTIATE_TEST_SUITE_P(EveryEnding, ResultHistoryTest,
                              return std::string(std::get<0>(info.param).name) +
                                     (std::get<1>(info.param) ? "_RowRefused" : "");
                          });
+
+// A generated board travels as its map number: its row names the code, its replay plays it
+// again, its export checks out, and the list shows its painted preview while this run has it, a
+// plain plate with the code otherwise.
+TEST(ResultHistory, AGeneratedBoardIsKeptWithItsCodeAndPlaysBack) {
+    const int map = match::generatedMapNumber({match::BoardSize::Small, 7});
+    MatchWorld w;
+    w.app->matchSources.seed = [] { return std::uint64_t(11); };
+    std::string error;
+    app::startDirectMatch(
+        *w.app,
+        app::DirectMatch{map, *match::playerTableFromSlotList("computer,none,none,none,none", error), 1, 3});
+    for (int waited = 0; waited < 20000 && !w.game(); waited += 100) w.run(100);
+    ASSERT_TRUE(w.game()) << "the generated board's match did not open";
+    play(w, Player::Greedy, 2);
+    giveUp(w);
+    ASSERT_TRUE(resultUp(w));
+    const auto list = w.app->database->historyList();
+    ASSERT_EQ(list.size(), 1u);
+    EXPECT_EQ(list.front().map, map);
+    EXPECT_EQ(list.front().board, "S-7");
+
+    w.app->s->gotoSceneHistory();
+    w.run(900);
+    EXPECT_TRUE(w.rt->findShown(screens::BoardPictures::previewFile(map)))
+        << "the painted preview is not shown";
+    const nlohmann::json shown = w.rt->dump();
+    bool captioned = false;
+    for (const auto& t : shown["texts"])
+        captioned = captioned || t["text"].get<std::string>().rfind("Board S-7", 0) == 0;
+    EXPECT_TRUE(captioned) << "the row does not name the board's code";
+
+    w.app->s->gotoSceneReplay(list.front().id);
+    w.run(800);
+    auto* replay = dynamic_cast<match::SceneReplay*>(w.rt->scenes.currentScene());
+    ASSERT_TRUE(replay);
+    ASSERT_TRUE(replay->watched()) << replay->failure();
+    EXPECT_EQ(replay->watched()->timeline.turns(), list.front().turns);
+    ASSERT_TRUE(replay->exportMatch());
+    std::filesystem::path exported;
+    for (const auto& e : std::filesystem::directory_iterator(w.files.documentsDir()))
+        if (e.path().filename().string().rfind("fortlink-match-", 0) == 0) exported = e.path();
+    std::ostringstream out, err;
+    EXPECT_EQ(
+        app::simulate({"--replay", exported.string(), "--resources", FORTLINK_DEFAULT_RESOURCES}, out, err),
+        0)
+        << out.str() << err.str();
+
+    // Another board of the history, never painted in this run: a plain plate with its code.
+    persistence::HistoryEntry other{list.front(), nullptr};
+    other.summary.map = match::generatedMapNumber({match::BoardSize::Large, 9});
+    other.summary.board = "L-9";
+    other.summary.finished = "";
+    ASSERT_TRUE(w.app->database->addHistory(other));
+    w.app->s->gotoSceneHistory();
+    w.run(900);
+    int plates = 0;
+    engine::forEachShown(w.rt->display.stage(),
+                         [&](const engine::DisplayObject& o) { plates += o.name == "history_plain_board"; });
+    EXPECT_EQ(plates, 1) << "the board painted in no run has no plain plate";
+}
 
 }  // namespace

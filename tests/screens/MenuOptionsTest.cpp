@@ -220,6 +220,21 @@ TEST_F(MenuTest, DustCloudsStartEveryCrossingAgainFromTheRight) {
     EXPECT_NEAR(cloudX("image/dust_02.png"), expected(2500), 20);
 }
 
+TEST_F(MenuTest, DustCloudsRunOnIntoTheMarginsOfAWiderScreen) {
+    start();
+    int clouds = 0;
+    std::function<void(engine::DisplayObject&)> walk = [&](engine::DisplayObject& o) {
+        if (auto* img = dynamic_cast<engine::Image*>(&o); img && img->file.rfind("image/dust_", 0) == 0) {
+            ++clouds;
+            EXPECT_TRUE(img->backdrop) << img->file << " would be cut off at the area's edge";
+        }
+        if (auto* g = dynamic_cast<engine::Group*>(&o))
+            for (auto& c : g->children()) walk(*c);
+    };
+    walk(world.rt->display.stage());
+    EXPECT_EQ(clouds, 2);
+}
+
 TEST_F(MenuTest, BackKeyAsksOnceAndExitLeaves) {
     start();
     engine::KeyEvent up{"back", engine::KeyEvent::Phase::Up};

@@ -382,12 +382,22 @@ TEST(ServerProcess, AServerKilledAtEveryCommitGoesOnFromItsLastBroadcast) {
             fs::remove(arm);
             // The counting run's last commits come from whatever was still in flight when its
             // scenario ended, so a later run may commit one less: a point it never reaches is a
-            // kill after its last commit, done here.
+            // kill after its last commit, done here. The devices only listen meanwhile: playing on
+            // could finish the match, and a finished match takes no rejoin.
             if (!pollUntil(
-                    {&host, &guest}, [&] { return server.ended(); }, 10)) {
+                    {&host, &guest}, [&] { return server.ended(); }, 10, false)) {
                 ++pastItsCommits;
                 server.killNow();
             }
+            // What the server sent before it died may still wait in the devices' sockets: read
+            // it all (until each has heard the connection go) before counting what was heard.
+            const auto heardTheEnd = [](Device& d) {
+                const OnlineSession::Stage s = d.session->stage();
+                return s == OnlineSession::Stage::Failed || s == OnlineSession::Stage::Over ||
+                       s == OnlineSession::Stage::Idle;
+            };
+            pollUntil(
+                {&host, &guest}, [&] { return heardTheEnd(host) && heardTheEnd(guest); }, 10, false);
             hostToken = host.token;
             guestToken = guest.token;
             hostSeen = host.session->version();

@@ -289,6 +289,14 @@ try {
   const deferredCount = JSON.parse(readFileSync(join(site, 'deferred.json'), 'utf8')).length;
   check(twice.length === 0 && asked.size >= deferredCount + 8,
     `a first visit asks for each of its ${asked.size} files once (${twice.join(', ') || 'none twice'})`);
+  // The painter comes last, for the offline copy (no new board was drawn on this visit).
+  await tab.page.waitForFunction(() => caches.keys().then(async (names) => {
+    for (const n of names) if (await (await caches.open(n)).match('fortlink-painter.wasm')) return true;
+    return false;
+  }), { timeout: 60000 });
+  const painterFiles = ['/painter-worker.js', '/fortlink-painter.js', '/fortlink-painter.wasm'];
+  check(painterFiles.every((p) => requests.includes(p)),
+    `the board painter is kept offline without a new board drawn (${painterFiles.filter((p) => requests.includes(p)).length} of 3 asked)`);
 
   // --- out of sight: another tab in front suspends the game, coming back resumes it -----------
   const other = await tab.browser.newPage();
