@@ -58,19 +58,11 @@ trap stop_all INT TERM EXIT
 url=$("$root/scripts/pg-cluster.sh" start "$dir/pg" "${fsync[@]}")
 export PGPASSFILE=$dir/pg/pgpass
 
-free_port() {
-  local p
-  for _ in $(seq 1 50); do
-    p=$((20000 + RANDOM % 40000))
-    if ! (exec 3<>"/dev/tcp/127.0.0.1/$p") 2>/dev/null; then echo "$p"; return; fi
-  done
-  echo "cluster.sh: found no free port" >&2
-  exit 1
-}
+source "$root/scripts/private-service.sh"
 
 fronts=()
 for i in $(seq 1 "$nodes"); do
-  port=$(free_port)
+  port=$(pick_port cluster.sh)
   mkdir -p "$dir/node$i"
   "$server" --host 127.0.0.1 --port "$port" --database "$url" --node "node$i" --data "$dir/node$i" \
     ${extra[@]+"${extra[@]}"} > "$dir/node$i/server.log" 2>&1 &
