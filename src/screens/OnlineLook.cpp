@@ -35,6 +35,15 @@ engine::Ref<presentation::Button> button(ScreenContext& app, engine::Group& pare
     return b;
 }
 
+void panelScreen(ScreenContext& app, engine::Group& parent) {
+    auto& d = app.rt.display;
+    for (const char* picture : {"image/background.png", "image/enemies_bg.png"}) {
+        auto image = d.newImage(parent, picture);
+        image->x = app.contentWidth / 2;
+        image->y = app.contentHeight / 2;
+    }
+}
+
 engine::Ref<engine::Text> text(ScreenContext& app, engine::Group& parent, const std::string& name,
                                const std::string& value, double x, double y, int size) {
     auto t = app.rt.display.newText(parent, {value, app.front, size, std::nullopt});

@@ -13,6 +13,9 @@ struct ScreenContext;
 // labelled buttons, the QR code of the join address, the lines of text. One look for all of them.
 namespace OnlineLook {
 
+// The screen's backdrop with the set-up's panel on it, both centred: the ground every one of
+// these screens stands on.
+void panelScreen(ScreenContext& app, engine::Group& parent);
 // A button of the given size with a label in the game's font; `name` names it for scripts.
 engine::Ref<presentation::Button> button(ScreenContext& app, engine::Group& parent, const std::string& name,
                                          const std::string& label, double x, double y, double w, double h,

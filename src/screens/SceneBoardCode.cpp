@@ -21,12 +21,7 @@ const std::string askHint = "Choose the size, then type the number of your frien
 void SceneBoardCode::create(const engine::SceneParams&) {
     auto& d = app.rt.display;
     const double W = app.contentWidth, H = app.contentHeight, cx = W / 2, cy = H / 2;
-    auto background = d.newImage(view(), "image/background.png");
-    background->x = cx;
-    background->y = cy;
-    auto panel = d.newImage(view(), "image/enemies_bg.png");
-    panel->x = cx;
-    panel->y = cy;
+    OnlineLook::panelScreen(app, view());
     OnlineLook::text(app, view(), "boardCodeTitle", "Board code", cx - 200, cy - 215, 34);
     codeText = OnlineLook::text(app, view(), "typedBoardCode", "", cx - 200, cy - 40, 56);
     hint = OnlineLook::text(app, view(), "boardCodeHint", askHint, cx - 200, cy + 40, 20);

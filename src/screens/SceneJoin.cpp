@@ -10,14 +10,8 @@
 namespace screens {
 
 void SceneJoin::create(const engine::SceneParams&) {
-    auto& d = app.rt.display;
     const double W = app.contentWidth, H = app.contentHeight, cx = W / 2, cy = H / 2;
-    auto background = d.newImage(view(), "image/background.png");
-    background->x = cx;
-    background->y = cy;
-    auto panel = d.newImage(view(), "image/enemies_bg.png");
-    panel->x = cx;
-    panel->y = cy;
+    OnlineLook::panelScreen(app, view());
     OnlineLook::text(app, view(), "joinTitle", "Join a match", cx - 200, cy - 200, 34);
     codeText = OnlineLook::text(app, view(), "typedCode", "", cx - 200, cy - 110, 56);
     hint = OnlineLook::text(app, view(), "joinHint", "Type the code the host's screen shows.", cx - 200,

@@ -22,12 +22,7 @@ std::string spacedCode(const std::string& code) {
 void SceneLobby::create(const engine::SceneParams&) {
     auto& d = app.rt.display;
     const double W = app.contentWidth, H = app.contentHeight, cx = W / 2, cy = H / 2;
-    auto background = d.newImage(view(), "image/background.png");
-    background->x = cx;
-    background->y = cy;
-    auto panel = d.newImage(view(), "image/enemies_bg.png");
-    panel->x = cx;
-    panel->y = cy;
+    OnlineLook::panelScreen(app, view());
     layer = d.newGroup(view());
     const double left = cx - 210, right = cx + 190;
     title = OnlineLook::text(app, *layer, "lobbyTitle", "Online match", left, cy - 220, 34);
