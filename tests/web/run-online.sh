@@ -8,20 +8,9 @@
 set -euo pipefail
 src=$1 native=$2 out=$3 game=$4 server=$5
 
-missing=()
-for tool in emcc chromium node npm pngquant cwebp brotli ninja tclsh dpkg-source zbarimg; do
-  command -v "$tool" > /dev/null 2>&1 || missing+=("$tool")
-done
-if [ ${#missing[@]} -gt 0 ]; then
-  echo "skipped: the web build's tools are not installed (missing: ${missing[*]}); scripts/install-deps.sh and scripts/web-deps.sh install them"
-  exit 77
-fi
-
-modules="${XDG_CACHE_HOME:-$HOME/.cache}/fortlink-web/node"
-if [ ! -f "$modules/node_modules/puppeteer-core/package.json" ]; then
-  mkdir -p "$modules"
-  npm install --prefix "$modules" --no-audit --no-fund --loglevel=error puppeteer-core@24 > /dev/null
-fi
+source "$src/tests/web/prepare.sh"
+needs_tools zbarimg
+puppeteer_modules
 
 "$src/scripts/web.sh" --build-only --no-install --native-build "$native" > "$out.build.log" 2>&1 || {
   tail -20 "$out.build.log"; exit 1; }

@@ -11,23 +11,11 @@
 set -euo pipefail
 src=$1 native=$2 out=$3
 
-missing=()
-for tool in emcc chromium node npm pngquant cwebp brotli ninja tclsh dpkg-source firefox-esr WebKitWebDriver xvfb-run; do
-  command -v "$tool" > /dev/null 2>&1 || missing+=("$tool")
-done
-/usr/bin/python3 -c 'import gi; gi.require_version("WebKit2", "4.1")' 2> /dev/null || missing+=("gir1.2-webkit2-4.1")
-if [ ${#missing[@]} -gt 0 ]; then
-  echo "skipped: the web build's tools are not installed (missing: ${missing[*]}); scripts/install-deps.sh and scripts/web-deps.sh install them"
-  exit 77
-fi
-
-# puppeteer-core drives chromium and Firefox; it is kept in the cache, never in the clone, and it
-# never downloads a browser of its own.
-modules="${XDG_CACHE_HOME:-$HOME/.cache}/fortlink-web/node"
-if [ ! -f "$modules/node_modules/puppeteer-core/package.json" ]; then
-  mkdir -p "$modules"
-  npm install --prefix "$modules" --no-audit --no-fund --loglevel=error puppeteer-core@24 > /dev/null
-fi
+source "$src/tests/web/prepare.sh"
+extra_missing=""
+/usr/bin/python3 -c 'import gi; gi.require_version("WebKit2", "4.1")' 2> /dev/null || extra_missing=gir1.2-webkit2-4.1
+needs_tools firefox-esr WebKitWebDriver xvfb-run
+puppeteer_modules
 
 "$src/scripts/web.sh" --build-only --no-install --native-build "$native"
 mkdir -p "$out"
